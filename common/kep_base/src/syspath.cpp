@@ -1,0 +1,1 @@
+#include "kep_syspath.h"
