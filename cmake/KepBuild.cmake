@@ -165,3 +165,20 @@ function(kep_add_subdirs)
     add_subdirectory(${dir})
   endforeach()
 endfunction()
+
+# kep_glob_library(name SHARED|MODULE [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# A library made of every .cpp below src/ (recursively), with include/ as its
+# public include folder. Several owners can add files without touching this.
+function(kep_glob_library name kind)
+  cmake_parse_arguments(A "" "" "PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.c)
+  if(NOT srcs)
+    set(empty ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${empty} "// no sources yet\n")
+    set(srcs ${empty})
+  endif()
+  kep_add_library(${name} ${kind} SOURCES ${srcs}
+    INCLUDE ${CMAKE_CURRENT_SOURCE_DIR}/include
+    PUBLIC_LIBS ${A_PUBLIC_LIBS}
+    PRIVATE_LIBS ${A_PRIVATE_LIBS})
+endfunction()
