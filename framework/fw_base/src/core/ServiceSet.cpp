@@ -1,0 +1,132 @@
+#include "IService.h"
+
+#include "CoreLog.h"
+
+#include <ace/Guard_T.h>
+
+#include <vector>
+
+namespace BP {
+
+typedef ACE_Guard<ACE_Recursive_Thread_Mutex> RGuard;
+
+CServiceSet::~CServiceSet() {
+    CORE_LOG_DEBUG("CServiceSet::~CServiceSet start");
+    DelAllService();
+    CORE_LOG_DEBUG("CServiceSet::~CServiceSet end");
+}
+
+int CServiceSet::AddService(IService* service) {
+    RGuard guard(m_mutex);
+    CORE_LOG_DEBUG("AddService enter");
+    if (service == nullptr) {
+        CORE_LOG_ERR("add service", "service is null");
+        return 1;
+    }
+    if (m_mapService.size() >= MAX_SERVICE_NUM) {
+        CORE_LOG_ERR("Exceed default protected queue max size!!!", "service_map_size=%d",
+                     static_cast<int>(MAX_SERVICE_NUM));
+        return 1;
+    }
+    if (!m_mapService.insert(std::make_pair(service->GetServiceID(), service)).second) {
+        CORE_LOG_ERR("add service to map failed", "service(id = %d) already exist",
+                     static_cast<int>(service->GetServiceID()));
+        return 1;
+    }
+    CORE_LOG_DEBUG(" GetServiceID [%u]", service->GetServiceID());
+    return 0;
+}
+
+int CServiceSet::DelService(IService*& service) {
+    if (service == nullptr) {
+        CORE_LOG_NULL("Point pService is null.");
+        return 1;
+    }
+    {
+        RGuard guard(m_mutex);
+        ServiceMap::iterator it = m_mapService.find(service->GetServiceID());
+        if (it == m_mapService.end() || it->second != service) {
+            CORE_LOG_ERR("delete service failed", "service(id = %d) not exist",
+                         static_cast<int>(service->GetServiceID()));
+        } else {
+            m_mapService.erase(it);
+        }
+    }
+    service->Close();
+    delete service;
+    service = nullptr;
+    return 0;
+}
+
+void CServiceSet::DelAllService() {
+    ServiceMap services;
+    {
+        RGuard guard(m_mutex);
+        services.swap(m_mapService);
+    }
+    for (ServiceMap::iterator it = services.begin(); it != services.end(); ++it) {
+        if (it->second != nullptr) {
+            it->second->Close();
+            delete it->second;
+        }
+    }
+}
+
+IService* CServiceSet::FindService(unsigned id) {
+    RGuard guard(m_mutex);
+    ServiceMap::iterator it = m_mapService.find(id);
+    if (it == m_mapService.end()) {
+        CORE_LOG_ERR("find service failed", "service(%d) not exist", static_cast<int>(id));
+        return nullptr;
+    }
+    return it->second;
+}
+
+unsigned CServiceSet::GetServiceNum() {
+    RGuard guard(m_mutex);
+    return static_cast<unsigned>(m_mapService.size());
+}
+
+unsigned CServiceSet::GetSessionCount() {
+    RGuard guard(m_mutex);
+    unsigned count = 0;
+    for (ServiceMap::iterator it = m_mapService.begin(); it != m_mapService.end(); ++it) {
+        if (it->second != nullptr) {
+            count += it->second->GetSessionCount();
+        }
+    }
+    return count;
+}
+
+unsigned CServiceSet::GetTotalPayload() {
+    RGuard guard(m_mutex);
+    unsigned payload = 0;
+    for (ServiceMap::iterator it = m_mapService.begin(); it != m_mapService.end(); ++it) {
+        if (it->second != nullptr) {
+            payload += it->second->GetServicePayload();
+        }
+    }
+    return payload;
+}
+
+unsigned CServiceSet::RoutingAll() {
+    std::vector<IService*> members;
+    {
+        RGuard guard(m_mutex);
+        members.reserve(m_mapService.size());
+        for (ServiceMap::iterator it = m_mapService.begin(); it != m_mapService.end(); ++it) {
+            members.push_back(it->second);
+        }
+    }
+    unsigned work = 0;
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (members[i] == nullptr) {
+            CORE_LOG_ERR("route service", "service_exist=null");
+            continue;
+        }
+        work += members[i]->Routing();
+    }
+    return work;
+}
+
+}  // namespace BP

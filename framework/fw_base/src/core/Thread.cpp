@@ -1,0 +1,354 @@
+#include "Thread.h"
+
+#include "BPOSTime.h"
+#include "CoreLog.h"
+#include "DBDriverManager.h"
+#include "Dispatcher.h"
+#include "FluxControl.h"
+#include "KepErrorCode.h"
+#include "TransactionMgr.h"
+
+#include <ace/Guard_T.h>
+#include <ace/OS_NS_Thread.h>
+#include <ace/Time_Value.h>
+
+#include <cstring>
+
+namespace BP {
+
+namespace {
+
+typedef ACE_Guard<ACE_Recursive_Thread_Mutex> RGuard;
+
+thread_local unsigned t_uiTraceID = 0;
+std::atomic<CThread*> s_pMainThread{nullptr};
+
+const size_t kQueueWaterMark = 2097152;
+const int64_t kDbRetrySeconds = 20;
+// Longest thread name the system accepts (without the terminator).
+const size_t kOsThreadNameMax = 15;
+
+int64_t Now() { return OSTime::Instance()->Time(); }
+
+}  // namespace
+
+CThread::CThread() : m_threadHandle(0), m_wakeEvent(0) {
+    for (unsigned i = 0; i < FLUX_LEVEL_NUM; ++i) {
+        m_bFluxWarn[i].store(false);
+    }
+    CountFrameworkObject(1);
+}
+
+CThread::~CThread() {
+    if (m_bSpawned && !m_bJoined && !ACE_OS::thr_equal(ACE_OS::thr_self(), m_threadID)) {
+        // Never leave a running thread behind its object.
+        m_bRunning = false;
+        m_wakeEvent.signal();
+        wait();
+        m_bJoined = true;
+    }
+    {
+        RGuard guard(m_queueMutex);
+        for (std::deque<CCmd*>::iterator it = m_cmdQueue.begin(); it != m_cmdQueue.end(); ++it) {
+            if (*it == nullptr) {
+                CORE_LOG_ERR("check cmd in queue", "cmd=null");
+                continue;
+            }
+            delete *it;
+        }
+        m_cmdQueue.clear();
+    }
+    m_serviceSet.DelAllService();
+    CountFrameworkObject(-1);
+}
+
+void CThread::SetMainThread(CThread* thread) { s_pMainThread.store(thread); }
+
+CThread* CThread::GetMainThread() { return s_pMainThread.load(); }
+
+int CThread::open(const void* name, bool spawn) {
+    if (m_bSpawned && !m_bJoined) {
+        CORE_LOG_ERR("Start thread fail", "thread_id=[0x%0lX], name=%s: already running",
+                     static_cast<unsigned long>(m_threadID), m_strThreadName.c_str());
+        return 1;
+    }
+    if (name != nullptr) {
+        m_strThreadName = static_cast<const char*>(name);
+        CORE_LOG_INFO("CThread::open", "thread name: [%s]", m_strThreadName.c_str());
+        m_bRtpName = m_strThreadName.find("RTP") != std::string::npos ||
+                     m_strThreadName.find("RTSP") != std::string::npos;
+    }
+    NotifyUpdateTime();
+    if (msg_queue() == nullptr) {
+        CORE_LOG_NULL("Point msg_queue() is null.");
+        return 1;
+    }
+    msg_queue()->open(kQueueWaterMark, kQueueWaterMark);
+    m_bRunning = true;
+    if (spawn) {
+        std::string osName = m_strThreadName.substr(0, kOsThreadNameMax);
+        const char* names[1] = {osName.c_str()};
+        size_t stackSizes[1] = {static_cast<size_t>(m_iStackSize > 0 ? m_iStackSize : 131072)};
+        ACE_thread_t ids[1] = {0};
+        ACE_hthread_t handles[1];
+        std::memset(handles, 0, sizeof(handles));
+        if (activate(THR_NEW_LWP | THR_JOINABLE | THR_INHERIT_SCHED, 1, 0, ACE_DEFAULT_THREAD_PRIORITY, -1, nullptr,
+                     handles, nullptr, stackSizes, ids, names) != 0) {
+            CORE_LOG_ERR("Start thread fail", "thread_id=[0x%0lX], name=%s", static_cast<unsigned long>(m_threadID),
+                         m_strThreadName.c_str());
+            return 1;
+        }
+        m_threadID = ids[0];
+        m_threadHandle = handles[0];
+        m_bSpawned = true;
+        m_bJoined = false;
+    } else {
+        m_threadID = ACE_OS::thr_self();
+        ACE_OS::thr_self(m_threadHandle);
+    }
+    CORE_LOG_INFO("succeed to start thread", "name=%s, thread_id=[0x%0lX]", m_strThreadName.c_str(),
+                  static_cast<unsigned long>(m_threadID));
+    return 0;
+}
+
+int CThread::close() {
+    if (msg_queue() != nullptr) {
+        msg_queue()->close();
+    }
+    m_bRunning = false;
+    m_wakeEvent.signal();
+    if (m_bSpawned && !m_bJoined) {
+        if (m_uiTimeout != 0 && IsTimeout(Now())) {
+            CORE_LOG_INFO("kill thread", "thread_id=[0x%0lX], name=%s", static_cast<unsigned long>(m_threadID),
+                          m_strThreadName.c_str());
+            kill();
+            m_bJoined = true;  // a hung thread is not awaited
+        } else if (!ACE_OS::thr_equal(ACE_OS::thr_self(), m_threadID)) {
+            wait();
+            m_bJoined = true;
+        }
+    }
+    CORE_LOG_INFO("success to close thread", "name=%s", m_strThreadName.c_str());
+    return 0;
+}
+
+int CThread::kill() {
+    if (ACE_OS::thr_cancel(m_threadID) != 0) {
+        CORE_LOG_ERR("kill thread", "thread_id=[0x%0lX]", static_cast<unsigned long>(m_threadID));
+        return 1;
+    }
+    return 0;
+}
+
+int CThread::NotifyEx(CCmd* /*cmd*/, long /*arg*/) { return 1; }
+
+int CThread::Notify(CCmd* cmd) {
+    if (cmd == nullptr) {
+        CORE_LOG_NULL("Point pCmd is null.");
+        return 1;
+    }
+    CFluxControl& flux = CFluxControl::Instance();
+    const int msgType = static_cast<int>(cmd->GetReqID());
+    if (!m_bIsCommuThread && !flux.CheckIfBPSystemMsg(msgType)) {
+        int count = 0;
+        {
+            RGuard guard(m_queueMutex);
+            count = static_cast<int>(m_cmdQueue.size());
+        }
+        const int capacity = static_cast<int>(m_uiCmdQueueLength);
+        unsigned short level = 0;
+        if (!flux.CheckIfAllowPush(msgType, capacity, count, level)) {
+            WarnLevelsUpTo(level, capacity, count);
+            return KEP_BP_THREAD_BUSY;
+        }
+    }
+    {
+        RGuard guard(m_queueMutex);
+        m_cmdQueue.push_back(cmd);
+    }
+    // A loop that is busy finds the command on its next round.
+    if (m_bWaiting.load()) {
+        m_wakeEvent.signal();
+    }
+    return 0;
+}
+
+void CThread::WarnLevelsUpTo(unsigned short level, int capacity, int count) {
+    for (unsigned short l = 0; l <= level && l < FLUX_LEVEL_NUM; ++l) {
+        bool expected = false;
+        // Claim the level so that a warning is raised once, whichever thread refuses.
+        if (!m_bFluxWarn[l].compare_exchange_strong(expected, true)) {
+            continue;
+        }
+        CORE_LOG_ERR("FluxControl start", "queue length:%d, queue size:%d level:%d.", capacity, count,
+                     static_cast<int>(l));
+        SendFluxControlWarn(true, l);
+    }
+}
+
+CCmd* CThread::GetQueueCmd() {
+    CCmd* cmd = nullptr;
+    int left = 0;
+    {
+        RGuard guard(m_queueMutex);
+        if (m_cmdQueue.empty()) {
+            return nullptr;
+        }
+        cmd = m_cmdQueue.front();
+        m_cmdQueue.pop_front();
+        left = static_cast<int>(m_cmdQueue.size());
+    }
+    if (!m_bIsCommuThread) {
+        // Notices go out without the queue lock (the dispatcher takes other locks).
+        CFluxControl& flux = CFluxControl::Instance();
+        for (unsigned short l = 0; l < FLUX_LEVEL_NUM; ++l) {
+            if (!m_bFluxWarn[l].load() || !flux.CheckIfResume(static_cast<int>(m_uiCmdQueueLength), left, l)) {
+                continue;
+            }
+            bool expected = true;
+            if (m_bFluxWarn[l].compare_exchange_strong(expected, false)) {
+                SendFluxControlWarn(false, l);
+            }
+        }
+    }
+    return cmd;
+}
+
+void CThread::SendFluxControlWarn(bool warn, unsigned short level) {
+    // On failure the flag goes back, so that the notice is tried again later.
+    const size_t nameLength = m_strThreadName.size();
+    const size_t size = sizeof(fluxControlWarnInfo) + nameLength + 1;
+    ACE_Message_Block* block = NewMsgBlock(size);
+    if (block == nullptr) {
+        CORE_LOG_ERR("new ace message block failed", "level=%u", static_cast<unsigned>(level));
+        m_bFluxWarn[level].store(!warn);
+        return;
+    }
+    std::memset(block->base(), 0, size);
+    fluxControlWarnInfo* info = reinterpret_cast<fluxControlWarnInfo*>(block->base());
+    info->uiThreadID = static_cast<uint32_t>(m_threadID);
+    info->bIsFluxControlWarn = warn;
+    info->uiLevel = level;
+    info->uiNameLength = static_cast<uint32_t>(nameLength);
+    std::memcpy(block->base() + offsetof(fluxControlWarnInfo, pThreadName), m_strThreadName.c_str(), nameLength);
+    block->wr_ptr(size);
+
+    CCmd* cmd = new (std::nothrow) CCmd();
+    if (cmd == nullptr) {
+        CORE_LOG_ERR("new cmd failed", "level=%u", static_cast<unsigned>(level));
+        DeleteMsgBlock(block);
+        m_bFluxWarn[level].store(!warn);
+        return;
+    }
+    cmd->SetReqID(BP_NOTICE_FLUX_CONTROL);
+    cmd->SetCmdType(CMD_RECEIVE);
+    cmd->SetTransID(CMKTransID::Instance().GenerateTransID());
+    cmd->SetMsgBlock(block);
+    cmd->SetTimestamp(static_cast<time_t>(Now()));
+    if (CDispatcher::instance().dispatcherMsgIn(cmd, false, 0, false) != 0) {
+        CORE_LOG_ERR("Send FluxControl Warn fail", "fail");
+        m_bFluxWarn[level].store(!warn);
+    }
+}
+
+bool CThread::IsFluxWarnRaised(unsigned level) const {
+    return level < FLUX_LEVEL_NUM && m_bFluxWarn[level].load();
+}
+
+unsigned CThread::ProcessCmd() {
+    unsigned handled = 0;
+    while (handled < MAX_CMDS_PER_ROUND && m_bRunning.load(std::memory_order_relaxed)) {
+        CCmd* cmd = GetQueueCmd();
+        if (cmd == nullptr) {
+            break;
+        }
+        t_uiTraceID = cmd->GetTraceID();
+        IService* service = m_serviceSet.FindService(cmd->GetServiceID());
+        if (service == nullptr) {
+            CORE_LOG_ERR("Thread Process Cmd failed, find service from set failed",
+                         "service(id = %d) not exist , ReqID = 0x%04x", static_cast<int>(cmd->GetServiceID()),
+                         cmd->GetReqID());
+        } else {
+            service->HandleCmd(cmd);
+        }
+        delete cmd;
+        ++handled;
+    }
+    return handled;
+}
+
+int CThread::ProcessSyncCmd(CCmd& cmd) {
+    t_uiTraceID = cmd.GetTraceID();
+    IService* service = m_serviceSet.FindService(cmd.GetServiceID());
+    if (service == nullptr) {
+        CORE_LOG_ERR("find service from set failed", "service ID[%d]", static_cast<int>(cmd.GetServiceID()));
+        return 1;
+    }
+    return service->HandleCmd(&cmd);
+}
+
+unsigned CThread::GetCmdCount() {
+    RGuard guard(m_queueMutex);
+    return static_cast<unsigned>(m_cmdQueue.size());
+}
+
+unsigned CThread::GetThreadPayload() {
+    unsigned payload = m_serviceSet.GetTotalPayload();
+    return payload != 0 ? payload : GetCmdCount();
+}
+
+bool CThread::IsTimeout(int64_t now) const {
+    if (m_uiTimeout == 0) {
+        return false;
+    }
+    const int64_t updated = GetUpdateTime();
+    return now > updated && now - updated > static_cast<int64_t>(m_uiTimeout);
+}
+
+void CThread::NotifyUpdateTime() { SetUpdateTime(Now()); }
+
+void CThread::ConnectDb() {
+    const int64_t now = Now();
+    if (m_llLastDbFailTime == 0 || now - m_llLastDbFailTime < kDbRetrySeconds) {
+        return;
+    }
+    const bool connected = CDBDriverManager::Instance(0).OpenThreadDBConnection() == 0;
+    m_llLastDbFailTime = connected ? 0 : now;
+}
+
+int CThread::svc() {
+    CORE_LOG_INFO("svc thread starting", "thread_id=[0x%0lX], name=%s,idleTime=%u",
+                  static_cast<unsigned long>(ACE_OS::thr_self()), m_strThreadName.c_str(), m_uiIdleTime);
+    while (m_bRunning.load()) {
+        if (m_bConnectDb) {
+            ConnectDb();
+        }
+        NotifyUpdateTime();
+        const unsigned work = m_serviceSet.RoutingAll();
+        NotifyUpdateTime();
+        const unsigned handled = ProcessCmd();
+        if (!m_bIdleMode && work + handled == 0 && m_bRunning.load()) {
+            m_wakeEvent.reset();
+            m_bWaiting.store(true);
+            if (GetCmdCount() == 0 && m_bRunning.load()) {
+                ACE_Time_Value idle;
+                idle.msec(static_cast<long>(m_uiIdleTime));
+                m_wakeEvent.wait(&idle, 0);
+            }
+            m_bWaiting.store(false);
+        }
+    }
+    CORE_LOG_INFO("svc thread stopping", "thread_id=[0x%0lX], name=%s", static_cast<unsigned long>(ACE_OS::thr_self()),
+                  m_strThreadName.c_str());
+    return 0;
+}
+
+}  // namespace BP
+
+extern "C" bool getThreadTraceID(unsigned* traceId) {
+    if (traceId == nullptr) {
+        return false;
+    }
+    *traceId = BP::t_uiTraceID;
+    return *traceId != 0;
+}

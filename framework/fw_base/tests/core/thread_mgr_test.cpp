@@ -1,0 +1,127 @@
+#include "core_test_support.h"
+
+using namespace coretest;
+
+namespace {
+
+class ThreadMgrTest : public CoreTest {};
+
+// Tells when it is destroyed.
+class WatchedThread : public BP::CThread {
+public:
+    explicit WatchedThread(bool& destroyed) : m_destroyed(destroyed) {}
+    ~WatchedThread() override { m_destroyed = true; }
+
+private:
+    bool& m_destroyed;
+};
+
+TEST_F(ThreadMgrTest, AddFindAndRefuse) {
+    BP::CThreadMgr& mgr = BP::CThreadMgr::instance();
+    BP::CThread* a = StartThread("alpha", {});
+    BP::CThread* b = StartThread("beta", {});
+    EXPECT_EQ(1, mgr.AddThread(nullptr));
+    EXPECT_EQ(1, mgr.AddThread(a));  // id present already
+    EXPECT_EQ(a, mgr.GetThread(a->GetThreadID()));
+    EXPECT_EQ(b, mgr.GetThreadByName("beta"));
+    EXPECT_EQ(nullptr, mgr.GetThreadByName("gamma"));
+    EXPECT_EQ(nullptr, mgr.GetThread(12345));
+    EXPECT_EQ(2u, mgr.GetThreadMap()->size());
+    unsigned payload = 99;
+    EXPECT_EQ(1, mgr.GetPayLoad(12345, payload));
+    EXPECT_EQ(0u, payload);
+    EXPECT_EQ(0, mgr.GetPayLoad(a->GetThreadID(), payload));
+}
+
+TEST_F(ThreadMgrTest, SameNameGivesSmallerId) {
+    BP::CThread* a = StartThread("twin", {});
+    BP::CThread* b = StartThread("twin", {});
+    BP::CThread* smaller = a->GetThreadID() < b->GetThreadID() ? a : b;
+    EXPECT_EQ(smaller, BP::CThreadMgr::instance().GetThreadByName("twin"));
+}
+
+TEST_F(ThreadMgrTest, NotifyUnknownThreadLeavesCommandWithCaller) {
+    RecordingService* service = new RecordingService(1);
+    BP::CThread* thread = StartThread("worker", {service});
+    BP::CCmd* cmd = MakeCmd(0x0101, 1);
+    EXPECT_EQ(1, BP::CThreadMgr::instance().Notify(424242, cmd));
+    EXPECT_EQ(1, BP::CThreadMgr::instance().Notify(thread->GetThreadID(), nullptr));
+    EXPECT_EQ(1, BP::CThreadMgr::instance().NotifyEx(thread->GetThreadID(), cmd, 0));
+    // Still ours: hand it to the right thread now.
+    EXPECT_EQ(0, BP::CThreadMgr::instance().Notify(thread->GetThreadID(), cmd));
+    EXPECT_TRUE(service->WaitFor(1));
+}
+
+TEST_F(ThreadMgrTest, DelThreadForgetsCloseDeletes) {
+    bool firstGone = false;
+    bool secondGone = false;
+    WatchedThread* first = new WatchedThread(firstGone);
+    ASSERT_EQ(0, first->open("first", true));
+    ASSERT_EQ(0, BP::CThreadMgr::instance().AddThread(first));
+    WatchedThread* second = new WatchedThread(secondGone);
+    ASSERT_EQ(0, second->open("second", true));
+    ASSERT_EQ(0, BP::CThreadMgr::instance().AddThread(second));
+
+    EXPECT_EQ(0, BP::CThreadMgr::instance().DelThread(first->GetThreadID()));
+    EXPECT_EQ(1, BP::CThreadMgr::instance().DelThread(first->GetThreadID()));
+    EXPECT_FALSE(firstGone);
+    BP::CThreadMgr::instance().close();
+    EXPECT_TRUE(secondGone);
+    EXPECT_FALSE(firstGone);
+    EXPECT_TRUE(BP::CThreadMgr::instance().GetThreadMap()->empty());
+    first->close();
+    delete first;
+    EXPECT_TRUE(firstGone);
+}
+
+TEST_F(ThreadMgrTest, CloseWaitsForThreadThatStillDispatches) {
+    // A thread that, while being closed, still hands a command to another
+    // thread through the manager must not block the shutdown.
+    RecordingService* sink = new RecordingService(2);
+    BP::CThread* target = StartThread("target", {sink});
+    RecordingService* relay = new RecordingService(1);
+    std::atomic<bool> entered{false};
+    relay->SetHook([&](BP::CCmd&) {
+        entered = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        BP::CCmd* onward = MakeCmd(0x0102, 2);
+        if (BP::CThreadMgr::instance().Notify(target->GetThreadID(), onward) != 0) {
+            delete onward;  // the target is already gone
+        }
+    });
+    BP::CThread* relayThread = StartThread("relay", {relay});
+    ASSERT_EQ(0, relayThread->Notify(MakeCmd(0x0101, 1)));
+    ASSERT_TRUE(Eventually([&] { return entered.load(); }));
+    BP::CThreadMgr::instance().close();
+    EXPECT_TRUE(BP::CThreadMgr::instance().GetThreadMap()->empty());
+}
+
+TEST_F(ThreadMgrTest, ElementTypesBindRoundRobin) {
+    CNetElemenThreadMgr& elems = CNetElemenThreadMgr::instance();
+    ManualThread a;
+    ManualThread b;
+    BP::CThread* got = nullptr;
+    EXPECT_EQ(-1, elems.addNetElemType(5, got));  // no thread known
+    EXPECT_EQ(-1, elems.addToMap(1, nullptr));
+    ASSERT_EQ(0, elems.addToMap(10, &a));
+    ASSERT_EQ(0, elems.addToMap(20, &b));
+    ASSERT_EQ(0, elems.addToMap(10, &b));  // keeps its first thread
+    EXPECT_EQ(&a, elems.getFromMap(10));
+
+    struct Case {
+        int type;
+        BP::CThread* expected;
+    };
+    const Case cases[] = {{5, &a}, {7, &b}, {30, &a}, {7, &b}, {10, &a}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(0, elems.addNetElemType(c.type, got)) << c.type;
+        EXPECT_EQ(c.expected, got) << c.type;
+        EXPECT_EQ(c.expected, elems.getFromMap(c.type)) << c.type;
+    }
+    EXPECT_EQ(nullptr, elems.getFromMap(99));
+    elems.Close();
+    EXPECT_EQ(nullptr, elems.getFromMap(10));
+    EXPECT_FALSE(elems.GetMultiLinkConfig());
+}
+
+}  // namespace

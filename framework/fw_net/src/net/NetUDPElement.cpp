@@ -1,0 +1,27 @@
+#include "NetUDPElement.h"
+
+#include "NetLog.h"
+
+namespace BP {
+
+CUDPElement::CUDPElement() {}
+
+CUDPElement::~CUDPElement() {}
+
+int CUDPElement::HandleCmd(CCmd* cmd) {
+    if (cmd == nullptr) {
+        NET_LOG_ERR("handle msg command", "%s", "cmd pointer is null");
+        return 1;
+    }
+    return INetElement::HandleCmd(cmd);
+}
+
+uint32_t CUDPElement::Routing() {
+    return DoLinksRouting();
+}
+
+void CUDPElement::RegisterHandle(CNetHandleSet& readSet, CNetHandleSet& writeSet, CNetHandleSet& expSet) {
+    INetElement::RegisterHandle(readSet, writeSet, expSet);
+}
+
+}  // namespace BP

@@ -1,0 +1,140 @@
+// The random-IV field form shared by the security client and server.
+#include "FieldCipher.h"
+
+#include <climits>
+#include <cstring>
+
+#include "AES.h"
+#include "Base64.h"
+#include "KepBaseUtil.h"
+#include "KeyExchange.h"
+#include "SecurityBuffer.h"
+#include "SecurityLog.h"
+
+namespace BP {
+namespace keyx {
+
+namespace {
+// IV area of the decoding side: a Base64 IV of at most 40 characters, or fewer
+// than 32 IV characters.
+const int IV_AREA_SIZE = 32;
+}  // namespace
+
+int EncryptedTextBufferLen(int n) {
+    if (n < 0) {
+        return 0;
+    }
+    const long long llPadded = (static_cast<long long>(n) + 16) / 16 * 16;
+    const long long llSize = (llPadded + 2) / 3 * 4 + 1 + 1;
+    return llSize > INT_MAX ? 0 : static_cast<int>(llSize);
+}
+
+int DecryptedTextBufferLen(int n) {
+    if (n < 0) {
+        return 0;
+    }
+    const long long llSize = (static_cast<long long>(n) + 3) / 4 * 3 + 1;
+    return llSize > INT_MAX ? 0 : static_cast<int>(llSize);
+}
+
+int RandomIvDecryptBufferLen(const std::string& strIn) {
+    const size_t uiPos = strIn.find('$');
+    const size_t uiLen = uiPos == std::string::npos ? strIn.size() : uiPos;
+    return uiLen > static_cast<size_t>(INT_MAX) ? 0 : DecryptedTextBufferLen(static_cast<int>(uiLen));
+}
+
+bool RandomIvEncrypt(const VESK::CAES& oAes, bool bBase64Iv, const char* pPlain, int iLen, std::string& strOut,
+                     const char* pszTitle) {
+    const int iSize = EncryptedTextBufferLen(iLen);
+    CScratchBuffer oCipher(iSize > 0 ? static_cast<size_t>(iSize) : 0);
+    if (!oCipher.Valid()) {
+        KEYX_ERR(pszTitle, "tempOutCipherBuff == NULL.");
+        return false;
+    }
+    strOut.clear();
+    unsigned char szIv[EXCHANGE_IV_LENGTH + 1] = {0};
+    if (bBase64Iv) {
+        if (GenerateRandom(szIv, EXCHANGE_IV_LENGTH) != 0) {
+            KEYX_ERR(pszTitle, "GenerateRandom fail");
+            return false;
+        }
+        unsigned char szIvText[IV_AREA_SIZE] = {0};
+        int iIvTextLen = IV_AREA_SIZE;
+        if (!VESK::CBase64::EncodeBinary(szIv, EXCHANGE_IV_LENGTH, szIvText, iIvTextLen)) {
+            KEYX_ERR(pszTitle, "EncodeBinary failed!");
+            return false;
+        }
+        if (!oAes.EncryptCbcByRandomIV(pPlain, iLen, reinterpret_cast<const char*>(szIv), EXCHANGE_IV_LENGTH,
+                                       oCipher.Text(), iSize)) {
+            KEYX_ERR(pszTitle, "EncryptCbcByRandomIV failed!");
+            return false;
+        }
+        strOut.assign(oCipher.Text());
+        strOut.append("$#");
+        strOut.append(reinterpret_cast<const char*>(szIvText), static_cast<size_t>(iIvTextLen));
+        return true;
+    }
+    if (GenerateRandomChars(szIv, EXCHANGE_IV_LENGTH) != 0) {
+        KEYX_ERR(pszTitle, "GenerateRandomChars fail");
+        return false;
+    }
+    if (!oAes.EncryptCbcByRandomIV(pPlain, iLen, reinterpret_cast<const char*>(szIv), EXCHANGE_IV_LENGTH,
+                                   oCipher.Text(), iSize)) {
+        KEYX_ERR(pszTitle, "EncryptCbcByRandomIV failed!");
+        return false;
+    }
+    strOut.assign(oCipher.Text());
+    strOut.append("$");
+    strOut.append(reinterpret_cast<const char*>(szIv), EXCHANGE_IV_LENGTH);
+    return true;
+}
+
+bool RandomIvDecrypt(const VESK::CAES& oAes, const std::string& strIn, char* pOut, int& iOutLen,
+                     const char* pszTitle) {
+    const size_t uiDollar = strIn.find('$');
+    const size_t uiCipherLen = uiDollar == std::string::npos ? strIn.size() : uiDollar;
+    CScratchBuffer oCipher(uiCipherLen + 1);
+    if (!oCipher.Valid()) {
+        KEYX_ERR(pszTitle, "tempInCipherBuff == NULL.");
+        return false;
+    }
+    std::memcpy(oCipher.Data(), strIn.data(), uiCipherLen);
+    std::memset(pOut, 0, static_cast<size_t>(iOutLen));
+
+    if (uiDollar == std::string::npos) {
+        if (!oAes.DecryptString(oCipher.Text(), pOut, iOutLen)) {
+            KEYX_ERR(pszTitle, "DecryptString failed!");
+            return false;
+        }
+        return true;
+    }
+
+    unsigned char szIv[IV_AREA_SIZE] = {0};
+    const size_t uiHash = strIn.find("$#");
+    if (uiHash != std::string::npos) {
+        const std::string strIvText = strIn.substr(uiHash + 2);
+        int iIvLen = IV_AREA_SIZE;
+        if (strIvText.empty() || strIvText.size() > static_cast<size_t>(INT_MAX) ||
+            !VESK::CBase64::DecodeBinary(reinterpret_cast<const unsigned char*>(strIvText.data()),
+                                         static_cast<int>(strIvText.size()), szIv, iIvLen)) {
+            KEYX_ERR(pszTitle, "Decode base64iv failed!");
+            return false;
+        }
+    } else {
+        const std::string strIvText = strIn.substr(uiDollar + 1);
+        if (strIvText.size() >= static_cast<size_t>(IV_AREA_SIZE)) {
+            KEYX_ERR(pszTitle, "iv is invalid!");
+            return false;
+        }
+        std::memcpy(szIv, strIvText.data(), strIvText.size());
+    }
+    if (!oAes.DecryptCbcByRandomIV(oCipher.Text(), reinterpret_cast<const char*>(szIv), EXCHANGE_IV_LENGTH, pOut,
+                                   iOutLen)) {
+        KEYX_ERR(pszTitle, "DecryptCbcByRandomIV failed!");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace keyx
+}  // namespace BP

@@ -1,0 +1,34 @@
+// The random-IV field form shared by the security client and server.
+#pragma once
+
+#include <string>
+
+namespace VESK {
+class CAES;
+}
+
+namespace BP {
+namespace keyx {
+
+// Buffer for an encrypted text of n plaintext bytes; 0 when n is negative or too large.
+int EncryptedTextBufferLen(int n);
+// Buffer for decrypting a Base64 text of n characters; 0 when n is negative or too large.
+int DecryptedTextBufferLen(int n);
+// Decrypted-buffer length of the part of a random-IV text before its first "$".
+int RandomIvDecryptBufferLen(const std::string& strIn);
+
+// Encrypts iLen bytes (zero-padded) with a fresh IV: Base64 cipher text, then
+// "$#" and the Base64 IV when bBase64Iv, else "$" and 16 IV characters.
+// Errors are logged under pszTitle.
+bool RandomIvEncrypt(const VESK::CAES& oAes, bool bBase64Iv, const char* pPlain, int iLen, std::string& strOut,
+                     const char* pszTitle);
+
+// Reads a random-IV text ("$#" Base64 IV, "$" IV characters) or, without "$",
+// an ECB string text into pOut (zero-filled over iOutLen first). In the CBC
+// case iOutLen receives the decrypted (padded) length. The caller has checked
+// iOutLen against RandomIvDecryptBufferLen and handled the empty text.
+bool RandomIvDecrypt(const VESK::CAES& oAes, const std::string& strIn, char* pOut, int& iOutLen,
+                     const char* pszTitle);
+
+}  // namespace keyx
+}  // namespace BP

@@ -1,0 +1,55 @@
+#include "ZORVLinkCreater.h"
+
+#include <new>
+
+#include "ZORVMsgHandle.h"
+#include "ZORVP.h"
+#include "zorv_log.h"
+#include "zorv_memstat.h"
+
+namespace BP {
+
+IMsgHandle* CZORVLinkCreater::BuildMsgHandle()
+{
+    ZORV_LOG_DEBUG("ZORV Link Creater Build Msg Handle");
+    CZORVMsgHandle* pHandle = new (std::nothrow) CZORVMsgHandle();
+    if (pHandle != nullptr) {
+        zorvmem::AddGeneral();
+    }
+    return pHandle;
+}
+
+IProtocol* CZORVLinkCreater::BuildProtocol()
+{
+    ZORV_LOG_DEBUG("ZORV Link Creater Build Protocol start");
+    CZORVP* pProtocol = new (std::nothrow) CZORVP();
+    if (pProtocol == nullptr) {
+        ZORV_LOG_ERR("build zorv protocol stack obj failed.", "%s", "");
+        return nullptr;
+    }
+    zorvmem::AddGeneral();
+    pProtocol->SetHeartbeatInterval(m_uiHeartBeat);
+    pProtocol->SetTimeout(m_uiTimeout);
+    pProtocol->SetBufferSize(m_uiBufferSize);
+    pProtocol->SetAuthType(m_enAuthType);
+    pProtocol->SetAuthKey(m_strAuthKey);
+    pProtocol->SetAuthKeyIv(m_strAuthKeyIv);
+    pProtocol->SetAuthMessageList(m_lstAuthMessage);
+    ZORV_LOG_DEBUG("ZORV Link Creater Build Protocol end");
+    return pProtocol;
+}
+
+}  // namespace BP
+
+extern "C" BP::ILinkCreater* CreateLinkCreater()
+{
+    ZORV_LOG_DEBUG("Link Creater  Create Link Creater start");
+    BP::CZORVLinkCreater* pCreater = new (std::nothrow) BP::CZORVLinkCreater();
+    if (pCreater == nullptr) {
+        ZORV_LOG_ERR("create zorv link creater obj failed", "%s", "");
+        return nullptr;
+    }
+    BP::zorvmem::AddGeneral();
+    ZORV_LOG_DEBUG("Link Creater  Create Link Creater end");
+    return pCreater;
+}

@@ -1,0 +1,32 @@
+// zorv message with a JSON body (tag ZORV_TAG_JSON_CONTENT).
+#pragma once
+
+#include "zorv_msg_header.h"
+#include "zorv_tagged_value.h"
+
+namespace BP {
+
+class CZorvJsonMsg : public CZorvMsgBase {
+public:
+    CZorvJsonMsg();
+    CZorvJsonMsg(uint16_t usiMsgType, uint32_t uiSeqID, const char* pszTransNo, uint32_t uiRspCode,
+                 uint32_t uiTraceID);
+    CZorvJsonMsg(const CZorvJsonMsg& other);
+    CZorvJsonMsg& operator=(const CZorvJsonMsg& other);
+    ~CZorvJsonMsg() override;
+
+    uint32_t decodeStream(const char* pBuf, int iLen) override;
+    uint32_t encode(ACE_Message_Block* pBlock) override;
+    uint32_t GetMsgLength() override;
+
+    // Keeps a zero-terminated copy; null or 0 keeps the text held before.
+    void SetJson(const char* pszJson, uint32_t uiLen);
+    const char* GetJson() const;
+    uint32_t GetJsonLength() const;
+
+private:
+    uint16_t m_usiTag = ZORV_TAG_JSON_CONTENT;
+    zorvbody::CTaggedValue m_value;
+};
+
+}  // namespace BP

@@ -1,0 +1,13 @@
+// Strict Base64 (standard alphabet, padded) for the component's text forms.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qelt {
+
+std::string base64Encode(const unsigned char* data, size_t len);
+// False for any character outside the alphabet, a bad length or bad padding.
+bool base64Decode(const std::string& text, std::vector<unsigned char>& out);
+
+}  // namespace qelt
