@@ -65,6 +65,10 @@ TEST(PgBindParser, RefusesMismatchesAndBrokenText) {
         EXPECT_FALSE(ConvertNamedBinds(c.in, c.count, st)) << c.name;
         EXPECT_FALSE(st.error.empty()) << c.name;
     }
+    // A zero byte, also inside quoted text, would be taken for a bind marker.
+    PgStatement st;
+    EXPECT_FALSE(ConvertNamedBinds(std::string("select 'a\0b', :x", 17), 1, st));
+    EXPECT_FALSE(ConvertNamedBinds(std::string("select :x\0", 10), 1, st));
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // process, the server's handling of bad requests, key expiry and the field forms.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AES.h"
@@ -901,4 +903,68 @@ TEST(SecurityExchangeMemory, EveryPathReleasesWhatItMade) {
         oServer.RemoveTimeoutExchangeKey();
     }
     EXPECT_EQ(BP_MemGet(BP_MEM_ID_MAX), iBefore);
+}
+
+TEST_F(SecurityExchange, FieldOperationsRunBesideSweepsAndNewExchanges) {
+    ExchangeXml tXml;
+    tXml.strCipher = RsaEncrypt(KeyBytes('c') + "SHARED" + '\0', true);
+    ASSERT_EQ(Send(ZORV_KEY_EXCHANGE_REQ, "T-0", Message(0x0A01, "T-0", ExchangeRequestXml(tXml))), 0);
+    std::vector<std::string> aRequests;
+    for (int i = 0; i < 20; ++i) {
+        ExchangeXml tOther;
+        tOther.strCipher = RsaEncrypt(KeyBytes('d') + "OTHER-" + std::to_string(i) + '\0', true);
+        aRequests.push_back(Message(0x0A01, "T-" + std::to_string(i + 1), ExchangeRequestXml(tOther)));
+    }
+
+    std::atomic<int> iFailures(0);
+    std::vector<std::thread> aThreads;
+    for (int t = 0; t < 4; ++t) {
+        aThreads.emplace_back([this, &iFailures, t] {
+            for (int i = 0; i < 100; ++i) {
+                const std::string strPlain = "field-" + std::to_string(t) + "-" + std::to_string(i);
+                std::string strField;
+                char szOut[64] = {0};
+                int iLen = sizeof(szOut);
+                if (!m_oServer.SecurityEncrypt("SHARED", strPlain.c_str(), static_cast<int>(strPlain.size()),
+                                               strField) ||
+                    !m_oServer.SecurityDecrypt("SHARED", strField, szOut, iLen) || strPlain != szOut) {
+                    ++iFailures;
+                }
+            }
+        });
+    }
+    aThreads.emplace_back([this] {
+        for (int i = 0; i < 200; ++i) {
+            m_oServer.RemoveTimeoutExchangeKey();
+        }
+    });
+    aThreads.emplace_back([this, &aRequests, &iFailures] {
+        for (size_t i = 0; i < aRequests.size(); ++i) {
+            if (Send(ZORV_KEY_EXCHANGE_REQ, "T-" + std::to_string(i + 1), aRequests[i]) != 0) {
+                ++iFailures;
+            }
+        }
+    });
+    for (std::thread& t : aThreads) {
+        t.join();
+    }
+    EXPECT_EQ(iFailures.load(), 0);
+    EXPECT_EQ(m_oServer.GetExchangeKeyCount(), 21u);
+}
+
+TEST_F(SecurityExchange, NewPublicKeyAnswerReplacesTheOldVersions) {
+    ASSERT_EQ(Exchange(), 0);
+    ASSERT_TRUE(m_oClient.CheckIVEncodeType());
+    // The peer now answers without salt: nothing of the first answer may be used.
+    m_oChannel.onAnswer = [](unsigned int uiType, const std::string& strMsg) {
+        if (uiType != ZORV_GET_PUBKEY_RSP) {
+            return strMsg;
+        }
+        return WithXml(strMsg, DropElem(DropElem(XmlOf(strMsg), "ServerVersion"), "RNS"));
+    };
+    m_oClient.SetPubKey(false);
+    ASSERT_EQ(Exchange(), 0);
+    EXPECT_FALSE(m_oClient.CheckIVEncodeType());
+    EXPECT_FALSE(HasElem(XmlOf(m_oChannel.requests.back().strBytes), "RNC"));
+    EXPECT_EQ(ClientFingerprint(m_oClient), ServerFingerprint(m_oServer, m_oClient.GetSecurityDataTransID()));
 }
