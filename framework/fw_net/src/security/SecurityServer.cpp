@@ -421,8 +421,10 @@ int CSecurityServer::ParseReqExchangeKeyXml(VESK::CXml& oXml, std::string& strTr
         return static_cast<int>(RSA_DECRYPT_FAIL);
     }
     if (oPlain.Data()[iPlainLen - 1] != 0) {
+        // Same answer as a padding failure: a different code would tell a
+        // caller which ciphertexts carry valid padding.
         KEYX_DEBUG("Security_Server ParseReqExchangeKeyXml fail: bad string tail");
-        return 1;
+        return static_cast<int>(RSA_DECRYPT_FAIL);
     }
     pKey = GetExchangeKeyBuffer();
     if (pKey == nullptr) {

@@ -641,7 +641,12 @@ TEST_F(SecurityExchange, ExchangeKeyRequests) {
         {"32 bytes: no id, no zero", "X-1", strKey, true, xml("2", nullptr, nullptr), 2, ""},
         {"33 bytes: empty id", "X-1", strKey + '\0', true, xml("2", nullptr, nullptr), 1, ""},
         {"98 bytes", "X-1", strKey + strId64 + "x" + '\0', true, xml("2", nullptr, nullptr), 2, ""},
-        {"no zero at the end", "X-1", strKey + "ID-TAIL", true, xml("2", nullptr, nullptr), 1, ""},
+        // A well-padded plaintext of the wrong form gets the padding failure's code, so the
+        // answer does not tell which cipher texts carry valid padding.
+        {"no zero at the end", "X-1", strKey + "ID-TAIL", true, xml("2", nullptr, nullptr), 2, ""},
+        {"PKCS#1 v1.5, no zero at the end", "X-1", strKey + "ID-TAIL", false, xml(nullptr, nullptr, nullptr), 2,
+         ""},
+        {"PKCS#1 v1.5, bad padding", "X-1", std::string(), false, xml(nullptr, nullptr, nullptr), 2, ""},
         {"client version 1: characters, one round", "RNS-1", strKey + "ID-V1" + '\0', true,
          xml("2", strRncChars.c_str(), "1"), 0,
          OpensslPbkdf2(strKey, strRncChars + strRns1, 1)},
@@ -658,7 +663,7 @@ TEST_F(SecurityExchange, ExchangeKeyRequests) {
     for (const Case& c : aCases) {
         SCOPED_TRACE(c.pszName);
         ExchangeXml tXml = c.tXml;
-        tXml.strCipher = RsaEncrypt(c.strPlain, c.bOaep);
+        tXml.strCipher = c.strPlain.empty() ? std::string(256, '\x5a') : RsaEncrypt(c.strPlain, c.bOaep);
         const size_t uiAnswers = m_oChannel.answers.size();
         const size_t uiKeys = m_oServer.GetExchangeKeyCount();
         VESK::CAES oAes;
