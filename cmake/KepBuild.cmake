@@ -38,6 +38,10 @@ exec '${KEP_CCACHE}' \"$@\"
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
 endif()
 
+# Plug-ins are opened by dlopen calls made inside ACE; glibc honours the
+# program's search path there only when it is a DT_RPATH.
+add_link_options(-Wl,--disable-new-dtags)
+
 # Debug info and __FILE__ must not carry the clone's absolute path.
 add_compile_options(
   -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=
