@@ -1,0 +1,133 @@
+#include "FrameworkProcess.h"
+
+#include "BPOnlyOneProcess.h"
+#include "HandleSignal.h"
+#include "MainCtrl.h"
+#include "OMAdapter.h"
+#include "QELTStartup.h"
+#include "Thread.h"
+#include "ThreadMgr.h"
+
+#include "MainLog.h"
+
+#include <ace/Init_ACE.h>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+
+namespace BP {
+
+namespace {
+
+void Print(const char* text) {
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int RunMainCtrl(CMainCtrl* mainCtrl) {
+    if (mainCtrl == nullptr) {
+        return -1;
+    }
+    CThread* mainThread = new (std::nothrow) CThread();
+    bool ready = mainThread != nullptr;
+    if (ready) {
+        CThread::SetMainThread(mainThread);
+        ready = mainThread->open("main", false) == 0 && CThreadMgr::instance().AddThread(mainThread) == 0;
+    }
+    if (!ready) {
+        MAIN_LOG_ERR("Create main thread failed.", "%s", "");
+        KEP_LogCleanOutput();
+        KEP_LogClean();
+        CThread::SetMainThread(nullptr);
+        delete mainThread;
+        delete mainCtrl;
+        return -1;
+    }
+
+    if (mainCtrl->Init() != 0) {
+        MAIN_LOG_ERR("Main control init failed.", "process=%s", mainCtrl->GetProcessName().c_str());
+        mainCtrl->UnInit();
+        delete mainCtrl;
+        CThread::SetMainThread(nullptr);
+        delete mainThread;
+        return -1;
+    }
+
+    CMainCtrl::SetMainCtrl(mainCtrl);
+    if (mainThread->AddService(mainCtrl) != 0) {
+        MAIN_LOG_ERR("Add main control to the main thread failed.", "%s", "");
+        mainCtrl->UnInit();
+        CMainCtrl::SetMainCtrl(nullptr);
+        delete mainCtrl;
+        CThread::SetMainThread(nullptr);
+        delete mainThread;
+        return -1;
+    }
+    Print("Service Runing....");
+    mainThread->svc();
+
+    // The main thread owns the control from here: destroying the thread
+    // destroys the control after UnInit has closed everything else.
+    if (CMainCtrl::GetMainCtrl() != nullptr) {
+        CMainCtrl::GetMainCtrl()->UnInit();
+    }
+    CMainCtrl::SetMainCtrl(nullptr);
+    CThread::SetMainThread(nullptr);
+    delete mainThread;
+    return 0;
+}
+
+int FrameworkProcessMain(int argc, char** argv, PFN_CreateMainCtrl createMainCtrl) {
+    Print("Service Start to Run....");
+    static KEPLogger* s_logger = nullptr;
+    if (s_logger == nullptr) {
+        s_logger = new (std::nothrow) KEPLogger();
+    }
+    if (s_logger == nullptr) {
+        Print("logger is NULL");
+        return -1;
+    }
+    OMAdapter::getInstance()->registerLogger(s_logger);
+
+    if (InitQELT() != 0) {
+        return -1;
+    }
+    if (argc > 1 && argv[1] != nullptr && (std::strcmp(argv[1], "-v") == 0 || std::strcmp(argv[1], "-V") == 0)) {
+        return 0;
+    }
+    if (argc < 1 || argv == nullptr || argv[0] == nullptr || !Onlyone_Process::onlyone(argv[0])) {
+        return 0;
+    }
+
+    ACE::init();
+    InitExceptionFilter();
+
+    CMainCtrl* mainCtrl = createMainCtrl != nullptr ? createMainCtrl() : nullptr;
+    if (mainCtrl == nullptr) {
+        ACE::fini();
+        return -1;
+    }
+    mainCtrl->SetParam(argc, argv);
+    const int logResult = mainCtrl->InitLog(nullptr);
+    if (logResult != 0) {
+        delete mainCtrl;
+        ACE::fini();
+        return logResult;
+    }
+    CHandleSignal::Init();
+
+    if (RunMainCtrl(mainCtrl) != 0) {
+        ACE::fini();
+        return -1;
+    }
+    ACE::fini();
+    UninitQELT();
+    Print("Service Close....");
+    return 0;
+}
+
+}  // namespace BP

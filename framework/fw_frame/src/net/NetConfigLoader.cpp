@@ -1,0 +1,773 @@
+// Reading and checking of net.xml.
+#include "NetConfig.h"
+
+#include "BPToolHelp.h"
+#include "BPValueCheck.h"
+#include "NetCfgLog.h"
+#include "ThreadMgr.h"
+
+#include <strings.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace BP {
+
+namespace {
+
+// Item paths as the alarm hooks name them.
+const char* const kNet = "Net";
+const char* const kThreads = "Net/Threads";
+const char* const kThreadTimeout = "Net/Threads/ThreadMonitorTimeout";
+const char* const kCommuThread = "Net/Threads/CommuThread";
+const char* const kDbConnect = "Net/Threads/CommuThread/DbConnect";
+const char* const kCmdQueueLength = "Net/Threads/CommuThread/CmdQueueLength";
+const char* const kIdleTime = "Net/Threads/CommuThread/IdleTime";
+const char* const kRunList = "Net/Threads/CommuThread/RunNetElementList";
+const char* const kRunName = "Net/Threads/CommuThread/RunNetElementList/NetElementName";
+const char* const kNetElements = "Net/NetElements";
+const char* const kNetElement = "Net/NetElements/NetElement";
+const char* const kElementName = "Net/NetElements/NetElement/NetElementName";
+const char* const kElementType = "Net/NetElements/NetElement/NetElementType";
+const char* const kServiceType = "Net/NetElements/NetElement/ServiceType";
+const char* const kProtocol = "Net/NetElements/NetElement/Protocol";
+const char* const kProtocolName = "Net/NetElements/NetElement/Protocol/ProtocolName";
+const char* const kSecuritySocket = "Net/NetElements/NetElement/Protocol/SecuritySocket";
+const char* const kPriPemFileKey = "Net/NetElements/NetElement/Protocol/PriPemFileKey";
+const char* const kTransProtocol = "Net/NetElements/NetElement/Protocol/TransProtocol";
+const char* const kConnectionType = "Net/NetElements/NetElement/Protocol/ConnectionType";
+const char* const kHeartbeatInterval = "Net/NetElements/NetElement/Protocol/HeartbeatInterval";
+const char* const kHeartbeatTimeout = "Net/NetElements/NetElement/Protocol/HeartbeatTimeout";
+const char* const kBufferSize = "Net/NetElements/NetElement/Protocol/BufferSize";
+const char* const kClient = "Net/NetElements/NetElement/ClientList/Client";
+const char* const kClientPeerIP = "Net/NetElements/NetElement/ClientList/Client/PeerIP";
+const char* const kClientPeerPort = "Net/NetElements/NetElement/ClientList/Client/PeerPort";
+const char* const kClientLocalIP = "Net/NetElements/NetElement/ClientList/Client/LocalIP";
+const char* const kClientLocalPort = "Net/NetElements/NetElement/ClientList/Client/LocalPort";
+const char* const kClientElementID = "Net/NetElements/NetElement/ClientList/Client/NetElementID";
+const char* const kServer = "Net/NetElements/NetElement/Server";
+const char* const kServerListenPort = "Net/NetElements/NetElement/Server/ListenPort";
+const char* const kServerLocalIP = "Net/NetElements/NetElement/Server/LocalIP";
+const char* const kServerElementID = "Net/NetElements/NetElement/Server/NetElementID";
+const char* const kServerClientIP = "Net/NetElements/NetElement/Server/ClientIPList/ClientIP";
+const char* const kProtocols = "Net/Protocols";
+const char* const kProtocolEntry = "Net/Protocols/Protocol";
+const char* const kDllProtocolName = "Net/Protocols/Protocol/ProtocolName";
+const char* const kDllName = "Net/Protocols/Protocol/DllName";
+
+const char* const kNA = "NA";
+
+bool EqualsNoCase(const std::string& text, const char* expected) {
+    return strcasecmp(text.c_str(), expected) == 0;
+}
+
+// An unsigned integer text (no sign, no leading zero but "0"); values beyond
+// 32 bits are held at the largest one.
+bool ReadUnsigned(const std::string& text, uint32_t& value) {
+    if (!IsUnsignedInteger(text.c_str())) {
+        return false;
+    }
+    errno = 0;
+    unsigned long long number = std::strtoull(text.c_str(), nullptr, 10);
+    value = (errno == ERANGE || number > UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(number);
+    return true;
+}
+
+// Leading decimal digits with an optional sign, as atoi reads them; held
+// within the range of int.
+int AtoiLike(const std::string& text) {
+    errno = 0;
+    long number = std::strtol(text.c_str(), nullptr, 10);
+    if (number > INT_MAX) {
+        return INT_MAX;
+    }
+    if (number < INT_MIN) {
+        return INT_MIN;
+    }
+    return static_cast<int>(number);
+}
+
+}  // namespace
+
+CLoadNetServcieByConfig::CLoadNetServcieByConfig() : m_bStarted(false), m_oXml(nullptr), m_uiThreadTimeout(650) {}
+
+CLoadNetServcieByConfig::~CLoadNetServcieByConfig() {}
+
+bool CLoadNetServcieByConfig::FindValue(const char* name, std::string& value) {
+    if (!m_oXml.FindElem(name)) {
+        return false;
+    }
+    value = m_oXml.GetElemValue();
+    return true;
+}
+
+void CLoadNetServcieByConfig::ReportInvalidValue(const char* item, const std::string& value,
+                                                 const char* defaultValue) {
+    NETCFG_LOG_WARN("config value is invalid", "$item=%s, $value=%s, $default=%s", item, value.c_str(),
+                    defaultValue);
+}
+
+bool CLoadNetServcieByConfig::LoadConfig(const std::string& path) {
+    NETCFG_LOG_INFO("Begin load netservice config", "%s", "");
+    SetConfigFile(path);
+
+    if (!m_oXml.Load(path.c_str())) {
+        LoadFailAlarm();
+        NETCFG_LOG_ERR("net xml load failed", "$loadname=%s", path.c_str());
+        return false;
+    }
+    if (!m_oXml.FindElem(kNet)) {
+        FindFailAlarm(kNet, kNA);
+        NETCFG_LOG_ERR("can not find Net node", "%s", "");
+        return false;
+    }
+    if (!m_oXml.IntoElem()) {
+        IntoFailAlarm(kNet);
+        NETCFG_LOG_ERR("Net do not have children", "%s", "");
+        return false;
+    }
+    if (!LoadAllThreadConfig()) {
+        NETCFG_LOG_ERR("thread config load failed", "%s", "");
+        return false;
+    }
+    if (!LoadAllNetElementConfig()) {
+        NETCFG_LOG_ERR("net element config load failed", "%s", "");
+        return false;
+    }
+    if (!LoadAllProtocolDllConfig()) {
+        NETCFG_LOG_ERR("protocol dll config load failed", "%s", "");
+        return false;
+    }
+    NETCFG_LOG_INFO("End Load NetServcie Config", "%s", "");
+    return true;
+}
+
+// ---- threads ----
+
+bool CLoadNetServcieByConfig::LoadAllThreadConfig() {
+    NETCFG_LOG_INFO("Begin Load All Thread Config", "%s", "");
+    m_lstThreadConfig.clear();
+
+    if (!m_oXml.FindElem("Threads")) {
+        FindFailAlarm(kThreads, kNA);
+        NETCFG_LOG_ERR("can not find threads node", "%s", "");
+        return false;
+    }
+    if (!m_oXml.IntoElem()) {
+        IntoFailAlarm(kThreads);
+        NETCFG_LOG_ERR("threads do not have children", "%s", "");
+        return false;
+    }
+
+    std::string text;
+    if (FindValue("ThreadMonitorTimeout", text)) {
+        uint32_t seconds = 0;
+        if (ReadUnsigned(text, seconds)) {
+            m_uiThreadTimeout = seconds;
+        } else {
+            InvalidValueAlarm(kThreadTimeout, text, "60");
+            ReportInvalidValue(kThreadTimeout, text, "60");
+        }
+    }
+    NETCFG_LOG_INFO(kThreadTimeout, " m_uiThreadTimeout = %u", m_uiThreadTimeout);
+
+    if (!m_oXml.FindElem("CommuThread")) {
+        FindFailAlarm(kCommuThread, kNA);
+        NETCFG_LOG_ERR("can not find CommuThread node", "%s", "");
+        return false;
+    }
+    do {
+        CCommuThreadConfig thread;
+        if (!m_oXml.IntoElem()) {
+            IntoFailAlarm(kCommuThread);
+            NETCFG_LOG_ERR("CommuThread do not have children", "%s", "");
+            return false;
+        }
+        if (FindValue("ThreadName", text)) {
+            thread.SetThreadName(text);
+        }
+        if (FindValue("DbConnect", text)) {
+            if (text == "1") {
+                thread.SetConnectDatabase(true);
+            } else if (text == "0") {
+                thread.SetConnectDatabase(false);
+            } else {
+                InvalidValueAlarm(kDbConnect, text, "0");
+                ReportInvalidValue(kDbConnect, text, "0");
+                thread.SetConnectDatabase(false);
+            }
+        }
+        if (FindValue("CmdQueueLength", text)) {
+            uint32_t length = 0;
+            if (ReadUnsigned(text, length)) {
+                thread.SetCmdQueueLength(length);
+            } else {
+                InvalidValueAlarm(kCmdQueueLength, text, "30000");
+                ReportInvalidValue(kCmdQueueLength, text, "30000");
+                thread.SetCmdQueueLength(30000);
+            }
+        }
+        if (FindValue("IdleTime", text)) {
+            uint32_t ms = 0;
+            if (ReadUnsigned(text, ms)) {
+                thread.SetIdleTime(ms == 0 ? 5 : ms);
+            } else {
+                InvalidValueAlarm(kIdleTime, text, "5");
+                ReportInvalidValue(kIdleTime, text, "5");
+                thread.SetIdleTime(5);
+            }
+        }
+        if (!LoadNetElementListByThread(thread)) {
+            NETCFG_LOG_ERR("load element list of thread failed", "$threadname=%s", thread.GetThreadName().c_str());
+            return false;
+        }
+        m_lstThreadConfig.push_back(thread);
+        m_oXml.OutOfElem();
+    } while (m_oXml.NextElem());
+    m_oXml.OutOfElem();
+
+    NETCFG_LOG_INFO("End Load NetServcie Config", "%s", "");
+    return true;
+}
+
+bool CLoadNetServcieByConfig::LoadNetElementListByThread(CCommuThreadConfig& thread) {
+    if (!m_oXml.FindElem("RunNetElementList")) {
+        FindFailAlarm(kRunList, kNA);
+        NETCFG_LOG_ERR("RunNetElementList not found", "%s", "");
+        return false;
+    }
+    if (!m_oXml.IntoElem()) {
+        IntoFailAlarm(kRunList);
+        NETCFG_LOG_ERR("RunNetElementList do not have children", "%s", "");
+        return false;
+    }
+    if (!m_oXml.FindElem("NetElementName")) {
+        FindFailAlarm(kRunName, kNA);
+        NETCFG_LOG_ERR("NetElementName not found", "%s", "");
+        return false;
+    }
+    do {
+        const std::string name = m_oXml.GetElemValue();
+        if (name.empty()) {
+            InvalidValueAlarm(kRunName, name, kNA);
+            NETCFG_LOG_INFO("NetElementName is empty", "%s", "");
+        }
+        thread.AddNetElement(name);
+    } while (m_oXml.NextElem());
+    m_oXml.OutOfElem();
+    return true;
+}
+
+// ---- network elements ----
+
+bool CLoadNetServcieByConfig::LoadAllNetElementConfig() {
+    NETCFG_LOG_INFO("begin to load all net element config", "%s", "");
+    m_mapNetElementConfig.clear();
+
+    if (!m_oXml.FindElem("NetElements")) {
+        FindFailAlarm(kNetElements, kNA);
+        NETCFG_LOG_ERR("can not find NetElements node", "%s", "");
+        return false;
+    }
+    if (!m_oXml.IntoElem()) {
+        IntoFailAlarm(kNetElements);
+        NETCFG_LOG_ERR("NetElements do not have children", "%s", "");
+        return false;
+    }
+
+    std::string text;
+    if (FindValue("multiLink", text)) {
+        const bool on = text == "1";
+        CNetElemenThreadMgr::instance().SetMultiLinkConfig(on);
+        NETCFG_LOG_INFO("net config", "multiLink is %d", on ? 1 : 0);
+    }
+
+    if (!m_oXml.FindElem("NetElement")) {
+        FindFailAlarm(kNetElement, kNA);
+        NETCFG_LOG_ERR("can not find NetElement node", "%s", "");
+        return false;
+    }
+    do {
+        CNetElementConfig element;
+        if (!m_oXml.IntoElem()) {
+            IntoFailAlarm(kNetElement);
+            NETCFG_LOG_ERR("NetElement do not have children", "%s", "");
+            return false;
+        }
+
+        if (!FindValue("NetElementName", text)) {
+            FindFailAlarm(kElementName, kNA);
+            NETCFG_LOG_ERR("element name wrong", "%s", "cannot find NetElementName");
+            return false;
+        }
+        if (text.empty()) {
+            InvalidValueAlarm(kElementName, text, kNA);
+            NETCFG_LOG_ERR("element name invalid", "%s", "elementname is empty");
+            return false;
+        }
+        element.SetElementName(text);
+
+        if (!FindValue("NetElementType", text)) {
+            FindFailAlarm(kElementType, kNA);
+            NETCFG_LOG_ERR("element type wrong", "%s", "cannot find NetElementType");
+            return false;
+        }
+        const int type = AtoiLike(text);
+        if (type == 0) {
+            InvalidValueAlarm(kElementType, text, kNA);
+            NETCFG_LOG_ERR("element type invalid", "$elementtype = %s", text.c_str());
+            return false;
+        }
+        element.SetElementType(static_cast<uint32_t>(type));
+
+        if (!LoadProtocolByNetElement(element.GetNetProtocolConfig())) {
+            NETCFG_LOG_ERR("load Protocol of NetElement failed", "$elementname = %s",
+                           element.GetElementName().c_str());
+            return false;
+        }
+
+        if (!FindValue("ServiceType", text)) {
+            FindFailAlarm(kServiceType, kNA);
+            NETCFG_LOG_ERR("service type wrong", "%s", "cannot find ServiceType");
+            return false;
+        }
+        if (EqualsNoCase(text, "Client")) {
+            if (!LoadClientListByNetElement(element.GetNetClientConfigList())) {
+                return false;
+            }
+        } else if (EqualsNoCase(text, "Server")) {
+            if (!LoadServerByNetElement(element.GetNetServerConfig())) {
+                return false;
+            }
+        } else {
+            InvalidValueAlarm(kServiceType, text, kNA);
+            NETCFG_LOG_ERR("service type wrong", "$servicetype = %s", text.c_str());
+            return false;
+        }
+        element.SetServiceType(text);
+
+        // A repeated name keeps the entry read first.
+        m_mapNetElementConfig.insert(std::make_pair(element.GetElementName(), element));
+        m_oXml.OutOfElem();
+    } while (m_oXml.NextElem());
+    m_oXml.OutOfElem();
+
+    NETCFG_LOG_INFO("end to load all net element config", "%s", "");
+    return true;
+}
+
+bool CLoadNetServcieByConfig::LoadProtocolByNetElement(CNetProtocolConfig& protocol) {
+    if (!m_oXml.FindElem("Protocol")) {
+        FindFailAlarm(kProtocol, kNA);
+        NETCFG_LOG_ERR("Protocol not found", "%s", "");
+        return false;
+    }
+    if (!m_oXml.IntoElem()) {
+        IntoFailAlarm(kProtocol);
+        NETCFG_LOG_ERR("Protocol do not have children", "%s", "");
+        return false;
+    }
+
+    std::string text;
+    if (!FindValue("ProtocolName", text)) {
+        FindFailAlarm(kProtocolName, kNA);
+        NETCFG_LOG_ERR("cannot find ProtocolName", "%s", "");
+        return false;
+    }
+    if (text.empty()) {
+        InvalidValueAlarm(kProtocolName, text, kNA);
+        NETCFG_LOG_ERR("ProtocolName is empty", "%s", "");
+        return false;
+    }
+    protocol.SetProtocolName(text);
+
+    // Authentication settings; nothing here can fail the reading.
+    if (m_oXml.FindElem("ProtocolAuth") && m_oXml.IntoElem()) {
+        if (FindValue("Type", text)) {
+            uint32_t type = 0;
+            protocol.SetAuthType(ReadUnsigned(text, type) && type == 1 ? AUTH_PASSWD : AUTH_NONE);
+        }
+        if (FindValue("Key", text)) {
+            protocol.SetAuthKey(text);
+        }
+        if (FindValue("iv", text)) {
+            protocol.SetAuthKeyIv(text);
+        }
+        if (protocol.GetAuthType() == AUTH_PASSWD && m_oXml.FindElem("MessageList") && m_oXml.IntoElem()) {
+            while (m_oXml.FindElemValue("MessageType")) {
+                const std::string type = m_oXml.GetElemValue();
+                if (!type.empty()) {
+                    protocol.AddAuthMessage(static_cast<uint32_t>(CToolHelp::StrToInt(type, true)));
+                }
+                if (!m_oXml.NextElem()) {
+                    break;
+                }
+            }
+            m_oXml.OutOfElem();
+        }
+        m_oXml.OutOfElem();
+    }
+
+    if (FindValue("SecuritySocket", text)) {
+        if (text == "1") {
+            protocol.SetSecuritySocket(true);
+        } else if (text == "0") {
+            protocol.SetSecuritySocket(false);
+        } else {
+            InvalidValueAlarm(kSecuritySocket, text, "0");
+            NETCFG_LOG_ERR("SecuritySocket is invalid", "%s", "");
+            protocol.SetSecuritySocket(false);
+        }
+    }
+    if (FindValue("PriPemFileKey", text)) {
+        protocol.SetPriPemFileKey(text);
+    } else if (protocol.GetSecuritySocket()) {
+        FindFailAlarm(kPriPemFileKey, kNA);
+        NETCFG_LOG_ERR("cannot find PriPemFileKey", "%s", "");
+        return false;
+    }
+    if (!FindValue("TransProtocol", text)) {
+        FindFailAlarm(kTransProtocol, "UDP");
+        NETCFG_LOG_ERR("cannot find TransProtocol", "%s", "");
+        protocol.SetTransProtocol("UDP");
+    } else if (EqualsNoCase(text, "TCP") || EqualsNoCase(text, "UDP")) {
+        protocol.SetTransProtocol(text);
+    } else {
+        InvalidValueAlarm(kTransProtocol, text, "UDP");
+        NETCFG_LOG_ERR("TransProtocol is empty", "%s", "");
+        protocol.SetTransProtocol("UDP");
+    }
+
+    LoadProtocolInfoByNetElement(protocol);
+    m_oXml.OutOfElem();
+    return true;
+}
+
+void CLoadNetServcieByConfig::LoadProtocolInfoByNetElement(CNetProtocolConfig& protocol) {
+    std::string text;
+    uint32_t value = 0;
+    if (FindValue("ConnectionType", text)) {
+        if (ReadUnsigned(text, value) && value <= 2) {
+            protocol.SetConnectionType(value);
+        } else {
+            InvalidValueAlarm(kConnectionType, text, "0");
+            NETCFG_LOG_INFO("ConnectionType is invalid", "%s", "");
+            protocol.SetConnectionType(0);
+        }
+    }
+    if (FindValue("HeartbeatInterval", text)) {
+        if (ReadUnsigned(text, value)) {
+            protocol.SetHeartbeatInterval(value);
+        } else {
+            InvalidValueAlarm(kHeartbeatInterval, text, "10");
+            NETCFG_LOG_INFO("HeartbeatInterval is invalid", "%s", "");
+            protocol.SetHeartbeatInterval(10);
+        }
+    }
+    if (FindValue("HeartbeatTimeout", text)) {
+        if (ReadUnsigned(text, value)) {
+            protocol.SetHeartbeatTimeout(value);
+        } else {
+            InvalidValueAlarm(kHeartbeatTimeout, text, "30");
+            NETCFG_LOG_INFO("HeartbeatTimeout is invalid", "%s", "");
+            protocol.SetHeartbeatTimeout(30);
+        }
+    }
+    if (FindValue("BufferSize", text)) {
+        if (ReadUnsigned(text, value)) {
+            protocol.SetBufferSize(value);
+        } else {
+            InvalidValueAlarm(kBufferSize, text, "1024 * 1024");
+            NETCFG_LOG_INFO("BufferSize is invalid", "%s", "");
+            protocol.SetBufferSize(0);
+        }
+    }
+    LoadProtocolMaxBodySize(protocol);
+    LoadProtocolReconnectInterval(protocol);
+    LoadProtocolMultiThread(protocol);
+}
+
+void CLoadNetServcieByConfig::LoadProtocolMaxBodySize(CNetProtocolConfig& protocol) {
+    std::string text;
+    if (!FindValue("MaxBodySize", text)) {
+        return;
+    }
+    uint32_t kib = 0;
+    if (ReadUnsigned(text, kib)) {
+        protocol.SetMaxBodySize(kib);
+    } else {
+        NETCFG_LOG_INFO("MaxBodySize is invalid", "%s", "");
+        protocol.SetMaxBodySize(0);
+    }
+}
+
+void CLoadNetServcieByConfig::LoadProtocolReconnectInterval(CNetProtocolConfig& protocol) {
+    std::string text;
+    if (!FindValue("ReconnectInterval", text)) {
+        return;
+    }
+    uint32_t seconds = 0;
+    if (ReadUnsigned(text, seconds)) {
+        protocol.SetReconnectInterval(seconds);
+    } else {
+        NETCFG_LOG_ERR("ReconnectInterval is invalid", "%s", "");
+        protocol.SetReconnectInterval(3);
+    }
+}
+
+void CLoadNetServcieByConfig::LoadProtocolMultiThread(CNetProtocolConfig& protocol) {
+    std::string text;
+    if (!FindValue("MultiThread", text)) {
+        return;
+    }
+    uint32_t count = 0;
+    if (ReadUnsigned(text, count)) {
+        protocol.SetMultiThread(count);
+    } else {
+        NETCFG_LOG_ERR("MultiThread is invalid", "%s", "");
+        protocol.SetMultiThread(0);
+    }
+}
+
+// ---- client and server sides ----
+
+bool CLoadNetServcieByConfig::LoadClientListByNetElement(std::list<CNetClientConfig>& clients) {
+    NETCFG_LOG_INFO("begin to load client list by net element", "%s", "");
+    clients.clear();
+    if (!m_oXml.FindElem("ClientList")) {
+        NETCFG_LOG_INFO("no ClientList node", "%s", "");
+        return true;
+    }
+    if (!m_oXml.IntoElem()) {
+        NETCFG_LOG_INFO("ClientList do not have children", "%s", "");
+        return true;
+    }
+    if (!m_oXml.FindElem("Client")) {
+        FindFailAlarm(kClient, kNA);
+        NETCFG_LOG_ERR("can not find Client node", "%s", "");
+        return false;
+    }
+    do {
+        CNetClientConfig client;
+        if (!LoadClientByNetElement(client)) {
+            NETCFG_LOG_ERR("LoadClientByNetElement failed", "%s", "");
+            return false;
+        }
+        clients.push_back(client);
+    } while (m_oXml.NextElem());
+    m_oXml.OutOfElem();
+    NETCFG_LOG_INFO("end to load client list by net element", "%s", "");
+    return true;
+}
+
+bool CLoadNetServcieByConfig::LoadClientByNetElement(CNetClientConfig& client) {
+    if (!m_oXml.IntoElem()) {
+        IntoFailAlarm(kClient);
+        NETCFG_LOG_ERR("Client do not have children", "%s", "");
+        return false;
+    }
+    std::string text;
+
+    if (!FindValue("PeerIP", text)) {
+        FindFailAlarm(kClientPeerIP, kNA);
+        NETCFG_LOG_ERR("cannot find PeerIP", "%s", "");
+        return false;
+    }
+    if (text.empty()) {
+        NETCFG_LOG_WARN("PeerIP is blank", "%s", "will not go to link");
+    } else if (!CheckHostName(text.c_str())) {
+        InvalidValueAlarm(kClientPeerIP, text, kNA);
+        NETCFG_LOG_ERR("PeerIP is invalid", "%s", "");
+        return false;
+    }
+    client.SetPeerIP(text);
+
+    if (!FindValue("PeerPort", text)) {
+        FindFailAlarm(kClientPeerPort, kNA);
+        NETCFG_LOG_ERR("cannot find PeerPort", "%s", "");
+        return false;
+    }
+    if (!CheckHostPort(text.c_str())) {
+        InvalidValueAlarm(kClientPeerPort, text, kNA);
+        NETCFG_LOG_ERR("PeerPort is invalid", "%s", "");
+        return false;
+    }
+    client.SetPeerPort(static_cast<uint32_t>(AtoiLike(text)));
+
+    if (FindValue("LocalIP", text)) {
+        if (text.empty() || CheckHostName(text.c_str())) {
+            client.SetLocalIP(text);
+        } else {
+            InvalidValueAlarm(kClientLocalIP, text, "0.0.0.0");
+            NETCFG_LOG_ERR("LocalIP is invalid", "%s", "");
+            client.SetLocalIP("0.0.0.0");
+        }
+    }
+
+    if (!FindValue("LocalPort", text)) {
+        FindFailAlarm(kClientLocalPort, kNA);
+        NETCFG_LOG_ERR("cannot find LocalPort", "%s", "");
+        client.SetLocalPort(0);
+    } else if (text.empty() || text == "0") {
+        client.SetLocalPort(0);
+    } else if (CheckHostPort(text.c_str())) {
+        client.SetLocalPort(static_cast<uint32_t>(AtoiLike(text)));
+    } else {
+        InvalidValueAlarm(kClientLocalPort, text, "0");
+        NETCFG_LOG_ERR("LocalPort is invalid", "%s", "");
+        client.SetLocalPort(0);
+    }
+
+    if (!FindValue("NetElementID", text)) {
+        FindFailAlarm(kClientElementID, kNA);
+        NETCFG_LOG_ERR("cannot find NetElementID", "%s", "");
+    } else if (text.empty()) {
+        InvalidValueAlarm(kClientElementID, text, kNA);
+        NETCFG_LOG_ERR("NetElementID is empty", "%s", "");
+    } else {
+        client.SetNetElementID(text);
+    }
+
+    m_oXml.OutOfElem();
+    return true;
+}
+
+bool CLoadNetServcieByConfig::LoadServerByNetElement(CNetServerConfig& server) {
+    if (!m_oXml.FindElem("Server")) {
+        FindFailAlarm(kServer, kNA);
+        NETCFG_LOG_ERR("Server not found", "%s", "");
+        return false;
+    }
+    if (!m_oXml.IntoElem()) {
+        IntoFailAlarm(kServer);
+        NETCFG_LOG_ERR("Server do not have children", "%s", "");
+        return false;
+    }
+    std::string text;
+
+    if (!FindValue("ListenPort", text)) {
+        FindFailAlarm(kServerListenPort, kNA);
+        NETCFG_LOG_ERR("ListenPort not found", "%s", "");
+        return false;
+    }
+    if (!CheckHostPort(text.c_str())) {
+        InvalidValueAlarm(kServerListenPort, text, "Invalid");
+        NETCFG_LOG_ERR("ListenPort is invalid", "%s", "");
+        return false;
+    }
+    server.SetListenPort(static_cast<uint32_t>(AtoiLike(text)));
+
+    if (FindValue("LocalIP", text)) {
+        if (CheckHostName(text.c_str())) {
+            server.SetLocalIP(text);
+        } else {
+            InvalidValueAlarm(kServerLocalIP, text, "Invalid");
+            NETCFG_LOG_ERR("LocalIP is invalid, Set LocalIP at 127.0.0.1", "%s", "");
+            server.SetLocalIP("127.0.0.1");
+        }
+    }
+
+    if (!FindValue("NetElementID", text)) {
+        FindFailAlarm(kServerElementID, kNA);
+        NETCFG_LOG_ERR("NetElementID not found", "%s", "");
+    } else if (text.empty()) {
+        InvalidValueAlarm(kServerElementID, text, kNA);
+        NETCFG_LOG_ERR("NetElementID is empty", "%s", "");
+    } else {
+        server.SetNetElementID(text);
+    }
+
+    LoadClientIPListByServer(server);
+    m_oXml.OutOfElem();
+    return true;
+}
+
+bool CLoadNetServcieByConfig::LoadClientIPListByServer(CNetServerConfig& server) {
+    if (!m_oXml.FindElem("ClientIPList")) {
+        NETCFG_LOG_INFO("ClientIPList not found", "%s", "");
+        return true;
+    }
+    if (!m_oXml.IntoElem()) {
+        NETCFG_LOG_INFO("ClientIPList do not have children", "%s", "");
+        return true;
+    }
+    if (!m_oXml.FindElem("ClientIP")) {
+        NETCFG_LOG_INFO("ClientIP not found", "%s", "");
+        m_oXml.OutOfElem();
+        return true;
+    }
+    do {
+        const std::string ip = m_oXml.GetElemValue();
+        if (!CheckHostName(ip.c_str())) {
+            InvalidValueAlarm(kServerClientIP, ip, kNA);
+            NETCFG_LOG_INFO("ClientIP is invalid", "%s", "");
+        }
+        server.AddClientIP(ip);
+    } while (m_oXml.NextElem());
+    m_oXml.OutOfElem();
+    return true;
+}
+
+// ---- protocol plug-ins ----
+
+bool CLoadNetServcieByConfig::LoadAllProtocolDllConfig() {
+    NETCFG_LOG_INFO("Begin Load All Protocol Dll Config", "%s", "");
+    m_mapProtocolDllConfig.clear();
+
+    if (!m_oXml.FindElem("Protocols")) {
+        FindFailAlarm(kProtocols, kNA);
+        NETCFG_LOG_ERR("can not find Protocols node", "%s", "");
+        return false;
+    }
+    if (!m_oXml.IntoElem()) {
+        IntoFailAlarm(kProtocols);
+        NETCFG_LOG_ERR("Protocols do not have children", "%s", "");
+        return false;
+    }
+    if (!m_oXml.FindElem("Protocol")) {
+        FindFailAlarm(kProtocolEntry, kNA);
+        NETCFG_LOG_ERR("can not find Protocol node", "%s", "");
+        return false;
+    }
+    std::string text;
+    do {
+        CProtocolDllConfig dll;
+        if (!m_oXml.IntoElem()) {
+            IntoFailAlarm(kProtocolEntry);
+            NETCFG_LOG_ERR("Protocol do not have children", "%s", "");
+            return false;
+        }
+        if (!FindValue("ProtocolName", text)) {
+            FindFailAlarm(kDllProtocolName, kNA);
+            NETCFG_LOG_ERR("cannot find ProtocolName", "%s", "");
+            return false;
+        }
+        if (text.empty()) {
+            InvalidValueAlarm(kDllProtocolName, text, kNA);
+            NETCFG_LOG_ERR("ProtocolName is empty", "%s", "");
+            return false;
+        }
+        dll.SetProtocolName(text);
+        if (!FindValue("DllName", text)) {
+            FindFailAlarm(kDllName, kNA);
+            NETCFG_LOG_ERR("cannot find DllName", "%s", "");
+            return false;
+        }
+        if (text.empty()) {
+            InvalidValueAlarm(kDllName, text, kNA);
+            NETCFG_LOG_ERR("DllName is empty", "%s", "");
+            return false;
+        }
+        dll.SetDllName(text);
+        // A repeated protocol name keeps the entry read first.
+        m_mapProtocolDllConfig.insert(std::make_pair(dll.GetProtocolName(), dll));
+        m_oXml.OutOfElem();
+    } while (m_oXml.NextElem());
+    m_oXml.OutOfElem();
+
+    NETCFG_LOG_INFO("End Load ProtocolDll Config", "%s", "");
+    return true;
+}
+
+}  // namespace BP
