@@ -88,6 +88,8 @@ public:
 
 private:
     bool MakeDocument();
+    // AddElem (bBefore false) and AddElemBeforeCurNode (bBefore true).
+    bool AddSiblingElem(const char* pszName, bool bBefore);
     void ReleaseDocument();
     void MoveTo(tinyxml2::XMLNode* pNode);
     bool NormalizeToElem();

@@ -264,29 +264,16 @@ bool CXml::AddDeclaration(const char* /*pszVersion*/, const char* /*pszEncoding*
 }
 
 bool CXml::AddElem(const char* pszName) {
-    if (pszName == nullptr || !MakeDocument()) {
-        return false;
-    }
-    if (m_pXmlNode == nullptr) {
-        if (m_pXMlDoc->InsertEndChild(m_pXMlDoc->NewElement(pszName)) == nullptr) {
-            return false;
-        }
-        GetRootPos();
-        return true;
-    }
-    XMLNode* pParent = m_pXmlNode->Parent();
-    if (pParent == nullptr) {
-        return false;
-    }
-    XMLNode* pNew = pParent->InsertEndChild(m_pXMlDoc->NewElement(pszName));
-    if (pNew == nullptr) {
-        return false;
-    }
-    MoveTo(pNew);
-    return true;
+    return AddSiblingElem(pszName, false);
 }
 
 bool CXml::AddElemBeforeCurNode(const char* pszName) {
+    return AddSiblingElem(pszName, true);
+}
+
+// A new element after the current node's last sibling, or just before the
+// current node; in an empty document the root. The new element becomes current.
+bool CXml::AddSiblingElem(const char* pszName, bool bBefore) {
     if (pszName == nullptr || !MakeDocument()) {
         return false;
     }
@@ -302,8 +289,13 @@ bool CXml::AddElemBeforeCurNode(const char* pszName) {
         return false;
     }
     XMLElement* pElem = m_pXMlDoc->NewElement(pszName);
-    XMLNode* pPrev = m_pXmlNode->PreviousSibling();
-    XMLNode* pNew = pPrev != nullptr ? pParent->InsertAfterChild(pPrev, pElem) : pParent->InsertFirstChild(pElem);
+    XMLNode* pNew = nullptr;
+    if (!bBefore) {
+        pNew = pParent->InsertEndChild(pElem);
+    } else {
+        XMLNode* pPrev = m_pXmlNode->PreviousSibling();
+        pNew = pPrev != nullptr ? pParent->InsertAfterChild(pPrev, pElem) : pParent->InsertFirstChild(pElem);
+    }
     if (pNew == nullptr) {
         return false;
     }

@@ -14,6 +14,8 @@
 // Once its key is set, one object may be used by several threads at a time.
 #pragma once
 
+#include <cstddef>
+
 #include "UnCopy.h"
 
 namespace VESK {
@@ -67,6 +69,11 @@ private:
     bool EncryptByRandomIV(const unsigned char* plain, int length, const unsigned char* iv,
                            unsigned char* cipher) const;
     bool EncodeByRandomIV(const unsigned char* cipher, int length, char* out, int size) const;
+    // The encrypting text operations after their argument checks: len bytes of in (and a
+    // terminator when withTerminator), zero-filled to a multiple of 16, enciphered block by
+    // block (iv null) or in CBC (iv: 16 bytes), as Base64 text into out.
+    bool EncryptToText(const char* in, size_t len, bool withTerminator, const unsigned char* iv, char* out,
+                       int size) const;
 
     // mode: 0 block by block, 1 CBC; encrypt or decrypt length bytes (a
     // multiple of 16) from in to out.

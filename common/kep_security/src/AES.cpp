@@ -140,12 +140,9 @@ bool CAES::EncodeByRandomIV(const unsigned char* cipher, int length, char* out, 
     return true;
 }
 
-bool CAES::EncryptString(const char* in, char* out, int size) const
+bool CAES::EncryptToText(const char* in, size_t len, bool withTerminator, const unsigned char* iv, char* out,
+                         int size) const
 {
-    if (!CheckStateAndArgument(in, out, size)) {
-        return false;
-    }
-    const size_t len = std::strlen(in);
     if (len == 0) {
         out[0] = '\0';
         return true;
@@ -154,7 +151,7 @@ bool CAES::EncryptString(const char* in, char* out, int size) const
         out[0] = '\0';
         return false;
     }
-    const int plainLength = RoundUp(len + 1);  // the terminator is enciphered too
+    const int plainLength = RoundUp(withTerminator ? len + 1 : len);
     SecureBuffer plain(static_cast<size_t>(plainLength));
     SecureBuffer cipher(static_cast<size_t>(plainLength));
     if (!plain.Ok() || !cipher.Ok()) {
@@ -162,11 +159,22 @@ bool CAES::EncryptString(const char* in, char* out, int size) const
         return false;
     }
     std::memcpy(plain.Data(), in, len);
-    if (!Cipher(kModeBlock, true, nullptr, plain.Data(), plainLength, cipher.Data())) {
+    const bool ciphered = iv != nullptr ? EncryptByRandomIV(plain.Data(), plainLength, iv, cipher.Data())
+                                        : Cipher(kModeBlock, true, nullptr, plain.Data(), plainLength, cipher.Data());
+    if (!ciphered) {
         out[0] = '\0';
         return false;
     }
     return EncodeByRandomIV(cipher.Data(), plainLength, out, size);
+}
+
+bool CAES::EncryptString(const char* in, char* out, int size) const
+{
+    if (!CheckStateAndArgument(in, out, size)) {
+        return false;
+    }
+    // The terminator is enciphered too.
+    return EncryptToText(in, std::strlen(in), true, nullptr, out, size);
 }
 
 namespace {
@@ -243,29 +251,7 @@ bool CAES::EncryptCbcString(const char* in, const char* iv, char* out, int size)
     if (!CheckCbcStateAndArgument(in, iv, out, size)) {
         return false;
     }
-    const size_t len = std::strlen(in);
-    if (len == 0) {
-        out[0] = '\0';
-        return true;
-    }
-    if (len >= kMaxInput) {
-        out[0] = '\0';
-        return false;
-    }
-    const int plainLength = RoundUp(len);
-    SecureBuffer plain(static_cast<size_t>(plainLength));
-    SecureBuffer cipher(static_cast<size_t>(plainLength));
-    if (!plain.Ok() || !cipher.Ok()) {
-        out[0] = '\0';
-        return false;
-    }
-    std::memcpy(plain.Data(), in, len);
-    if (!EncryptByRandomIV(plain.Data(), plainLength, reinterpret_cast<const unsigned char*>(iv),
-                           cipher.Data())) {
-        out[0] = '\0';
-        return false;
-    }
-    return EncodeByRandomIV(cipher.Data(), plainLength, out, size);
+    return EncryptToText(in, std::strlen(in), false, reinterpret_cast<const unsigned char*>(iv), out, size);
 }
 
 bool CAES::DecryptCbcString(const char* in, const char* iv, char* out, int size) const
@@ -306,28 +292,8 @@ bool CAES::EncryptCbcByRandomIV(const char* in, int inLength, const char* iv, in
     if (!CheckCbcSecurityStateAndArgument(in, iv, ivLength, out, size) || inLength < 0) {
         return false;
     }
-    if (inLength == 0) {
-        out[0] = '\0';
-        return true;
-    }
-    if (static_cast<size_t>(inLength) >= kMaxInput) {
-        out[0] = '\0';
-        return false;
-    }
-    const int plainLength = RoundUp(static_cast<size_t>(inLength));
-    SecureBuffer plain(static_cast<size_t>(plainLength));
-    SecureBuffer cipher(static_cast<size_t>(plainLength));
-    if (!plain.Ok() || !cipher.Ok()) {
-        out[0] = '\0';
-        return false;
-    }
-    std::memcpy(plain.Data(), in, static_cast<size_t>(inLength));
-    if (!EncryptByRandomIV(plain.Data(), plainLength, reinterpret_cast<const unsigned char*>(iv),
-                           cipher.Data())) {
-        out[0] = '\0';
-        return false;
-    }
-    return EncodeByRandomIV(cipher.Data(), plainLength, out, size);
+    return EncryptToText(in, static_cast<size_t>(inLength), false, reinterpret_cast<const unsigned char*>(iv), out,
+                         size);
 }
 
 bool CAES::DecryptCbcByRandomIV(const char* in, const char* iv, int ivLength, char* out, int& outLength) const

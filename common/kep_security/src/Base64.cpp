@@ -176,7 +176,12 @@ bool CBase64::DecodeBinaryFormat(const unsigned char* in, int length, unsigned c
     return true;
 }
 
-bool CBase64::EncodeString(const char* in, char* out, int size)
+namespace {
+
+using BinaryCoder = bool (*)(const unsigned char* in, int length, unsigned char* out, int& outLength);
+
+// A text through a binary coder; the result is zero-terminated within size.
+bool CodeString(BinaryCoder coder, const char* in, char* out, int size)
 {
     if (in == nullptr || out == nullptr || size < 1) {
         return false;
@@ -187,9 +192,8 @@ bool CBase64::EncodeString(const char* in, char* out, int size)
         return true;
     }
     int outLength = size;
-    if (len > INT_MAX ||
-        !EncodeBinary(reinterpret_cast<const unsigned char*>(in), static_cast<int>(len),
-                      reinterpret_cast<unsigned char*>(out), outLength)) {
+    if (len > INT_MAX || !coder(reinterpret_cast<const unsigned char*>(in), static_cast<int>(len),
+                                reinterpret_cast<unsigned char*>(out), outLength)) {
         out[0] = '\0';
         return false;
     }
@@ -197,25 +201,16 @@ bool CBase64::EncodeString(const char* in, char* out, int size)
     return true;
 }
 
+}  // namespace
+
+bool CBase64::EncodeString(const char* in, char* out, int size)
+{
+    return CodeString(&CBase64::EncodeBinary, in, out, size);
+}
+
 bool CBase64::DecodeString(const char* in, char* out, int size)
 {
-    if (in == nullptr || out == nullptr || size < 1) {
-        return false;
-    }
-    const size_t len = std::strlen(in);
-    if (len == 0) {
-        out[0] = '\0';
-        return true;
-    }
-    int outLength = size;
-    if (len > INT_MAX ||
-        !DecodeBinary(reinterpret_cast<const unsigned char*>(in), static_cast<int>(len),
-                      reinterpret_cast<unsigned char*>(out), outLength)) {
-        out[0] = '\0';
-        return false;
-    }
-    out[outLength] = '\0';
-    return true;
+    return CodeString(&CBase64::DecodeBinary, in, out, size);
 }
 
 int CBase64::find_pos(char ch)

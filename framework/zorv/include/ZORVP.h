@@ -13,6 +13,7 @@ class ACE_Message_Block;
 namespace BP {
 
 class CCmd;
+struct ZorvSendFailTexts;
 
 // Log-on state of a zorv link.
 enum enZorvLoginState {
@@ -123,12 +124,17 @@ private:
     int BufPosTurnToBegin();
     void Reset();
     void CloseLink();
+    // After a close or a time-out: reports the link state, forgets the log-on and frees the buffers.
+    void EndLink(int iStatus);
     void ReleaseMsgBlock();
     void FreeBuffer();
     bool IsClientLink() const;
     int GetElementType() const;
     std::string GetLinkIdText() const;
     uint32_t GetPeerIPv4() const;
+    // Encodes the message into a new block and sends it; false after an error line
+    // (under the caller's function name) when a step fails.
+    bool EncodeAndSend(CZorvMsgBase& tMsg, bool bUrgent, const ZorvSendFailTexts& tTexts, const char* pszFunc);
 
     int m_iLoginState = LOGIN_INIT;
     bool m_bLinkOpen = false;

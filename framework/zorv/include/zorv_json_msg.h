@@ -6,7 +6,7 @@
 
 namespace BP {
 
-class CZorvJsonMsg : public CZorvMsgBase {
+class CZorvJsonMsg : public zorvbody::CTaggedMsg {
 public:
     CZorvJsonMsg();
     CZorvJsonMsg(uint16_t usiMsgType, uint32_t uiSeqID, const char* pszTransNo, uint32_t uiRspCode,
@@ -15,18 +15,10 @@ public:
     CZorvJsonMsg& operator=(const CZorvJsonMsg& other);
     ~CZorvJsonMsg() override;
 
-    uint32_t decodeStream(const char* pBuf, int iLen) override;
-    uint32_t encode(ACE_Message_Block* pBlock) override;
-    uint32_t GetMsgLength() override;
-
     // Keeps a zero-terminated copy; null or 0 keeps the text held before.
-    void SetJson(const char* pszJson, uint32_t uiLen);
-    const char* GetJson() const;
-    uint32_t GetJsonLength() const;
-
-private:
-    uint16_t m_usiTag = ZORV_TAG_JSON_CONTENT;
-    zorvbody::CTaggedValue m_value;
+    void SetJson(const char* pszJson, uint32_t uiLen) { SetTaggedValue(pszJson, uiLen); }
+    const char* GetJson() const { return GetTaggedValue(); }
+    uint32_t GetJsonLength() const { return GetTaggedLength(); }
 };
 
 }  // namespace BP

@@ -6,7 +6,7 @@
 
 namespace BP {
 
-class CZorvMsgBody : public CZorvMsgBase {
+class CZorvMsgBody : public zorvbody::CTaggedMsg {
 public:
     CZorvMsgBody();  // tag ZORV_TAG_JSON_CONTENT
     explicit CZorvMsgBody(uint16_t usiTag);
@@ -16,19 +16,10 @@ public:
     CZorvMsgBody& operator=(const CZorvMsgBody& other);
     ~CZorvMsgBody() override;
 
-    uint32_t decodeStream(const char* pBuf, int iLen) override;
-    uint32_t encode(ACE_Message_Block* pBlock) override;
-    uint32_t GetMsgLength() override;
-
     // Keeps a zero-terminated copy; null or 0 keeps the value held before.
-    void SetValue(const char* pValue, uint32_t uiLen);
-    const char* GetValue() const;
-    uint32_t GetValueLength() const;
-    uint16_t GetTag() const { return m_usiTag; }
-
-private:
-    uint16_t m_usiTag;
-    zorvbody::CTaggedValue m_value;
+    void SetValue(const char* pValue, uint32_t uiLen) { SetTaggedValue(pValue, uiLen); }
+    const char* GetValue() const { return GetTaggedValue(); }
+    uint32_t GetValueLength() const { return GetTaggedLength(); }
 };
 
 }  // namespace BP

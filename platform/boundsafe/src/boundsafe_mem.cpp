@@ -22,20 +22,32 @@ void ClearBytes(void* dest, size_t n)
     __asm__ __volatile__("" : : "r"(dest) : "memory");
 }
 
-}  // namespace boundsafe
-
-using boundsafe::ClearBytes;
-using boundsafe::Overlaps;
-
-extern "C" {
-
-errno_t memcpy_s(void* dest, rsize_t destMax, const void* src, rsize_t count)
+errno_t CheckDest(const void* dest, rsize_t destMax)
 {
     if (destMax == 0 || destMax > BOUNDSAFE_RSIZE_MAX) {
         return BOUNDSAFE_ERANGE;
     }
     if (dest == nullptr) {
         return BOUNDSAFE_EINVAL;
+    }
+    return EOK;
+}
+
+}  // namespace boundsafe
+
+using boundsafe::CheckDest;
+using boundsafe::ClearBytes;
+using boundsafe::Overlaps;
+
+namespace {
+
+// Checks shared by the copy functions; after dest is known to be writable a
+// failure clears it.
+errno_t CheckCopy(void* dest, rsize_t destMax, const void* src, rsize_t count)
+{
+    const errno_t rc = CheckDest(dest, destMax);
+    if (rc != EOK) {
+        return rc;
     }
     if (src == nullptr) {
         ClearBytes(dest, destMax);
@@ -45,8 +57,18 @@ errno_t memcpy_s(void* dest, rsize_t destMax, const void* src, rsize_t count)
         ClearBytes(dest, destMax);
         return BOUNDSAFE_ERANGE_AND_RESET;
     }
-    if (count == 0) {
-        return EOK;
+    return EOK;
+}
+
+}  // namespace
+
+extern "C" {
+
+errno_t memcpy_s(void* dest, rsize_t destMax, const void* src, rsize_t count)
+{
+    const errno_t rc = CheckCopy(dest, destMax, src, count);
+    if (rc != EOK || count == 0) {
+        return rc;
     }
     if (Overlaps(dest, count, src, count)) {
         ClearBytes(dest, destMax);
@@ -58,33 +80,19 @@ errno_t memcpy_s(void* dest, rsize_t destMax, const void* src, rsize_t count)
 
 errno_t memmove_s(void* dest, rsize_t destMax, const void* src, rsize_t count)
 {
-    if (destMax == 0 || destMax > BOUNDSAFE_RSIZE_MAX) {
-        return BOUNDSAFE_ERANGE;
+    const errno_t rc = CheckCopy(dest, destMax, src, count);
+    if (rc != EOK || count == 0) {
+        return rc;
     }
-    if (dest == nullptr) {
-        return BOUNDSAFE_EINVAL;
-    }
-    if (src == nullptr) {
-        ClearBytes(dest, destMax);
-        return BOUNDSAFE_EINVAL_AND_RESET;
-    }
-    if (count > destMax) {
-        ClearBytes(dest, destMax);
-        return BOUNDSAFE_ERANGE_AND_RESET;
-    }
-    if (count != 0) {
-        std::memmove(dest, src, count);
-    }
+    std::memmove(dest, src, count);
     return EOK;
 }
 
 errno_t memset_s(void* dest, rsize_t destMax, int c, rsize_t count)
 {
-    if (destMax == 0 || destMax > BOUNDSAFE_RSIZE_MAX) {
-        return BOUNDSAFE_ERANGE;
-    }
-    if (dest == nullptr) {
-        return BOUNDSAFE_EINVAL;
+    const errno_t rc = CheckDest(dest, destMax);
+    if (rc != EOK) {
+        return rc;
     }
     const bool tooMany = count > destMax;
     const size_t n = tooMany ? destMax : count;

@@ -10,6 +10,30 @@ bool identStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'
 bool identChar(char c) { return identStart(c) || (c >= '0' && c <= '9'); }
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
+// Position of the quote that closes the quoted part opened at in[open]: a doubled
+// quote stands for itself and, with backslashEscapes, a backslash takes the next
+// character along. npos when the part is not closed.
+size_t closingQuote(const std::string& in, size_t open, bool backslashEscapes) {
+    const char quote = in[open];
+    const size_t n = in.size();
+    size_t j = open + 1;
+    while (j < n) {
+        if (backslashEscapes && in[j] == '\\' && j + 1 < n) {
+            j += 2;
+            continue;
+        }
+        if (in[j] == quote) {
+            if (j + 1 < n && in[j + 1] == quote) {
+                j += 2;
+                continue;
+            }
+            return j;
+        }
+        ++j;
+    }
+    return std::string::npos;
+}
+
 struct Bind {
     std::string name;
     size_t begin;  // position in the output where "$n" goes
@@ -37,44 +61,16 @@ bool ConvertNamedBinds(const std::string& in, int paramCount, PgStatement& out) 
         if (c == '\'') {
             // 'text' with '' inside; E'text' also takes backslash escapes.
             bool escapes = i > 0 && (in[i - 1] == 'E' || in[i - 1] == 'e') && (i < 2 || !identChar(in[i - 2]));
-            size_t j = i + 1;
-            bool closed = false;
-            while (j < n) {
-                if (escapes && in[j] == '\\' && j + 1 < n) {
-                    j += 2;
-                    continue;
-                }
-                if (in[j] == '\'') {
-                    if (j + 1 < n && in[j + 1] == '\'') {
-                        j += 2;
-                        continue;
-                    }
-                    closed = true;
-                    break;
-                }
-                ++j;
-            }
-            if (!closed) {
+            size_t j = closingQuote(in, i, escapes);
+            if (j == std::string::npos) {
                 out.error = "unterminated quoted text";
                 return false;
             }
             text.append(in, i, j + 1 - i);
             i = j + 1;
         } else if (c == '"') {
-            size_t j = i + 1;
-            bool closed = false;
-            while (j < n) {
-                if (in[j] == '"') {
-                    if (j + 1 < n && in[j + 1] == '"') {
-                        j += 2;
-                        continue;
-                    }
-                    closed = true;
-                    break;
-                }
-                ++j;
-            }
-            if (!closed) {
+            size_t j = closingQuote(in, i, false);
+            if (j == std::string::npos) {
                 out.error = "unterminated quoted identifier";
                 return false;
             }

@@ -11,7 +11,7 @@
 
 #include "DBExceptionAlarm.h"
 #include "KepErrorCode.h"
-#include "OMAdapter.h"
+#include "KepLogLine.h"
 #include "PgBindParser.h"
 
 namespace kep_pg {
@@ -24,12 +24,7 @@ const Oid kInt8 = 20;
 const Oid kFloat4 = 700;
 const Oid kFloat8 = 701;
 
-void logError(const char* title, const std::string& text, const char* file, int line, const char* func) {
-    char err[1024] = {0};
-    KEP_LogFormatErrCode(err, sizeof(err), KEP_BP_ERROR, text.c_str());
-    OMAdapter::getInstance()->getLogger()->logRun(3, title, file, line, func, "%s", err);
-}
-#define PG_ERROR(title, text) logError(title, text, __FILE__, __LINE__, __FUNCTION__)
+#define PG_ERROR(title, text) KEP_LOGLINE_ERROR(KEP_BP_ERROR, title, "%s", std::string(text).c_str())
 
 std::string floatText(double v, int digits) {
     if (std::isnan(v)) return "NaN";

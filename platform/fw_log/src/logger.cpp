@@ -48,11 +48,17 @@ std::string vformat(const char* format, va_list ap) {
     return big;
 }
 
-// Control characters from outside data must not forge extra log lines.
-void sanitize(std::string& s) {
+// The finished line: control characters from outside data must not forge extra log lines.
+std::string finished(std::string s) {
     for (char& c : s) {
         if (c == '\n' || c == '\r') c = ' ';
     }
+    return s + "\n";
+}
+
+// "file:line|function"
+std::string position(const char* file, int line, const char* function) {
+    return std::string(baseName(file)) + ":" + std::to_string(line) + "|" + str(function);
 }
 
 std::string header(int level) {
@@ -72,6 +78,22 @@ void occurTime(char* out, size_t size, long& utcOffset) {
     utcOffset = local.tm_gmtoff / 60;  // minutes east of UTC
 }
 
+// The fields an operation or security record hands to the extra outputs.
+struct RecordFields {
+    std::string module;
+    std::string node;
+    char occur[32];
+    long utcOffset = 0;
+    std::string code;
+    std::string info;  // "operation: text", or the text alone
+
+    RecordFields(const LogCore& core, const char* operation, int errCode, const std::string& text)
+        : module(core.moduleType()), node(core.nodeCode()), code(std::to_string(errCode)) {
+        occurTime(occur, sizeof(occur), utcOffset);
+        info = operation != nullptr && *operation != '\0' ? std::string(operation) + ": " + text : text;
+    }
+};
+
 }  // namespace
 
 Logger::Logger() = default;
@@ -90,10 +112,8 @@ void Logger::logRun(int level, const char* description, const char* file, int li
     va_start(ap, format);
     std::string text = vformat(format, ap);
     va_end(ap);
-    std::string out = header(level) + str(description) + "|" + baseName(file) + ":" +
-                      std::to_string(line) + "|" + str(function) + "|" + text;
-    sanitize(out);
-    writeLine(TYPE_RUN, level, out + "\n");
+    writeLine(TYPE_RUN, level,
+              finished(header(level) + str(description) + "|" + position(file, line, function) + "|" + text));
 }
 
 void Logger::logDevice(int level, const char* description, const char* file, int line,
@@ -103,10 +123,8 @@ void Logger::logDevice(int level, const char* description, const char* file, int
     va_start(ap, format);
     std::string text = vformat(format, ap);
     va_end(ap);
-    std::string out = header(level) + str(description) + "|" + baseName(file) + ":" +
-                      std::to_string(line) + "|" + str(function) + "|" + text;
-    sanitize(out);
-    writeLine(TYPE_DEVICE, level, out + "\n");
+    writeLine(TYPE_DEVICE, level,
+              finished(header(level) + str(description) + "|" + position(file, line, function) + "|" + text));
 }
 
 void Logger::logDebug(const char* file, int line, const char* function, const char* format, ...) {
@@ -115,10 +133,7 @@ void Logger::logDebug(const char* file, int line, const char* function, const ch
     va_start(ap, format);
     std::string text = vformat(format, ap);
     va_end(ap);
-    std::string out = header(KEP_LOG_DEBUG) + baseName(file) + ":" + std::to_string(line) + "|" +
-                      str(function) + "|" + text;
-    sanitize(out);
-    writeLine(TYPE_DBG, KEP_LOG_DEBUG, out + "\n");
+    writeLine(TYPE_DBG, KEP_LOG_DEBUG, finished(header(KEP_LOG_DEBUG) + position(file, line, function) + "|" + text));
 }
 
 void Logger::logOperation(int level, const char* user, const char* ip, const char* operObject,
@@ -131,26 +146,18 @@ void Logger::logOperation(int level, const char* user, const char* ip, const cha
     va_end(ap);
 
     LogCore& core = LogCore::instance();
-    std::string module = core.moduleType();
-    std::string node = core.nodeCode();
-    char occur[32];
-    long utcOffset = 0;
-    occurTime(occur, sizeof(occur), utcOffset);
-    std::string code = std::to_string(errCode);
-    std::string info = operation != nullptr && *operation != '\0' ? std::string(operation) + ": " + text
-                                                                   : text;
+    const RecordFields f(core, operation, errCode, text);
     core.forEachOutput([&](ILogOutput* o) {
-        o->OperationOutput(str(user), str(ip), level, module.c_str(), module.c_str(), node.c_str(),
-                           str(opcode), str(operObject), occur, utcOffset, str(result),
-                           code.c_str(), info.c_str());
+        o->OperationOutput(str(user), str(ip), level, f.module.c_str(), f.module.c_str(), f.node.c_str(),
+                           str(opcode), str(operObject), f.occur, f.utcOffset, str(result), f.code.c_str(),
+                           f.info.c_str());
     });
 
     if (!isEnabled(TYPE_OPR, level)) return;
-    std::string out = header(level) + str(user) + "|" + str(ip) + "|" + str(operObject) + "|" +
-                      str(opcode) + "|" + str(operation) + "|" + str(result) + "|" + code + "|" +
-                      baseName(file) + ":" + std::to_string(line) + "|" + str(function) + "|" + text;
-    sanitize(out);
-    writeLine(TYPE_OPR, level, out + "\n");
+    writeLine(TYPE_OPR, level,
+              finished(header(level) + str(user) + "|" + str(ip) + "|" + str(operObject) + "|" + str(opcode) + "|" +
+                       str(operation) + "|" + str(result) + "|" + f.code + "|" + position(file, line, function) +
+                       "|" + text));
 }
 
 void Logger::logSecurity(int level, const char* user, const char* ip, const char* opcode,
@@ -162,37 +169,26 @@ void Logger::logSecurity(int level, const char* user, const char* ip, const char
     va_end(ap);
 
     LogCore& core = LogCore::instance();
-    std::string module = core.moduleType();
-    std::string node = core.nodeCode();
-    char occur[32];
-    long utcOffset = 0;
-    occurTime(occur, sizeof(occur), utcOffset);
-    std::string code = std::to_string(errCode);
-    std::string info = operation != nullptr && *operation != '\0' ? std::string(operation) + ": " + text
-                                                                   : text;
+    const RecordFields f(core, operation, errCode, text);
     core.forEachOutput([&](ILogOutput* o) {
-        o->SecurityOutput(str(user), str(ip), level, module.c_str(), module.c_str(), node.c_str(),
-                          str(opcode), occur, utcOffset, str(result), code.c_str(), info.c_str());
+        o->SecurityOutput(str(user), str(ip), level, f.module.c_str(), f.module.c_str(), f.node.c_str(),
+                          str(opcode), f.occur, f.utcOffset, str(result), f.code.c_str(), f.info.c_str());
     });
 
     if (!isEnabled(TYPE_SEC, level)) return;
-    std::string out = header(level) + str(user) + "|" + str(ip) + "|" + str(opcode) + "|" +
-                      str(operation) + "|" + str(result) + "|" + code + "|" + baseName(file) + ":" +
-                      std::to_string(line) + "|" + str(function) + "|" + text;
-    sanitize(out);
-    writeLine(TYPE_SEC, level, out + "\n");
+    writeLine(TYPE_SEC, level,
+              finished(header(level) + str(user) + "|" + str(ip) + "|" + str(opcode) + "|" + str(operation) + "|" +
+                       str(result) + "|" + f.code + "|" + position(file, line, function) + "|" + text));
 }
 
 void Logger::logInterface(int level, const char* protocol, const char* message, const char* source,
                           const char* destination, const char* transId, const char* description,
                           const char* result, const char* file, int line, const char* function) {
     if (!isEnabled(TYPE_ITF, level)) return;
-    std::string out = header(level) + str(protocol) + "|" + str(message) + "|" + str(source) + "|" +
-                      str(destination) + "|" + str(transId) + "|" + str(description) + "|" +
-                      str(result) + "|" + baseName(file) + ":" + std::to_string(line) + "|" +
-                      str(function);
-    sanitize(out);
-    writeLine(TYPE_ITF, level, out + "\n");
+    writeLine(TYPE_ITF, level,
+              finished(header(level) + str(protocol) + "|" + str(message) + "|" + str(source) + "|" +
+                       str(destination) + "|" + str(transId) + "|" + str(description) + "|" + str(result) + "|" +
+                       position(file, line, function)));
 }
 
 OMAdapter& OMAdapter::getInstance() {

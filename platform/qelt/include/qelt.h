@@ -134,6 +134,13 @@ int KEP_QELT_DecryptKey(const char* cipherText, unsigned int length, char* out, 
 int KEP_QELT_PrepareKeyStoreDir(const char* keyStoreFile);
 
 /*
+ * Fills a callback record with the built-in callbacks: C streams (files written
+ * through them are created with mode 0600), pthread locks, OpenSSL random bytes.
+ * Null is ignored.
+ */
+void KEP_QELT_FillDefaultCallbacks(VLOX_FUNC_EX* funcs);
+
+/*
  * Registers built-in callbacks (C streams; files written through them are
  * created with mode 0600) and initialises with the two key-store paths.
  * For programs that are not framework processes (tools, tests).

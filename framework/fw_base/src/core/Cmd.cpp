@@ -59,8 +59,7 @@ ACE_Message_Block* CloneMsgBlockWhole(const ACE_Message_Block* source) {
 }
 
 void CmdLogNull(const char* description, const char* file, int line, const char* function) {
-    core_log::Line(3, core_log::kNullPointer, description, file, line, function, "%s",
-                   "Make sure there is something wrong");
+    KEP_LogNullptrLine(description, file, line, function);
 }
 
 }  // namespace BP

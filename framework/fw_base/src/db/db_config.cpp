@@ -6,16 +6,11 @@
 #include "BPValueCheck.h"
 #include "DBDriverManager.h"
 #include "KepErrorCode.h"
-#include "OMAdapter.h"
+#include "KepLogLine.h"
 
 namespace {
 
-void logError(const char* title, const std::string& text, const char* file, int line, const char* func) {
-    char err[1024] = {0};
-    KEP_LogFormatErrCode(err, sizeof(err), KEP_BP_ERROR, text.c_str());
-    OMAdapter::getInstance()->getLogger()->logRun(3, title, file, line, func, "%s", err);
-}
-#define DBCFG_ERROR(title, text) logError(title, text, __FILE__, __LINE__, __FUNCTION__)
+#define DBCFG_ERROR(title, text) KEP_LOGLINE_ERROR(KEP_BP_ERROR, title, "%s", std::string(text).c_str())
 
 // A positive integer from an unsigned decimal text, or -1.
 int positiveValue(const std::string& v) {

@@ -13,27 +13,15 @@
 #include "BPMemStat.h"
 #include "DBExceptionAlarm.h"
 #include "KepErrorCode.h"
+#include "KepLogLine.h"
 #include "OMAdapter.h"
 
 namespace {
 
 Logger* logger() { return OMAdapter::getInstance()->getLogger(); }
 
-void logErr(const char* title, const char* text, const char* file, int line, const char* func) {
-    char err[512] = {0};
-    KEP_LogFormatErrCode(err, sizeof(err), KEP_BP_ERROR, text);
-    logger()->logRun(3, title, file, line, func, "%s", err);
-}
-
-template <typename... Args>
-void logErrF(const char* title, const char* file, int line, const char* func, const char* fmt, Args... args) {
-    char text[768];
-    snprintf(text, sizeof(text), fmt, args...);
-    logErr(title, text, file, line, func);
-}
-
-#define DBM_ERROR(title, text) logErr(title, text, __FILE__, __LINE__, __FUNCTION__)
-#define DBM_ERRORF(title, ...) logErrF(title, __FILE__, __LINE__, __FUNCTION__, __VA_ARGS__)
+#define DBM_ERROR(title, text) KEP_LOGLINE_ERROR(KEP_BP_ERROR, title, "%s", text)
+#define DBM_ERRORF(title, ...) KEP_LOGLINE_ERROR(KEP_BP_ERROR, title, __VA_ARGS__)
 
 const char* stateName(int s) {
     switch (s) {
@@ -568,7 +556,7 @@ void CDBDriverManager::ReportDBConnectState() {
         struct tm tmv;
         time_t created = entry.second.createTime;
         if (localtime_r(&created, &tmv) == nullptr) {
-            logErr("Point p is null.", "Make sure there is something wrong", __FILE__, __LINE__, __FUNCTION__);
+            DBM_ERROR("Point p is null.", "Make sure there is something wrong");
             break;
         }
         logger()->logDebug(__FILE__, __LINE__, __FUNCTION__,

@@ -9,7 +9,7 @@
 #include "Cmd.h"
 #include "Dispatcher.h"
 #include "KepErrorCode.h"
-#include "OMAdapter.h"
+#include "KepLogLine.h"
 
 namespace {
 
@@ -55,12 +55,10 @@ void CDBExceptionAlarm::DBConnectFailAlarm(int center) {
     if (m_pfnCallBack == nullptr) return;
     DbState& s = state(center);
     if (s.connectState == 1) return;
-    char err[512] = {0};
-    KEP_LogFormatErrCode(err, sizeof(err), KEP_BP_ERROR,
-                         center != 0 ? ",pszUser=%s,pszServer=%s,alarmCheckTimes:%d."
-                                     : ",pszUser=%s,pszServer=%s, alarmCheckTimes:%d.");
-    OMAdapter::getInstance()->getLogger()->logRun(3, "DBConnectFailAlarm", __FILE__, __LINE__, __FUNCTION__,
-                                                  err, s.user.c_str(), s.server.c_str(), s.checkTimes);
+    KEP_LOGLINE_ERROR(KEP_BP_ERROR, "DBConnectFailAlarm",
+                      center != 0 ? ",pszUser=%s,pszServer=%s,alarmCheckTimes:%d."
+                                  : ",pszUser=%s,pszServer=%s, alarmCheckTimes:%d.",
+                      s.user.c_str(), s.server.c_str(), s.checkTimes);
     int64_t now = m_pfnClock();
     s.failTimes.push_back(now);
     while (!s.failTimes.empty()) {
@@ -104,17 +102,14 @@ void CDBExceptionAlarm::DBExceptionResumeAlarm(int center) {
 
 bool DBCallBack(int code, const char* user, const char* server) {
     if (user == nullptr || server == nullptr) return false;
-    Logger* log = OMAdapter::getInstance()->getLogger();
-    char err[512] = {0};
-    KEP_LogFormatErrCode(err, sizeof(err), KEP_BP_ERROR, " iErrCode=%d,pszUser=%s,pszServer=%s.");
-    log->logRun(3, "DBExceptionCallBack_DBCallBack", __FILE__, __LINE__, __FUNCTION__, err, code, user, server);
+    KEP_LOGLINE_ERROR(KEP_BP_ERROR, "DBExceptionCallBack_DBCallBack", " iErrCode=%d,pszUser=%s,pszServer=%s.", code,
+                      user, server);
 
     ACE_Message_Block* block = BP::NewMsgBlock(sizeof(DBAlarmInfo));
     BP::CCmd* cmd = block != nullptr ? BP::CCmd::NewInstance() : nullptr;
     if (block == nullptr || cmd == nullptr) {
         if (block != nullptr) BP::DeleteMsgBlock(block);
-        KEP_LogFormatErrCode(err, sizeof(err), KEP_BP_ERROR, "VT_NEW fail");
-        log->logRun(3, "DBExceptionCallBack fail", __FILE__, __LINE__, __FUNCTION__, "%s", err);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "DBExceptionCallBack fail", "%s", "VT_NEW fail");
         return false;
     }
     DBAlarmInfo info;
@@ -134,7 +129,6 @@ bool DBCallBack(int code, const char* user, const char* server) {
         return true;
     }
     if (BP::CDispatcher::instance().dispatcherMsgIn(cmd, false, 0, false) == 0) return true;
-    KEP_LogFormatErrCode(err, sizeof(err), KEP_BP_ERROR, "dispatcherMsgIn fail");
-    log->logRun(3, "DBExceptionCallBack fail", __FILE__, __LINE__, __FUNCTION__, "%s", err);
+    KEP_LOGLINE_ERROR(KEP_BP_ERROR, "DBExceptionCallBack fail", "%s", "dispatcherMsgIn fail");
     return false;
 }

@@ -9,18 +9,12 @@
 
 #include "BPDirectory.h"
 #include "KepErrorCode.h"
-#include "OMAdapter.h"
+#include "KepLogLine.h"
 #include "sealkit.h"
 
 namespace {
 
-void logError(const char* title, const char* text, const char* file, int line, const char* func) {
-    char err[512] = {0};
-    KEP_LogFormatErrCode(err, sizeof(err), KEP_BP_ERROR, text);
-    OMAdapter::getInstance()->getLogger()->logRun(3, title, file, line, func, "%s", err);
-}
-
-#define KEY_LOG_ERROR(title, text) logError(title, text, __FILE__, __LINE__, __FUNCTION__)
+#define KEY_LOG_ERROR(title, text) KEP_LOGLINE_ERROR(KEP_BP_ERROR, title, "%s", text)
 
 const char kSslPath[] = "Keys/BP_SslKey";
 const char kNetPath[] = "Keys/FW_NetKey";
@@ -88,13 +82,7 @@ int CLoadBPKeyConfig::LoadConfigFile(const std::string& file) {
     SetConfigFile(file);
     if (!m_oXml.Load(file.c_str())) {
         LoadFailAlarm();
-        char text[1100];
-        snprintf(text, sizeof(text), "load xml file %s failed.", file.c_str());
-        // The file name is data, not a format.
-        char err[1200] = {0};
-        KEP_LogFormatErrCode(err, sizeof(err), KEP_BP_ERROR, text);
-        OMAdapter::getInstance()->getLogger()->logRun(3, "Load BP key Config File", __FILE__, __LINE__,
-                                                      __FUNCTION__, "%s", err);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Load BP key Config File", "load xml file %s failed.", file.c_str());
         return -1;
     }
     if (LoadBPKeyConfig(file) != 0) {
@@ -128,9 +116,7 @@ bool CQELT::getKey(const unsigned char* storedText, unsigned char* out) {
         unsigned int plainLen = MAX_KEY_LEN;
         int rc = SdpDecrypt(0, scratch.data(), static_cast<unsigned int>(decodedLen), out, &plainLen);
         if (rc != 0) {
-            char text[64];
-            snprintf(text, sizeof(text), "SDP_Decrypt return [%d]", rc);
-            KEY_LOG_ERROR("SDP Decrypt key fail", text);
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "SDP Decrypt key fail", "SDP_Decrypt return [%d]", rc);
         } else {
             ok = true;
         }
@@ -190,15 +176,11 @@ bool CQELT::getKeyFromxml(std::string& value, const char* path) {
     std::string file = dir + "/key.xml";
     VESK::CXml xml;
     if (!xml.Load(file.c_str())) {
-        OMAdapter::getInstance()->getLogger()->logDebug(__FILE__, __LINE__, __FUNCTION__,
-                                                        "CQELT::Failed to read config file path[%s]",
-                                                        file.c_str());
+        KEP_LOGLINE_DEBUG("CQELT::Failed to read config file path[%s]", file.c_str());
         return false;
     }
     if (!xml.FindElemEx(path)) {
-        char text[600];
-        snprintf(text, sizeof(text), "element = %.500s failed", path);
-        KEY_LOG_ERROR("FindElemEx ", text);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "FindElemEx ", "element = %.500s failed", path);
         return false;
     }
     const char* v = xml.GetElemValue();

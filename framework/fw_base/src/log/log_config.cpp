@@ -15,6 +15,7 @@
 #include "BPValueCheck.h"
 #include "ConfigAlarm.h"
 #include "KepErrorCode.h"
+#include "KepLogLine.h"
 #include "OMAdapter.h"
 #include "Xml.h"
 
@@ -112,12 +113,7 @@ void readSftp(VESK::CXml& xml, FW_LOG_SFTP_INFO* info) {
     }
 }
 
-void logError(const char* title, const char* text, const char* file, int line, const char* func) {
-    char err[512] = {0};
-    KEP_LogFormatErrCode(err, sizeof(err), KEP_BP_ERROR, text);
-    OMAdapter::getInstance()->getLogger()->logRun(3, title, file, line, func, "%s", err);
-}
-#define LOGCFG_ERROR(title, text) logError(title, text, __FILE__, __LINE__, __FUNCTION__)
+#define LOGCFG_ERROR(title, text) KEP_LOGLINE_ERROR(KEP_BP_ERROR, title, "%s", text)
 
 bool configLogXml(std::string& file) {
     std::string dir;

@@ -1,9 +1,11 @@
 #include "BPTimeStr.h"
 
 #include <cstring>
+#include <string>
 
 #include <ace/Log_Msg.h>
 
+#include "BPToolHelp.h"
 #include "KepBaseUtil.h"
 
 namespace BP {
@@ -59,24 +61,7 @@ time_t str2time(const char* text)
         ACE_DEBUG((LM_ERROR, ACE_TEXT("(%P|%t) %N, %l\n\tInput parameter illegal.\n")));
         return -1;
     }
-    auto number = [text](int from, int length) {
-        int value = 0;
-        for (int i = from; i < from + length; ++i)
-        {
-            value = value * 10 + (text[i] - '0');
-        }
-        return value;
-    };
-    struct tm parts;
-    std::memset(&parts, 0, sizeof(parts));
-    parts.tm_year = number(0, 4) - 1900;
-    parts.tm_mon = number(4, 2) - 1;
-    parts.tm_mday = number(6, 2);
-    parts.tm_hour = number(8, 2);
-    parts.tm_min = number(10, 2);
-    parts.tm_sec = number(12, 2);
-    parts.tm_isdst = 0;
-    return std::mktime(&parts);
+    return CToolHelp::ymdhmsToTime_t(std::string(text, 14));
 }
 
 }  // namespace BP

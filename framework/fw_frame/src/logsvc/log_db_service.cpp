@@ -7,6 +7,7 @@
 
 #include "DBDriverManager.h"
 #include "KepErrorCode.h"
+#include "KepLogLine.h"
 
 namespace {
 
@@ -74,11 +75,7 @@ const char kSecOracle[] =
 
 Logger* logger() { return OMAdapter::getInstance()->getLogger(); }
 
-void logError(const char* title, const char* text, const char* func) {
-    char err[512] = {0};
-    KEP_LogFormatErrCode(err, sizeof(err), KEP_BP_ERROR, text);
-    logger()->logRun(3, title, __FILE__, __LINE__, func, "%s", err);
-}
+#define LOGSVC_ERROR(title, text) KEP_LOGLINE_ERROR(KEP_BP_ERROR, title, "%s", text)
 
 // The bind values of a record in column order; the security log has no object code.
 int bindRecord(const MemLogRecord& r, bool withObject, CDBParam* p) {
@@ -116,7 +113,7 @@ unsigned insertOne(const char*& sql, IDBConnect*& conn, const char* oracleSql, c
         } else if (type == DB_PGSQL) {
             sql = pgSql;
         } else {
-            logError(failTitle, "The SQL is null", __FUNCTION__);
+            LOGSVC_ERROR(failTitle, "The SQL is null");
             return 0;
         }
     }
@@ -135,14 +132,14 @@ unsigned insertOne(const char*& sql, IDBConnect*& conn, const char* oracleSql, c
         conn->Commit();
         return 1;
     }
-    logError(failTitle, "$retset=null", __FUNCTION__);
+    LOGSVC_ERROR(failTitle, "$retset=null");
     bool alive = conn->IsConnected();
     conn->Rollback();
     if (mgr.RefreshThreadConn()) {
         conn = nullptr;
         logger()->logRun(6, "refresh Thread DB Connection success", __FILE__, __LINE__, __FUNCTION__, "%s", "");
     } else {
-        logError("get thread connection fail ", "refresh thread connection", __FUNCTION__);
+        LOGSVC_ERROR("get thread connection fail ", "refresh thread connection");
     }
     // A record lost with its connection is tried again; one the database refused is dropped.
     if (!alive) requeue(record);

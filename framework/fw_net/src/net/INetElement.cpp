@@ -28,6 +28,30 @@ void DeleteLinkObj(ILink* link) {
     }
 }
 
+// Polling bits of a map's links: open links are read and error-watched (and
+// write-watched while data waits to be sent, with withPendingSend); links still
+// connecting are write- and error-watched.
+void SetLinkBits(const std::map<std::string, ILink*>& links, bool withPendingSend, CNetHandleSet& readSet,
+                 CNetHandleSet& writeSet, CNetHandleSet& expSet) {
+    for (const auto& entry : links) {
+        const ILink* link = entry.second;
+        if (link == nullptr) {
+            continue;
+        }
+        ACE_HANDLE h = link->GetHandle();
+        if (link->GetLinkState() == LSTATE_OPEN) {
+            readSet.set_bit(h);
+            expSet.set_bit(h);
+            if (withPendingSend && link->HasPendingSend()) {
+                writeSet.set_bit(h);
+            }
+        } else if (link->GetLinkState() == LSTATE_OPENING) {
+            writeSet.set_bit(h);
+            expSet.set_bit(h);
+        }
+    }
+}
+
 // The create record of a command's block, copied with its texts terminated;
 // false when the block holds no whole record.
 bool ReadCreateInfo(const CCmd* cmd, stLinkCreateInfo& info) {
@@ -265,23 +289,7 @@ void INetElement::RegisterLinkIdHandle() {
         NET_LOG_ERR("register link id handle", "%s", "$rwx_handleset_pointer=null");
         return;
     }
-    for (auto& entry : m_mapLink) {
-        ILink* link = entry.second;
-        if (link == nullptr) {
-            continue;
-        }
-        ACE_HANDLE h = link->GetHandle();
-        if (link->m_enLinkState == LSTATE_OPEN) {
-            m_pReadSet->set_bit(h);
-            m_pExpSet->set_bit(h);
-            if (link->HasPendingSend()) {
-                m_pWriteSet->set_bit(h);
-            }
-        } else if (link->m_enLinkState == LSTATE_OPENING) {
-            m_pWriteSet->set_bit(h);
-            m_pExpSet->set_bit(h);
-        }
-    }
+    SetLinkBits(m_mapLink, true, *m_pReadSet, *m_pWriteSet, *m_pExpSet);
 }
 
 void INetElement::RegisterTransLinkIdHandle() {
@@ -289,20 +297,7 @@ void INetElement::RegisterTransLinkIdHandle() {
         NET_LOG_ERR("register trans link id handle", "%s", "$rwx_handleset_pointer=null");
         return;
     }
-    for (auto& entry : m_mapTransLink) {
-        ILink* link = entry.second;
-        if (link == nullptr) {
-            continue;
-        }
-        ACE_HANDLE h = link->GetHandle();
-        if (link->m_enLinkState == LSTATE_OPEN) {
-            m_pReadSet->set_bit(h);
-            m_pExpSet->set_bit(h);
-        } else if (link->m_enLinkState == LSTATE_OPENING) {
-            m_pWriteSet->set_bit(h);
-            m_pExpSet->set_bit(h);
-        }
-    }
+    SetLinkBits(m_mapTransLink, false, *m_pReadSet, *m_pWriteSet, *m_pExpSet);
 }
 
 bool INetElement::PollReadEvent(ACE_HANDLE handle) const {

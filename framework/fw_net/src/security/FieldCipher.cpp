@@ -37,6 +37,14 @@ int DecryptedTextBufferLen(int n) {
     return llSize > INT_MAX ? 0 : static_cast<int>(llSize);
 }
 
+int EncryptedTextBufferLen(const char* pszText) {
+    return pszText == nullptr ? 0 : EncryptedTextBufferLen(static_cast<int>(std::strlen(pszText)));
+}
+
+int DecryptedTextBufferLen(const char* pszText) {
+    return pszText == nullptr ? 0 : DecryptedTextBufferLen(static_cast<int>(std::strlen(pszText)));
+}
+
 int RandomIvDecryptBufferLen(const std::string& strIn) {
     const size_t uiPos = strIn.find('$');
     const size_t uiLen = uiPos == std::string::npos ? strIn.size() : uiPos;
@@ -53,6 +61,7 @@ bool RandomIvEncrypt(const VESK::CAES& oAes, bool bBase64Iv, const char* pPlain,
     }
     strOut.clear();
     unsigned char szIv[EXCHANGE_IV_LENGTH + 1] = {0};
+    std::string strIvPart;  // what follows the cipher text
     if (bBase64Iv) {
         if (GenerateRandom(szIv, EXCHANGE_IV_LENGTH) != 0) {
             KEYX_ERR(pszTitle, "GenerateRandom fail");
@@ -64,19 +73,13 @@ bool RandomIvEncrypt(const VESK::CAES& oAes, bool bBase64Iv, const char* pPlain,
             KEYX_ERR(pszTitle, "EncodeBinary failed!");
             return false;
         }
-        if (!oAes.EncryptCbcByRandomIV(pPlain, iLen, reinterpret_cast<const char*>(szIv), EXCHANGE_IV_LENGTH,
-                                       oCipher.Text(), iSize)) {
-            KEYX_ERR(pszTitle, "EncryptCbcByRandomIV failed!");
+        strIvPart.assign("$#").append(reinterpret_cast<const char*>(szIvText), static_cast<size_t>(iIvTextLen));
+    } else {
+        if (GenerateRandomChars(szIv, EXCHANGE_IV_LENGTH) != 0) {
+            KEYX_ERR(pszTitle, "GenerateRandomChars fail");
             return false;
         }
-        strOut.assign(oCipher.Text());
-        strOut.append("$#");
-        strOut.append(reinterpret_cast<const char*>(szIvText), static_cast<size_t>(iIvTextLen));
-        return true;
-    }
-    if (GenerateRandomChars(szIv, EXCHANGE_IV_LENGTH) != 0) {
-        KEYX_ERR(pszTitle, "GenerateRandomChars fail");
-        return false;
+        strIvPart.assign("$").append(reinterpret_cast<const char*>(szIv), EXCHANGE_IV_LENGTH);
     }
     if (!oAes.EncryptCbcByRandomIV(pPlain, iLen, reinterpret_cast<const char*>(szIv), EXCHANGE_IV_LENGTH,
                                    oCipher.Text(), iSize)) {
@@ -84,8 +87,20 @@ bool RandomIvEncrypt(const VESK::CAES& oAes, bool bBase64Iv, const char* pPlain,
         return false;
     }
     strOut.assign(oCipher.Text());
-    strOut.append("$");
-    strOut.append(reinterpret_cast<const char*>(szIv), EXCHANGE_IV_LENGTH);
+    strOut.append(strIvPart);
+    return true;
+}
+
+bool CheckRandomIvDecryptArgs(const std::string& strIn, char* pOut, int iOutLen, bool& bResult) {
+    if (pOut == nullptr || iOutLen < RandomIvDecryptBufferLen(strIn) || iOutLen < 1) {
+        KEYX_ERR("CheckSecurityDecryptArsg", "input para is wrong!");
+        bResult = false;
+        return false;
+    }
+    if (strIn.empty()) {
+        pOut[0] = '\0';
+        return false;
+    }
     return true;
 }
 

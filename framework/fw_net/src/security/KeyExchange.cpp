@@ -156,23 +156,10 @@ std::string ExtractSecurityXml(const unsigned char* pMsg, size_t uiLen) {
 }
 
 bool ParseUnsignedDecimal(const char* pszText, int& iValue) {
-    if (pszText == nullptr || pszText[0] == '\0') {
+    if (pszText != nullptr && pszText[0] == '0' && pszText[1] != '\0') {
         return false;
     }
-    if (pszText[0] == '0' && pszText[1] != '\0') {
-        return false;
-    }
-    long long llValue = 0;
-    for (const char* p = pszText; *p != '\0'; ++p) {
-        if (*p < '0' || *p > '9') {
-            return false;
-        }
-        if (llValue <= INT_MAX) {
-            llValue = llValue * 10 + (*p - '0');
-        }
-    }
-    iValue = llValue > INT_MAX ? INT_MAX : static_cast<int>(llValue);
-    return true;
+    return ParseDigitRun(pszText, iValue);
 }
 
 bool ParseDigitRun(const char* pszText, int& iValue) {
@@ -237,18 +224,6 @@ int Base64EncodedSize(int n) {
 
 int Base64DecodedSize(int n) {
     return n < 0 ? 0 : (n + 3) / 4 * 3 + 1;
-}
-
-void LogSecurityError(const char* pszTitle, int iCode, const char* pszDetail, const char* pszFile, int iLine,
-                      const char* pszFunction) {
-    char szErr[512] = {0};
-    KEP_LogFormatErrCode(szErr, sizeof(szErr), iCode, pszDetail);
-    OMAdapter::getInstance()->getLogger()->logRun(3, pszTitle, pszFile, iLine, pszFunction, "%s", szErr);
-}
-
-void LogSecurityInfo(const char* pszTitle, const char* pszDetail, const char* pszFile, int iLine,
-                     const char* pszFunction) {
-    OMAdapter::getInstance()->getLogger()->logRun(6, pszTitle, pszFile, iLine, pszFunction, "%s", pszDetail);
 }
 
 }  // namespace keyx

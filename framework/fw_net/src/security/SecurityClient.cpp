@@ -560,16 +560,7 @@ bool CSecurityClient::CheckSecurityDecryptArsg(const std::string& strIn, char* p
         bResult = false;
         return false;
     }
-    if (pOut == nullptr || iOutLen < GetSecurityDecryptBufferLen(strIn) || iOutLen < 1) {
-        KEYX_ERR(kTitle, "input para is wrong!");
-        bResult = false;
-        return false;
-    }
-    if (strIn.empty()) {
-        pOut[0] = '\0';
-        return false;
-    }
-    return true;
+    return CheckRandomIvDecryptArgs(strIn, pOut, iOutLen, bResult);
 }
 
 bool CSecurityClient::SecurityDecrypt(const std::string& strIn, char* pOut, int& iOutLen) {
@@ -647,7 +638,7 @@ int CSecurityClient::GetStringEncryptedBufferLen(int iLen) {
 }
 
 int CSecurityClient::GetStringEncryptedBufferLen(const char* pszText) {
-    return pszText == nullptr ? 0 : EncryptedTextBufferLen(static_cast<int>(std::strlen(pszText)));
+    return EncryptedTextBufferLen(pszText);
 }
 
 int CSecurityClient::GetStringDecryptedBufferLen(int iLen) {
@@ -655,7 +646,7 @@ int CSecurityClient::GetStringDecryptedBufferLen(int iLen) {
 }
 
 int CSecurityClient::GetStringDecryptedBufferLen(const char* pszText) {
-    return pszText == nullptr ? 0 : DecryptedTextBufferLen(static_cast<int>(std::strlen(pszText)));
+    return DecryptedTextBufferLen(pszText);
 }
 
 int CSecurityClient::GetSecurityDecryptBufferLen(const std::string& strIn) {

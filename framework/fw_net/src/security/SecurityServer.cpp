@@ -539,16 +539,7 @@ bool CSecurityServer::SecurityEncrypt(const std::string& strTransID, const char*
 }
 
 bool CSecurityServer::CheckSecurityDecryptArsg(const std::string& strIn, char* pOut, int iOutLen, bool& bResult) {
-    if (pOut == nullptr || iOutLen < GetSecurityDecryptBufferLen(strIn) || iOutLen < 1) {
-        KEYX_ERR("CheckSecurityDecryptArsg", "input para is wrong!");
-        bResult = false;
-        return false;
-    }
-    if (strIn.empty()) {
-        pOut[0] = '\0';
-        return false;
-    }
-    return true;
+    return CheckRandomIvDecryptArgs(strIn, pOut, iOutLen, bResult);
 }
 
 bool CSecurityServer::SecurityDecrypt(const std::string& strTransID, const std::string& strIn, char* pOut,
@@ -633,7 +624,7 @@ int CSecurityServer::GetStringEncryptedBufferLen(int iLen) {
 }
 
 int CSecurityServer::GetStringEncryptedBufferLen(const char* pszText) {
-    return pszText == nullptr ? 0 : EncryptedTextBufferLen(static_cast<int>(std::strlen(pszText)));
+    return EncryptedTextBufferLen(pszText);
 }
 
 int CSecurityServer::GetStringDecryptedBufferLen(int iLen) {
@@ -641,7 +632,7 @@ int CSecurityServer::GetStringDecryptedBufferLen(int iLen) {
 }
 
 int CSecurityServer::GetStringDecryptedBufferLen(const char* pszText) {
-    return pszText == nullptr ? 0 : DecryptedTextBufferLen(static_cast<int>(std::strlen(pszText)));
+    return DecryptedTextBufferLen(pszText);
 }
 
 int CSecurityServer::GetSecurityDecryptBufferLen(const std::string& strIn) {

@@ -337,13 +337,7 @@ int CZORVP::NotifyClose()
 {
     ZORV_LOG_DEBUG("zorv client closed, link id is (%s),device name is %s,device id is %s.", GetLinkIdText().c_str(),
                    m_strDeviceName.c_str(), m_strDeviceId.c_str());
-    std::string strTransNo = CMKTransID::Instance().GenerateTransID();
-    (void)LinkStatusReport(LSTATE_COMPLETE, strTransNo.c_str());
-    m_bLinkOpen = false;
-    m_iLoginState = LOGIN_NONE;
-    m_strNonce.clear();
-    FreeBuffer();
-    ReleaseMsgBlock();
+    EndLink(LSTATE_COMPLETE);
     return 0;
 }
 
@@ -351,14 +345,19 @@ int CZORVP::NotifyTimeout()
 {
     ZORV_LOG_DEBUG("zorv client time out, link id is (%s),device name is %s,device id is %s.",
                    GetLinkIdText().c_str(), m_strDeviceName.c_str(), m_strDeviceId.c_str());
+    EndLink(LSTATE_TIMEOUT);
+    return 0;
+}
+
+void CZORVP::EndLink(int iStatus)
+{
     std::string strTransNo = CMKTransID::Instance().GenerateTransID();
-    (void)LinkStatusReport(LSTATE_TIMEOUT, strTransNo.c_str());
+    (void)LinkStatusReport(iStatus, strTransNo.c_str());
     m_bLinkOpen = false;
     m_iLoginState = LOGIN_NONE;
     m_strNonce.clear();
     FreeBuffer();
     ReleaseMsgBlock();
-    return 0;
 }
 
 int CZORVP::LinkStatusReport(int iStatus, const char* pszTransNo)
@@ -890,6 +889,42 @@ int CZORVP::Login()
     return 1;
 }
 
+// Error lines of CZORVP::EncodeAndSend's steps.
+struct ZorvSendFailTexts {
+    const char* pszNoBlockTitle;  // detail "BP_NEW MsgBlock failed"
+    const char* pszEncodeTitle;
+    const char* pszEncodeDetail;
+    const char* pszSendTitle;
+    const char* pszSendDetail;
+};
+
+bool CZORVP::EncodeAndSend(CZorvMsgBase& tMsg, bool bUrgent, const ZorvSendFailTexts& tTexts, const char* pszFunc)
+{
+    ACE_Message_Block* pBlock = NewMsgBlock(0);
+    if (pBlock == nullptr) {
+        KEP_LogRunLine(KEP_LOG_ERR, KEP_BP_ERROR, tTexts.pszNoBlockTitle, __FILE__, __LINE__, pszFunc, "%s",
+                       "BP_NEW MsgBlock failed");
+        return false;
+    }
+    bool bOk = false;
+    if (tMsg.encode(pBlock) != ZORV_CODEC_SUCCESS) {
+        KEP_LogRunLine(KEP_LOG_ERR, KEP_BP_ERROR, tTexts.pszEncodeTitle, __FILE__, __LINE__, pszFunc, "%s",
+                       tTexts.pszEncodeDetail);
+    } else if (SendRequest(pBlock->rd_ptr(), static_cast<uint32_t>(pBlock->length()), false, bUrgent) != 0) {
+        KEP_LogRunLine(KEP_LOG_ERR, KEP_BP_ERROR, tTexts.pszSendTitle, __FILE__, __LINE__, pszFunc, "%s",
+                       tTexts.pszSendDetail);
+    } else {
+        bOk = true;
+    }
+    DeleteMsgBlock(pBlock);
+    return bOk;
+}
+
+namespace {
+const ZorvSendFailTexts kHeartbeatTexts = {"Send Heartbeat failed", "Send Heartbeat failed",
+                                           "encode heartbeatReq failed", "zorv send heartbeatReq end", ""};
+}
+
 bool CZORVP::SendRegistReqMsg()
 {
     if (m_pILink == nullptr) {
@@ -909,21 +944,9 @@ bool CZORVP::SendRegistReqMsg()
     if (!strDigest.empty()) {
         tReq.SetDigest(strDigest.c_str(), static_cast<uint32_t>(strDigest.size()));
     }
-    ACE_Message_Block* pBlock = NewMsgBlock(0);
-    if (pBlock == nullptr) {
-        ZORV_LOG_ERR("Send Regist Req failed", "BP_NEW MsgBlock failed");
-        return false;
-    }
-    bool bOk = false;
-    if (tReq.encode(pBlock) != ZORV_CODEC_SUCCESS) {
-        ZORV_LOG_ERR("encode Zorv Register Msg failed", "register message error");
-    } else if (SendRequest(pBlock->rd_ptr(), static_cast<uint32_t>(pBlock->length()), false, false) != 0) {
-        ZORV_LOG_ERR("zorv send login end", "login is end");
-    } else {
-        bOk = true;
-    }
-    DeleteMsgBlock(pBlock);
-    return bOk;
+    static const ZorvSendFailTexts kTexts = {"Send Regist Req failed", "encode Zorv Register Msg failed",
+                                             "register message error", "zorv send login end", "login is end"};
+    return EncodeAndSend(tReq, false, kTexts, __FUNCTION__);
 }
 
 int CZORVP::ProcessLoginRsp(const char* pMsg, uint32_t uiLen)
@@ -1057,21 +1080,9 @@ bool CZORVP::SendRegistRespMsg(const ZorvMsgHeader& tReqHeader, uint32_t uiCode)
     } else if (m_pILink != nullptr && m_pILink->m_pElement != nullptr) {
         tRsp.SetDeviceCode(m_pILink->m_pElement->GetLocalLinkId().c_str());
     }
-    ACE_Message_Block* pBlock = NewMsgBlock(0);
-    if (pBlock == nullptr) {
-        ZORV_LOG_ERR("Send RegistResp failed", "BP_NEW MsgBlock failed");
-        return false;
-    }
-    bool bOk = false;
-    if (tRsp.encode(pBlock) != ZORV_CODEC_SUCCESS) {
-        ZORV_LOG_ERR("encode CZorvRegisterMsg failed", "message error");
-    } else if (SendRequest(pBlock->rd_ptr(), static_cast<uint32_t>(pBlock->length()), false, false) != 0) {
-        ZORV_LOG_ERR("zorv send login rsp end", "rsp is end");
-    } else {
-        bOk = true;
-    }
-    DeleteMsgBlock(pBlock);
-    return bOk;
+    static const ZorvSendFailTexts kTexts = {"Send RegistResp failed", "encode CZorvRegisterMsg failed",
+                                             "message error", "zorv send login rsp end", "rsp is end"};
+    return EncodeAndSend(tRsp, false, kTexts, __FUNCTION__);
 }
 
 void CZORVP::CalcRegisterDigest(std::string& strDigest, const std::string& strLinkId, const std::string& strKeyText)
@@ -1156,45 +1167,23 @@ void CZORVP::ClearMap()
 int CZORVP::SendHeartbeat()
 {
     CZorvMsgBase tReq(ZORV_KEEPALIVE_REQ, 0, "", 0, 0);
-    ACE_Message_Block* pBlock = NewMsgBlock(0);
-    if (pBlock == nullptr) {
-        ZORV_LOG_ERR("Send Heartbeat failed", "BP_NEW MsgBlock failed");
+    if (!EncodeAndSend(tReq, true, kHeartbeatTexts, __FUNCTION__)) {
         return 1;
     }
-    int iRet = 1;
-    if (tReq.encode(pBlock) != ZORV_CODEC_SUCCESS) {
-        ZORV_LOG_ERR("Send Heartbeat failed", "encode heartbeatReq failed");
-    } else if (SendRequest(pBlock->rd_ptr(), static_cast<uint32_t>(pBlock->length()), false, true) != 0) {
-        ZORV_LOG_ERR("zorv send heartbeatReq end", "%s", "");
-    } else {
-        m_tLastHeartbeat = Now();
-        ZORV_LOG_DEBUG("zorv send heartbeat! link is %s on", GetLinkIdText().c_str());
-        iRet = 0;
-    }
-    DeleteMsgBlock(pBlock);
-    return iRet;
+    m_tLastHeartbeat = Now();
+    ZORV_LOG_DEBUG("zorv send heartbeat! link is %s on", GetLinkIdText().c_str());
+    return 0;
 }
 
 int CZORVP::ProcessHeartbeatReq(const char* /*pMsg*/, uint32_t /*uiLen*/)
 {
     m_tLastRecv = Now();
     CZorvMsgBase tRsp(ZORV_KEEPALIVE_RSP, 0, "", 0, 0);
-    ACE_Message_Block* pBlock = NewMsgBlock(0);
-    if (pBlock == nullptr) {
-        ZORV_LOG_ERR("Send Heartbeat failed", "BP_NEW MsgBlock failed");
+    if (!EncodeAndSend(tRsp, true, kHeartbeatTexts, __FUNCTION__)) {
         return 1;
     }
-    int iRet = 1;
-    if (tRsp.encode(pBlock) != ZORV_CODEC_SUCCESS) {
-        ZORV_LOG_ERR("Send Heartbeat failed", "encode heartbeatReq failed");
-    } else if (SendRequest(pBlock->rd_ptr(), static_cast<uint32_t>(pBlock->length()), false, true) != 0) {
-        ZORV_LOG_ERR("zorv send heartbeatReq end", "%s", "");
-    } else {
-        ZORV_LOG_DEBUG("send Heartbeat Rsp 0x9002, linkid=%s", GetLinkIdText().c_str());
-        iRet = 0;
-    }
-    DeleteMsgBlock(pBlock);
-    return iRet;
+    ZORV_LOG_DEBUG("send Heartbeat Rsp 0x9002, linkid=%s", GetLinkIdText().c_str());
+    return 0;
 }
 
 int CZORVP::ProcessHeartbeatRsp(const char* /*pMsg*/, uint32_t /*uiLen*/)

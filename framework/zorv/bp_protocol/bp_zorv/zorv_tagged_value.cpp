@@ -137,5 +137,44 @@ uint32_t Encode(ACE_Message_Block* pBlock, uint32_t uiMsgLength, uint16_t usiTag
     return ZORV_CODEC_SUCCESS;
 }
 
+CTaggedMsg::CTaggedMsg(uint16_t usiTag, const TaggedKind& kind)
+    : m_usiTag(usiTag), m_pKind(&kind), m_value(kind.iMemKind)
+{
+}
+
+CTaggedMsg::CTaggedMsg(uint16_t usiMsgType, uint32_t uiSeqID, const char* pszTransNo, uint32_t uiRspCode,
+                       uint32_t uiTraceID, uint16_t usiTag, const TaggedKind& kind)
+    : CZorvMsgBase(usiMsgType, uiSeqID, pszTransNo, uiRspCode, uiTraceID),
+      m_usiTag(usiTag),
+      m_pKind(&kind),
+      m_value(kind.iMemKind)
+{
+}
+
+uint32_t CTaggedMsg::decodeStream(const char* pBuf, int iLen)
+{
+    uint32_t uiRet = CZorvMsgBase::decodeStream(pBuf, iLen);
+    if (uiRet != ZORV_CODEC_SUCCESS) {
+        ZORV_LOG_ERR("decode failed.", "stream error");
+        return uiRet;
+    }
+    return Decode(pBuf, iLen, m_pKind->usiTagMin, m_pKind->usiTagMax, m_value, m_pKind->texts);
+}
+
+uint32_t CTaggedMsg::encode(ACE_Message_Block* pBlock)
+{
+    uint32_t uiRet = CZorvMsgBase::encode(pBlock);
+    if (uiRet != ZORV_CODEC_SUCCESS) {
+        ZORV_LOG_ERR("encode failed.", "msgblock error");
+        return uiRet;
+    }
+    return Encode(pBlock, GetMsgLength(), m_usiTag, m_value);
+}
+
+uint32_t CTaggedMsg::GetMsgLength()
+{
+    return ZORV_TAGGED_BODY_MIN_LENGTH + GetTaggedLength();
+}
+
 }  // namespace zorvbody
 }  // namespace BP

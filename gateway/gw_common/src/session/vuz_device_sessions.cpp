@@ -1,0 +1,30 @@
+#include "VuzDeviceSessions.h"
+
+namespace BP {
+
+namespace {
+const int STREAM_SESSION_TIMEOUT = 8;
+}
+
+CDeviceManageSession::CDeviceManageSession() : m_pReactor(nullptr) {}
+
+CDeviceManageSession::~CDeviceManageSession() { m_pReactor = nullptr; }
+
+int CDeviceManageSession::HandleCmd(CCmd* pCmd) { return HandleUnsupportedCmd(pCmd); }
+
+int CDeviceConfigSession::HandleCmd(CCmd* pCmd) { return HandleUnsupportedCmd(pCmd); }
+
+int CDeviceStreamSession::HandleCmd(CCmd* pCmd) {
+    SetTimeout(STREAM_SESSION_TIMEOUT);
+    return HandleUnsupportedCmd(pCmd);
+}
+
+int CDeviceAlarmSession::HandleCmd(CCmd* pCmd) { return HandleUnsupportedCmd(pCmd); }
+
+int CVuzOmuSession::HandleCmd(CCmd* pCmd) { return HandleUnsupportedCmd(pCmd); }
+
+int CDevicePtzSession::HandleCmd(CCmd* pCmd) { return HandleUnsupportedCmd(pCmd); }
+
+int CDeviceRecordSession::HandleCmd(CCmd* pCmd) { return HandleUnsupportedCmd(pCmd); }
+
+}  // namespace BP
