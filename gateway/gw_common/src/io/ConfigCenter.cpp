@@ -207,7 +207,12 @@ bool VuzConfigCenterParse(const char* text, size_t length, Json::Value& out)
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value value;
     std::string errors;
-    if (!reader->parse(text, text + length, &value, &errors) || !value.isObject()) {
+    try {
+        if (!reader->parse(text, text + length, &value, &errors) || !value.isObject()) {
+            return false;
+        }
+    } catch (const Json::Exception&) {
+        // Nesting beyond the stack limit is reported by an exception.
         return false;
     }
     out.swap(value);
