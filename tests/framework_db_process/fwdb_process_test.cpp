@@ -26,7 +26,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <ostream>
 #include <random>
 #include <set>
