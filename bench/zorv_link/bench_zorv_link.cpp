@@ -202,8 +202,6 @@ public:
     Pair() : m_dir("zorv-link-bench") {}
 
     bool Start(std::string& error) {
-        const std::string root = m_dir.Path() + "/root";
-        ::setenv("KEP_ROOT", root.c_str(), 1);
         m_a.reset(new e2e::UnitHome(m_dir.Path(), "a", 'a'));
         m_b.reset(new e2e::UnitHome(m_dir.Path(), "b", 'b'));
         const int portB = e2e::FreePort();
@@ -220,6 +218,11 @@ public:
         net = ClientElements(portB) + net.substr(local);
         m_a->SetConfig("net.xml", net);
         m_a->Edit("net.xml", "<ListenPort>9107</ListenPort>", "<ListenPort>" + std::to_string(m_portA) + "</ListenPort>");
+        // The communication threads poll their sockets without blocking and
+        // sleep IdleTime ms when a pass found nothing: the shortest pause.
+        m_b->Edit("net.xml", "<IdleTime>5</IdleTime>", "<IdleTime>1</IdleTime>");
+        m_a->Edit("service.xml", "<IdleTime>5</IdleTime>", "<IdleTime>1</IdleTime>");
+        m_b->Edit("service.xml", "<IdleTime>5</IdleTime>", "<IdleTime>1</IdleTime>");
         if (!m_a->UseLinkKey(kLinkKey) || !m_b->UseLinkKey(kLinkKey)) {
             error = "key tool failed";
             return false;
@@ -287,7 +290,7 @@ std::map<std::string, double> g_ratios;
 
 void BM_ZorvRoundTrip(benchmark::State& state) {
     const int links = static_cast<int>(state.range(0));
-    const int count = links == 1 ? 4000 : 16000;
+    const int count = links == 1 ? 2000 : 8000;
     double zorvRate = 0;
     double rawRate = 0;
     for (auto _ : state) {

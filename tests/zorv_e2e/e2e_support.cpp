@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -124,7 +125,7 @@ int FreePort() {
     return port;
 }
 
-int Run(const std::vector<std::string>& argv, std::string* output) {
+int Run(const std::vector<std::string>& argv, std::string* output, const std::string& kepRoot) {
     if (argv.empty()) {
         return -1;
     }
@@ -145,6 +146,9 @@ int Run(const std::vector<std::string>& argv, std::string* output) {
         }
         ::dup2(fds[1], STDOUT_FILENO);
         ::dup2(fds[1], STDERR_FILENO);
+        if (!kepRoot.empty()) {
+            ::setenv("KEP_ROOT", kepRoot.c_str(), 1);
+        }
         std::vector<char*> args;
         for (const std::string& a : argv) {
             args.push_back(const_cast<char*>(a.c_str()));
@@ -213,10 +217,12 @@ void WriteFile(const std::string& path, const std::string& text, unsigned mode) 
     ::close(fd);
 }
 
-UnitHome::UnitHome(const std::string& base, const std::string& name, char role) : m_dir(base + "/" + name) {
+UnitHome::UnitHome(const std::string& base, const std::string& name, char role)
+    : m_dir(base + "/" + name), m_root(base + "/root-" + name) {
     for (const char* sub : {"bin", "config", "lib/services", "lib/protocols", "log"}) {
         fs::create_directories(Path(sub));
     }
+    fs::create_directories(m_root);
     const auto overwrite = fs::copy_options::overwrite_existing;
     fs::copy_file(E2E_FWPROC, Program(), overwrite);
     fs::copy_file(E2E_TEST_SERVICE, Path("lib/services/libfw_test_service.so"), overwrite);
@@ -254,7 +260,7 @@ std::string UnitHome::StoreKey(const std::string& entry, const std::string& plai
     WriteFile(valueFile, plain + "\n", 0600);
     std::string output;
     const int status = Run({E2E_KEYTOOL, "--config", Path("config"), "set-key", entry, "--value-file", valueFile},
-                           &output);
+                           &output, m_root);
     std::error_code ec;
     fs::remove(valueFile, ec);
     if (status != 0) {
@@ -297,8 +303,10 @@ size_t UnitHome::LogCount(const std::string& text) const {
 
 Process::Process(const UnitHome& home) : m_outFile(home.Path("log/stdout.txt")) {
     const std::string program = home.Program();
+    const std::string root = home.NodeRoot();
     m_pid = ::fork();
     if (m_pid == 0) {
+        ::setenv("KEP_ROOT", root.c_str(), 1);
         const int null = ::open("/dev/null", O_RDONLY);
         const int out = ::open(m_outFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (null >= 0) {
@@ -308,6 +316,8 @@ Process::Process(const UnitHome& home) : m_outFile(home.Path("log/stdout.txt")) 
             ::dup2(out, STDOUT_FILENO);
             ::dup2(out, STDERR_FILENO);
         }
+        // Ends with the test program, also when that one crashes.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         // A fresh signal state: the caller may ignore or block some.
         sigset_t none;
         sigemptyset(&none);

@@ -49,8 +49,8 @@ private:
 int FreePort();
 
 // Runs a program (no shell); its exit status, or -1. Output (stdout and
-// stderr) into `output` when given.
-int Run(const std::vector<std::string>& argv, std::string* output = nullptr);
+// stderr) into `output` when given. A non-empty `kepRoot` becomes its KEP_ROOT.
+int Run(const std::vector<std::string>& argv, std::string* output = nullptr, const std::string& kepRoot = "");
 
 bool WaitUntil(const std::function<bool()>& condition, int seconds, int pollMs = 20);
 
@@ -58,8 +58,8 @@ std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& text, unsigned mode = 0644);
 
 // A unit home: bin/kep_fwproc, config, lib/services/libfw_test_service.so,
-// lib/protocols/libzorv.so, log. The process's KEP_ROOT is the caller's
-// environment.
+// lib/protocols/libzorv.so, log. Its node root (KEP_ROOT: key store, locks)
+// is `base`/root-`name`, so each unit of a pair has a key store of its own.
 class UnitHome {
 public:
     // `base`/`name` becomes the home; role 'a' or 'b' copies that side of the
@@ -67,6 +67,7 @@ public:
     UnitHome(const std::string& base, const std::string& name, char role);
 
     const std::string& Dir() const { return m_dir; }
+    const std::string& NodeRoot() const { return m_root; }
     std::string Path(const std::string& rel) const { return m_dir + "/" + rel; }
     std::string Program() const { return Path("bin/kep_fwproc"); }
     std::string Config(const std::string& name) const;
@@ -86,9 +87,11 @@ public:
 
 private:
     std::string m_dir;
+    std::string m_root;
 };
 
-// A started kep_fwproc; its output goes to log/stdout.txt of its home.
+// A started kep_fwproc with its home's node root; its output goes to
+// log/stdout.txt of its home.
 class Process {
 public:
     explicit Process(const UnitHome& home);

@@ -42,10 +42,11 @@ inline std::string HexOf(const std::string& bytes) {
 }
 
 inline RelayResult Relay(ZorvPeer& control, int elemType, const std::string& linkId, unsigned msgType,
-                         const std::string& body, int timeout = 5) {
+                         const std::string& body, int timeout = 5, bool compress = false) {
     const std::string xml = "<Content><ElemType>" + std::to_string(elemType) + "</ElemType><LinkId>" + linkId +
                             "</LinkId><MsgType>" + std::to_string(msgType) + "</MsgType><Body>" + body +
-                            "</Body><Timeout>" + std::to_string(timeout) + "</Timeout></Content>";
+                            "</Body><Timeout>" + std::to_string(timeout) + "</Timeout><Compress>" +
+                            (compress ? "1" : "0") + "</Compress></Content>";
     RelayResult result;
     Message answer;
     if (!control.Request(kRelayReq, XmlItem(xml), answer, timeout + 10)) {
@@ -86,7 +87,7 @@ protected:
         m_a.Edit("net.xml", "<ReconnectInterval>3</ReconnectInterval>", "<ReconnectInterval>1</ReconnectInterval>");
     }
 
-    // Stores the link keys (encrypted under this test's key store) in both homes.
+    // Stores the link keys in both homes, each encrypted under its unit's own key store.
     void SetKeys(const std::string& keyA = kLinkKey, const std::string& keyB = kLinkKey) {
         ASSERT_TRUE(m_a.UseLinkKey(keyA));
         ASSERT_TRUE(m_b.UseLinkKey(keyB));

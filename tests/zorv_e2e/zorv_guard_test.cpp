@@ -111,30 +111,46 @@ TEST_F(ServerTest, UnsupportedRequestGetsAHeaderOnlyAnswer) {
 struct SilentCase {
     const char* label;
     std::function<std::string()> bytes;  // what the peer sends after connecting
+    bool nonceFirst;                     // the server answers with a nonce, then waits
 };
+
+std::string RegisterWithDigest() {
+    std::string body(40, '\0');
+    body.replace(0, 12, "SCU#no-reply");
+    return MakeHeader(0x0000, NewTransId(), 116 + 40 + 64, 0x0101, 0, 1) + body + std::string(64, 'f');
+}
 
 TEST_F(ServerTest, LinkThatNeverLogsOnIsClosedAfterTheRegisterTimeOut) {
     ASSERT_NO_FATAL_FAILURE(StartServer());
     const SilentCase cases[] = {
-        {"nothing", [] { return std::string(); }},
-        {"half_a_header", [] { return MakeHeader(0x0000, NewTransId(), 156).substr(0, 60); }},
-        {"truncated_register", [] { return MakeHeader(0x0000, NewTransId(), 220, 0x0101, 0, 1) + std::string(34, 'x'); }},
+        {"nothing", [] { return std::string(); }, false},
+        {"half_a_header", [] { return MakeHeader(0x0000, NewTransId(), 156).substr(0, 60); }, false},
+        {"truncated_register",
+         [] { return MakeHeader(0x0000, NewTransId(), 220, 0x0101, 0, 1) + std::string(34, 'x'); }, false},
         // Dropped before log-on, never answered.
-        {"keep_alive_first", [] { return MakeHeader(0x0002, std::string(), 116); }},
+        {"keep_alive_first", [] { return MakeHeader(0x0002, std::string(), 116); }, false},
+        // The wait for the second register request is bounded as well.
+        {"silent_after_the_nonce", RegisterWithDigest, true},
     };
+    const size_t count = sizeof(cases) / sizeof(cases[0]);
     const size_t before = m_b.LogCount("zorv login recv Timeout close connnect");
-    ZorvPeer peers[sizeof(cases) / sizeof(cases[0])];
-    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+    ZorvPeer peers[count];
+    for (size_t i = 0; i < count; ++i) {
         ASSERT_TRUE(peers[i].Connect(m_portB));
         ASSERT_TRUE(peers[i].SendRaw(cases[i].bytes()));
     }
-    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         SCOPED_TRACE(cases[i].label);
+        if (cases[i].nonceFirst) {
+            Message nonce;
+            ASSERT_TRUE(peers[i].Receive(nonce, 10));
+            EXPECT_EQ(kLinkNotAuth, nonce.rspCode);
+        }
         Message nothing;
-        EXPECT_FALSE(peers[i].Receive(nothing, 20));  // no answer, then closed
+        EXPECT_FALSE(peers[i].Receive(nothing, 20));  // no (further) answer, then closed
         EXPECT_TRUE(peers[i].WaitClosed(20));
     }
-    EXPECT_EQ(before + 4, m_b.LogCount("zorv login recv Timeout close connnect"));
+    EXPECT_EQ(before + count, m_b.LogCount("zorv login recv Timeout close connnect"));
 }
 
 enum class Outcome {

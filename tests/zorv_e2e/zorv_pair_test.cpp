@@ -5,6 +5,8 @@
 
 #include <signal.h>
 
+#include <string>
+
 
 namespace e2e {
 namespace {
@@ -12,7 +14,8 @@ namespace {
 struct RelayCase {
     const char* label;
     unsigned msgType;
-    const char* body;
+    std::string body;
+    bool compress;
     unsigned rspType;
     uint32_t rspCode;
     bool bodyBack;  // the answer carries the request's body item
@@ -28,22 +31,33 @@ TEST_F(PairTest, ServicesTalkAcrossTheLinkByTransaction) {
 
     ZorvPeer control;
     ASSERT_NO_FATAL_FAILURE(Control(control));
+    std::string repetitive;
+    for (int i = 0; repetitive.size() < 200000; ++i) {
+        repetitive += "camera " + std::to_string(i % 97) + " online; ";
+    }
     const RelayCase cases[] = {
-        {"echo", kEchoReq, "hello across the link", kEchoReq + kRspBase, 0, true},
-        {"sink", kSinkReq, "dropped by b", kSinkReq + kRspBase, 0, false},
+        {"echo", kEchoReq, "hello across the link", false, kEchoReq + kRspBase, 0, true},
+        // Inflated by b's protocol before its service sees it.
+        {"compressed_echo", kEchoReq, repetitive, true, kEchoReq + kRspBase, 0, true},
+        // Larger than a link's receive buffer (1 MiB).
+        {"echo_beyond_receive_buffer", kEchoReq, std::string(1536 * 1024, 'y'), false, kEchoReq + kRspBase, 0, true},
+        {"sink", kSinkReq, "dropped by b", false, kSinkReq + kRspBase, 0, false},
         // No service of b serves the type: b's protocol answers header-only.
-        {"unsupported", 0x6F7E, "nobody serves this", 0x6F7E + kRspBase, kNotSupportMsg, false},
-        {"unsupported_without_body", 0x6F7D, "", 0x6F7D + kRspBase, kNotSupportMsg, false},
+        {"unsupported", 0x6F7E, "nobody serves this", false, 0x6F7E + kRspBase, kNotSupportMsg, false},
+        {"unsupported_without_body", 0x6F7D, "", false, 0x6F7D + kRspBase, kNotSupportMsg, false},
     };
     for (const RelayCase& c : cases) {
         SCOPED_TRACE(c.label);
-        const RelayResult r = Relay(control, kPeerElementType, kServerLinkId, c.msgType, c.body);
+        const RelayResult r = Relay(control, kPeerElementType, kServerLinkId, c.msgType, c.body, 10, c.compress);
         ASSERT_TRUE(r.answered);
         EXPECT_EQ(0u, r.code);
         EXPECT_EQ(c.rspType, r.rspType);
         EXPECT_EQ(c.rspCode, r.rspCode);
-        EXPECT_EQ(c.bodyBack ? HexOf(XmlItem(c.body)) : std::string(), r.bodyHex);
+        EXPECT_TRUE((c.bodyBack ? HexOf(XmlItem(c.body)) : std::string()) == r.bodyHex)
+            << "answer body of " << r.bodyHex.size() / 2 << " bytes";
     }
+    // The compressed request really travelled compressed.
+    EXPECT_EQ(1u, m_b.LogCount("bTryUnzipRet = 1, bUnzipBoom =1"));
 }
 
 TEST_F(PairTest, WrongLinkKeyLogsOnUnauthenticatedAndRequestsAreRefused) {

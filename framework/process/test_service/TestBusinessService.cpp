@@ -3,6 +3,7 @@
 #include "Dispatcher.h"
 #include "KeyExchange.h"
 #include "SecurityClient.h"
+#include "SecurityServer.h"
 #include "TransactionMgr.h"
 #include "Xml.h"
 #include "ZorvMsgType.h"
@@ -284,13 +285,14 @@ int CTestBusinessService::Answer(const CCmd& request, const char* body, size_t l
 }
 
 int CTestBusinessService::SendRequest(int elemType, const std::string& linkId, const std::string& transId,
-                                      unsigned type, const char* body, size_t length, unsigned timeout) {
+                                      unsigned type, const char* body, size_t length, unsigned timeout,
+                                      bool compress) {
     ACE_Message_Block* block = MakeMessage(type, transId, 0, 0, body, length);
     if (block == nullptr) {
         return 1;
     }
     return CDispatcher::instance().dispatcherOutWithTransaction(GetServiceID(), elemType, linkId.c_str(),
-                                                               transId.c_str(), type, block, timeout, false);
+                                                               transId.c_str(), type, block, timeout, compress);
 }
 
 // ---- relay ----
@@ -307,8 +309,9 @@ int CTestBusinessService::StartRelay(const CCmd& request, const char* body, size
     const std::string text = XmlValue(xml, "Content/Body");
     const std::string item = text.empty() ? std::string() : XmlBody(text);
     const std::string transId = CMKTransID::Instance().GenerateTransID();
+    const bool compress = XmlValue(xml, "Content/Compress") == "1";
     const int result = SendRequest(static_cast<int>(elemType), XmlValue(xml, "Content/LinkId"), transId,
-                                   static_cast<unsigned>(msgType), item.data(), item.size(), timeout);
+                                   static_cast<unsigned>(msgType), item.data(), item.size(), timeout, compress);
     if (result != 0) {
         return AnswerLink(request, nullptr, 0, static_cast<uint32_t>(result));
     }

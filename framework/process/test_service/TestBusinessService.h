@@ -12,7 +12,6 @@
 #pragma once
 
 #include "IService.h"
-#include "SecurityServer.h"
 
 #include <chrono>
 #include <cstdint>
@@ -23,12 +22,15 @@
 
 namespace BP {
 
+class CSecurityServer;
+
 enum enTestServiceMsg {
     TEST_SERVICE_ECHO_REQ = 0x6F01,   // answered with the same body
     TEST_SERVICE_SLOW_REQ = 0x6F02,   // body: milliseconds to block, then answered
     // Sends a request to a peer element and reports its answer. Body:
     //   ElemType, LinkId (empty: every link of the element), MsgType
-    //   (decimal or 0x-hex), Body (sent as an XML body item), Timeout (s).
+    //   (decimal or 0x-hex), Body (sent as an XML body item), Timeout (s),
+    //   Compress (1: the body travels compressed).
     // Answer body: RspType, RspCode, BodyHex (the answer's body in hex);
     // a request that cannot be sent or gets no answer in time is answered
     // header-only with a non-zero response code.
@@ -121,7 +123,7 @@ private:
 
     // Sends a request whose answer comes back to this service by transaction.
     int SendRequest(int elemType, const std::string& linkId, const std::string& transId, unsigned type,
-                    const char* body, size_t length, unsigned timeout);
+                    const char* body, size_t length, unsigned timeout, bool compress = false);
 
     unsigned m_uiHandled = 0;
     std::map<std::string, PendingRelay> m_mapRelay;
