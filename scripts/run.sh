@@ -1,37 +1,105 @@
 #!/usr/bin/env bash
 # Builds the platform and starts a linked pair of framework processes on
-# loopback from the sample pair configuration (framework/process/config):
-# process b serves on 127.0.0.1:9106, process a links to it, logs on with
+# loopback from the sample pair configuration (framework/process/config,
+# pair/a and pair/b): process b serves on 127.0.0.1:9106 inside TLS, process a
+# links to it inside TLS, checks b's certificate against its CA, logs on with
 # the register digest over a shared link key and serves local requests on
 # 127.0.0.1:9107. Both run the test service plug-in. Stop with Ctrl-C.
 #
-# Layout below build/run: a/ and b/ are unit homes (bin, config, lib,
+# Usage: scripts/run.sh [--build-dir DIR] [--run-dir DIR] [--ports B A] [--layout-only]
+#   --build-dir DIR  take the programs from DIR/bin and DIR/lib as built;
+#                    without it the project is built into build/
+#   --run-dir DIR    where the unit homes go (default build/run)
+#   --ports B A      b's listener and a's listener (default 9106 9107)
+#   --layout-only    lay out homes, keys and certificates, then end
+#
+# Layout below the run folder: a/ and b/ are unit homes (bin, config, lib,
 # lib/services, lib/protocols, log); root/ is KEP_ROOT (the node's key store).
-# The link key is drawn anew at every start and stored only encrypted, in
-# each home's config/key.xml (Keys/FW_NetKey) and net.xml.
+# A unit's config is the sample's top-level files with its pair/<unit> files
+# over them. The link key is drawn anew at every start and stored only
+# encrypted, in each home's config/key.xml (Keys/FW_NetKey) and net.xml.
+# A throw-away CA is made at every start; it signs b's certificate for
+# 127.0.0.1 (b/bin/cacer_kep.cer, its private key b/bin/PrivateKey_kep.pem
+# encrypted under a random pass phrase kept only encrypted as Keys/BP_SslKey
+# and in b's net.xml), its certificate becomes a/config/keproot.pem and its
+# own key is deleted.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
 
-bash scripts/build.sh
+usage() { sed -n '9,14s/^# \{0,1\}//p' "$0"; }
+bad_usage() { usage >&2; exit 2; }
 
-build="$root/build"
-run="$build/run"
-sample="$root/framework/process/config"
-export KEP_ROOT="$run/root"
+build=""
+run=""
 port_b=9106
 port_a=9107
-
+layout_only=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build-dir) [ $# -ge 2 ] || bad_usage; build=$(realpath -m -- "$2"); shift 2 ;;
+    --run-dir) [ $# -ge 2 ] || bad_usage; run=$(realpath -m -- "$2"); shift 2 ;;
+    --ports) [ $# -ge 3 ] || bad_usage; port_b="$2"; port_a="$3"; shift 3 ;;
+    --layout-only) layout_only=1; shift ;;
+    -h|--help) usage; exit 0 ;;
+    *) echo "run.sh: unknown argument $1" >&2; bad_usage ;;
+  esac
+done
 for port in "$port_b" "$port_a"; do
-  if ss -Htln "sport = :$port" 2>/dev/null | grep -q .; then
-    echo "run.sh: port $port is in use; stop what listens there first" >&2
+  case "$port" in
+    ''|*[!0-9]*) echo "run.sh: port '$port' is not a number" >&2; exit 2 ;;
+  esac
+  if [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then
+    echo "run.sh: port $port is out of range" >&2
+    exit 2
+  fi
+done
+if [ "$port_b" -eq "$port_a" ]; then
+  echo "run.sh: the two ports must differ" >&2
+  exit 2
+fi
+cd "$root"
+
+if [ -z "$build" ]; then
+  bash scripts/build.sh
+  build="$root/build"
+fi
+[ -n "$run" ] || run="$build/run"
+# The run folder is emptied of earlier homes: take only a new one, an empty
+# one or one laid out here before.
+if [ -d "$run" ] && [ ! -f "$run/.kep-run" ]; then
+  for entry in $(ls -A "$run"); do
+    case "$entry" in
+      a|b|root) ;;
+      *) echo "run.sh: $run holds other files ($entry); give an empty or new run folder" >&2; exit 1 ;;
+    esac
+  done
+fi
+mkdir -p "$run"
+run=$(cd "$run" && pwd)
+touch "$run/.kep-run"
+sample="$root/framework/process/config"
+export KEP_ROOT="$run/root"
+
+for program in "$build/bin/kep_fwproc" "$build/bin/kep_keytool" "$build/lib/libzorv.so" \
+               "$build/lib/libfw_test_service.so"; do
+  if [ ! -f "$program" ]; then
+    echo "run.sh: $program is missing; build the project first" >&2
     exit 1
   fi
 done
 
+if [ "$layout_only" -eq 0 ]; then
+  for port in "$port_b" "$port_a"; do
+    if ss -Htln "sport = :$port" 2>/dev/null | grep -q .; then
+      echo "run.sh: port $port is in use; stop what listens there first" >&2
+      exit 1
+    fi
+  done
+fi
+
 # A unit home: the program, the plug-ins and the project libraries it needs.
 make_home() {
-  local home="$1" role="$2"
+  local home="$1" unit="$2"
   rm -rf "$home"
   mkdir -p "$home/bin" "$home/config" "$home/lib/services" "$home/lib/protocols" "$home/log"
   cp "$build/bin/kep_fwproc" "$home/bin/"
@@ -42,40 +110,99 @@ make_home() {
                awk -v dir="$build/lib/" 'index($3, dir) == 1 { print $3 }' | sort -u); do
     cp "$lib" "$home/lib/"
   done
-  cp "$sample/log.xml" "$sample/fluxControl.xml" "$home/config/"
-  cp "$sample/pair-service.xml" "$home/config/service.xml"
-  cp "$sample/pair-$role-net.xml" "$home/config/net.xml"
+  local file
+  for file in "$sample"/* "$sample/pair/$unit"/*; do
+    if [ -f "$file" ]; then
+      cp "$file" "$home/config/"
+    fi
+  done
+}
+
+# Replaces one element's text in a config file; fails when it is not there.
+set_value() {
+  local file="$1" element="$2" from="$3" to="$4"
+  if ! grep -q "<$element>$from</$element>" "$file"; then
+    echo "run.sh: no <$element>$from</$element> in $file" >&2
+    exit 1
+  fi
+  sed -i "s|<$element>$from</$element>|<$element>$to</$element>|" "$file"
 }
 
 mkdir -p "$KEP_ROOT"
+chmod 700 "$KEP_ROOT"
 make_home "$run/a" a
 make_home "$run/b" b
+set_value "$run/b/config/net.xml" ListenPort 9106 "$port_b"
+set_value "$run/a/config/net.xml" PeerPort 9106 "$port_b"
+set_value "$run/a/config/net.xml" ListenPort 9107 "$port_a"
 
-# Keys: the plain values exist only in an owner-only file while the key tool
-# encrypts them under the node's key store.
+# Secrets: the plain values exist only in owner-only files below the node
+# root while the key tool encrypts them under the node's key store.
+umask 077
 secret=$(mktemp "$KEP_ROOT/.value.XXXXXX")
-chmod 600 "$secret"
-trap 'rm -f "$secret"' EXIT
+pki=$(mktemp -d "$KEP_ROOT/.pki.XXXXXX")
+cleanup_secrets() { rm -rf "$secret" "$pki"; }
+trap cleanup_secrets EXIT
 new_secret() { openssl rand -base64 32 | tr -d '/+=\n' | cut -c1-24 > "$secret"; }
 keytool="$build/bin/kep_keytool"
+stored_key() { sed -n "s:.*<$2>\([A-Za-z0-9+/=]*\)</$2>.*:\1:p" "$1/config/key.xml"; }
+quiet() {
+  local out
+  if ! out=$("$@" 2>&1); then
+    echo "run.sh: $1 failed:" >&2
+    echo "$out" >&2
+    exit 1
+  fi
+}
+
 new_secret
 for home in "$run/a" "$run/b"; do
-  "$keytool" --config "$home/config" set-key FW_NetKey --value-file "$secret" >/dev/null
+  quiet "$keytool" --config "$home/config" set-key FW_NetKey --value-file "$secret"
 done
 for home in "$run/a" "$run/b"; do
   for key in BP_SslKey BP_SftpKey BP_DBKey; do
     new_secret
-    "$keytool" --config "$home/config" set-key "$key" --value-file "$secret" >/dev/null
+    quiet "$keytool" --config "$home/config" set-key "$key" --value-file "$secret"
+    if [ "$home" = "$run/b" ] && [ "$key" = BP_SslKey ]; then
+      # b's TLS files: its private key under this pass phrase, its
+      # certificate for 127.0.0.1 signed by a CA made only for this start.
+      printf '%s\n' "subjectAltName=IP:127.0.0.1" "basicConstraints=CA:FALSE" \
+        "keyUsage=digitalSignature,keyEncipherment" "extendedKeyUsage=serverAuth" > "$pki/server.ext"
+      quiet openssl req -x509 -newkey rsa:2048 -nodes -keyout "$pki/ca.key" -out "$pki/ca.pem" \
+        -days 30 -subj "/CN=kep run.sh CA $(date +%Y%m%d%H%M%S)"
+      quiet openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -aes-256-cbc \
+        -pass "file:$secret" -out "$home/bin/PrivateKey_kep.pem"
+      quiet openssl req -new -key "$home/bin/PrivateKey_kep.pem" -passin "file:$secret" \
+        -subj "/CN=127.0.0.1" -out "$pki/server.csr"
+      quiet openssl x509 -req -in "$pki/server.csr" -CA "$pki/ca.pem" -CAkey "$pki/ca.key" \
+        -set_serial "0x$(openssl rand -hex 8)" -days 30 -extfile "$pki/server.ext" -out "$pki/server.pem"
+      cat "$pki/server.pem" "$pki/ca.pem" > "$home/bin/cacer_kep.cer"
+      chmod 644 "$home/bin/cacer_kep.cer"
+      cp "$pki/ca.pem" "$run/a/config/keproot.pem"
+      chmod 644 "$run/a/config/keproot.pem"
+    fi
   done
-  "$keytool" --config "$home/config" check >/dev/null
-  stored=$(sed -n 's:.*<FW_NetKey>\([A-Za-z0-9+/=]*\)</FW_NetKey>.*:\1:p' "$home/config/key.xml")
+  quiet "$keytool" --config "$home/config" check
+  stored=$(stored_key "$home" FW_NetKey)
   if [ -z "$stored" ]; then
     echo "run.sh: no link key in $home/config/key.xml" >&2
     exit 1
   fi
   sed -i "s|<Key>[^<]*</Key>|<Key>$stored</Key>|" "$home/config/net.xml"
 done
-rm -f "$secret"
+ssl_key=$(stored_key "$run/b" BP_SslKey)
+if [ -z "$ssl_key" ]; then
+  echo "run.sh: no pass phrase in $run/b/config/key.xml" >&2
+  exit 1
+fi
+set_value "$run/b/config/net.xml" PriPemFileKey "" "$ssl_key"
+cleanup_secrets
+umask 022
+
+echo "homes: $run/a and $run/b (node root $KEP_ROOT)"
+if [ "$layout_only" -eq 1 ]; then
+  exit 0
+fi
 
 pid_a=""
 pid_b=""
@@ -100,7 +227,6 @@ stop_all() {
   trap - INT TERM
   stop_one "$pid_a" a
   stop_one "$pid_b" b
-  rm -f "$secret"
 }
 trap 'stop_all; exit 0' INT TERM
 
@@ -111,15 +237,22 @@ pid_b=$!
 setsid "$run/a/bin/kep_fwproc" </dev/null >>"$run/a/log/stdout.txt" 2>&1 &
 pid_a=$!
 
-echo "process b: pid $pid_b, listening on 127.0.0.1:$port_b"
-echo "process a: pid $pid_a, linking to b, listening on 127.0.0.1:$port_a"
+echo "process b: pid $pid_b, listening on 127.0.0.1:$port_b (TLS)"
+echo "process a: pid $pid_a, linking to b over TLS, listening on 127.0.0.1:$port_a"
 echo "logs: $run/a/log/ and $run/b/log/ (run log BP_Run.log, console output stdout.txt)"
 
-linked=0
+# Log-on over TLS: a verified b's certificate and logged on, b took the
+# TLS connection and the log-on.
+linked() {
+  grep -qs "Client verify Server certificate success" "$run/a/log/BP_Run.log" &&
+    grep -qs "peer linkID=VUZ#0001" "$run/a/log/BP_Run.log" &&
+    grep -qs "CreateServerSSL successful" "$run/b/log/BP_Run.log" &&
+    grep -qs "peer LinkId = SCU#0001." "$run/b/log/BP_Run.log"
+}
+ok=0
 for _ in $(seq 1 300); do
-  if grep -qs "peer linkID=VUZ#0001" "$run/a/log/BP_Run.log" &&
-     grep -qs "peer LinkId = SCU#0001." "$run/b/log/BP_Run.log"; then
-    linked=1
+  if linked; then
+    ok=1
     break
   fi
   for pid in "$pid_a" "$pid_b"; do
@@ -131,12 +264,12 @@ for _ in $(seq 1 300); do
   done
   sleep 0.1
 done
-if [ "$linked" -ne 1 ]; then
-  echo "run.sh: a did not log on to b within 30 s; see the logs above" >&2
+if [ "$ok" -ne 1 ]; then
+  echo "run.sh: a did not log on to b over TLS within 30 s; see the logs above" >&2
   stop_all
   exit 1
 fi
-echo "a logged on to b. Press Ctrl-C to stop both."
+echo "a logged on to b over TLS (server certificate verified). Press Ctrl-C to stop both."
 
 # Wakes for the trap; ends when both processes are gone.
 while kill -0 "$pid_a" 2>/dev/null || kill -0 "$pid_b" 2>/dev/null; do

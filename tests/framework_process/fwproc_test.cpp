@@ -41,7 +41,11 @@ public:
         }
         fs::copy_file(FWPROC_PROGRAM, Program());
         fs::copy_file(FWPROC_TEST_SERVICE, m_dir.file("lib/services/libfw_test_service.so"));
+        // The single-process sample: its top-level files (the pair's are in subfolders).
         for (const auto& entry : fs::directory_iterator(FWPROC_SAMPLE_CONFIG)) {
+            if (!entry.is_regular_file()) {
+                continue;
+            }
             fs::copy_file(entry.path(), m_dir.file("config/" + entry.path().filename().string()));
         }
         // The sample listens on a fixed port; a test listens on a free one.

@@ -217,7 +217,7 @@ void WriteFile(const std::string& path, const std::string& text, unsigned mode) 
     ::close(fd);
 }
 
-UnitHome::UnitHome(const std::string& base, const std::string& name, char role)
+UnitHome::UnitHome(const std::string& base, const std::string& name, char role, Transport transport)
     : m_dir(base + "/" + name), m_root(base + "/root-" + name) {
     for (const char* sub : {"bin", "config", "lib/services", "lib/protocols", "log"}) {
         fs::create_directories(Path(sub));
@@ -227,11 +227,24 @@ UnitHome::UnitHome(const std::string& base, const std::string& name, char role)
     fs::copy_file(E2E_FWPROC, Program(), overwrite);
     fs::copy_file(E2E_TEST_SERVICE, Path("lib/services/libfw_test_service.so"), overwrite);
     fs::copy_file(E2E_ZORV, Path("lib/protocols/libzorv.so"), overwrite);
-    const std::string sample = E2E_PAIR_CONFIG;
-    fs::copy_file(sample + "/log.xml", Path("config/log.xml"), overwrite);
-    fs::copy_file(sample + "/fluxControl.xml", Path("config/fluxControl.xml"), overwrite);
-    fs::copy_file(sample + "/pair-service.xml", Path("config/service.xml"), overwrite);
-    fs::copy_file(sample + "/pair-" + std::string(1, role) + "-net.xml", Path("config/net.xml"), overwrite);
+    const std::string sample = E2E_SAMPLE_CONFIG;
+    for (const std::string& from : {sample, sample + "/pair/" + std::string(1, role)}) {
+        for (const auto& entry : fs::directory_iterator(from)) {
+            if (entry.is_regular_file()) {
+                fs::copy_file(entry.path(), Path("config/" + entry.path().filename().string()), overwrite);
+            }
+        }
+    }
+    if (transport == Transport::Plain) {
+        Edit("net.xml", "<SecuritySocket>1</SecuritySocket>", "<SecuritySocket>0</SecuritySocket>");
+    }
+}
+
+UnitHome UnitHome::Existing(const std::string& dir, const std::string& nodeRoot) {
+    UnitHome home;
+    home.m_dir = dir;
+    home.m_root = nodeRoot;
+    return home;
 }
 
 std::string UnitHome::Config(const std::string& name) const { return ReadFile(Path("config/" + name)); }

@@ -57,14 +57,23 @@ bool WaitUntil(const std::function<bool()>& condition, int seconds, int pollMs =
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& text, unsigned mode = 0644);
 
+// How a unit's links are carried.
+enum class Transport {
+    Plain,     // plain TCP: the sample with SecuritySocket switched off
+    AsSample,  // as the sample configures it (TLS between the pair)
+};
+
 // A unit home: bin/kep_fwproc, config, lib/services/libfw_test_service.so,
 // lib/protocols/libzorv.so, log. Its node root (KEP_ROOT: key store, locks)
 // is `base`/root-`name`, so each unit of a pair has a key store of its own.
 class UnitHome {
 public:
-    // `base`/`name` becomes the home; role 'a' or 'b' copies that side of the
-    // sample pair configuration.
-    UnitHome(const std::string& base, const std::string& name, char role);
+    // `base`/`name` becomes the home; role 'a' or 'b' takes that side of the
+    // sample pair configuration: the sample's top-level files with those of
+    // pair/a or pair/b over them.
+    UnitHome(const std::string& base, const std::string& name, char role, Transport transport = Transport::Plain);
+    // A home laid out elsewhere (by scripts/run.sh) with its node root.
+    static UnitHome Existing(const std::string& dir, const std::string& nodeRoot);
 
     const std::string& Dir() const { return m_dir; }
     const std::string& NodeRoot() const { return m_root; }
@@ -86,6 +95,8 @@ public:
     size_t LogCount(const std::string& text) const;
 
 private:
+    UnitHome() = default;
+
     std::string m_dir;
     std::string m_root;
 };

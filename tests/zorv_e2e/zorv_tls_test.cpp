@@ -82,10 +82,10 @@ protected:
         kep::test::writeFile(m_b.Path("bin/PrivateKey_kep.pem"), kep::test::readFile(s_pki->serverKey));
         const std::string stored = m_b.StoreKey("BP_SslKey", kPassPhrase);
         ASSERT_FALSE(stored.empty());
-        ASSERT_TRUE(m_b.Edit("net.xml", "<TransProtocol>TCP</TransProtocol>",
-                             "<SecuritySocket>1</SecuritySocket><PriPemFileKey>" + stored +
-                                 "</PriPemFileKey><TransProtocol>TCP</TransProtocol>"));
-        ASSERT_TRUE(m_a.Edit("net.xml", "<ReconnectInterval>", "<SecuritySocket>1</SecuritySocket><PriPemFileKey></PriPemFileKey><ReconnectInterval>"));
+        ASSERT_TRUE(m_b.Edit("net.xml", "<PriPemFileKey></PriPemFileKey>", "<PriPemFileKey>" + stored + "</PriPemFileKey>"));
+        for (UnitHome* home : {&m_a, &m_b}) {
+            ASSERT_TRUE(home->Edit("net.xml", "<SecuritySocket>0</SecuritySocket>", "<SecuritySocket>1</SecuritySocket>"));
+        }
         kep::test::writeFile(m_a.Path("config/keproot.pem"), kep::test::readFile(clientCa));
     }
 
