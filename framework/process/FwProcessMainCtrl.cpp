@@ -3,23 +3,13 @@
 #include "BPDirectory.h"
 #include "DBDriverManager.h"
 #include "KepErrorCode.h"
-#include "OMAdapter.h"
+#include "KepLogLine.h"
 
 #include <sys/stat.h>
 
 #include <string>
 
 namespace BP {
-
-namespace {
-
-void LogError(const char* title, const std::string& detail) {
-    char err[512] = {0};
-    KEP_LogFormatErrCode(err, sizeof(err), KEP_BP_ERROR, detail.c_str());
-    OMAdapter::getInstance()->getLogger()->logRun(3, title, __FILE__, __LINE__, __FUNCTION__, "%s", err);
-}
-
-}  // namespace
 
 int CFwProcessMainCtrl::Init() {
     // A unit with a database names it in db.xml; the pools come first, since
@@ -29,7 +19,7 @@ int CFwProcessMainCtrl::Init() {
         const std::string dbFile = dir + "/db.xml";
         struct stat info;
         if (::stat(dbFile.c_str(), &info) == 0 && CDBDriverManager::Instance(0).Init(nullptr) != 0) {
-            LogError("Init database failed.", "file=" + dbFile);
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Init database failed.", "%s", ("file=" + dbFile).c_str());
             return -1;
         }
     }

@@ -94,11 +94,18 @@ private:
     CDispatcher(const CDispatcher&) = delete;
     CDispatcher& operator=(const CDispatcher&) = delete;
 
+    // Titles of the error lines of one synchronous form.
+    struct SyncLogTitles {
+        const char* addFailed;   // the transaction could not be made or filed
+        const char* lockFailed;  // the transaction has no event
+        const char* pushFailed;  // the thread refused the command
+    };
+
     // Files a synchronous transaction owned by the caller and queues the
     // command (on `target`, else on the thread of the command's thread id);
     // false when that fails (the command is then deleted).
     bool StartSync(CCmd*& cmd, unsigned timeout, CThread* target, unsigned senderServiceId,
-                   std::string& transId, std::shared_ptr<ACE_Auto_Event>& event);
+                   const SyncLogTitles& titles, std::string& transId, std::shared_ptr<ACE_Auto_Event>& event);
 };
 
 }  // namespace BP

@@ -115,8 +115,9 @@ public:
     int setSyncTransactionResp(const std::string& transId, CCmd* cmd);
     CCmd* getSyncTransactionResp(const std::string& transId);
     // Hands `cmd` to the waiting synchronous transaction and signals its event,
-    // in one step: 0 (the transaction now holds it), 1 when the transaction is
-    // gone, not synchronous, has no event or holds an answer already.
+    // in one step: 0 (the transaction now holds it), SYNC_NO_EVENT when it has
+    // no event, 1 when it is gone, not synchronous or holds an answer already.
+    enum { SYNC_NO_EVENT = 2 };
     int DeliverSyncResponse(const std::string& transId, CCmd* cmd);
     // Takes the stored answer (null when none) and removes the transaction,
     // in one step.

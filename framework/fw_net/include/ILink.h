@@ -109,6 +109,10 @@ public:
 
     // Whether the element's TLS applies to this link.
     bool UsesTLS() const;
+    // Whether the head message has been started: partly written, or a TLS
+    // write of it waits to be retried with the same bytes. A started message
+    // is finished before anything else is written.
+    bool IsHeadStarted() const { return m_uiSentLen > 0 || m_bWriteRetry; }
 
     enLinkState m_enLinkState;
     int64_t m_tStateTime;
@@ -127,6 +131,9 @@ public:
     std::string m_strTransID;
     std::list<stSendBuffer*> m_sendList;
     uint32_t m_uiSentLen;
+    // A TLS write of the head message asked to be retried (want read/write):
+    // the next write must offer the same bytes.
+    bool m_bWriteRetry;
     uint32_t m_uiSentCount;
     SSL* m_pSSL;
     int64_t m_tCreateDeadline;
@@ -151,6 +158,11 @@ public:
 protected:
     // Frees every queued message.
     void ClearSendList();
+    // The head message starts again from its first byte (a new connection).
+    void ResetSendProgress() {
+        m_uiSentLen = 0;
+        m_bWriteRetry = false;
+    }
     void FreeSSL();
 };
 

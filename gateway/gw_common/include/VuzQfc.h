@@ -113,8 +113,9 @@ public:
     const std::string& GetProtocal() const { return m_strProtocal; }
     ACE_UINT32 GetQueuedCount();
 
-    // Process-wide seams: where alarms go (null: a log line only) and which
-    // reactor runs the alarm timers (null: the gateway's shared reactor).
+    // Process-wide seams: where alarms go (null: the gateway's emergency
+    // protection) and which reactor runs the alarm timers (null: the
+    // gateway's shared reactor).
     static void SetAlarmSink(IQfcAlarmSink* sink);
     static void SetTimerSource(IQfcTimerSource* source);
     // Time source of this queue (whole seconds are used); empty: the framework
@@ -164,4 +165,5 @@ private:
     CQueueFlowControl& operator=(const CQueueFlowControl&) = delete;
 
     std::function<ACE_Time_Value()> m_clock;
+    IQfcTimerSource* m_timerSource;  // the source the running timer came from
 };

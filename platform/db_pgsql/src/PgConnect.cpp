@@ -26,6 +26,27 @@ const Oid kFloat8 = 701;
 
 #define PG_ERROR(title, text) KEP_LOGLINE_ERROR(KEP_BP_ERROR, title, "%s", std::string(text).c_str())
 
+// The connection's error text without the lines that may quote values
+// (detail, hint, context, query), one line per message joined by "; ".
+std::string ConnectionErrorText(const PGconn* conn) {
+    const char* all = PQerrorMessage(conn);
+    std::string out;
+    const char* line = all != nullptr ? all : "";
+    while (*line != '\0') {
+        const char* end = std::strchr(line, '\n');
+        std::string text(line, end != nullptr ? static_cast<size_t>(end - line) : std::strlen(line));
+        line = end != nullptr ? end + 1 : line + text.size();
+        const bool quoted = text.rfind("DETAIL:", 0) == 0 || text.rfind("HINT:", 0) == 0 ||
+                            text.rfind("CONTEXT:", 0) == 0 || text.rfind("QUERY:", 0) == 0 ||
+                            text.rfind("LINE ", 0) == 0;
+        if (text.empty() || text[0] == ' ' || text[0] == '\t' || quoted) {
+            continue;  // indented lines only explain the line before
+        }
+        out += (out.empty() ? "" : "; ") + text;
+    }
+    return out.empty() ? std::string("no message") : out;
+}
+
 std::string floatText(double v, int digits) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
@@ -228,13 +249,14 @@ int PgConnect::ReConnect(const char* server, const char* user, const char* passw
 
 void PgConnect::ReportFailure(PGresult* res, const char* what) {
     std::string text = what;
-    if (res != nullptr) {
+    const char* state = res != nullptr ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    const char* msg = res != nullptr ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    if (state != nullptr || msg != nullptr) {
         // The primary message and the state code only: details may quote values.
-        const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
-        const char* msg = PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY);
         text += std::string(": [") + (state != nullptr ? state : "") + "] " + (msg != nullptr ? msg : "");
     } else if (m_conn != nullptr) {
-        text += std::string(": ") + PQerrorMessage(m_conn);
+        // No server error in the result (a lost connection): the connection's own text.
+        text += ": " + ConnectionErrorText(m_conn);
     }
     PG_ERROR("Execute SQL fail", text);
     if (m_conn == nullptr || PQstatus(m_conn) != CONNECTION_OK) {

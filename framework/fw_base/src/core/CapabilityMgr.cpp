@@ -24,12 +24,13 @@ CCapabilityMgr::CapabilityList* CCapabilityMgr::GetCapability(unsigned reqId) {
 int CCapabilityMgr::RegCapability(unsigned reqId, unsigned serviceId, unsigned long threadId, int moduleType) {
     RGuard guard(m_mutex);
     CapabilityList* list = GetCapability(reqId);
+    // Refused only once the table (or the type's list) holds more than the limit.
     if (list == nullptr) {
-        if (m_mapCapability.size() >= MAX_TYPE_NUM) {
+        if (m_mapCapability.size() > MAX_TYPE_NUM) {
             CORE_LOG_ERR("register capabiltiy", "capability_list_size=%d", static_cast<int>(m_mapCapability.size()));
             return 1;
         }
-    } else if (list->size() >= MAX_REG_PER_TYPE) {
+    } else if (list->size() > MAX_REG_PER_TYPE) {
         CORE_LOG_ERR("register capabiltiy", "capability_list_size=%d", static_cast<int>(list->size()));
         return 1;
     }

@@ -259,7 +259,14 @@ int CDispatcher::dispatcherMsgInByServiceId(CCmd* cmd) {
 int CDispatcher::HandleSyncRespond(CCmd& cmd) {
     CORE_LOG_DEBUG("CDispatcher::HandleSyncRespond Msgtype[0x%04x], transactionId[%s]", cmd.GetReqID(),
                    cmd.GetTransID().c_str());
-    if (CTransactionMgr::instance().DeliverSyncResponse(cmd.GetTransID(), &cmd) != 0) {
+    const int delivered = CTransactionMgr::instance().DeliverSyncResponse(cmd.GetTransID(), &cmd);
+    if (delivered == CTransactionMgr::SYNC_NO_EVENT) {
+        CORE_LOG_ERR("CDispatcher::HandleSyncRespond failed",
+                     "find transaction lock failed: Msgtype[0x%04x], transactionId[%s]", cmd.GetReqID(),
+                     cmd.GetTransID().c_str());
+        return 1;
+    }
+    if (delivered != 0) {
         CORE_LOG_ERR("CDispatcher::HandleSyncRespond failed",
                      "set transaction resp failed: Msgtype[0x%04x], transactionId[%s]", cmd.GetReqID(),
                      cmd.GetTransID().c_str());
@@ -405,13 +412,14 @@ int CDispatcher::dispatcherMsgOut(CCmd*& cmd, bool withTransaction, unsigned tim
 // ---------------------------------------------------------------- synchronous
 
 bool CDispatcher::StartSync(CCmd*& cmd, unsigned timeout, CThread* target, unsigned senderServiceId,
-                            std::string& transId, std::shared_ptr<ACE_Auto_Event>& event) {
+                            const SyncLogTitles& titles, std::string& transId,
+                            std::shared_ptr<ACE_Auto_Event>& event) {
     const unsigned msgType = cmd->GetReqID();
     transId = cmd->GetTransID();
     CBPSyncTransaction* transaction = CBPSyncTransaction::NewInstance();
     if (transaction == nullptr) {
-        CORE_LOG_ERR("Dispatcher Sync add transaction failed",
-                     "get new transaction instance failed, MsgType: [0x%04x], TransID: %s.", msgType, transId.c_str());
+        CORE_LOG_ERR(titles.addFailed, "get new transaction instance failed, MsgType: [0x%04x], TransID: %s.",
+                     msgType, transId.c_str());
         Drop(cmd);
         return false;
     }
@@ -427,16 +435,15 @@ bool CDispatcher::StartSync(CCmd*& cmd, unsigned timeout, CThread* target, unsig
     transaction->UpdateTime();
     event = transaction->getSyncLockShared();
     if (CTransactionMgr::instance().AddTransaction(transId, transaction) != 0) {
-        CORE_LOG_ERR("Dispatcher Sync add transaction failed",
-                     "register transaction to map failed, MsgType: [0x%04x], transactionId[%s].", msgType,
-                     transId.c_str());
+        CORE_LOG_ERR(titles.addFailed, "register transaction to map failed, MsgType: [0x%04x], transactionId[%s].",
+                     msgType, transId.c_str());
         delete transaction;
         event.reset();
         Drop(cmd);
         return false;
     }
     if (!event) {
-        CORE_LOG_ERR("Dispatcher Sync failed", "get sync lock failed, MsgType: [0x%04x], transactionId[%s].", msgType,
+        CORE_LOG_ERR(titles.lockFailed, "get sync lock failed, MsgType: [0x%04x], transactionId[%s].", msgType,
                      transId.c_str());
         RemoveTransactionOf(transId);
         Drop(cmd);
@@ -445,7 +452,7 @@ bool CDispatcher::StartSync(CCmd*& cmd, unsigned timeout, CThread* target, unsig
     const int result = target != nullptr ? target->Notify(cmd)
                                          : CThreadMgr::instance().Notify(cmd->GetThreadID(), cmd);
     if (result != 0) {
-        CORE_LOG_ERR("dispatcher Sync", "push cmd into thread fail,error code:%d", result);
+        CORE_LOG_ERR(titles.pushFailed, "push cmd into thread fail,error code:%d", result);
         RemoveTransactionOf(transId);
         event.reset();
         Drop(cmd);
@@ -483,7 +490,9 @@ CCmd* CDispatcher::dispatcherSyncMsgIn(CCmd*& cmd, unsigned timeout) {
     cmd->SetThreadID(info.threadID);
     std::string transId;
     std::shared_ptr<ACE_Auto_Event> event;
-    if (!StartSync(cmd, timeout, nullptr, senderService, transId, event)) {
+    const SyncLogTitles titles = {"Dispatcher Sync Msg In add transaction failed", "Dispatcher Sync Msg In failed",
+                                  "dispatcher Sync Msg In"};
+    if (!StartSync(cmd, timeout, nullptr, senderService, titles, transId, event)) {
         return nullptr;
     }
     ACE_Time_Value deadline = Deadline(timeout);
@@ -525,7 +534,9 @@ CCmd* CDispatcher::dispatcherSyncMsgOut(CCmd*& cmd, unsigned timeout) {
     cmd->SetThreadID(commu->GetThreadID());
     std::string transId;
     std::shared_ptr<ACE_Auto_Event> event;
-    if (!StartSync(cmd, timeout, commu, senderService, transId, event)) {
+    const SyncLogTitles titles = {"Dispatcher Sync Msg Out add transaction failed", "Dispatcher Sync Msg Out failed",
+                                  "dispatcher Sync Msg Out"};
+    if (!StartSync(cmd, timeout, commu, senderService, titles, transId, event)) {
         return nullptr;
     }
     ACE_Time_Value deadline = Deadline(timeout);
@@ -559,6 +570,9 @@ int CDispatcher::dispatcherSyncMsgOutBatch(std::map<std::string, CCmd*>& cmds, u
         std::string transId;
         std::shared_ptr<ACE_Auto_Event> event;
     };
+    const SyncLogTitles titles = {"Dispatcher batch Sync Msg Out add transaction failed",
+                                  "Dispatcher batch Sync Msg Out add transaction failed",
+                                  "dispatcher batch Sync Msg Out"};
     std::vector<Waiting> waiting;
     bool allDone = true;
     for (std::map<std::string, CCmd*>::iterator it = cmds.begin(); it != cmds.end(); ++it) {
@@ -588,9 +602,7 @@ int CDispatcher::dispatcherSyncMsgOutBatch(std::map<std::string, CCmd*>& cmds, u
         cmd->SetServiceID(COMMU_SERVICE_ID);
         cmd->SetThreadID(commu->GetThreadID());
         Waiting entry;
-        if (!StartSync(cmd, timeout, commu, senderService, entry.transId, entry.event)) {
-            CORE_LOG_ERR("Dispatcher batch Sync Msg Out add transaction failed", "transactionId[%s]",
-                         entry.transId.c_str());
+        if (!StartSync(cmd, timeout, commu, senderService, titles, entry.transId, entry.event)) {
             allDone = false;
             continue;
         }

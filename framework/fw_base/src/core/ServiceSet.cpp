@@ -23,16 +23,18 @@ int CServiceSet::AddService(IService* service) {
         CORE_LOG_ERR("add service", "service is null");
         return 1;
     }
-    if (m_mapService.size() >= MAX_SERVICE_NUM) {
-        CORE_LOG_ERR("Exceed default protected queue max size!!!", "service_map_size=%d",
-                     static_cast<int>(MAX_SERVICE_NUM));
-        return 1;
-    }
-    if (!m_mapService.insert(std::make_pair(service->GetServiceID(), service)).second) {
+    if (m_mapService.find(service->GetServiceID()) != m_mapService.end()) {
         CORE_LOG_ERR("add service to map failed", "service(id = %d) already exist",
                      static_cast<int>(service->GetServiceID()));
         return 1;
     }
+    // Refused only once the set holds more than the limit.
+    if (m_mapService.size() > MAX_SERVICE_NUM) {
+        CORE_LOG_ERR("Exceed default protected queue max size!!!", "service_map_size=%d",
+                     static_cast<int>(MAX_SERVICE_NUM));
+        return 1;
+    }
+    m_mapService.insert(std::make_pair(service->GetServiceID(), service));
     CORE_LOG_DEBUG(" GetServiceID [%u]", service->GetServiceID());
     return 0;
 }

@@ -40,15 +40,17 @@ int CThreadMgr::AddThread(CThread* thread) {
         CORE_LOG_ERR("check param", "thread is null");
         return 1;
     }
-    if (m_mapThread.size() >= MAX_THREAD_NUM) {
-        CORE_LOG_ERR("Exceed default protected queue max size", "thread_map_size=%d", static_cast<int>(MAX_THREAD_NUM));
-        return 1;
-    }
     const unsigned long threadId = static_cast<unsigned long>(thread->GetThreadID());
-    if (!m_mapThread.insert(std::make_pair(threadId, thread)).second) {
+    if (m_mapThread.find(threadId) != m_mapThread.end()) {
         CORE_LOG_ERR("add thread", "thread_id=[0x%0lX]", threadId);
         return 1;
     }
+    // Refused only once the map holds more than the limit.
+    if (m_mapThread.size() > MAX_THREAD_NUM) {
+        CORE_LOG_ERR("Exceed default protected queue max size", "thread_map_size=%d", static_cast<int>(MAX_THREAD_NUM));
+        return 1;
+    }
+    m_mapThread.insert(std::make_pair(threadId, thread));
     return 0;
 }
 

@@ -210,14 +210,16 @@ int CTransactionMgr::AddTransaction(const std::string& transId, ITransaction* tr
         return 1;
     }
     Guard guard(m_mutex);
-    if (m_mapTransaction.size() >= m_uiTranMapMaxSize) {
-        CORE_LOG_ERR("exceed max queue protected size!!", " transid = %s ", transId.c_str());
-        return 1;
-    }
-    if (!m_mapTransaction.insert(std::make_pair(transId, transaction)).second) {
+    if (m_mapTransaction.find(transId) != m_mapTransaction.end()) {
         CORE_LOG_ERR("transaction already exist", "transaction id = %s", transId.c_str());
         return 1;
     }
+    // Refused only once the table holds more than its size.
+    if (m_mapTransaction.size() > m_uiTranMapMaxSize) {
+        CORE_LOG_ERR("exceed max queue protected size!!", " transid = %s ", transId.c_str());
+        return 1;
+    }
+    m_mapTransaction.insert(std::make_pair(transId, transaction));
     CORE_LOG_DEBUG("Add Transaction,transID:%s  serviceID:%u", transId.c_str(), transaction->GetServiceID());
     return 0;
 }
@@ -334,9 +336,11 @@ CCmd* CTransactionMgr::getSyncTransactionResp(const std::string& transId) {
 int CTransactionMgr::DeliverSyncResponse(const std::string& transId, CCmd* cmd) {
     Guard guard(m_mutex);
     ITransaction* transaction = FindAndTouch(transId);
-    if (transaction == nullptr || !transaction->isSync() || transaction->getSyncLock() == nullptr ||
-        transaction->getCmd() != nullptr) {
+    if (transaction == nullptr || !transaction->isSync() || transaction->getCmd() != nullptr) {
         return 1;
+    }
+    if (transaction->getSyncLock() == nullptr) {
+        return SYNC_NO_EVENT;
     }
     transaction->setCmd(cmd);
     transaction->getSyncLock()->signal();

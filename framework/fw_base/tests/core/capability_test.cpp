@@ -81,20 +81,25 @@ TEST_F(CapabilityTest, AllAndModuleType) {
     EXPECT_EQ(1, caps.GetCapabilityAll(0x0101, all));
 }
 
-TEST_F(CapabilityTest, RefusesBeyondLimits) {
+TEST_F(CapabilityTest, RefusesOnlyOnceMoreThanTheLimitsArePresent) {
     BP::CCapabilityMgr& caps = BP::CCapabilityMgr::instance();
-    for (unsigned type = 1; type <= BP::CCapabilityMgr::MAX_TYPE_NUM; ++type) {
+    const unsigned types = BP::CCapabilityMgr::MAX_TYPE_NUM;
+    for (unsigned type = 1; type <= types; ++type) {
         ASSERT_EQ(0, caps.RegCapability(type, 1, 11, 0));
     }
-    EXPECT_EQ(1, caps.RegCapability(BP::CCapabilityMgr::MAX_TYPE_NUM + 1, 1, 11, 0));
-    EXPECT_EQ(0, caps.RegCapability(1, 2, 11, 0));  // a known type still takes registrations
-    for (unsigned n = 2; n <= BP::CCapabilityMgr::MAX_REG_PER_TYPE; ++n) {
+    EXPECT_EQ(0, caps.RegCapability(types + 1, 1, 11, 0));  // the limit present: still added
+    EXPECT_EQ(1, caps.RegCapability(types + 2, 1, 11, 0));  // one more present: refused
+    EXPECT_EQ(0, caps.RegCapability(1, 2, 11, 0));          // a known type still takes registrations
+
+    const unsigned perType = BP::CCapabilityMgr::MAX_REG_PER_TYPE;
+    for (unsigned n = 2; n <= perType; ++n) {
         ASSERT_EQ(0, caps.RegCapability(2, n, 11, 0));
     }
+    EXPECT_EQ(0, caps.RegCapability(2, 99998, 11, 0));
     EXPECT_EQ(1, caps.RegCapability(2, 99999, 11, 0));
     std::vector<BP::stCapabilityInfo> all;
     caps.GetCapabilityAll(2, all);
-    EXPECT_EQ(BP::CCapabilityMgr::MAX_REG_PER_TYPE, all.size());
+    EXPECT_EQ(perType + 1, all.size());
 }
 
 TEST(CmdMapTest, NamesAndIds) {

@@ -8,6 +8,7 @@
 #include "Dispatcher.h"
 #include "FluxControl.h"
 #include "IService.h"
+#include "OMAdapter.h"
 #include "Thread.h"
 #include "ThreadMgr.h"
 #include "TransactionMgr.h"
@@ -100,6 +101,40 @@ public:
 };
 
 inline int LiveObjects() { return BP_MemGet(BP_MEM_ID_MAX); }
+
+// Keeps every run-log line while it is the process logger.
+class CaptureLog : public Logger {
+public:
+    CaptureLog() { OMAdapter::getInstance()->registerLogger(this); }
+    ~CaptureLog() override { OMAdapter::getInstance()->registerLogger(nullptr); }
+    // How many lines hold `text`.
+    int Count(const std::string& text) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        int n = 0;
+        for (const std::string& line : m_lines) {
+            n += line.find(text) != std::string::npos ? 1 : 0;
+        }
+        return n;
+    }
+    std::string All() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::string all;
+        for (const std::string& line : m_lines) {
+            all += line + "\n";
+        }
+        return all;
+    }
+
+protected:
+    void writeLine(int, int, const std::string& line) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lines.push_back(line);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
 
 // A command with a copy of `body` as its block.
 inline BP::CCmd* MakeCmd(unsigned reqId, unsigned serviceId, const std::string& transId = "",

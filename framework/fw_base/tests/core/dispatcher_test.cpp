@@ -283,6 +283,45 @@ TEST_F(DispatcherTest, BatchReportsUnsentAndKeepsAnswers) {
     EXPECT_EQ(1, disp.dispatcherSyncMsgOutBatch(empty, 5));
 }
 
+TEST_F(DispatcherTest, SyncFailuresAreLoggedUnderTheTitlesOfTheirForm) {
+    StartCommu("");
+    BP::CThread* r = StartThread("responder", {new RecordingService(2)});
+    caps.RegCapability(0x0700, 2, r->GetThreadID(), 0);
+    CaptureLog log;
+
+    // A number in use: the synchronous transaction cannot be filed.
+    ASSERT_EQ(0, table.AddTransaction("BUSY", BP::CBPTransaction::NewInstance()));
+    ACE_Message_Block* block = MakeBlock("x");
+    EXPECT_EQ(nullptr, disp.dispatcherSyncMsgIn(9, 0x0700, "BUSY", block, 1));
+    block = MakeBlock("x");
+    EXPECT_EQ(nullptr, disp.dispatcherSyncMsgOut(9, kElem, "VUZ#1", "BUSY", 0x0101, block, false, 1));
+    BP::CCmd* request = MakeCmd(0x0101, 9, "BUSY", "x");
+    request->SetCmdType(BP::CMD_SEND);
+    request->SetNetElemType(kElem);
+    std::map<std::string, BP::CCmd*> cmds = {{"BUSY", request}};
+    EXPECT_EQ(1, disp.dispatcherSyncMsgOutBatch(cmds, 1));
+    EXPECT_EQ(1, log.Count("Dispatcher Sync Msg In add transaction failed")) << log.All();
+    EXPECT_EQ(1, log.Count("Dispatcher Sync Msg Out add transaction failed")) << log.All();
+    EXPECT_EQ(1, log.Count("Dispatcher batch Sync Msg Out add transaction failed")) << log.All();
+
+    // A busy thread refuses the request.
+    BP::CFluxControl::Instance().SetLimitOfLevel(0, 0);
+    block = MakeBlock("x");
+    EXPECT_EQ(nullptr, disp.dispatcherSyncMsgIn(9, 0x0700, "REFUSED", block, 1));
+    EXPECT_EQ(1, log.Count("dispatcher Sync Msg In")) << log.All();
+
+    // An answer for a synchronous transaction that has no event.
+    BP::CBPTransaction* noEvent = BP::CBPTransaction::NewInstance();
+    noEvent->setSync(true);
+    noEvent->SetThreadID(r->GetThreadID());
+    ASSERT_EQ(0, table.AddTransaction("NOEVENT", noEvent));
+    BP::CCmd* answer = MakeCmd(0x9700, 0, "NOEVENT");
+    EXPECT_EQ(1, disp.dispatcherMsgIn(answer, false, 0, false));
+    EXPECT_EQ(nullptr, answer);
+    EXPECT_EQ(1, log.Count("CDispatcher::HandleSyncRespond failed")) << log.All();
+    EXPECT_EQ(1, log.Count("find transaction lock failed: Msgtype[0x9700], transactionId[NOEVENT]")) << log.All();
+}
+
 TEST(TraceIdTest, OriginFromLinkIdPrefix) {
     struct Case {
         const char* linkId;

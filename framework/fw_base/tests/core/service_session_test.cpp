@@ -55,16 +55,18 @@ TEST(ServiceSetTest, AddFindAndRefuse) {
     EXPECT_EQ(2, tally.routed);
 }
 
-TEST(ServiceSetTest, RefusesBeyondLimit) {
+TEST(ServiceSetTest, RefusesOnlyOnceMoreThanTheLimitArePresent) {
+    const unsigned limit = BP::CServiceSet::MAX_SERVICE_NUM;
     Tally tally;
     BP::CServiceSet set;
-    for (unsigned id = 0; id < BP::CServiceSet::MAX_SERVICE_NUM; ++id) {
+    for (unsigned id = 0; id < limit; ++id) {
         ASSERT_EQ(0, set.AddService(new TallyService(id, tally)));
     }
-    TallyService* extra = new TallyService(BP::CServiceSet::MAX_SERVICE_NUM, tally);
-    EXPECT_EQ(1, set.AddService(extra));
+    EXPECT_EQ(0, set.AddService(new TallyService(limit, tally)));  // the limit present: still added
+    TallyService* extra = new TallyService(limit + 1, tally);
+    EXPECT_EQ(1, set.AddService(extra));  // one more than the limit present: refused
     delete extra;
-    EXPECT_EQ(BP::CServiceSet::MAX_SERVICE_NUM, set.GetServiceNum());
+    EXPECT_EQ(limit + 1, set.GetServiceNum());
 }
 
 TEST(ServiceSetTest, DelServiceClosesDeletesAndClears) {

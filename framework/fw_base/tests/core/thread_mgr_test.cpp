@@ -33,6 +33,35 @@ TEST_F(ThreadMgrTest, AddFindAndRefuse) {
     EXPECT_EQ(0, mgr.GetPayLoad(a->GetThreadID(), payload));
 }
 
+TEST_F(ThreadMgrTest, RefusesOnlyOnceMoreThanTheLimitArePresentAndChecksTheIdFirst) {
+    BP::CThreadMgr& mgr = BP::CThreadMgr::instance();
+    const unsigned limit = BP::CThreadMgr::MAX_THREAD_NUM;
+    BP::CThread* first = StartThread("first", {});
+    // The rest of the limit is taken by stand-ins under ids no real thread has.
+    BP::CThread standIn;
+    BP::CThreadMgr::ThreadMap* map = mgr.GetThreadMap();
+    for (unsigned long id = 1; map->size() < limit; ++id) {
+        map->insert(std::make_pair(id, &standIn));
+    }
+    StartThread("at-limit", {});  // the limit present: still added
+    ASSERT_EQ(limit + 1, map->size());
+
+    BP::CThread* beyond = new BP::CThread();
+    ASSERT_EQ(0, beyond->open("beyond", true));
+    CaptureLog log;
+    EXPECT_EQ(1, mgr.AddThread(beyond));  // one more present: refused
+    EXPECT_EQ(1, log.Count("Exceed default protected queue max size"));
+    EXPECT_EQ(1, mgr.AddThread(first));  // an id present is reported as such, full or not
+    EXPECT_EQ(1, log.Count("Exceed default protected queue max size")) << log.All();
+    EXPECT_EQ(1, log.Count("add thread")) << log.All();
+    beyond->close();
+    delete beyond;
+
+    for (auto it = map->begin(); it != map->end();) {
+        it = it->second == &standIn ? map->erase(it) : std::next(it);
+    }
+}
+
 TEST_F(ThreadMgrTest, SameNameGivesSmallerId) {
     BP::CThread* a = StartThread("twin", {});
     BP::CThread* b = StartThread("twin", {});

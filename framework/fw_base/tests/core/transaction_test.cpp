@@ -53,16 +53,17 @@ TEST_F(TransactionTest, AddFindRemove) {
     EXPECT_EQ(0, table.End("absent"));
 }
 
-TEST_F(TransactionTest, TableRefusesBeyondItsSize) {
+TEST_F(TransactionTest, TableRefusesOnlyOnceMoreThanItsSizeArePresent) {
     BP::CTransactionMgr& table = BP::CTransactionMgr::instance();
     table.SetTranMapMaxSize(3);
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(0, table.AddTransaction("T" + std::to_string(i), NewTransaction(1, 1, 45, 0)));
     }
+    EXPECT_EQ(0, table.AddTransaction("T3", NewTransaction(1, 1, 45, 0)));  // the size present: still added
     BP::CBPTransaction* extra = NewTransaction(1, 1, 45, 0);
     EXPECT_EQ(1, table.AddTransaction("T9", extra));
     delete extra;
-    EXPECT_EQ(3u, table.GetTransactionCount());
+    EXPECT_EQ(4u, table.GetTransactionCount());
 }
 
 TEST_F(TransactionTest, SweepDropsExpiredOnly) {

@@ -266,6 +266,25 @@ TEST_F(DbPoolTest, KilledConnectionsRaiseAlarmsAndAreReplaced) {
     EXPECT_EQ(mgr().CloseThreadDBConnection(), 0);
 }
 
+TEST_F(DbPoolTest, StatementOnAConnectionLostUnnoticedLogsTheConnectionsReason) {
+    ASSERT_TRUE(logdbkey_test::writeDbXml(env, db.pg, db.name, "<poolsize>1</poolsize>"));
+    ASSERT_EQ(mgr().Init(&capture), 0);
+    IDBConnect* c = mgr().GetConnection();
+    ASSERT_NE(c, nullptr);
+    int pid = backendPid(c);
+    ASSERT_GT(pid, 0);
+    // Waits until the server process is gone; the connection is not asked meanwhile.
+    ASSERT_TRUE(db.exec("select pg_terminate_backend(" + std::to_string(pid) + ", 5000)"));
+    EXPECT_EQ(c->Execute("select 1", nullptr, 0), nullptr);
+    mgr().PutConnToPool(c);
+    const std::string log = runLog();
+    const size_t at = log.find("begin transaction: ");
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::string line = log.substr(at, log.find('\n', at) - at);
+    EXPECT_EQ(line.find("[] "), std::string::npos) << line;
+    EXPECT_NE(line.find("terminating connection"), std::string::npos) << line;
+}
+
 TEST_F(DbPoolTest, LogOnFailuresLeaveNothingOpen) {
     // A database that does not exist refuses every log-on: 600 after retry-times attempts.
     ASSERT_TRUE(logdbkey_test::writeDbXml(env, db.pg, db.name + "_missing",

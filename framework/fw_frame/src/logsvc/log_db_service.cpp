@@ -128,11 +128,14 @@ unsigned insertOne(const char*& sql, IDBConnect*& conn, const char* oracleSql, c
     int count = bindRecord(record, withObject, params);
     IDBResultSet* rs = conn->Execute(sql, params, count);
     if (secondInfoLine) logger()->logRun(6, what, __FILE__, __LINE__, __FUNCTION__, "%s", "");
-    if (rs != nullptr) {
-        conn->Commit();
+    if (rs == nullptr) {
+        LOGSVC_ERROR(failTitle, "$retset=null");
+    } else if (conn->Commit() == 0) {
         return 1;
+    } else {
+        // A record whose commit failed is not written: handled as a failed insert.
+        LOGSVC_ERROR(failTitle, "$commit=fail");
     }
-    LOGSVC_ERROR(failTitle, "$retset=null");
     bool alive = conn->IsConnected();
     conn->Rollback();
     if (mgr.RefreshThreadConn()) {

@@ -18,7 +18,6 @@
 
 #include "MainLog.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -58,11 +57,6 @@ void CopyText(char* field, size_t size, const std::string& text) {
     const size_t n = text.size() < size - 1 ? text.size() : size - 1;
     std::memcpy(field, text.data(), n);
     field[n] = '\0';
-}
-
-bool FileExists(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace
@@ -249,11 +243,8 @@ int CMainCtrl::LoadNetService() {
         MAIN_LOG_ERR("Get net config directory failed.", "%s", "");
         return 1;
     }
+    // A missing net.xml fails like a broken one.
     const std::string file = dir + "/net.xml";
-    if (!FileExists(file)) {
-        MAIN_LOG_WARN("No net config, no network element loaded.", "file=%s", file.c_str());
-        return 0;
-    }
     if (!LoadNetServiceFromConfig(file)) {
         MAIN_LOG_ERR("Load net service failed.", "file=%s", file.c_str());
         return 1;

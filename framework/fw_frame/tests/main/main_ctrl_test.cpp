@@ -430,10 +430,17 @@ TEST_F(MainCtrlTest, InitLogWritesIntoTheGivenFolderAndItsConfigAlarmsWaitForThe
 
 TEST_F(MainCtrlTest, InitLogFailsWithoutLogXml) { EXPECT_EQ(1, m_ctrl->InitLog(nullptr)); }
 
-TEST_F(MainCtrlTest, LoadNetServiceLoadsNothingWithoutNetXmlAndFailsOnABrokenOne) {
-    EXPECT_EQ(0, m_ctrl->LoadNetService());
-    m_home->WriteConfig("net.xml", "<Net><Threads>");
-    EXPECT_EQ(1, m_ctrl->LoadNetService());
+TEST_F(MainCtrlTest, LoadNetServiceFailsWithoutNetXmlAsOnABrokenOne) {
+    for (const char* text : {"", "<Net><Threads>"}) {
+        SCOPED_TRACE(text);
+        if (*text != '\0') {
+            m_home->WriteConfig("net.xml", text);
+        }
+        fwmain_test::CaptureLogger logger;
+        EXPECT_EQ(1, m_ctrl->LoadNetService());
+        EXPECT_TRUE(logger.Contains("load net xml failed"));
+        EXPECT_TRUE(logger.Contains("Load net service failed."));
+    }
 }
 
 TEST_F(MainCtrlTest, InitConnectsTheWatchdogAndStartsNoDatabaseMonitorWithoutRefresh) {

@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,6 +56,20 @@ const char* const kFluxXml =
     "<LoadLimitList><LoadLimit><LimitLevel>1</LimitLevel><MsgQueueLimit>0</MsgQueueLimit>"
     "<MsgTypeList><MsgTypeSegment Begin=\"0x6F10\" End=\"0x6F10\"/></MsgTypeList></LoadLimit></LoadLimitList>";
 
+// One communication thread with a zorv server element on `port`.
+std::string NetXml(int port) {
+    return "<Net><Threads><CommuThread><ThreadName>CommuThread</ThreadName><RunNetElementList>"
+           "<NetElementName>Srv</NetElementName></RunNetElementList></CommuThread></Threads>"
+           "<NetElements><NetElement><NetElementName>Srv</NetElementName><NetElementType>40105</NetElementType>"
+           "<ServiceType>Server</ServiceType><Protocol><ProtocolName>zorv</ProtocolName>"
+           "<TransProtocol>TCP</TransProtocol></Protocol><Server><ListenPort>" +
+           std::to_string(port) +
+           "</ListenPort><LocalIP>127.0.0.1</LocalIP><NetElementID>VUZ#0001</NetElementID></Server>"
+           "</NetElement></NetElements>"
+           "<Protocols><Protocol><ProtocolName>zorv</ProtocolName><DllName>zorv</DllName></Protocol></Protocols>"
+           "</Net>";
+}
+
 class MainRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -67,6 +82,7 @@ protected:
                                                               "<Command id=\"6F02\">Slow</Command>"
                                                               "<Command id=\"6F10\">Limited</Command>")));
         m_home->WriteConfig("fluxControl.xml", kFluxXml);
+        m_home->WriteConfig("net.xml", NetXml(kep::test::freeTcpPort()));
     }
     void TearDown() override {
         if (m_runner.joinable()) {
@@ -116,6 +132,7 @@ TEST_F(MainRunTest, ServesRequestsRaisesAndClearsNoticesAndStopsInOrder) {
     // Raised before start-up: waits in the alarm storage until the services are loaded.
     ConfigCallBack(CONFIG_ALARM_ITEM_INVALID, "/units/vuz/config/log.xml", "Log/NodeCode", "NA", "NA");
     ASSERT_TRUE(Start(new LoadingMainCtrl()));
+    EXPECT_NE(nullptr, CThreadMgr::instance().GetThreadByName("CommuThread"));
     ASSERT_TRUE(WaitFor([this] { return !m_ctrl->EventsOf("Config").empty(); }));
     EXPECT_EQ("Log/NodeCode", m_ctrl->EventsOf("Config")[0].text);
 
@@ -200,6 +217,21 @@ TEST_F(MainRunTest, FailedInitEndsTheRunWithMinusOneAndClosesWhatWasStarted) {
     EXPECT_EQ(-1, RunMainCtrl(ctrl));
     EXPECT_TRUE(CThreadMgr::instance().GetThreadMap()->empty());
     EXPECT_EQ(nullptr, CThread::GetMainThread());
+    std::vector<stCapabilityInfo> regs;
+    CCapabilityMgr::instance().GetCapabilityAll(TEST_SERVICE_ECHO_REQ, regs);
+    EXPECT_TRUE(regs.empty());
+}
+
+TEST_F(MainRunTest, MissingNetXmlEndsTheRunWithMinusOneAfterTheServicesWereLoaded) {
+    std::filesystem::remove(m_home->Path("config/net.xml"));
+    fwmain_test::CaptureLogger logger;
+    LoadingMainCtrl* ctrl = new LoadingMainCtrl();
+    char* argv[] = {const_cast<char*>("unit"), nullptr};
+    ctrl->SetParam(1, argv);
+    CMainCtrl::RequestStop();  // a run that started anyway ends at once
+    EXPECT_EQ(-1, RunMainCtrl(ctrl));
+    EXPECT_TRUE(logger.Contains("Load net service failed."));
+    EXPECT_TRUE(CThreadMgr::instance().GetThreadMap()->empty());
     std::vector<stCapabilityInfo> regs;
     CCapabilityMgr::instance().GetCapabilityAll(TEST_SERVICE_ECHO_REQ, regs);
     EXPECT_TRUE(regs.empty());

@@ -172,6 +172,15 @@ TEST_F(NetFactoryTest, SyncClientLinkFailures) {
     std::memset(info.PeerIP, '7', sizeof(info.PeerIP));
     std::memset(info.NetElementID, 'x', sizeof(info.NetElementID));
     EXPECT_EQ(-1, Factory().CreateClientLinkSyn(info, false));
+
+    // A host name is refused (never resolved) and answered at once, not as a
+    // failed certificate check.
+    std::snprintf(info.PeerIP, sizeof(info.PeerIP), "%s", "localhost");
+    info.uiTimeout = 30;
+    m_log.Clear();
+    EXPECT_EQ(-1, Factory().CreateClientLinkSyn(info, true));
+    EXPECT_FALSE(m_log.Has("recv sync resp cmd failed")) << m_log.All();
+    EXPECT_EQ(0u, m_client->GetLinkCount());
 }
 
 struct ListCase {

@@ -42,6 +42,7 @@ ILink::ILink()
       m_pProtocol(nullptr),
       m_pElement(nullptr),
       m_uiSentLen(0),
+      m_bWriteRetry(false),
       m_uiSentCount(0),
       m_pSSL(nullptr),
       m_tCreateDeadline(0),
@@ -83,7 +84,7 @@ void ILink::ClearSendList() {
         }
     }
     m_sendList.clear();
-    m_uiSentLen = 0;
+    ResetSendProgress();
 }
 
 void ILink::FreeSSL() {
@@ -91,6 +92,7 @@ void ILink::FreeSSL() {
         // The socket may be gone already: no close-notify, only the session is freed.
         SSL_free(m_pSSL);
         m_pSSL = nullptr;
+        m_bWriteRetry = false;
     }
 }
 
@@ -268,7 +270,7 @@ int ILink::Send(const char* buf, uint32_t len, bool urgent) {
     record->buftime = Now();
     if (!urgent) {
         m_sendList.push_back(record);
-    } else if (m_uiSentLen == 0 || m_sendList.empty()) {
+    } else if (!IsHeadStarted() || m_sendList.empty()) {
         m_sendList.push_front(record);
     } else {
         auto second = m_sendList.begin();
@@ -289,9 +291,12 @@ int ILink::DoSend() {
             m_sendList.pop_front();
             continue;
         }
+        // A message already started is finished whatever its age: dropping it
+        // would leave the peer a cut-off message.
+        const bool started = IsHeadStarted();
         int64_t now = Now();
         int64_t age = now - record->buftime;
-        bool tooOld = record->uiLen < kBigMessage ? age > kSmallMessageMaxAge : age > kBigMessageMaxAge;
+        bool tooOld = !started && (record->uiLen < kBigMessage ? age > kSmallMessageMaxAge : age > kBigMessageMaxAge);
         if (record->pBuffer == nullptr || record->uiLen == 0 || tooOld) {
             NET_LOG_WARN("tcp send buf timeout, delete it", "pBuffer=%p, uiLen=%u, buftime=%ld.",
                          static_cast<void*>(record->pBuffer), record->uiLen, static_cast<long>(record->buftime));
@@ -302,7 +307,7 @@ int ILink::DoSend() {
             delete record;
             CountFrameworkObject(-1);
             m_sendList.pop_front();
-            m_uiSentLen = 0;
+            ResetSendProgress();
             continue;
         }
         int n = ExcuteSend(record->pBuffer + m_uiSentLen, record->uiLen - m_uiSentLen);
@@ -325,7 +330,7 @@ int ILink::DoSend() {
             CountFrameworkObject(-2);
             m_sendList.pop_front();
             ++m_uiSentCount;
-            m_uiSentLen = 0;
+            ResetSendProgress();
         }
         if (m_uiSentCount >= kMessagesPerCall) {
             m_uiSentCount = 0;

@@ -1,6 +1,7 @@
 #include "INetElement.h"
 
 #include "Cmd.h"
+#include "Dispatcher.h"
 #include "ILink.h"
 #include "ILinkCreater.h"
 #include "IProtocol.h"
@@ -63,6 +64,33 @@ bool ReadCreateInfo(const CCmd* cmd, stLinkCreateInfo& info) {
     info.PeerIP[sizeof(info.PeerIP) - 1] = '\0';
     info.LocalIP[sizeof(info.LocalIP) - 1] = '\0';
     return true;
+}
+
+// Answers a synchronous create refused for its addresses with failure (no link
+// id) at once, so that the requester does not wait out its time-out.
+void AnswerRefusedCreateSync(const CCmd* request, int elemType) {
+    ACE_Message_Block* block = NewMsgBlock(sizeof(LinkCreateRecord));
+    CCmd* answer = block != nullptr ? CCmd::NewInstance() : nullptr;
+    if (answer == nullptr) {
+        if (block != nullptr) {
+            DeleteMsgBlock(block);
+        }
+        NET_LOG_ERR("send create link sync ok cmd", "%s", "$block=null");
+        return;
+    }
+    LinkCreateRecord record;
+    record.bCertCheckFailed = 0;  // refused for its address, not for a certificate
+    std::memcpy(block->wr_ptr(), &record, sizeof(record));
+    block->wr_ptr(sizeof(record));
+    answer->SetTransID(request->GetTransID());
+    answer->SetNetElemType(elemType);
+    answer->SetMsgBlock(block);
+    answer->SetCmdType(CMD_CREATE_LINK_SYNC);
+    answer->SetReqID(request->GetReqID());
+    answer->SetTimestamp(static_cast<time_t>(netutil::Now()));
+    if (CDispatcher::instance().dispatcherMsgIn(answer, false, 0, false) != 0) {
+        NET_LOG_ERR("notify creat link sync", "%s", "dispatch msg fail");
+    }
 }
 
 bool SameAddr(const ACE_INET_Addr& a, const ACE_INET_Addr& b) {
@@ -463,6 +491,8 @@ int INetElement::HandleCreateAsync(CCmd* cmd, bool reuseByPeer) {
         NET_LOG_ERR(title, "%s", "$create_info_pointer=null");
         return 0;
     }
+    // Dotted IPv4 addresses only: resolving a host name would block the
+    // communication thread.
     ACE_INET_Addr peer;
     ACE_INET_Addr local;
     if (info.PeerIP[0] == '\0' || !netutil::SetIPv4(peer, info.PeerIP, info.PeerPort) ||
@@ -518,12 +548,15 @@ int INetElement::HandleCreateLinkSyncCmd(CCmd* cmd) {
         NET_LOG_ERR("create link sync command", "%s", "$creat_info=null");
         return -1;
     }
+    // Dotted IPv4 addresses only: resolving a host name would block the
+    // communication thread. The waiting requester is told at once.
     ACE_INET_Addr peer;
     ACE_INET_Addr local;
     const bool anyLocal = info.LocalPort == 0 && info.LocalIP[0] == '\0';
     if (info.PeerIP[0] == '\0' || !netutil::SetIPv4(peer, info.PeerIP, info.PeerPort) ||
         !netutil::SetIPv4(local, anyLocal ? "0.0.0.0" : info.LocalIP, anyLocal ? 0 : info.LocalPort)) {
         NET_LOG_ERR("create link sync command", "$peer_ip=%s, $local_ip=%s", info.PeerIP, info.LocalIP);
+        AnswerRefusedCreateSync(cmd, m_iType);
         return -1;
     }
     ILink* link = GetLinkByPeerAddr(&peer);

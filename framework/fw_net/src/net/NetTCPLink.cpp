@@ -65,6 +65,7 @@ void CTCPLink::ShutdownSSL() {
     }
     SSL_free(m_pSSL);
     m_pSSL = nullptr;
+    m_bWriteRetry = false;
 }
 
 ACE_HANDLE CTCPLink::GetHandle() const {
@@ -205,7 +206,7 @@ void CTCPLink::OnOpen() {
         (void)setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof(size));
         (void)setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof(size));
     }
-    m_uiSentLen = 0;
+    ResetSendProgress();
     m_enLinkState = LSTATE_OPEN;
     ACE_INET_Addr local;
     if (fd != ACE_INVALID_HANDLE && m_sockStream.get_local_addr(local) == 0) {
@@ -244,7 +245,7 @@ void CTCPLink::OnClose() {
     } else {
         NET_LOG_ERR("on close", "%s", "protocol pointer is null");
     }
-    m_uiSentLen = 0;
+    ResetSendProgress();
     if (m_pElement == nullptr) {
         return;
     }
@@ -293,10 +294,14 @@ int CTCPLink::ExcuteSend(const char* buf, uint32_t len) {
     int err = errno;
     NET_LOG_DEBUG("SSL_write send end.send result:%d", n);
     if (n > 0) {
+        m_bWriteRetry = false;
         return n;
     }
     int sslErr = SSL_get_error(m_pSSL, n);
     if (n < 0 && (netutil::IsTransient(err) || sslErr == SSL_ERROR_WANT_READ || sslErr == SSL_ERROR_WANT_WRITE)) {
+        // The session may hold part of these bytes: the retry must offer the
+        // same ones, so nothing may go ahead of this message or drop it now.
+        m_bWriteRetry = true;
         NET_LOG_ERR("tcp send ssl TryAgain", "local=%s, peer=%s, linkID=%s,sslErrno=%d,errorno=%d.",
                     m_strLocalAddr.c_str(), m_strPeerAddr.c_str(), m_strLinkID.c_str(), sslErr, err);
         return 0;

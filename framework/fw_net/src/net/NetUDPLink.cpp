@@ -61,7 +61,7 @@ void CUDPLink::OnOpen() {
     netutil::SetNonBlocking(fd, true);
     int size = kReceiveBufferSize;
     (void)setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof(size));
-    m_uiSentLen = 0;
+    ResetSendProgress();
     if (m_pProtocol != nullptr) {
         m_pProtocol->NotifyOpen();
     } else {
@@ -121,7 +121,7 @@ void CUDPLink::OnClose() {
         NET_LOG_ERR("on close", "%s", "protocol pointer is null");
     }
     m_enLinkState = LSTATE_INIT;
-    m_uiSentLen = 0;
+    ResetSendProgress();
 }
 
 }  // namespace BP

@@ -5,6 +5,7 @@
 #include "Dispatcher.h"
 #include "NetElementMgr.h"
 #include "NetTCPClient.h"
+#include "NetTCPLink.h"
 #include "NetTCPServer.h"
 #include "Thread.h"
 #include "ThreadMgr.h"
@@ -16,6 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <ace/SOCK_Acceptor.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -261,6 +266,62 @@ TEST(LinkSendTest, StaleMessagesAreDroppedBeforeWriting) {
     EXPECT_EQ("fresh", link.writes[1]);
 }
 
+// A TCP link on one end of a socket pair with small buffers: writes stop
+// part-way through long messages.
+struct SocketPairLink : public ::testing::Test {
+    void SetUp() override {
+        ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, fds));
+        const int small = 4096;
+        ASSERT_EQ(0, ::setsockopt(fds[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof(small)));
+        ASSERT_EQ(0, ::setsockopt(fds[1], SOL_SOCKET, SO_RCVBUF, &small, sizeof(small)));
+        for (int fd : fds) {
+            ASSERT_EQ(0, ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK));
+        }
+        link.m_sockStream.set_handle(fds[0]);  // the link closes it
+        link.m_enLinkState = LSTATE_OPEN;
+    }
+    void TearDown() override { ::close(fds[1]); }
+
+    // Reads what the peer end has and lets the link write more, until the
+    // queue is empty; everything read.
+    std::string Drain() {
+        std::string got;
+        char buf[65536];
+        for (int i = 0; i < 100000 && (link.GetSendQueueSize() > 0 || i == 0); ++i) {
+            ssize_t n = ::read(fds[1], buf, sizeof(buf));
+            if (n > 0) {
+                got.append(buf, static_cast<size_t>(n));
+            }
+            link.DoSend();
+        }
+        ssize_t n;
+        while ((n = ::read(fds[1], buf, sizeof(buf))) > 0) {
+            got.append(buf, static_cast<size_t>(n));
+        }
+        return got;
+    }
+
+    int fds[2] = {-1, -1};
+    CTCPLink link;
+};
+
+TEST_F(SocketPairLink, AStartedMessageIsFinishedWhateverItsAgeStaleOnesBehindItAreDropped) {
+    std::string big(256 * 1024, '\0');
+    for (size_t i = 0; i < big.size(); ++i) {
+        big[i] = static_cast<char>('a' + i % 26);
+    }
+    link.Send(big.data(), static_cast<uint32_t>(big.size()), false);
+    ASSERT_GT(link.m_uiSentLen, 0u);  // the socket took a part only
+    ASSERT_LT(link.m_uiSentLen, big.size());
+    SendText(&link, "OLD");
+    SendText(&link, "NEXT");
+    auto it = link.m_sendList.begin();
+    (*it)->buftime = Now() - 60;    // started: finished all the same
+    (*++it)->buftime = Now() - 11;  // not started and too old: dropped
+    EXPECT_EQ(big + "NEXT", Drain());
+    EXPECT_EQ(LSTATE_OPEN, link.m_enLinkState);
+}
+
 TEST(LinkSendTest, HardWriteErrorClosesTheLinkAndKeepsTheMessage) {
     FakeLink link;
     link.m_enLinkState = LSTATE_OPEN;
@@ -468,6 +529,20 @@ TEST(ElementDispatcherTest, SyncCreateAndDestroyAreAnswered) {
     std::memcpy(&record, answer->GetMsgBlock()->rd_ptr(), sizeof(record));
     EXPECT_EQ(1, record.bCertCheckFailed);
     delete answer;
+
+    // A host name is not resolved on the communication thread: the request is
+    // refused and answered at once, well within its time-out.
+    for (const char* peer : {"localhost", ""}) {
+        CCmd* named = MakeCreateCmd(CMD_CREATE_LINK_SYNC, type, CMKTransID::Instance().GenerateTransID(), peer, port);
+        CCmd* refused = CDispatcher::instance().dispatcherSyncMsgOut(named, 30);
+        ASSERT_NE(nullptr, refused) << peer;
+        EXPECT_TRUE(refused->GetNetLinkID().empty());
+        ASSERT_NE(nullptr, refused->GetMsgBlock());
+        ASSERT_EQ(sizeof(LinkCreateRecord), refused->GetMsgBlock()->length());
+        std::memcpy(&record, refused->GetMsgBlock()->rd_ptr(), sizeof(record));
+        EXPECT_EQ(0, record.bCertCheckFailed);  // not a certificate failure
+        delete refused;
+    }
 
     const std::string ids[] = {linkId, "no-such-link"};
     for (const std::string& id : ids) {

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -121,6 +122,45 @@ TEST_F(TlsFixture, ClientAndServerExchangeInsideTls) {
     EXPECT_NE(nullptr, accepted->GetSSL());
     SendText(accepted, "answer");  // the server link is driven by its own thread; its send is direct
     ASSERT_TRUE(Pump({&mgr}, [&] { return clientReg->At(0)->Received() == "answer"; }));
+}
+
+TEST_F(TlsFixture, UrgentMessageWaitsBehindATlsWriteThatMustBeRetried) {
+    StartServer();
+    CNetElementMgr mgr;
+    CTCPClient* client = MakeTlsClient(mgr);
+    mgr.AddElement(20, client);
+    ILink* link = AddClientLink(client, "tls", "127.0.0.1", port);
+    ASSERT_TRUE(Pump({&mgr}, [&] {
+        return link->m_enLinkState == LSTATE_OPEN && serverReg->Count() == 1 && serverReg->At(0)->link != nullptr;
+    }));
+    // The server stops reading, and both sockets keep little.
+    serverPump.reset();
+    ILink* accepted = serverReg->At(0)->link;
+    const int small = 4096;
+    ASSERT_EQ(0, ::setsockopt(link->GetHandle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof(small)));
+    ASSERT_EQ(0, ::setsockopt(accepted->GetHandle(), SOL_SOCKET, SO_RCVBUF, &small, sizeof(small)));
+
+    // Messages of one TLS record each, until one cannot be written: the
+    // session keeps it for a retry although no byte of it counts as sent.
+    std::string expected;
+    for (int i = 0; i < 200000 && !link->HasPendingSend(); ++i) {
+        std::string message = std::to_string(i) + ":" + std::string(1000, 'm');
+        SendText(link, message);
+        expected += message;
+    }
+    ASSERT_TRUE(link->HasPendingSend());
+    ASSERT_EQ(0u, link->m_uiSentLen);
+
+    link->Send("HB", 2, true);
+    ASSERT_EQ(LSTATE_OPEN, link->m_enLinkState);
+    EXPECT_EQ(2u, link->GetSendQueueSize());
+
+    // Reading again, the server gets every message whole, the urgent one after the held one.
+    serverPump.reset(new PumpThread(&serverMgr));
+    expected += "HB";
+    ASSERT_TRUE(Pump({&mgr}, [&] { return serverReg->At(0)->Received().size() >= expected.size(); }, 20000));
+    EXPECT_TRUE(serverReg->At(0)->Received() == expected);
+    EXPECT_EQ(LSTATE_OPEN, link->m_enLinkState);
 }
 
 struct VerifyCase {

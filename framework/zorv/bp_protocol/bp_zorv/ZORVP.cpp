@@ -1023,6 +1023,7 @@ int CZORVP::ProcessLoginReq(const char* pMsg, uint32_t uiLen)
             // Every request that must authenticate goes through the nonce step, whatever its
             // version: a digest keyed with a number the client chose could be replayed.
             unsigned char aRandom[ZORV_NONCE_RANDOM_BYTES] = {0};
+            // No random bytes: the link is closed rather than answered with a predictable nonce.
             if (!DrawRandom(aRandom, static_cast<int>(sizeof(aRandom)))) {
                 ZORV_LOG_ERR("generate random chars for linkid failed.", "error code is [%d].", errno);
                 OPENSSL_cleanse(aRandom, sizeof(aRandom));

@@ -345,7 +345,7 @@ int NVR_Reactor::ClearHandleMap()
 {
     ACE_GUARD_RETURN(ACE_Recursive_Thread_Mutex, guard, m_mutex, -1);
     if (!m_handleMap.empty()) {
-        GWIO_INFO(kTitle, "clear handle map, size[%lu].", (unsigned long)m_handleMap.size());
+        GWIO_DBG("clear handle map, size[%lu].", (unsigned long)m_handleMap.size());
     }
     for (std::map<int, HandlerAndMask*>::iterator it = m_handleMap.begin(); it != m_handleMap.end(); ++it) {
         BP_Delete(it->second, BP_MEM_ID_MAX);

@@ -18,7 +18,7 @@
 #include "BPMemStat.h"
 #include "BPOSTime.h"
 #include "GwIoLog.h"
-#include "QfcTimerDefault.h"
+#include "QfcDefaults.h"
 #include "VuzUtility.h"
 
 const char* szFlowControlDescription[QFC_ALARM_TYPE_MAX] = {"queue full", "over time", "speed limit exceeded"};
@@ -129,7 +129,8 @@ CQueueFlowControl::CQueueFlowControl(std::string strQueName, std::string strProt
       m_ulLastProcSuccedCnt(0),
       m_init_b(false),
       m_work_b(false),
-      m_lQfcAlarmTimerID(-1)
+      m_lQfcAlarmTimerID(-1),
+      m_timerSource(0)
 {
     for (int i = 0; i < QFC_ALARM_TYPE_MAX; ++i) {
         m_szbAlarmQueStatus[i] = false;
@@ -249,6 +250,7 @@ bool CQueueFlowControl::Init()
     if (source != 0) {
         m_lQfcAlarmTimerID = source->RegistTimer(&m_QfcAlarmTimer, this, ACE_Time_Value::zero, ACE_Time_Value(30, 0));
     }
+    m_timerSource = source;
     if (m_lQfcAlarmTimerID == -1) {
         GWIO_ERR("Init flow control queue.", 1, "[QueName: %s , Protocal :%s]Failed to register the alarm timer.",
                  m_strQueName.c_str(), m_strProtocal.c_str());
@@ -301,16 +303,8 @@ void CQueueFlowControl::Fini()
     {
         ACE_GUARD(ACE_Recursive_Thread_Mutex, guard, m_init_mutex);
         if (m_lQfcAlarmTimerID != -1) {
-            IQfcTimerSource* source = 0;
-            {
-                ACE_GUARD(ACE_Recursive_Thread_Mutex, seam, g_qfcSeamMutex);
-                source = g_qfcTimerSource;
-            }
-            if (source == 0) {
-                source = QfcDefaultTimerSource();
-            }
-            if (source != 0) {
-                (void)source->UnRegistTimer(m_lQfcAlarmTimerID, 1);
+            if (m_timerSource != 0) {
+                (void)m_timerSource->UnRegistTimer(m_lQfcAlarmTimerID, 1);
             }
             m_lQfcAlarmTimerID = -1;
         }
@@ -477,12 +471,10 @@ void CQueueFlowControl::sendFlowContolAlarm(EN_QFC_ALARM_TYPE type)
         ACE_GUARD(ACE_Recursive_Thread_Mutex, seam, g_qfcSeamMutex);
         sink = g_qfcAlarmSink;
     }
-    if (sink != 0) {
-        sink->OnFluxControlWarn(m_strProtocal, m_strQueName, reason);
-    } else {
-        GWIO_WARN("On Flux Control Warn", "[QueName: %s , Protocal :%s] %s", m_strQueName.c_str(),
-                  m_strProtocal.c_str(), reason.c_str());
+    if (sink == 0) {
+        sink = QfcDefaultAlarmSink();
     }
+    sink->OnFluxControlWarn(m_strProtocal, m_strQueName, reason);
     m_szbAlarmQueStatus[type] = true;
     m_szLastAlarmTime[type] = now;
 }
@@ -506,12 +498,10 @@ void CQueueFlowControl::sendFlowContolAlarmResume(EN_QFC_ALARM_TYPE type)
         ACE_GUARD(ACE_Recursive_Thread_Mutex, seam, g_qfcSeamMutex);
         sink = g_qfcAlarmSink;
     }
-    if (sink != 0) {
-        sink->OnFluxControlResume(m_strProtocal, m_strQueName, reason);
-    } else {
-        GWIO_INFO("On Flux Control Resume", "[QueName: %s , Protocal :%s] %s", m_strQueName.c_str(),
-                  m_strProtocal.c_str(), reason.c_str());
+    if (sink == 0) {
+        sink = QfcDefaultAlarmSink();
     }
+    sink->OnFluxControlResume(m_strProtocal, m_strQueName, reason);
     m_szbAlarmQueStatus[type] = false;
 }
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -245,6 +246,34 @@ TEST_F(AlarmPortTest, PortOverItsQueuedBytesClosesThePeerThatPushes) {
     next();
     second.send("more");
     EXPECT_EQ("more", next().bytes);
+}
+
+// Runs a function on the reactor's thread.
+class OnLoop : public ACE_Event_Handler {
+public:
+    explicit OnLoop(std::function<void()> fn) : m_fn(std::move(fn)) {}
+    int handle_exception(ACE_HANDLE) override {
+        m_fn();
+        m_done = true;
+        return 0;
+    }
+    std::atomic<bool> m_done{false};
+
+private:
+    std::function<void()> m_fn;
+};
+
+TEST_F(AlarmPortTest, StopClosesTheListenerButNotOpenConnections) {
+    start();
+    Peer before(port);
+    before.send("a");
+    ASSERT_EQ("a", next().bytes);
+    OnLoop stopper([this] { acceptor.stop(); });
+    ASSERT_EQ(0, reactor.notify(&stopper, ACE_Event_Handler::EXCEPT_MASK));
+    ASSERT_TRUE(waitFor([&] { return stopper.m_done.load(); }));
+    EXPECT_FALSE(Peer(port).connected());
+    before.send("b");
+    EXPECT_EQ("b", next().bytes);
 }
 
 TEST_F(AlarmPortTest, StartFailsOnAPortInUse) {

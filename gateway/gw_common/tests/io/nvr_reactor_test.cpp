@@ -85,6 +85,12 @@ private:
 
 ACE_Time_Value ms(int n) { return ACE_Time_Value(0, n * 1000); }
 
+// One call with a generous limit, so that a lost event fails instead of hanging.
+int once(NVR_Reactor& r) {
+    ACE_Time_Value limit(5, 0);
+    return r.handle_events(&limit);
+}
+
 // Runs handle_events until `done` holds or the (generous) limit passes.
 template <typename Pred>
 bool pumpUntil(NVR_Reactor& r, Pred done, int limitMs = 5000) {
@@ -279,7 +285,7 @@ TEST_F(NvrReactorTest, DueTimerReturnsOneWithUnboundedWait) {
     ASSERT_NE(-1, reactor.schedule_timer(&h, nullptr, ms(1)));
     // The first call may only consume the wake-up of schedule_timer.
     int result = 0;
-    for (int i = 0; i < 3 && h.count("timer:") == 0; ++i) result = reactor.handle_events(nullptr);
+    for (int i = 0; i < 3 && h.count("timer:") == 0; ++i) result = once(reactor);
     EXPECT_EQ(1u, h.count("timer:"));
     EXPECT_EQ(1, result);
 }
@@ -296,10 +302,10 @@ TEST_F(NvrReactorTest, TimerGoesFirstAndTheFetchedEventIsKept) {
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
     sp.send();
     // Both are due: the timer runs first and the input follows on the next call.
-    EXPECT_EQ(1, reactor.handle_events(nullptr));
+    EXPECT_EQ(1, once(reactor));
     EXPECT_EQ(1u, t.count("timer:"));
     EXPECT_EQ(0u, io.count("in:"));
-    EXPECT_EQ(0, reactor.handle_events(nullptr));
+    EXPECT_EQ(0, once(reactor));
     EXPECT_EQ(1u, io.count("in:"));
 }
 
@@ -309,12 +315,12 @@ TEST_F(NvrReactorTest, NotificationsRunInOrderOnePerCall) {
     ASSERT_EQ(0, reactor.notify(&h, ACE_Event_Handler::READ_MASK));
     ASSERT_EQ(0, reactor.notify(&other, ACE_Event_Handler::WRITE_MASK));
     ASSERT_EQ(0, reactor.notify(&h, ACE_Event_Handler::EXCEPT_MASK));
-    EXPECT_EQ(1, reactor.handle_events(nullptr));
+    EXPECT_EQ(1, once(reactor));
     EXPECT_EQ(std::vector<std::string>{"in:-1"}, h.log());
     EXPECT_TRUE(other.log().empty());
-    EXPECT_EQ(1, reactor.handle_events(nullptr));
+    EXPECT_EQ(1, once(reactor));
     EXPECT_EQ(std::vector<std::string>{"out:-1"}, other.log());
-    EXPECT_EQ(1, reactor.handle_events(nullptr));
+    EXPECT_EQ(1, once(reactor));
     EXPECT_EQ((std::vector<std::string>{"in:-1", "exc:-1"}), h.log());
     // Nothing left: the wait ends empty.
     ACE_Time_Value wait = ms(20);
@@ -350,7 +356,10 @@ TEST_F(NvrReactorTest, PurgedNotificationsAreNotDelivered) {
 TEST_F(NvrReactorTest, CrossThreadNotifyWakesABlockedLoop) {
     Probe h;
     std::atomic<int> result{-2};
-    std::thread loop([&] { result = reactor.handle_events(nullptr); });
+    std::thread loop([&] {
+        ACE_Time_Value limit(10, 0);
+        result = reactor.handle_events(&limit);
+    });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(0, reactor.notify(&h, ACE_Event_Handler::EXCEPT_MASK));
     loop.join();
@@ -362,7 +371,10 @@ TEST_F(NvrReactorTest, ScheduleFromAnotherThreadShortensTheWait) {
     Probe h;
     std::atomic<bool> stop{false};
     std::thread loop([&] {
-        while (!stop) reactor.handle_events(nullptr);
+        while (!stop) {
+            ACE_Time_Value limit(10, 0);  // only a wake-up ends it early
+            reactor.handle_events(&limit);
+        }
     });
     ASSERT_NE(-1, reactor.schedule_timer(&h, nullptr, ms(5)));
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
