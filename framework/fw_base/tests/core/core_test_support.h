@@ -2,6 +2,8 @@
 // exposes its queue, and a fixture that leaves the process-wide tables empty.
 #pragma once
 
+#include <memory>
+
 #include "BPMemStat.h"
 #include "CapabilityMgr.h"
 #include "Cmd.h"
@@ -183,6 +185,15 @@ inline BP::CThread* StartThread(const char* name, std::vector<BP::IService*> ser
 // Leaves the process-wide tables as a new process has them.
 class CoreTest : public ::testing::Test {
 protected:
+    // A log capture that outlives the test's threads: TearDown stops them
+    // before the fixture, and with it the capture, goes away.
+    CaptureLog& Capture() {
+        if (!m_log) {
+            m_log.reset(new CaptureLog());
+        }
+        return *m_log;
+    }
+
     void TearDown() override {
         CNetElemenThreadMgr::instance().Close();
         BP::CThreadMgr::instance().close();
@@ -191,7 +202,11 @@ protected:
         BP::CTransactionMgr::instance().SetTranMapMaxSize(BP::CTransactionMgr::DEFAULT_MAX_SIZE);
         BP::CFluxControl::Instance().Uninit();
         BP::CThread::SetMainThread(nullptr);
+        m_log.reset();
     }
+
+private:
+    std::unique_ptr<CaptureLog> m_log;
 };
 
 }  // namespace coretest

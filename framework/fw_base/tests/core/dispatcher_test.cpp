@@ -287,7 +287,7 @@ TEST_F(DispatcherTest, SyncFailuresAreLoggedUnderTheTitlesOfTheirForm) {
     StartCommu("");
     BP::CThread* r = StartThread("responder", {new RecordingService(2)});
     caps.RegCapability(0x0700, 2, r->GetThreadID(), 0);
-    CaptureLog log;
+    CaptureLog& log = Capture();
 
     // A number in use: the synchronous transaction cannot be filed.
     ASSERT_EQ(0, table.AddTransaction("BUSY", BP::CBPTransaction::NewInstance()));

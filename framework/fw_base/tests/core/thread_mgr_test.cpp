@@ -48,7 +48,7 @@ TEST_F(ThreadMgrTest, RefusesOnlyOnceMoreThanTheLimitArePresentAndChecksTheIdFir
 
     BP::CThread* beyond = new BP::CThread();
     ASSERT_EQ(0, beyond->open("beyond", true));
-    CaptureLog log;
+    CaptureLog& log = Capture();
     EXPECT_EQ(1, mgr.AddThread(beyond));  // one more present: refused
     EXPECT_EQ(1, log.Count("Exceed default protected queue max size"));
     EXPECT_EQ(1, mgr.AddThread(first));  // an id present is reported as such, full or not
