@@ -269,7 +269,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StartFailure{"missing_plugin", "service.xml", "<DllName>fw_test_service</DllName>",
                                    "<DllName>no_such_service</DllName>", 255},
                       StartFailure{"no_service_xml", "service.xml", "", "", 255},
-                      StartFailure{"no_log_xml", "log.xml", "", "", 1}),
+                      StartFailure{"no_log_xml", "log.xml", "", "", 1},
+                      StartFailure{"no_net_xml", "net.xml", "", "", 255}),
     [](const ::testing::TestParamInfo<StartFailure>& info) { return std::string(info.param.label); });
 
 TEST_F(FrameworkProcessTest, KeyManagementFailureEndsWithMinusOneBeforeAnythingElse) {
