@@ -134,6 +134,8 @@ VUZErrorMgr* VUZErrorMgr::getInstance() {
         return nullptr;
     }
     if (!m_this.m_bInitial) {
+        // The report thread ends before the objects it uses are destroyed at exit.
+        std::atexit([] { VUZErrorMgr::release(); });
         if (m_this.initial() != 0) {
             LINK_WARN("VUZErrorMgr", "%s", "initial error");
         }

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "BPMemStat.h"
 #include "KepBaseUtil.h"
 #include "KepErrorCode.h"
 #include "OMAdapter.h"

@@ -204,7 +204,7 @@ TEST_F(AlarmReportTest, DeviceAlarmToThePortalNamesTheMainDeviceAndItsAddress) {
                               {PU_DVS, "RDL_DVS"},
                               {PU_DVR, "RDL_DVR"},
                               {PU_eNVR, "RDL_eNVR"},
-                              {static_cast<enPuDevFormType>(9), "RDL_IPC"}};
+                              {static_cast<enPuDevFormType>(0), "RDL_IPC"}};
     for (const FormCase& form : forms) {
         SCOPED_TRACE(form.name);
         const KEP_ALARM_REPORT report = DeviceAlarm("ALARM_IPC_SD_CARD_FAULT_ON", "34020000001310000003");

@@ -4,7 +4,6 @@
 #include "link_test_util.h"
 
 #include <atomic>
-#include <regex>
 
 #include "VuzErrorMgr.h"
 #include "ZorvMsgType.h"
@@ -25,6 +24,19 @@ std::string Element(const std::string& xml, const std::string& name) {
     if (begin == std::string::npos) return "<missing>";
     const size_t end = xml.find("</" + name + ">", begin);
     return xml.substr(begin + open.size(), end - begin - open.size());
+}
+
+// "YYYY-MM-DD hh:mm:ss" followed by "+hh:mm" or "-hh:mm".
+bool IsErrorTime(const std::string& text) {
+    const std::string shape = "dddd-dd-dd dd:dd:dd?dd:dd";
+    if (text.size() != shape.size()) return false;
+    for (size_t i = 0; i < shape.size(); ++i) {
+        const char c = text[i];
+        if (shape[i] == 'd' && (c < '0' || c > '9')) return false;
+        if (shape[i] == '?' && c != '+' && c != '-') return false;
+        if (shape[i] != 'd' && shape[i] != '?' && c != shape[i]) return false;
+    }
+    return true;
 }
 
 std::string SentXml(const Seen& seen) {
@@ -88,9 +100,7 @@ TEST_F(ErrorMgrTest, TheSessionOnTheReportingThreadFetchesOneDocumentOfItsErrors
     EXPECT_EQ("OnvifSDK Reboot failed because device D1 refused.", Element(text, "ErrorDetail"));
     EXPECT_EQ("10.1.2.3", Element(text, "FaultSourceIP"));
     EXPECT_EQ("VUZ", Element(text, "FaultSourceModule"));
-    EXPECT_TRUE(std::regex_match(Element(text, "ErrorOccurTime"),
-                                 std::regex("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d")))
-        << Element(text, "ErrorOccurTime");
+    EXPECT_TRUE(IsErrorTime(Element(text, "ErrorOccurTime"))) << Element(text, "ErrorOccurTime");
     EXPECT_LT(text.find("</DevList>"), text.find("<ErrorOccurTime>"));
     EXPECT_LT(text.find("<FaultSourceModule>"), text.find("<ErrorDetail>"));
 

@@ -196,8 +196,10 @@ struct LinkEvents {
     static void Callback(_ADAPTER_COMMON_MESSAGE& message) {
         LinkEvents& self = Instance();
         std::lock_guard<std::mutex> guard(self.mutex);
-        self.events.emplace_back(message.eLinkCloseNetEle, std::string(message.chNetEleLinkId));
-        self.exceptionTypes.push_back(message.ExceptionType);
+        const int event = message.eLinkCloseNetEle;  // fields of a packed record are copied out first
+        const int exceptionType = message.ExceptionType;
+        self.events.emplace_back(event, std::string(message.chNetEleLinkId));
+        self.exceptionTypes.push_back(exceptionType);
     }
     std::vector<std::pair<int, std::string>> Take() {
         std::lock_guard<std::mutex> guard(mutex);
@@ -265,8 +267,26 @@ protected:
         InstallHooks();
     }
     ~LinkFixture() override {
+        DrainInbox();
         Links().Reset();
         CEmergencyProtection::Instance().Reset();
+    }
+
+    // Waits until every command injected so far has been handled: a marker
+    // queued behind them comes back.
+    static void DrainInbox() {
+        ACE_Message_Block* block = nullptr;
+        if (BP::CDispatcher::instance().dispatcherInWithoutTransaction(0, "", 0xDC11, "DRAIN-MARKER", block, 0) != 0) {
+            return;
+        }
+        std::vector<Seen> seen;
+        WaitFor([&] {
+            for (const Seen& s : Inbox::Instance().Take()) seen.push_back(s);
+            for (const Seen& s : seen) {
+                if (s.transId == "DRAIN-MARKER") return true;
+            }
+            return false;
+        }, 10);
     }
 
     static CVuzConnectionMgr& Links() { return CVuzConnectionMgr::Instance(); }
