@@ -162,7 +162,7 @@ public:
     uint32_t sendVUZAlarmReportToKVO(const VUZ_ALARM_REPORT& report);
     uint32_t sendVUZDeviceAlarmReportToKVO(const KEP_ALARM_REPORT& report, const enPuDevFormType& formType);
 
-    // Raises (or clears) a self alarm; held while the O&M link is not up.
+    // Raises (or clears) a self alarm; held until the O&M link has opened once.
     void SetVuzAlarmRepMsg(const std::string& alarmType, const std::string& alarmInType, const std::string& localInfo,
                            const std::string& desc);
 

@@ -16,10 +16,14 @@
 #include "VuzDeviceMgr.h"
 #include "VuzUtility.h"
 #include "ZorvMsgType.h"
-#include "../link/VuzLinkLog.h"
 #include "zorv_msg_header.h"
+#include "../reactor/VuzGwLog.h"
+#include "VuzFixedText.h"
 
 namespace {
+
+using vuzalarm::FieldText;
+using vuzalarm::PutText;
 
 const VUZ_ALARM_TYPE_ID vuzAlarmTypeAndID[] = {
     {"ALARM_VUZ_LOG_BCK_FAIL_ON", "308521802"},
@@ -178,23 +182,10 @@ uint64_t getKVOAlarmID(const std::string& alarmId) {
     return std::strtoull(alarmId.c_str(), nullptr, 10);
 }
 
-std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
-
-// Copies a text into a zero-filled field; false (field left empty) when it does not fit.
-template <size_t N>
-bool PutText(char (&field)[N], const std::string& text) {
-    std::memset(field, 0, N);
-    if (text.size() >= N) {
-        return false;
-    }
-    std::memcpy(field, text.data(), text.size());
-    return true;
-}
-
 template <size_t N>
 void PutKvoField(char (&field)[N], const std::string& text, const char* name) {
     if (!PutText(field, text)) {
-        LINK_ERR(1, "Alarm manager", "sendVUZAlarmReportToKVO strncpy_s failed, %s", name);
+        VUZ_LOG_ERR(1, "Alarm manager", "sendVUZAlarmReportToKVO strncpy_s failed, %s", name);
     }
 }
 
@@ -263,7 +254,7 @@ int setLocationInfo(const std::string& alarmId, const std::string& devCode, cons
     }
     const std::string hostIp = CVuzConfigMgr::Instance()->GetLocalIP();
     if (hostIp.empty()) {
-        LINK_ERR(1, "Alarm manager, setLocationInfo failed", "%s", "get host ip failed!");
+        VUZ_LOG_ERR(1, "Alarm manager, setLocationInfo failed", "%s", "get host ip failed!");
         return 1;
     }
     location = "HostIP=" + hostIp + ",LocalDesc=" + desc;
@@ -283,18 +274,18 @@ int getNodeCodeFromLogXml(std::string& nodeCode) {
     std::string dir;
     const int result = get_config_directory(dir);
     if (result != 0) {
-        LINK_ERR(result, "get config directory fail", "iRet[%d]", result);
+        VUZ_LOG_ERR(result, "get config directory fail", "iRet[%d]", result);
         return 1;
     }
     const std::string path = dir + "/log.xml";
     VESK::CXml xml;
     if (!xml.Load(path.c_str())) {
-        LINK_ERR(KEP_XML_INVALID, "load xml", "%s", "fial.");
+        VUZ_LOG_ERR(KEP_XML_INVALID, "load xml", "%s", "fial.");
         return 1;
     }
     const char* root = xml.GetElem();
     if (root == nullptr || std::strcmp(root, "Log") != 0 || !xml.FindElemEx("/NodeCode")) {
-        LINK_ERR(2, "load xml", "the Elem is [%s]", "NodeCode");
+        VUZ_LOG_ERR(2, "load xml", "the Elem is [%s]", "NodeCode");
         return 1;
     }
     const char* value = xml.GetElemValue();
@@ -305,13 +296,13 @@ int getNodeCodeFromLogXml(std::string& nodeCode) {
 uint32_t CVuzConnectionMgr::SendDevAlarmReqMsgToSCU(const KEP_ALARM_REPORT& report) {
     const char* title = "Vuz connection mgr send dev alarm req msg to scu.";
     if (!CloudConfigInited()) {
-        LINK_WARN(CloudGateTitle, "%s", CloudGateText);
+        VUZ_LOG_WARN(CloudGateTitle, "%s", CloudGateText);
         return 0;
     }
     bool present = false;
     const uint32_t serviceId = ServiceId(present);
     if (!present) {
-        LINK_ERR(2, title, "%s", "Vuz service pointer is null.");
+        VUZ_LOG_ERR(2, title, "%s", "Vuz service pointer is null.");
         return 2;
     }
     const uint32_t descLength = static_cast<uint32_t>(strnlen(report.cAlarmDesc, sizeof(report.cAlarmDesc)));
@@ -320,7 +311,7 @@ uint32_t CVuzConnectionMgr::SendDevAlarmReqMsgToSCU(const KEP_ALARM_REPORT& repo
                                   ZORV_TAG_LENGTH_SIZE + extLength;
     ACE_Message_Block* block = BP::NewMsgBlock(packetLength);
     if (block == nullptr) {
-        LINK_NULL("Point pMsgBlock is null.");
+        VUZ_LOG_NULL("Point pMsgBlock is null.");
         return 1;
     }
     const uint32_t seqId = VuzUtility().CreatSeqID();
@@ -351,13 +342,14 @@ uint32_t CVuzConnectionMgr::SendDevAlarmReqMsgToSCU(const KEP_ALARM_REPORT& repo
 uint32_t CVuzConnectionMgr::SendVuzAlarmReqMsgToOMU(const VUZ_ALARM_REPORT& report, bool /*resend*/,
                                                     bool /*unused*/) {
     const std::string alarmType = FieldText(report.cAlarmType, sizeof(report.cAlarmType));
-    LINK_DEBUG("Vuz connection mgr send vuz alarm req msg to omu is called, Vuz Alarm type is %s", alarmType.c_str());
+    VUZ_LOG_DEBUG("Vuz connection mgr send vuz alarm req msg to omu is called, Vuz Alarm type is %s",
+                  alarmType.c_str());
     const uint32_t descLength = static_cast<uint32_t>(strnlen(report.cAlarmDesc, sizeof(report.cAlarmDesc)));
     const uint32_t packetLength =
         ZORV_HEADER_LENGTH + kVuzAlarmFixedPart + ZORV_TAG_LENGTH_SIZE + descLength + ZORV_TAG_LENGTH_SIZE;
     ACE_Message_Block* block = BP::NewMsgBlock(packetLength);
     if (block == nullptr) {
-        LINK_NULL("Point pMsgBlock is null.");
+        VUZ_LOG_NULL("Point pMsgBlock is null.");
         return 1;
     }
     const std::string trans = BP::CMKTransID::Instance().GenerateTransID();
@@ -372,7 +364,7 @@ uint32_t CVuzConnectionMgr::SendVuzAlarmReqMsgToOMU(const VUZ_ALARM_REPORT& repo
 
 uint32_t CVuzConnectionMgr::sendVUZAlarmReportToKVO(const VUZ_ALARM_REPORT& report) {
     if (!CloudConfigInited()) {
-        LINK_WARN(CloudGateTitle, "%s", CloudGateText);
+        VUZ_LOG_WARN(CloudGateTitle, "%s", CloudGateText);
         return 0;
     }
     ZorvAlarmReportToOmu record;
@@ -380,13 +372,13 @@ uint32_t CVuzConnectionMgr::sendVUZAlarmReportToKVO(const VUZ_ALARM_REPORT& repo
     const std::string alarmType = FieldText(report.cAlarmType, sizeof(report.cAlarmType));
     const std::string alarmId = getVuzAlarmIDByType(alarmType);
     if (alarmId.empty()) {
-        LINK_INFO("Alarm manager, send vuz device end, no matching alarmID", "AlarmType is[%s]", alarmType.c_str());
+        VUZ_LOG_INFO("Alarm manager, send vuz device end, no matching alarmID", "AlarmType is[%s]", alarmType.c_str());
         return 1;
     }
     record.ullAlarmEventId = getKVOAlarmID(alarmId);
     std::string nodeCode;
     if (getNodeCodeFromLogXml(nodeCode) != 0) {
-        LINK_ERR(1, "Alarm manager, send vuz device alarm failed", "%s", "get NodeCode From log.xml failed!");
+        VUZ_LOG_ERR(1, "Alarm manager, send vuz device alarm failed", "%s", "get NodeCode From log.xml failed!");
         return 1;
     }
     PutKvoField(record.cNodeCode, nodeCode, "stDeviceAlarmReportInfo.cNodeCode");
@@ -411,7 +403,7 @@ uint32_t CVuzConnectionMgr::sendVUZAlarmReportToKVO(const VUZ_ALARM_REPORT& repo
         location = "HostIP=" + CVuzConfigMgr::Instance()->GetLocalIP() + ",LocalDesc=Alarm from VUZ";
     } else if (alarmId == ALARM_VUZ_CONNECT_THIRD_PARTY_SERVERS_FAIL) {
         if (setLocationInfo(alarmId, std::string(), desc, location) != 0) {
-            LINK_ERR(1, "Alarm manager, send vuz device alarm failed", "%s", "setLocationInfo failed");
+            VUZ_LOG_ERR(1, "Alarm manager, send vuz device alarm failed", "%s", "setLocationInfo failed");
             return 1;
         }
     }
@@ -425,7 +417,7 @@ uint32_t CVuzConnectionMgr::sendVUZAlarmReportToKVO(const VUZ_ALARM_REPORT& repo
 uint32_t CVuzConnectionMgr::sendVUZDeviceAlarmReportToKVO(const KEP_ALARM_REPORT& report,
                                                           const enPuDevFormType& formType) {
     if (!CloudConfigInited()) {
-        LINK_WARN(CloudGateTitle, "%s", CloudGateText);
+        VUZ_LOG_WARN(CloudGateTitle, "%s", CloudGateText);
         return 0;
     }
     ZorvAlarmReportToOmu record;
@@ -433,21 +425,21 @@ uint32_t CVuzConnectionMgr::sendVUZDeviceAlarmReportToKVO(const KEP_ALARM_REPORT
     const std::string alarmType = FieldText(report.cAlarmType, sizeof(report.cAlarmType));
     const std::string alarmId = getVuzAlarmIDByType(alarmType);
     if (alarmId.empty()) {
-        LINK_DEBUG("Alarm manager, send vuz device end, no matching alarmID, AlarmType is[%s]", alarmType.c_str());
+        VUZ_LOG_DEBUG("Alarm manager, send vuz device end, no matching alarmID, AlarmType is[%s]", alarmType.c_str());
         return 1;
     }
     record.ullAlarmEventId = getKVOAlarmID(alarmId);
     std::string nodeCode;
     if (getNodeCodeFromLogXml(nodeCode) != 0) {
-        LINK_ERR(1, "Alarm manager, send vuz device alarm failed", "%s", "get NodeCode From log.xml failed!");
+        VUZ_LOG_ERR(1, "Alarm manager, send vuz device alarm failed", "%s", "get NodeCode From log.xml failed!");
         return 1;
     }
     const std::string alarmInCode = FieldText(report.cAlarmInCode, sizeof(report.cAlarmInCode));
     const std::string filler = "0000";
     if (alarmInCode.size() <= filler.size()) {
-        LINK_ERR(1, "Alarm manager, send vuz device alarm failed",
-                 "the length of strDevCode[%d] must be longer than strDeviceIDTemp[%d]",
-                 static_cast<int>(alarmInCode.size()), static_cast<int>(filler.size()));
+        VUZ_LOG_ERR(1, "Alarm manager, send vuz device alarm failed",
+                    "the length of strDevCode[%d] must be longer than strDeviceIDTemp[%d]",
+                    static_cast<int>(alarmInCode.size()), static_cast<int>(filler.size()));
         return 1;
     }
     // A channel code names its main device with the last four characters set to "0000".
@@ -467,7 +459,7 @@ uint32_t CVuzConnectionMgr::sendVUZDeviceAlarmReportToKVO(const KEP_ALARM_REPORT
             alarmInName = "RDL_eNVR";
             break;
         default:
-            LINK_WARN("Vuz config mgr", "ePuDevFormType is default: %d", static_cast<int>(formType));
+            VUZ_LOG_WARN("Vuz config mgr", "ePuDevFormType is default: %d", static_cast<int>(formType));
             break;
     }
     PutKvoField(record.cNodeCode, nodeCode, "stDeviceAlarmReportInfo.cNodeCode");
@@ -479,7 +471,7 @@ uint32_t CVuzConnectionMgr::sendVUZDeviceAlarmReportToKVO(const KEP_ALARM_REPORT
     PutKvoField(record.cAlarmType, alarmType, "stDeviceAlarmReportInfo.cAlarmType");
     std::string location;
     if (setLocationInfo(alarmId, mainDevCode, alarmInCode, location) != 0) {
-        LINK_ERR(1, "Alarm manager, send vuz device alarm failed", "%s", "setLocationInfo failed");
+        VUZ_LOG_ERR(1, "Alarm manager, send vuz device alarm failed", "%s", "setLocationInfo failed");
         return 1;
     }
     PutKvoField(record.cLocationInfo, location, "stDeviceAlarmReportInfo.cLocationInfo");

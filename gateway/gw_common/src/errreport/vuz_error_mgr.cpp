@@ -20,7 +20,7 @@
 #include "VuzConnectionMgr.h"
 #include "VuzUtility.h"
 #include "ZorvMsgType.h"
-#include "../link/VuzLinkLog.h"
+#include "../reactor/VuzGwLog.h"
 
 VUZErrorMgr VUZErrorMgr::m_this;
 
@@ -137,7 +137,7 @@ VUZErrorMgr* VUZErrorMgr::getInstance() {
         // The report thread ends before the objects it uses are destroyed at exit.
         std::atexit([] { VUZErrorMgr::release(); });
         if (m_this.initial() != 0) {
-            LINK_WARN("VUZErrorMgr", "%s", "initial error");
+            VUZ_LOG_WARN("VUZErrorMgr", "%s", "initial error");
         }
         m_this.m_bInitial = true;
     }
@@ -147,7 +147,7 @@ VUZErrorMgr* VUZErrorMgr::getInstance() {
 int VUZErrorMgr::initial() {
     const int result = initialReportThread();
     if (result != 0) {
-        LINK_ERR(result, "VUZErrorMgr", "%s", "Create Thread ReportThread Error");
+        VUZ_LOG_ERR(result, "VUZErrorMgr", "%s", "Create Thread ReportThread Error");
     }
     return result;
 }
@@ -227,7 +227,7 @@ void VUZErrorMgr::reportError(const char* cDevCode, const char* cChannelCode, in
                 {cErrDetailOpt, "Point cErrDetailOpt is null."}};
     for (const auto& arg : args) {
         if (arg.pointer == nullptr) {
-            LINK_NULL(arg.title);
+            VUZ_LOG_NULL(arg.title);
             return;
         }
     }
@@ -236,8 +236,8 @@ void VUZErrorMgr::reportError(const char* cDevCode, const char* cChannelCode, in
     const std::string detail = getDetailError(cErrDetailFunc, cErrDetailOpt, list);
     va_end(list);
     const int32_t key = CurrentThreadKey();
-    LINK_ERR(errNo, "VUZErrorMgr report error", "Tid=[%x], cDevCode = [%s] cErrDetail = [%s]",
-             static_cast<unsigned>(key), cDevCode, detail.c_str());
+    VUZ_LOG_ERR(errNo, "VUZErrorMgr report error", "Tid=[%x], cDevCode = [%s] cErrDetail = [%s]",
+                static_cast<unsigned>(key), cDevCode, detail.c_str());
     saveError(key, cDevCode, cChannelCode, errNo, detail);
 }
 
@@ -253,7 +253,7 @@ void VUZErrorMgr::reportHstError(const char* cLinkID, const char* cDevCode, cons
                 {cErrDetailOpt, "Point cErrDetailOpt is null."}};
     for (const auto& arg : args) {
         if (arg.pointer == nullptr) {
-            LINK_NULL(arg.title);
+            VUZ_LOG_NULL(arg.title);
             return;
         }
     }
@@ -261,8 +261,8 @@ void VUZErrorMgr::reportHstError(const char* cLinkID, const char* cDevCode, cons
     va_start(list, cErrDetailOpt);
     const std::string detail = getDetailError(cErrDetailFunc, cErrDetailOpt, list);
     va_end(list);
-    LINK_ERR(errNo, "VUZErrorMgr report hst error", "cLinkID = [%s], cDevCode = [%s], cErrDetail = [%s]", cLinkID,
-             cDevCode, detail.c_str());
+    VUZ_LOG_ERR(errNo, "VUZErrorMgr report hst error", "cLinkID = [%s], cDevCode = [%s], cErrDetail = [%s]", cLinkID,
+                cDevCode, detail.c_str());
     saveHstError(cLinkID, cDevCode, cChannelCode, errNo, detail);
 }
 
@@ -286,7 +286,7 @@ void VUZErrorMgr::saveRspErrToMap(int nTid, VUZDevErr& record) {
     }
     VUZDevErr* copy = new (std::nothrow) VUZDevErr(record);
     if (copy == nullptr) {
-        LINK_NULL("Point pDevErrStru is null.");
+        VUZ_LOG_NULL("Point pDevErrStru is null.");
         return;
     }
     BP_MemInc(BP_MEM_ID_MAX);
@@ -311,7 +311,7 @@ void VUZErrorMgr::saveReportToList(VUZDevErr& record) {
     }
     VUZDevErr* copy = new (std::nothrow) VUZDevErr(record);
     if (copy == nullptr) {
-        LINK_NULL("Point pVUZDevErr is null.");
+        VUZ_LOG_NULL("Point pVUZDevErr is null.");
         return;
     }
     BP_MemInc(BP_MEM_ID_MAX);
@@ -349,19 +349,19 @@ int VUZErrorMgr::getXmlInfoByTidWithDestory(VESK::CXml& xmlResp, int nErrCode) {
     it->second->fromStruToXml(xmlResp);
     unsigned length = 0;
     const char* text = xmlResp.GetXMLStream(length);
-    LINK_INFO("VUZErrorMgr", "xml=%s", text != nullptr ? text : "");
+    VUZ_LOG_INFO("VUZErrorMgr", "xml=%s", text != nullptr ? text : "");
     eraseErrRsp(key);
     return 0;
 }
 
 int VUZErrorMgr::eraseErrRsp(int nTid) {
     if (m_mapError.empty()) {
-        LINK_ERR(2, "VUZErrorMgr", "%s", "the error map is empty");
+        VUZ_LOG_ERR(2, "VUZErrorMgr", "%s", "the error map is empty");
         return KEP_PARA_INVALID;
     }
     std::map<int32_t, VUZDevErr*>::iterator it = m_mapError.find(nTid);
     if (it == m_mapError.end()) {
-        LINK_ERR(2, "VUZErrorMgr", "no error of Tid=[%x]", static_cast<unsigned>(nTid));
+        VUZ_LOG_ERR(2, "VUZErrorMgr", "no error of Tid=[%x]", static_cast<unsigned>(nTid));
         return KEP_PARA_INVALID;
     }
     delete it->second;
@@ -451,8 +451,8 @@ void VUZErrorMgr::sendErrorToSCU(VUZDevErr& record, const std::string& linkID, c
     record.fromStruToXml(xml);
     unsigned length = 0;
     const char* text = xml.GetXMLStream(length);
-    LINK_INFO("VUZErrorMgr send error to scu", "sLinkID = [%s], sTransID = [%s], xmlResp = [%s]", linkID.c_str(),
-              transID.c_str(), text != nullptr ? text : "");
+    VUZ_LOG_INFO("VUZErrorMgr send error to scu", "sLinkID = [%s], sTransID = [%s], xmlResp = [%s]", linkID.c_str(),
+                 transID.c_str(), text != nullptr ? text : "");
     CVuzConnectionMgr::Instance().SendReqMsgWithXml(BP::SUBSYS_SCU, VUZ_ELEM_TYPE_SCU, ZORV_COMMON_INFO_REQ, xml,
                                                     linkID, transID);
 }

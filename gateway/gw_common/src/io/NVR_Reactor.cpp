@@ -32,19 +32,7 @@ int toWaitMs(const ACE_Time_Value* tv)
 
 }  // namespace
 
-NVR_Reactor::NVR_Reactor()
-    : ACE_Reactor(BP_New<RdlReactor>(BP_MEM_ID_MAX), true),
-      m_epfd(-1),
-      m_timerQueue(0),
-      m_deleteTimerQueue(false),
-      m_notifyHandler(0),
-      m_deletNotifyHandler(false),
-      m_obj(0),
-      m_hasPendingEvent(false)
-{
-    std::memset(&m_pendingEvent, 0, sizeof(m_pendingEvent));
-    (void)init();
-}
+NVR_Reactor::NVR_Reactor() : NVR_Reactor(BP_New<RdlReactor>(BP_MEM_ID_MAX), true) {}
 
 NVR_Reactor::NVR_Reactor(ACE_Reactor_Impl* impl, bool delete_impl)
     : ACE_Reactor(impl, delete_impl),

@@ -32,6 +32,13 @@ IQfcAlarmSink* g_qfcAlarmSink = 0;
 IQfcTimerSource* g_qfcTimerSource = 0;
 ACE_Recursive_Thread_Mutex g_qfcSeamMutex;
 
+// The alarm sink set by SetAlarmSink, else the default one; null when the lock fails.
+IQfcAlarmSink* currentAlarmSink()
+{
+    ACE_GUARD_RETURN(ACE_Recursive_Thread_Mutex, seam, g_qfcSeamMutex, 0);
+    return g_qfcAlarmSink != 0 ? g_qfcAlarmSink : QfcDefaultAlarmSink();
+}
+
 // Queues whose alarm timer may fire, with the number of timer callbacks
 // running for each. A queue leaves the set only when none runs, so a late
 // callback never touches a stopped (or destroyed) queue.
@@ -466,13 +473,9 @@ void CQueueFlowControl::sendFlowContolAlarm(EN_QFC_ALARM_TYPE type)
         return;
     }
     std::string reason = szFlowControlDescription[type];
-    IQfcAlarmSink* sink = 0;
-    {
-        ACE_GUARD(ACE_Recursive_Thread_Mutex, seam, g_qfcSeamMutex);
-        sink = g_qfcAlarmSink;
-    }
+    IQfcAlarmSink* sink = currentAlarmSink();
     if (sink == 0) {
-        sink = QfcDefaultAlarmSink();
+        return;
     }
     sink->OnFluxControlWarn(m_strProtocal, m_strQueName, reason);
     m_szbAlarmQueStatus[type] = true;
@@ -493,13 +496,9 @@ void CQueueFlowControl::sendFlowContolAlarmResume(EN_QFC_ALARM_TYPE type)
         return;
     }
     std::string reason = szFlowControlDescription[type];
-    IQfcAlarmSink* sink = 0;
-    {
-        ACE_GUARD(ACE_Recursive_Thread_Mutex, seam, g_qfcSeamMutex);
-        sink = g_qfcAlarmSink;
-    }
+    IQfcAlarmSink* sink = currentAlarmSink();
     if (sink == 0) {
-        sink = QfcDefaultAlarmSink();
+        return;
     }
     sink->OnFluxControlResume(m_strProtocal, m_strQueName, reason);
     m_szbAlarmQueStatus[type] = false;

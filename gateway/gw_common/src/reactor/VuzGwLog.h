@@ -1,4 +1,4 @@
-// Log lines of the gateway's reactors, configuration and sessions.
+// Log lines of the gateway library (links, alarms, error reports, reactors, configuration, sessions).
 #pragma once
 
 #include "KepLogLine.h"

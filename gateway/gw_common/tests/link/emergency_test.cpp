@@ -302,7 +302,7 @@ TEST_F(EmergencyTest, TextsThatDoNotFitAreRefusedNotCut) {
 
 class SelfAlarmTest : public LinkFixture {};
 
-TEST_F(SelfAlarmTest, SelfAlarmsWaitForTheOmuLinkAndGoOnInOrder) {
+TEST_F(SelfAlarmTest, SelfAlarmsWaitForTheFirstOmuLinkAndGoOnInOrder) {
     OpenLink("VUZ#0000");
     Settle();
     Links().SetVuzAlarmRepMsg("ALARM_VUZ_CONFIG_READ_FAIL", "12", "first", "");
@@ -320,12 +320,10 @@ TEST_F(SelfAlarmTest, SelfAlarmsWaitForTheOmuLinkAndGoOnInOrder) {
     Links().SetVuzAlarmRepMsg("ALARM_VUZ_CONFIG_READ_FAIL", "12", "third", "");
     EXPECT_EQ(1u, PortalReports().size());
 
-    // Held again while the O&M link is down, handed on when it is back.
+    // Once the O&M link has opened, alarms pass straight through even while it is down.
     CloseLink("OMU#0001");
     Links().SetVuzAlarmRepMsg("ALARM_VUZ_CONFIG_READ_FAIL", "12", "fourth", "");
-    EXPECT_EQ(1u, Links().GetPendingSelfAlarmCount());
-    EXPECT_TRUE(PortalReports().empty());
-    OpenLink("OMU#0001");
+    EXPECT_EQ(0u, Links().GetPendingSelfAlarmCount());
     reports = PortalReports();
     ASSERT_EQ(1u, reports.size());
     EXPECT_EQ("fourth", reports[0].location);
