@@ -233,8 +233,10 @@ TEST_F(EmergencyTest, AStoreFailureIsReportedOnceAndEverySuccessClearsIt) {
     EXPECT_EQ(0, Protection().DelAlarmStatusItem(ALARM_VUZ_CONFIG_READ_FAIL, "x0"));
     EXPECT_EQ(1, Protection().IsAlarmStatusItemExist(ALARM_VUZ_CONFIG_READ_FAIL, "x0"));
 
+    // The O&M copies arrive on the inbox thread: wait for all four.
+    ASSERT_TRUE(WaitFor([] { return Inbox::Instance().Count() >= 4; }, 5));
     const std::vector<Seen> injected = Inbox::Instance().Take();
-    EXPECT_FALSE(injected.empty());
+    ASSERT_FALSE(injected.empty());
     const Seen on = injected.front();
     EXPECT_EQ("ALARM_VUZ_ALARM_RECORD_FAIL_ON", on.Text(636, 64));
     EXPECT_EQ("HostIP=10.1.2.3", on.Text(724, 256));
