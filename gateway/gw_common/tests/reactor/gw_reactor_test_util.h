@@ -60,14 +60,14 @@ struct CmdSpec {
 };
 
 // A command as the gateway service would hand it over (the caller owns it).
-inline BP::CCmd* MakeCmd(const CmdSpec& spec) {
+inline BP::CCmd* MakeCmd(const CmdSpec& shape) {
     BP::CCmd* cmd = new BP::CCmd();
-    cmd->SetReqID(spec.type);
-    cmd->SetNetLinkID(spec.linkId);
-    cmd->SetNetElemType(spec.elemType);
-    cmd->SetTransID(spec.transId);
-    cmd->SetTimestamp(spec.timestamp);
-    if (spec.withBlock) cmd->SetMsgBlock(MakeZorvBlock(spec.type, spec.seqId, spec.transId));
+    cmd->SetReqID(shape.type);
+    cmd->SetNetLinkID(shape.linkId);
+    cmd->SetNetElemType(shape.elemType);
+    cmd->SetTransID(shape.transId);
+    cmd->SetTimestamp(shape.timestamp);
+    if (shape.withBlock) cmd->SetMsgBlock(MakeZorvBlock(shape.type, shape.seqId, shape.transId));
     return cmd;
 }
 

@@ -35,11 +35,11 @@ protected:
     void TearDown() override { m_gate.Open(); }
 
     int PushType(unsigned type, const std::string& dev, time_t timestamp = 0, const std::string& trans = "T") {
-        CmdSpec spec;
-        spec.type = type;
-        spec.timestamp = timestamp;
-        spec.transId = trans;
-        return Push(m_reactor, MakeCmd(spec), dev);
+        CmdSpec shape;
+        shape.type = type;
+        shape.timestamp = timestamp;
+        shape.transId = trans;
+        return Push(m_reactor, MakeCmd(shape), dev);
     }
     // Takes the next command out; returns its type and transaction number (0/"" when none).
     std::pair<unsigned, std::string> Pop(int* result = nullptr) {
@@ -228,13 +228,13 @@ protected:
 
     int PushReq(unsigned type, const std::string& dev, const std::string& trans, unsigned seq = 7,
                 const std::string& link = "SCU#0001") {
-        CmdSpec spec;
-        spec.type = type;
-        spec.elemType = kElem;
-        spec.transId = trans;
-        spec.seqId = seq;
-        spec.linkId = link;
-        return Push(m_reactor, MakeCmd(spec), dev);
+        CmdSpec shape;
+        shape.type = type;
+        shape.elemType = kElem;
+        shape.transId = trans;
+        shape.seqId = seq;
+        shape.linkId = link;
+        return Push(m_reactor, MakeCmd(shape), dev);
     }
     // Waits until every queued command has been handled: the queue is empty
     // and a marker posted afterwards has been dispatched.
@@ -265,11 +265,11 @@ TEST_F(VuzRunningReactor, UnservedRequestsAreAnsweredNotSupportedAndOtherCommand
     ASSERT_EQ(0, PushReq(ZORV_START_STREAM_REQ, "D1", "TRANS-7", 42, "MU#0001"));
     {
         // Answers without a whole header are handled with an empty response device.
-        CmdSpec spec;
-        spec.type = ZORV_DEV_STATUS_REPORT_RSP;
-        spec.withBlock = false;
-        ASSERT_EQ(0, Push(m_reactor, MakeCmd(spec), "D1"));
-        BP::CCmd* shortAnswer = MakeCmd(spec);
+        CmdSpec shape;
+        shape.type = ZORV_DEV_STATUS_REPORT_RSP;
+        shape.withBlock = false;
+        ASSERT_EQ(0, Push(m_reactor, MakeCmd(shape), "D1"));
+        BP::CCmd* shortAnswer = MakeCmd(shape);
         shortAnswer->CopyMsgBlockData("short", 5);
         ASSERT_EQ(0, Push(m_reactor, shortAnswer, "D1"));
     }
@@ -342,11 +342,11 @@ TEST(VuzReactorPool, RequestsOfManyDevicesRunInOrderPerDevice) {
             ASSERT_NE(nullptr, reactor);
             if (round == 0) reactorOf[dev] = reactor;
             ASSERT_EQ(reactorOf[dev], reactor) << "a bound device keeps its reactor";
-            CmdSpec spec;
-            spec.type = (round % 2 == 0) ? ZORV_GET_DEV_NET_CFG_REQ : ZORV_PTZ_CONTROL_REQ;
-            spec.elemType = kElem;
-            spec.transId = dev + ":" + std::to_string(round);
-            ASSERT_EQ(0, Push(*reactor, MakeCmd(spec), dev));
+            CmdSpec shape;
+            shape.type = (round % 2 == 0) ? ZORV_GET_DEV_NET_CFG_REQ : ZORV_PTZ_CONTROL_REQ;
+            shape.elemType = kElem;
+            shape.transId = dev + ":" + std::to_string(round);
+            ASSERT_EQ(0, Push(*reactor, MakeCmd(shape), dev));
         }
     }
     std::set<CVuzReactor*> used;
@@ -390,9 +390,9 @@ TEST(VuzReactorLifecycle, QueuedCommandsAreFreedWhenTheReactorGoes) {
         LoopGate gate;
         ASSERT_TRUE(gate.Close(reactor));
         for (int i = 0; i < 10; ++i) {
-            CmdSpec spec;
-            spec.type = ZORV_GET_DEV_NET_CFG_REQ;
-            ASSERT_EQ(0, Push(reactor, MakeCmd(spec), "D"));
+            CmdSpec shape;
+            shape.type = ZORV_GET_DEV_NET_CFG_REQ;
+            ASSERT_EQ(0, Push(reactor, MakeCmd(shape), "D"));
         }
         EXPECT_EQ(10u, reactor.GetQueueSize());
         gate.Open();  // the loop may take some out before it stops; the rest are freed
@@ -406,9 +406,9 @@ TEST(VuzReactorLifecycle, CommandsWithoutCommandOrLoopAreRefused) {
     EXPECT_EQ(1, reactor.PushMessage(empty));
     reactor.UnInit();
     EXPECT_FALSE(reactor.IsRunning());
-    CmdSpec spec;
-    spec.type = ZORV_GET_DEV_NET_CFG_REQ;
-    EXPECT_EQ(1, Push(reactor, MakeCmd(spec), "D"));
+    CmdSpec shape;
+    shape.type = ZORV_GET_DEV_NET_CFG_REQ;
+    EXPECT_EQ(1, Push(reactor, MakeCmd(shape), "D"));
     EXPECT_EQ(0u, reactor.GetQueueSize());
     EXPECT_EQ(-1, reactor.notify(nullptr, ACE_Event_Handler::EXCEPT_MASK));
     EXPECT_EQ(-1, reactor.RegistTimer(&reactor, nullptr, ACE_Time_Value(1), ACE_Time_Value::zero));

@@ -149,12 +149,12 @@ TEST(VuzSessions, UnservedCommandsAreCompletedWithNotSupported) {
     for (int k = VUZ_SESSION_MANAGE; k <= VUZ_SESSION_RECORD; ++k) {
         const enVuzSessionKind kind = static_cast<enVuzSessionKind>(k);
         const unsigned type = GetVuzSessionTypes(kind)[0];
-        CmdSpec spec;
-        spec.type = type;
-        spec.elemType = kElem;
-        spec.transId = "TS";
-        spec.seqId = 99;
-        std::unique_ptr<BP::CCmd> cmd(MakeCmd(spec));
+        CmdSpec shape;
+        shape.type = type;
+        shape.elemType = kElem;
+        shape.transId = "TS";
+        shape.seqId = 99;
+        std::unique_ptr<BP::CCmd> cmd(MakeCmd(shape));
         std::unique_ptr<BP::CVuzSessionBase> session(NewVuzSession(kind));
         ASSERT_NE(nullptr, session.get());
         EXPECT_EQ(static_cast<int>(KEP_NOT_SUPPORT_MSG), session->HandleCmd(cmd.get())) << k;
@@ -171,9 +171,9 @@ TEST(VuzSessions, UnservedCommandsAreCompletedWithNotSupported) {
         session.reset();
     }
     BP::CDeviceStreamSession stream;
-    CmdSpec spec;
-    spec.type = ZORV_START_STREAM_REQ;
-    std::unique_ptr<BP::CCmd> cmd(MakeCmd(spec));
+    CmdSpec shape;
+    shape.type = ZORV_START_STREAM_REQ;
+    std::unique_ptr<BP::CCmd> cmd(MakeCmd(shape));
     stream.HandleCmd(cmd.get());
     EXPECT_EQ(8, stream.GetTimeout());
 }
