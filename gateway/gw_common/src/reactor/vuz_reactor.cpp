@@ -169,11 +169,11 @@ int CVuzReactor::createServiceThreads() {
         }
         BP_MemInc(BP_MEM_ID_MAX);
     }
-    // A detached thread whose last access to this object is the release of the
-    // semaphore (after svc and close), so that the object may be destroyed as
-    // soon as the semaphore is acquired.
+    // The thread's last access to this object is the release of the semaphore
+    // (after svc and close). It is joined in UnInit, so that it has fully left
+    // (thread-exit clean-up included) before the process or ACE shuts down.
     const char* threadName = m_aucThreadName;
-    int ret = ACE_Thread_Manager::instance()->spawn(&CVuzReactor::ThreadEntry, this, THR_NEW_LWP | THR_DETACHED,
+    int ret = ACE_Thread_Manager::instance()->spawn(&CVuzReactor::ThreadEntry, this, THR_NEW_LWP | THR_JOINABLE,
                                                      &m_threadId, &m_threadHandle, ACE_DEFAULT_THREAD_PRIORITY,
                                                      -1, nullptr, m_unStackSize, &threadName);
     if (ret == -1) {
@@ -237,6 +237,9 @@ void CVuzReactor::UnInit() {
                 break;
             }
             (void)m_pReactor->notify(nullptr, ACE_Event_Handler::EXCEPT_MASK, nullptr);
+        }
+        if (ACE_Thread_Manager::instance()->join(m_threadId) != 0) {
+            VUZ_LOG_ERR(1, "CVuzReactor::UnInit", "join reactor thread failed, error code[%d].", errno);
         }
         m_bThreadStarted = false;
     }
