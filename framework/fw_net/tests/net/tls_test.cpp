@@ -120,8 +120,11 @@ TEST_F(TlsFixture, ClientAndServerExchangeInsideTls) {
     ASSERT_NE(nullptr, accepted);
     EXPECT_FALSE(accepted->m_bNoSSL);
     EXPECT_NE(nullptr, accepted->GetSSL());
-    SendText(accepted, "answer");  // the server link is driven by its own thread; its send is direct
-    ASSERT_TRUE(Pump({&mgr}, [&] { return clientReg->At(0)->Received() == "answer"; }));
+    // A link is used by one thread only: stop the server's thread and drive
+    // both elements from this one before touching the accepted link.
+    serverPump.reset();
+    SendText(accepted, "answer");
+    ASSERT_TRUE(Pump({&mgr, &serverMgr}, [&] { return clientReg->At(0)->Received() == "answer"; }));
 }
 
 TEST_F(TlsFixture, UrgentMessageWaitsBehindATlsWriteThatMustBeRetried) {
