@@ -2,6 +2,7 @@
 // a fresh database on the test server (password sealed by kep_keytool under
 // the home's key store). Start-up with its pool, the operation and security
 // log tables, connections killed on the server, start-up failures, clean stop.
+#include "kep_process_test_util.h"
 #include "kep_test_util.h"
 #include "zorv_register_msg.h"
 #include "zorv_xml_msg.h"
@@ -40,15 +41,7 @@ namespace fs = std::filesystem;
 const int kStartSeconds = 30;
 const unsigned kAuditReq = 0x6F21;
 
-// Polls `done` every 20 ms until it holds or the time is up.
-bool Eventually(const std::function<bool()>& done, int seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (;;) {
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
+using kep::test::Eventually;
 
 size_t CountOf(const std::string& text, const std::string& what) {
     size_t count = 0;
@@ -153,16 +146,15 @@ private:
 
 // A unit home: bin/kep_fwproc, lib/libdb_pgsql.so, lib/services (the sample
 // plug-in and the audit plug-in), config from the sample plus db.xml, log.
-class UnitHome {
+class UnitHome : public kep::test::UnitHomeDir {
 public:
-    UnitHome() : m_dir("fwdb") {
-        for (const char* sub : {"bin", "config", "lib/services", "log"}) kep::test::makeDirs(m_dir.file(sub));
-        fs::copy_file(FWDB_PROGRAM, Program());
-        fs::copy_file(FWDB_DRIVER, m_dir.file("lib/libdb_pgsql.so"));
-        fs::copy_file(FWDB_TEST_SERVICE, m_dir.file("lib/services/libfw_test_service.so"));
-        fs::copy_file(FWDB_AUDIT_SERVICE, m_dir.file("lib/services/libfwdb_audit_service.so"));
+    UnitHome() : UnitHomeDir("fwdb", {"bin", "config", "lib/services", "log"}) {
+        CopyIn(FWDB_PROGRAM, "bin/kep_fwproc");
+        CopyIn(FWDB_DRIVER, "lib/libdb_pgsql.so");
+        CopyIn(FWDB_TEST_SERVICE, "lib/services/libfw_test_service.so");
+        CopyIn(FWDB_AUDIT_SERVICE, "lib/services/libfwdb_audit_service.so");
         for (const char* name : {"service.xml", "log.xml", "fluxControl.xml", "net.xml"}) {
-            fs::copy_file(std::string(FWDB_SAMPLE_CONFIG) + "/" + name, m_dir.file(std::string("config/") + name));
+            CopyIn(std::string(FWDB_SAMPLE_CONFIG) + "/" + name, std::string("config/") + name);
         }
         m_port = kep::test::freeTcpPort();
         EditConfig("net.xml", "<ListenPort>9105</ListenPort>",
@@ -182,16 +174,7 @@ public:
     }
 
     int Port() const { return m_port; }
-    std::string Program() const { return m_dir.file("bin/kep_fwproc"); }
-    std::string Path(const std::string& rel) const { return m_dir.file(rel); }
-    std::string Config(const std::string& name) const { return kep::test::readFile(Path("config/" + name)); }
-    void EditConfig(const std::string& name, const std::string& from, const std::string& to) const {
-        std::string text = Config(name);
-        const size_t at = text.find(from);
-        ASSERT_NE(std::string::npos, at) << from;
-        text.replace(at, from.size(), to);
-        kep::test::writeFile(Path("config/" + name), text);
-    }
+    std::string Program() const { return Path("bin/kep_fwproc"); }
     // Both database copies of the logs on.
     void LogToDatabase() const {
         EditConfig("log.xml", "<OperationLogSwitch>False</OperationLogSwitch>",
@@ -206,7 +189,7 @@ public:
         kep::test::writeFile(Path("config/db.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<database>\n" +
                                                         children + "    <password>x</password>\n    <iv>x</iv>\n"
                                                         "</database>\n");
-        const std::string valueFile = m_dir.file("db-password");
+        const std::string valueFile = Path("db-password");
         kep::test::writeFile(valueFile, "trust-does-not-check-it\n");
         ::chmod(valueFile.c_str(), 0600);
         std::string output;
@@ -223,7 +206,6 @@ public:
     }
 
 private:
-    kep::test::TempDir m_dir;
     int m_port = 0;
 };
 
@@ -233,87 +215,7 @@ std::string DbChildren(const std::string& type, const std::string& name, const s
            ip + "</ip>\n    <port>" + std::to_string(port) + "</port>\n" + extra;
 }
 
-// One started process with its standard output and error in one pipe.
-class Child {
-public:
-    explicit Child(const std::string& program) {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(fds[1], STDOUT_FILENO);
-            ::dup2(fds[1], STDERR_FILENO);
-            std::string arg0 = program;
-            char* argv[] = {&arg0[0], nullptr};
-            ::execv(program.c_str(), argv);
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        m_fd = fds[0];
-    }
-    ~Child() {
-        if (m_pid > 0 && !m_reaped) {
-            ::kill(m_pid, SIGKILL);
-            Wait(10);
-        }
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    pid_t Pid() const { return m_pid; }
-
-    bool WaitForOutput(const std::string& text, int seconds) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (m_output.find(text) == std::string::npos) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count()))) {
-                return m_output.find(text) != std::string::npos;
-            }
-        }
-        return true;
-    }
-
-    // The exit status (or 128 + signal), -1 when it does not end in time.
-    int Wait(int seconds) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        for (;;) {
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_reaped = true;
-                while (ReadSome(100)) {
-                }
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            if (std::chrono::steady_clock::now() >= deadline) return -1;
-            ReadSome(50);
-        }
-    }
-
-    const std::string& Output() {
-        while (ReadSome(0)) {
-        }
-        return m_output;
-    }
-
-private:
-    bool ReadSome(int ms) {
-        if (m_fd < 0) return false;
-        struct pollfd p = {m_fd, POLLIN, 0};
-        if (::poll(&p, 1, ms) <= 0) return false;
-        char buffer[4096];
-        const ssize_t n = ::read(m_fd, buffer, sizeof(buffer));
-        if (n <= 0) return false;
-        m_output.append(buffer, static_cast<size_t>(n));
-        return true;
-    }
-
-    pid_t m_pid = -1;
-    int m_fd = -1;
-    bool m_reaped = false;
-    std::string m_output;
-};
+using Child = kep::test::ChildProcess;
 
 // A plain TCP peer of the sample's zorv server element.
 class ZorvPeer {

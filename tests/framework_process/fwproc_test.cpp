@@ -1,5 +1,6 @@
 // kep_fwproc as a real process: start-up from the sample configuration, stop
 // on signals, exit codes of the start-up paths and of the thread watchdog.
+#include "kep_process_test_util.h"
 #include "kep_test_util.h"
 #include "zorv_register_msg.h"
 #include "zorv_xml_msg.h"
@@ -33,132 +34,26 @@ namespace fs = std::filesystem;
 
 // A unit home folder: bin/kep_fwproc, config (copied from the sample),
 // lib/services/libfw_test_service.so, log.
-class UnitHome {
+class UnitHome : public kep::test::UnitHomeDir {
 public:
-    UnitHome() : m_dir("fwproc") {
-        for (const char* sub : {"bin", "config", "lib/services", "log"}) {
-            kep::test::makeDirs(m_dir.file(sub));
-        }
-        fs::copy_file(FWPROC_PROGRAM, Program());
-        fs::copy_file(FWPROC_TEST_SERVICE, m_dir.file("lib/services/libfw_test_service.so"));
+    UnitHome() : UnitHomeDir("fwproc", {"bin", "config", "lib/services", "log"}) {
+        CopyIn(FWPROC_PROGRAM, "bin/kep_fwproc");
+        CopyIn(FWPROC_TEST_SERVICE, "lib/services/libfw_test_service.so");
         // The single-process sample: its top-level files (the pair's are in subfolders).
-        for (const auto& entry : fs::directory_iterator(FWPROC_SAMPLE_CONFIG)) {
-            if (!entry.is_regular_file()) {
-                continue;
-            }
-            fs::copy_file(entry.path(), m_dir.file("config/" + entry.path().filename().string()));
-        }
+        CopyConfigFolder(FWPROC_SAMPLE_CONFIG);
         // The sample listens on a fixed port; a test listens on a free one.
         m_port = kep::test::freeTcpPort();
         EditConfig("net.xml", "<ListenPort>9105</ListenPort>",
                    "<ListenPort>" + std::to_string(m_port) + "</ListenPort>");
     }
     int Port() const { return m_port; }
-    std::string Program() const { return m_dir.file("bin/kep_fwproc"); }
-    std::string Path(const std::string& rel) const { return m_dir.file(rel); }
-    std::string Config(const std::string& name) const { return kep::test::readFile(Path("config/" + name)); }
-    void SetConfig(const std::string& name, const std::string& text) const {
-        kep::test::writeFile(Path("config/" + name), text);
-    }
-    // Replaces the first occurrence of `from` in a configuration file.
-    void EditConfig(const std::string& name, const std::string& from, const std::string& to) const {
-        std::string text = Config(name);
-        const size_t at = text.find(from);
-        ASSERT_NE(std::string::npos, at) << from;
-        text.replace(at, from.size(), to);
-        SetConfig(name, text);
-    }
+    std::string Program() const { return Path("bin/kep_fwproc"); }
 
 private:
-    kep::test::TempDir m_dir;
     int m_port = 0;
 };
 
-// One started process with its standard output and error in one pipe.
-class Child {
-public:
-    Child(const std::string& program, const std::vector<std::string>& args) {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) {
-            return;
-        }
-        std::vector<std::string> all{program};
-        all.insert(all.end(), args.begin(), args.end());
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(fds[1], STDOUT_FILENO);
-            ::dup2(fds[1], STDERR_FILENO);
-            std::vector<char*> argv;
-            for (std::string& a : all) argv.push_back(&a[0]);
-            argv.push_back(nullptr);
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        m_fd = fds[0];
-    }
-    ~Child() {
-        if (m_pid > 0 && !m_reaped) {
-            ::kill(m_pid, SIGKILL);
-            Wait(10);
-        }
-        if (m_fd >= 0) ::close(m_fd);
-    }
-
-    pid_t Pid() const { return m_pid; }
-
-    // Reads output until `text` appears or the time is up.
-    bool WaitForOutput(const std::string& text, int seconds) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (m_output.find(text) == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count()))) {
-                return m_output.find(text) != std::string::npos;
-            }
-        }
-        return true;
-    }
-
-    // The exit status (or 128 + signal), -1 when it does not end in time.
-    int Wait(int seconds) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        for (;;) {
-            int status = 0;
-            const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
-            if (done == m_pid) {
-                m_reaped = true;
-                while (ReadSome(100)) {
-                }
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            if (std::chrono::steady_clock::now() >= deadline) {
-                return -1;
-            }
-            ReadSome(50);
-        }
-    }
-
-    const std::string& Output() const { return m_output; }
-
-private:
-    // False at the end of the output or when nothing came within ms.
-    bool ReadSome(int ms) {
-        if (m_fd < 0) return false;
-        struct pollfd p = {m_fd, POLLIN, 0};
-        if (::poll(&p, 1, ms) <= 0) return false;
-        char buffer[4096];
-        const ssize_t n = ::read(m_fd, buffer, sizeof(buffer));
-        if (n <= 0) return false;
-        m_output.append(buffer, static_cast<size_t>(n));
-        return true;
-    }
-
-    pid_t m_pid = -1;
-    int m_fd = -1;
-    bool m_reaped = false;
-    std::string m_output;
-};
+using Child = kep::test::ChildProcess;
 
 const int kStartSeconds = 30;
 

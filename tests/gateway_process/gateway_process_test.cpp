@@ -27,6 +27,7 @@
 #include <ace/Message_Block.h>
 
 #include "KepAlarmStore.h"
+#include "kep_process_test_util.h"
 #include "kep_test_util.h"
 #include "zorv_register_msg.h"
 #include "zorv_xml_msg.h"
@@ -37,81 +38,7 @@ namespace fs = std::filesystem;
 
 const int kSeconds = 30;
 
-// One started process with its standard output and error in one pipe.
-class Child {
-public:
-    Child(const std::string& program, const std::vector<std::string>& args) {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) return;
-        std::vector<std::string> all{program};
-        all.insert(all.end(), args.begin(), args.end());
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(fds[1], STDOUT_FILENO);
-            ::dup2(fds[1], STDERR_FILENO);
-            std::vector<char*> argv;
-            for (std::string& a : all) argv.push_back(&a[0]);
-            argv.push_back(nullptr);
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        m_fd = fds[0];
-    }
-    ~Child() {
-        if (m_pid > 0 && !m_reaped) {
-            ::kill(m_pid, SIGKILL);
-            Wait(10);
-        }
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    pid_t Pid() const { return m_pid; }
-    bool WaitForOutput(const std::string& text, int seconds) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (m_output.find(text) == std::string::npos) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return false;
-            ReadSome(static_cast<int>(std::min<long long>(left.count(), 100)));
-        }
-        return true;
-    }
-    int Wait(int seconds) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        for (;;) {
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_reaped = true;
-                while (ReadSome(100)) {
-                }
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            if (std::chrono::steady_clock::now() >= deadline) return -1;
-            ReadSome(50);
-        }
-    }
-    const std::string& Output() {
-        while (ReadSome(0)) {
-        }
-        return m_output;
-    }
-
-private:
-    bool ReadSome(int ms) {
-        if (m_fd < 0) return false;
-        struct pollfd p = {m_fd, POLLIN, 0};
-        if (::poll(&p, 1, ms) <= 0) return false;
-        char buffer[4096];
-        const ssize_t n = ::read(m_fd, buffer, sizeof(buffer));
-        if (n <= 0) return false;
-        m_output.append(buffer, static_cast<size_t>(n));
-        return true;
-    }
-    pid_t m_pid = -1;
-    int m_fd = -1;
-    bool m_reaped = false;
-    std::string m_output;
-};
+using Child = kep::test::ChildProcess;
 
 struct Message {
     ZorvMsgHeader header;
@@ -214,12 +141,7 @@ public:
 
 private:
     static bool WaitUntil(const std::function<bool()>& done, int seconds) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
+        return kep::test::Eventually(done, seconds, 5);
     }
 
     void Run() {
@@ -310,10 +232,9 @@ private:
 // The gateway's home folder: bin, config, lib/services, log.
 class GatewayHome {
 public:
-    GatewayHome(int mainPort, int scuPort, int omuPort) : m_dir("gwproc") {
-        for (const char* sub : {"bin", "config/alarm", "lib/services", "log"}) kep::test::makeDirs(m_dir.file(sub));
-        fs::copy_file(GW_TESTPROC_PROGRAM, Program());
-        fs::copy_file(GW_TESTPROC_SERVICE, m_dir.file("lib/services/libgw_link_test_service.so"));
+    GatewayHome(int mainPort, int scuPort, int omuPort) : m_home("gwproc", {"bin", "config/alarm", "lib/services", "log"}) {
+        m_home.CopyIn(GW_TESTPROC_PROGRAM, "bin/gw_link_testproc");
+        m_home.CopyIn(GW_TESTPROC_SERVICE, "lib/services/libgw_link_test_service.so");
         Write("service.xml", ServiceXml());
         Write("net.xml", NetXml(mainPort, scuPort, omuPort));
         Write("log.xml",
@@ -326,11 +247,11 @@ public:
         Write("kep_vuz_nat.conf", "");
         Write("alarm/vuz_nvt_alarm_description.xml", "<?xml version=\"1.0\"?><AlarmDescription/>");
     }
-    std::string Program() const { return m_dir.file("bin/gw_link_testproc"); }
-    std::string Store() const { return m_dir.file("config/vuz_alarm_status.dat"); }
+    std::string Program() const { return m_home.Path("bin/gw_link_testproc"); }
+    std::string Store() const { return m_home.Path("config/vuz_alarm_status.dat"); }
 
 private:
-    void Write(const std::string& name, const std::string& text) { kep::test::writeFile(m_dir.file("config/" + name), text); }
+    void Write(const std::string& name, const std::string& text) { m_home.SetConfig(name, text); }
 
     static std::string ServiceXml() {
         std::string commands;
@@ -376,7 +297,7 @@ private:
                "</Protocol></Protocols></Net>";
     }
 
-    kep::test::TempDir m_dir;
+    kep::test::UnitHomeDir m_home;
 };
 
 bool IsAlarmOfType(const Message& m, uint16_t msgType, size_t typeOffset, const std::string& alarmType) {
