@@ -281,20 +281,7 @@ private:
                ReadExactly(header.uiPacketLength - ZORV_HEADER_LENGTH, message);
     }
     bool ReadExactly(size_t count, std::string& into) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStartSeconds);
-        size_t got = 0;
-        char buffer[4096];
-        while (got < count) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            struct pollfd p = {m_fd, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
-            const ssize_t n = ::recv(m_fd, buffer, std::min(sizeof(buffer), count - got), 0);
-            if (n <= 0) return false;
-            into.append(buffer, static_cast<size_t>(n));
-            got += static_cast<size_t>(n);
-        }
-        return true;
+        return kep::test::readExactly(m_fd, count, into, kStartSeconds);
     }
 
     int m_fd = -1;

@@ -44,6 +44,10 @@ void writeFile(const std::string& path, const std::string& content);
 std::string readFile(const std::string& path);
 void makeDirs(const std::string& path);
 
+// Reads exactly `count` bytes from a socket into `into` within `seconds`;
+// false on close, error or time-out.
+bool readExactly(int fd, size_t count, std::string& into, int seconds);
+
 // A TCP port on 127.0.0.1 that was free a moment ago.
 int freeTcpPort();
 
