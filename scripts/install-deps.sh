@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  clang lld llvm libclang-rt-14-dev
+  clang lld llvm libclang-rt-14-dev clang-format
   libace-dev libtinyxml2-dev libjsoncpp-dev
   libssl-dev openssl zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -7,6 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 start=$(date +%s)
 
+bash scripts/install-deps.sh
+bash scripts/format.sh
 bash scripts/build.sh "$@"
 echo "build took $(( $(date +%s) - start )) s"
 

@@ -18,8 +18,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kBatch = 8;
 
-std::vector<unsigned char> Buffer(size_t n)
-{
+std::vector<unsigned char> Buffer(size_t n) {
     std::vector<unsigned char> b(n);
     for (size_t i = 0; i < n; ++i) {
         b[i] = static_cast<unsigned char>(i * 131 + 7);
@@ -33,8 +32,7 @@ const unsigned char kKey[32] = {0x60, 0x3d, 0xeb, 0x10, 0x15, 0xca, 0x71, 0xbe, 
 
 // Runs project() and raw() kBatch times each per iteration and reports both.
 template <typename Project, typename Raw>
-void Compare(benchmark::State& state, size_t bytes, Project project, Raw raw)
-{
+void Compare(benchmark::State& state, size_t bytes, Project project, Raw raw) {
     Clock::duration projectTime{};
     Clock::duration rawTime{};
     for (auto _ : state) {
@@ -59,8 +57,7 @@ void Compare(benchmark::State& state, size_t bytes, Project project, Raw raw)
     state.SetBytesProcessed(static_cast<int64_t>(calls) * static_cast<int64_t>(bytes) * 2);
 }
 
-void BM_AesBlockEncrypt(benchmark::State& state)
-{
+void BM_AesBlockEncrypt(benchmark::State& state) {
     const size_t n = static_cast<size_t>(state.range(0));
     const std::vector<unsigned char> in = Buffer(n);
     std::vector<unsigned char> out(n + 32);
@@ -92,8 +89,7 @@ void BM_AesBlockEncrypt(benchmark::State& state)
         });
 }
 
-void BM_Sha256(benchmark::State& state)
-{
+void BM_Sha256(benchmark::State& state) {
     const size_t n = static_cast<size_t>(state.range(0));
     const std::vector<unsigned char> in = Buffer(n);
     unsigned char md[EVP_MAX_MD_SIZE];
@@ -114,8 +110,7 @@ void BM_Sha256(benchmark::State& state)
         });
 }
 
-void BM_HmacSha256(benchmark::State& state)
-{
+void BM_HmacSha256(benchmark::State& state) {
     const size_t n = static_cast<size_t>(state.range(0));
     const std::vector<unsigned char> in = Buffer(n);
     char hex[65];

@@ -17,12 +17,12 @@
 namespace {
 
 // An XML body of about n bytes with the repetition of real messages.
-std::string XmlBody(size_t n)
-{
+std::string XmlBody(size_t n) {
     std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Content><CameraList>";
     int i = 0;
     while (s.size() + 64 < n) {
-        s += "<Camera><Code>0102030405060708" + std::to_string(1000 + i++ % 9000) + "</Code><Status>1</Status></Camera>";
+        s +=
+            "<Camera><Code>0102030405060708" + std::to_string(1000 + i++ % 9000) + "</Code><Status>1</Status></Camera>";
     }
     s += "</CameraList></Content>";
     s.resize(n, ' ');
@@ -31,8 +31,7 @@ std::string XmlBody(size_t n)
 
 // Nanoseconds per call of f, measured over at least 50 ms.
 template <typename F>
-double ReferenceNs(F f)
-{
+double ReferenceNs(F f) {
     using Clock = std::chrono::steady_clock;
     size_t iters = 0;
     auto start = Clock::now();
@@ -47,14 +46,12 @@ double ReferenceNs(F f)
     return std::chrono::duration<double, std::nano>(end - start).count() / static_cast<double>(iters);
 }
 
-void SetRatio(benchmark::State& state, double projectNs, double referenceNs)
-{
+void SetRatio(benchmark::State& state, double projectNs, double referenceNs) {
     state.counters["reference_ns"] = referenceNs;
     state.counters["x_reference"] = referenceNs > 0 ? projectNs / referenceNs : 0;
 }
 
-void BM_ZorvXmlEncodeDecode(benchmark::State& state)
-{
+void BM_ZorvXmlEncodeDecode(benchmark::State& state) {
     const std::string xml = XmlBody(static_cast<size_t>(state.range(0)));
     const size_t msgLen = 122 + xml.size();
     std::vector<char> src(msgLen, 'x');
@@ -84,8 +81,7 @@ void BM_ZorvXmlEncodeDecode(benchmark::State& state)
 }
 BENCHMARK(BM_ZorvXmlEncodeDecode)->Arg(1024)->Arg(65536);
 
-void BM_ZorvCompress(benchmark::State& state)
-{
+void BM_ZorvCompress(benchmark::State& state) {
     const std::string body = XmlBody(static_cast<size_t>(state.range(0)));
     const uint32_t len = static_cast<uint32_t>(body.size());
     std::vector<char> raw(compressBound(len) + 16);
@@ -114,8 +110,7 @@ void BM_ZorvCompress(benchmark::State& state)
 }
 BENCHMARK(BM_ZorvCompress)->Arg(1024)->Arg(65536);
 
-void BM_ZorvUncompress(benchmark::State& state)
-{
+void BM_ZorvUncompress(benchmark::State& state) {
     const std::string body = XmlBody(static_cast<size_t>(state.range(0)));
     const uint32_t len = static_cast<uint32_t>(body.size());
     uLongf rawLen = compressBound(len);
@@ -125,8 +120,7 @@ void BM_ZorvUncompress(benchmark::State& state)
     std::vector<char> plain(len);
     double refNs = ReferenceNs([&] {
         uLongf outLen = len;
-        uncompress(reinterpret_cast<Bytef*>(plain.data()), &outLen, reinterpret_cast<const Bytef*>(raw.data()),
-                   rawLen);
+        uncompress(reinterpret_cast<Bytef*>(plain.data()), &outLen, reinterpret_cast<const Bytef*>(raw.data()), rawLen);
         benchmark::DoNotOptimize(outLen);
     });
 

@@ -181,20 +181,25 @@ std::string ClientElements(int peerPort) {
         std::snprintf(id, sizeof(id), "SCU#%04d", i);
         threads += "<CommuThread><ThreadName>Commu" + std::to_string(i) +
                    "</ThreadName><DbConnect>0</DbConnect><CmdQueueLength>30000</CmdQueueLength><IdleTime>1</IdleTime>"
-                   "<RunNetElementList><NetElementName>" + name + "</NetElementName></RunNetElementList></CommuThread>";
+                   "<RunNetElementList><NetElementName>" +
+                   name + "</NetElementName></RunNetElementList></CommuThread>";
         elements += "<NetElement><NetElementName>" + name + "</NetElementName><NetElementType>" +
                     std::to_string(kFirstLinkType + i - 1) +
                     "</NetElementType><ServiceType>Client</ServiceType><Protocol><ProtocolName>zorv</ProtocolName>"
                     "<ProtocolAuth><Type>0</Type><Key></Key></ProtocolAuth><TransProtocol>TCP</TransProtocol>"
                     "<HeartbeatInterval>10</HeartbeatInterval><HeartbeatTimeout>30</HeartbeatTimeout>"
                     "<ReconnectInterval>1</ReconnectInterval></Protocol><ClientList><Client><PeerIP>127.0.0.1</PeerIP>"
-                    "<PeerPort>" + std::to_string(peerPort) + "</PeerPort><LocalIP>127.0.0.1</LocalIP>"
-                    "<LocalPort>0</LocalPort><NetElementID>" + id + "</NetElementID></Client></ClientList></NetElement>";
+                    "<PeerPort>" +
+                    std::to_string(peerPort) +
+                    "</PeerPort><LocalIP>127.0.0.1</LocalIP>"
+                    "<LocalPort>0</LocalPort><NetElementID>" +
+                    id + "</NetElementID></Client></ClientList></NetElement>";
     }
     return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Net><Threads>") + threads +
            "<CommuThread><ThreadName>LocalCommu</ThreadName><DbConnect>0</DbConnect><CmdQueueLength>3000"
            "</CmdQueueLength><IdleTime>5</IdleTime><RunNetElementList><NetElementName>LocalServer</NetElementName>"
-           "</RunNetElementList></CommuThread></Threads><NetElements>" + elements;
+           "</RunNetElementList></CommuThread></Threads><NetElements>" +
+           elements;
 }
 
 class Pair {
@@ -217,7 +222,8 @@ public:
         }
         net = ClientElements(portB) + net.substr(local);
         m_a->SetConfig("net.xml", net);
-        m_a->Edit("net.xml", "<ListenPort>9107</ListenPort>", "<ListenPort>" + std::to_string(m_portA) + "</ListenPort>");
+        m_a->Edit("net.xml", "<ListenPort>9107</ListenPort>",
+                  "<ListenPort>" + std::to_string(m_portA) + "</ListenPort>");
         // The communication threads poll their sockets without blocking and
         // sleep IdleTime ms when a pass found nothing: the shortest pause.
         m_b->Edit("net.xml", "<IdleTime>5</IdleTime>", "<IdleTime>1</IdleTime>");

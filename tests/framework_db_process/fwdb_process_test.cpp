@@ -57,8 +57,7 @@ public:
     PgSession(const kep::test::PgServer& pg, const std::string& database) {
         const std::string port = std::to_string(pg.port);
         const char* keys[] = {"host", "port", "user", "dbname", "application_name", nullptr};
-        const char* values[] = {pg.host.c_str(), port.c_str(), pg.user.c_str(), database.c_str(), "fwdb_test",
-                                nullptr};
+        const char* values[] = {pg.host.c_str(), port.c_str(), pg.user.c_str(), database.c_str(), "fwdb_test", nullptr};
         m_conn = PQconnectdbParams(keys, values, 0);
     }
     ~PgSession() {
@@ -121,7 +120,8 @@ public:
         oper.replace(oper.find("%s"), 2, "operated_object_code varchar(1025), ");
         std::string sec = columns;
         sec.replace(sec.find("%s"), 2, "");
-        m_ready = own.Exec("create table tbl_operation_log " + oper) && own.Exec("create table tbl_security_log " + sec);
+        m_ready =
+            own.Exec("create table tbl_operation_log " + oper) && own.Exec("create table tbl_security_log " + sec);
         if (!m_ready) m_error = own.Error();
     }
     ~FreshDatabase() {
@@ -187,7 +187,8 @@ public:
     // then the password sealed through kep_keytool. Empty text when it worked.
     std::string WriteDbXml(const std::string& children) const {
         kep::test::writeFile(Path("config/db.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<database>\n" +
-                                                        children + "    <password>x</password>\n    <iv>x</iv>\n"
+                                                        children +
+                                                        "    <password>x</password>\n    <iv>x</iv>\n"
                                                         "</database>\n");
         const std::string valueFile = Path("db-password");
         kep::test::writeFile(valueFile, "trust-does-not-check-it\n");
@@ -209,8 +210,8 @@ private:
     int m_port = 0;
 };
 
-std::string DbChildren(const std::string& type, const std::string& name, const std::string& user,
-                       const std::string& ip, int port, const std::string& extra) {
+std::string DbChildren(const std::string& type, const std::string& name, const std::string& user, const std::string& ip,
+                       int port, const std::string& extra) {
     return "    <type>" + type + "</type>\n    <name>" + name + "</name>\n    <user>" + user + "</user>\n    <ip>" +
            ip + "</ip>\n    <port>" + std::to_string(port) + "</port>\n" + extra;
 }
@@ -380,8 +381,8 @@ TEST_F(FrameworkDbProcessTest, StartsWithItsPoolWritesOperationAndSecurityRowsAn
     EXPECT_NE(std::string::npos, m_home.RunLog().find("the refresh time of DB conn is 10."));
     EXPECT_NE(std::string::npos, m_home.RunLog().find("size[3] dbType[0] version[1]"));
     ASSERT_TRUE(Eventually([&] { return Backends().size() == 4; }, kStartSeconds)) << Backends().size();
-    EXPECT_TRUE(Eventually(
-        [&] { return m_home.RunLog().find("Open Thread DB Connection success") != std::string::npos; }, 10));
+    EXPECT_TRUE(
+        Eventually([&] { return m_home.RunLog().find("Open Thread DB Connection success") != std::string::npos; }, 10));
 
     ZorvPeer peer;
     ASSERT_EQ(0, peer.Register(m_home.Port())) << child.Output();
@@ -471,8 +472,8 @@ TEST_F(FrameworkDbProcessTest, MonitorReplacesPooledConnectionsKilledOnTheServer
     const bool renewed = Eventually(
         [&] {
             const std::set<std::string> now = Backends();
-            return now.size() == 2 && std::none_of(now.begin(), now.end(),
-                                                   [&](const std::string& pid) { return killed.count(pid) != 0; });
+            return now.size() == 2 &&
+                   std::none_of(now.begin(), now.end(), [&](const std::string& pid) { return killed.count(pid) != 0; });
         },
         50);
     EXPECT_TRUE(renewed) << Backends().size() << "\n" << m_home.RunLog();
@@ -486,7 +487,7 @@ struct StartFailure {
     const char* type;
     bool wrongPort;
     const char* extra;
-    bool logCopies;  // the log thread opens a connection of its own as well
+    bool logCopies;                                     // the log thread opens a connection of its own as well
     std::vector<std::pair<std::string, size_t>> lines;  // text and how often (0: at least once)
 };
 
@@ -523,14 +524,13 @@ INSTANTIATE_TEST_SUITE_P(
         StartFailure{"oracle", "oracle", false, "", false, {{"DB dlopen failed", 0}, {"load db_oracle fail", 0}}},
         StartFailure{"unknown_type", "PGSQL", false, "", false, {{"unknow database type.", 1}}},
         // Every attempt of the first connection fails; the log-on alarm (600) is raised.
-        StartFailure{"wrong_port",
-                     "pgsql",
-                     true,
-                     "    <retrytime>3</retrytime>\n    <intervaltime>50</intervaltime>\n",
-                     false,
-                     {{"Connect DB fail, SrvName: ", 3},
-                      {"iErrCode=600", 0},
-                      {"Create connection pool fail[size=10]", 1}}},
+        StartFailure{
+            "wrong_port",
+            "pgsql",
+            true,
+            "    <retrytime>3</retrytime>\n    <intervaltime>50</intervaltime>\n",
+            false,
+            {{"Connect DB fail, SrvName: ", 3}, {"iErrCode=600", 0}, {"Create connection pool fail[size=10]", 1}}},
         StartFailure{"wrong_port_default_retry",
                      "pgsql",
                      true,

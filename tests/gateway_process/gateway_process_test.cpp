@@ -113,26 +113,29 @@ public:
         ACE_Message_Block block(message.GetMsgLength());
         if (message.encode(&block) != 0) return false;
         std::lock_guard<std::mutex> guard(m_mutex);
-        return m_conn >= 0 && ::send(m_conn, block.rd_ptr(), block.length(), MSG_NOSIGNAL) ==
-                                  static_cast<ssize_t>(block.length());
+        return m_conn >= 0 &&
+               ::send(m_conn, block.rd_ptr(), block.length(), MSG_NOSIGNAL) == static_cast<ssize_t>(block.length());
     }
-    bool SendXml(uint16_t type, const std::string& xml, const std::string& transId = "TEST0000000000000000000000000001") {
+    bool SendXml(uint16_t type, const std::string& xml,
+                 const std::string& transId = "TEST0000000000000000000000000001") {
         BP::CZorvXMLMsg message(type, 9, transId.c_str(), 0, 0);
         message.SetXML(xml.c_str(), static_cast<uint32_t>(xml.size() + 1));
         return Send(message);
     }
     // The first kept message that matches, waiting for it.
     bool Find(const std::function<bool(const Message&)>& match, int seconds, Message* out = nullptr) {
-        return WaitUntil([&] {
-            std::lock_guard<std::mutex> guard(m_mutex);
-            for (const Message& m : m_messages) {
-                if (match(m)) {
-                    if (out != nullptr) *out = m;
-                    return true;
+        return WaitUntil(
+            [&] {
+                std::lock_guard<std::mutex> guard(m_mutex);
+                for (const Message& m : m_messages) {
+                    if (match(m)) {
+                        if (out != nullptr) *out = m;
+                        return true;
+                    }
                 }
-            }
-            return false;
-        }, seconds);
+                return false;
+            },
+            seconds);
     }
     std::vector<Message> Messages() {
         std::lock_guard<std::mutex> guard(m_mutex);
@@ -232,7 +235,8 @@ private:
 // The gateway's home folder: bin, config, lib/services, log.
 class GatewayHome {
 public:
-    GatewayHome(int mainPort, int scuPort, int omuPort) : m_home("gwproc", {"bin", "config/alarm", "lib/services", "log"}) {
+    GatewayHome(int mainPort, int scuPort, int omuPort)
+        : m_home("gwproc", {"bin", "config/alarm", "lib/services", "log"}) {
         m_home.CopyIn(GW_TESTPROC_PROGRAM, "bin/gw_link_testproc");
         m_home.CopyIn(GW_TESTPROC_SERVICE, "lib/services/libgw_link_test_service.so");
         Write("service.xml", ServiceXml());
@@ -270,7 +274,8 @@ private:
 
     static std::string Element(const std::string& name, int type, int port, bool withOwnServerId) {
         std::string text = "<NetElement><NetElementName>" + name + "</NetElementName><NetElementType>" +
-                           std::to_string(type) + "</NetElementType><ServiceType>Client</ServiceType>"
+                           std::to_string(type) +
+                           "</NetElementType><ServiceType>Client</ServiceType>"
                            "<Protocol><ProtocolName>zorv</ProtocolName><TransProtocol>TCP</TransProtocol>"
                            "<ReconnectInterval>1</ReconnectInterval><HeartbeatInterval>30</HeartbeatInterval>"
                            "<HeartbeatTimeout>30</HeartbeatTimeout></Protocol>";
@@ -342,14 +347,14 @@ TEST_F(GatewayProcessTest, LinksOpenCarryTheGatewaysMessagesAndClose) {
     ASSERT_TRUE(omu.Resume());
     ASSERT_TRUE(omu.WaitRegistered(kSeconds));
     Message portal;
-    ASSERT_TRUE(main.Find([](const Message& m) { return PortalAlarm(m, "ALARM_VUZ_CONFIG_READ_FAIL"); }, kSeconds,
-                          &portal));
+    ASSERT_TRUE(
+        main.Find([](const Message& m) { return PortalAlarm(m, "ALARM_VUZ_CONFIG_READ_FAIL"); }, kSeconds, &portal));
     EXPECT_EQ(116u + 4544u, portal.bytes.size());
     EXPECT_EQ("Location=/held", portal.Text(116 + 1132, 256));
     EXPECT_EQ("0001", portal.Text(116 + 40, 256));  // node code of log.xml
     Message omuAlarm;
-    ASSERT_TRUE(main.Find([](const Message& m) { return OmuAlarm(m, "ALARM_VUZ_CONFIG_READ_FAIL"); }, kSeconds,
-                          &omuAlarm));
+    ASSERT_TRUE(
+        main.Find([](const Message& m) { return OmuAlarm(m, "ALARM_VUZ_CONFIG_READ_FAIL"); }, kSeconds, &omuAlarm));
     EXPECT_EQ("VUZ#0001", omuAlarm.Text(316, 64));
     EXPECT_EQ("Location=/held", omuAlarm.Text(724, 256));
     EXPECT_TRUE(gateway.WaitForOutput("gwtest omu alarm from OMU#0001", kSeconds));
@@ -370,9 +375,10 @@ TEST_F(GatewayProcessTest, LinksOpenCarryTheGatewaysMessagesAndClose) {
     EXPECT_TRUE(gateway.WaitForOutput("gwtest link opened MU#0001", kSeconds)) << gateway.Output();
 
     // A device alarm for the control unit, an error fetched by the session, a queued error report.
-    ASSERT_TRUE(scu.SendXml(0x6F36, "<Content><Type>ALARM_IPC_SD_CARD_FAULT_ON</Type><AlarmInCode>"
-                                    "34020000001310000003</AlarmInCode><Nvr>NVR1</Nvr><Desc>disk</Desc>"
-                                    "<Ext>e=1</Ext></Content>"));
+    ASSERT_TRUE(scu.SendXml(0x6F36,
+                            "<Content><Type>ALARM_IPC_SD_CARD_FAULT_ON</Type><AlarmInCode>"
+                            "34020000001310000003</AlarmInCode><Nvr>NVR1</Nvr><Desc>disk</Desc>"
+                            "<Ext>e=1</Ext></Content>"));
     Message device;
     ASSERT_TRUE(main.Find([](const Message& m) { return m.header.usiMsgType == 0x0C00; }, kSeconds, &device));
     EXPECT_EQ(407u, device.bytes.size());
@@ -403,8 +409,8 @@ TEST_F(GatewayProcessTest, LinksOpenCarryTheGatewaysMessagesAndClose) {
     ASSERT_TRUE(gateway.WaitForOutput("gwtest self alarm raised, held 0, cached 1", kSeconds)) << gateway.Output();
     ASSERT_TRUE(main.Resume());
     ASSERT_TRUE(main.WaitRegistered(kSeconds));
-    ASSERT_TRUE(main.Find([](const Message& m) { return PortalAlarm(m, "ALARM_VUZ_SYS_PORT_CONFLICT"); }, kSeconds,
-                          &portal));
+    ASSERT_TRUE(
+        main.Find([](const Message& m) { return PortalAlarm(m, "ALARM_VUZ_SYS_PORT_CONFLICT"); }, kSeconds, &portal));
     EXPECT_EQ("Location=/cached", portal.Text(116 + 1132, 256));
     EXPECT_TRUE(main.Find([](const Message& m) { return OmuAlarm(m, "ALARM_VUZ_SYS_PORT_CONFLICT"); }, kSeconds));
 
@@ -441,12 +447,14 @@ TEST_F(GatewayProcessTest, RaisedAlarmsSurviveARestartAndStoredFlowControlIsClea
         ASSERT_TRUE(gateway.WaitForOutput("gwtest alarm status loaded 1", kSeconds)) << gateway.Output();
         ASSERT_TRUE(main.WaitRegistered(kSeconds));
         ASSERT_TRUE(omu.WaitRegistered(kSeconds));
-        ASSERT_TRUE(main.SendXml(0x6F32, "<Content><Protocol>GB</Protocol><Queue>alarm</Queue>"
-                                         "<Reason>queue full</Reason><Resume>0</Resume></Content>"));
-        ASSERT_TRUE(main.SendXml(0x6F33, "<Content><Location>Location=/cfg/plugins.xml</Location><Desc></Desc>"
-                                         "</Content>"));
-        EXPECT_TRUE(main.Find([](const Message& m) { return PortalAlarm(m, "ALARM_VUZ_FLOW_CONTROL_ERROR_ON"); },
-                              kSeconds));
+        ASSERT_TRUE(main.SendXml(0x6F32,
+                                 "<Content><Protocol>GB</Protocol><Queue>alarm</Queue>"
+                                 "<Reason>queue full</Reason><Resume>0</Resume></Content>"));
+        ASSERT_TRUE(main.SendXml(0x6F33,
+                                 "<Content><Location>Location=/cfg/plugins.xml</Location><Desc></Desc>"
+                                 "</Content>"));
+        EXPECT_TRUE(
+            main.Find([](const Message& m) { return PortalAlarm(m, "ALARM_VUZ_FLOW_CONTROL_ERROR_ON"); }, kSeconds));
         EXPECT_TRUE(main.Find([](const Message& m) { return PortalAlarm(m, "ALARM_VUZ_CONFIG_READ_FAIL"); }, kSeconds));
         ASSERT_EQ(0, ::kill(gateway.Pid(), SIGTERM));
         ASSERT_EQ(0, gateway.Wait(kSeconds)) << gateway.Output();
@@ -460,7 +468,7 @@ TEST_F(GatewayProcessTest, RaisedAlarmsSurviveARestartAndStoredFlowControlIsClea
         ASSERT_TRUE(gateway.WaitForOutput("gwtest alarm status loaded 0", kSeconds)) << gateway.Output();
         Message cleared;
         ASSERT_TRUE(main.Find([](const Message& m) { return PortalAlarm(m, "ALARM_VUZ_FLOW_CONTROL_ERROR_OFF"); },
-                               kSeconds, &cleared))
+                              kSeconds, &cleared))
             << gateway.Output();
         EXPECT_EQ(flow, cleared.Text(116 + 1132, 256));
         EXPECT_EQ(flow, cleared.Text(116 + 1388, 1024));

@@ -272,8 +272,8 @@ std::string UnitHome::StoreKey(const std::string& entry, const std::string& plai
     const std::string valueFile = Path("config/.value");
     WriteFile(valueFile, plain + "\n", 0600);
     std::string output;
-    const int status = Run({E2E_KEYTOOL, "--config", Path("config"), "set-key", entry, "--value-file", valueFile},
-                           &output, m_root);
+    const int status =
+        Run({E2E_KEYTOOL, "--config", Path("config"), "set-key", entry, "--value-file", valueFile}, &output, m_root);
     std::error_code ec;
     fs::remove(valueFile, ec);
     if (status != 0) {
@@ -431,8 +431,8 @@ std::string XmlField(const std::string& xml, const std::string& name) {
 std::string NewTransId() {
     static std::atomic<unsigned> s_counter{0};
     char text[40];
-    std::snprintf(text, sizeof(text), "E2ETEST0%04u%s%06u", static_cast<unsigned>(::getpid() % 10000),
-                  Now14().c_str(), s_counter.fetch_add(1) % 1000000);
+    std::snprintf(text, sizeof(text), "E2ETEST0%04u%s%06u", static_cast<unsigned>(::getpid() % 10000), Now14().c_str(),
+                  s_counter.fetch_add(1) % 1000000);
     return text;
 }
 
@@ -573,8 +573,8 @@ LogOnResult ZorvPeer::LogOn(const std::string& linkId, const std::string& key, i
         if (!key.empty()) {
             body += HmacSha256Hex(nonce.empty() ? transId : nonce, linkId + ":" + key);
         }
-        const std::string header = Header(0x0101, kRegisterReq, 0, transId, 0, 0, 1,
-                                          static_cast<uint32_t>(kHeaderLength + body.size()));
+        const std::string header =
+            Header(0x0101, kRegisterReq, 0, transId, 0, 0, 1, static_cast<uint32_t>(kHeaderLength + body.size()));
         Message answer;
         result.answered = false;
         if (!SendRaw(header + body) || !Receive(answer, seconds) || answer.type != kRegisterRsp) {

@@ -15,8 +15,8 @@
 namespace e2e {
 
 // Element types and link ids of the sample pair configuration.
-const int kPeerElementType = 40105;      // a's client element towards b
-const int kLocalElementType = 10105;     // a's own listener
+const int kPeerElementType = 40105;            // a's client element towards b
+const int kLocalElementType = 10105;           // a's own listener
 const char* const kServerLinkId = "VUZ#0001";  // b's listener
 const char* const kClientLinkId = "SCU#0001";  // a's client link and a's listener
 const char* const kRunning = "Service Runing....";
@@ -158,8 +158,8 @@ public:
     bool Connect(int port, const std::string& sourceIp = "127.0.0.1", int seconds = 10);
     void Close();
     bool SendRaw(const std::string& bytes);
-    bool Send(uint16_t type, const std::string& transId, const std::string& body = std::string(),
-              uint32_t rspCode = 0, uint8_t reserve0 = 0);
+    bool Send(uint16_t type, const std::string& transId, const std::string& body = std::string(), uint32_t rspCode = 0,
+              uint8_t reserve0 = 0);
     // A whole message, or false on time-out or end of stream.
     bool Receive(Message& out, int seconds);
     // True once the server has closed the connection (anything received

@@ -77,11 +77,14 @@ protected:
     PairTest() : m_a(m_dir.path(), "a", 'a'), m_b(m_dir.path(), "b", 'b') {
         m_portA = kep::test::freeTcpPort();
         m_portB = kep::test::freeTcpPort();
-        m_b.Edit("net.xml", "<ListenPort>9106</ListenPort>", "<ListenPort>" + std::to_string(m_portB) + "</ListenPort>");
+        m_b.Edit("net.xml", "<ListenPort>9106</ListenPort>",
+                 "<ListenPort>" + std::to_string(m_portB) + "</ListenPort>");
         m_a.Edit("net.xml", "<PeerPort>9106</PeerPort>", "<PeerPort>" + std::to_string(m_portB) + "</PeerPort>");
-        m_a.Edit("net.xml", "<ListenPort>9107</ListenPort>", "<ListenPort>" + std::to_string(m_portA) + "</ListenPort>");
+        m_a.Edit("net.xml", "<ListenPort>9107</ListenPort>",
+                 "<ListenPort>" + std::to_string(m_portA) + "</ListenPort>");
         for (UnitHome* home : {&m_a, &m_b}) {
-            home->Edit("net.xml", "<HeartbeatInterval>10</HeartbeatInterval>", "<HeartbeatInterval>1</HeartbeatInterval>");
+            home->Edit("net.xml", "<HeartbeatInterval>10</HeartbeatInterval>",
+                       "<HeartbeatInterval>1</HeartbeatInterval>");
             home->Edit("net.xml", "<HeartbeatTimeout>30</HeartbeatTimeout>", "<HeartbeatTimeout>3</HeartbeatTimeout>");
         }
         m_a.Edit("net.xml", "<ReconnectInterval>3</ReconnectInterval>", "<ReconnectInterval>1</ReconnectInterval>");

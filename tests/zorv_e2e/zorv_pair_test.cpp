@@ -7,7 +7,6 @@
 
 #include <string>
 
-
 namespace e2e {
 namespace {
 

@@ -35,8 +35,8 @@ protected:
         m_portA = kep::test::freeTcpPort();
         std::string output;
         const int status = e2e::Run({"bash", E2E_RUN_SCRIPT, "--layout-only", "--build-dir", E2E_BUILD_DIR, "--run-dir",
-                                m_run, "--ports", std::to_string(m_portB), std::to_string(m_portA)},
-                               &output);
+                                     m_run, "--ports", std::to_string(m_portB), std::to_string(m_portA)},
+                                    &output);
         ASSERT_EQ(0, status) << output;
         m_a.reset(new UnitHome(UnitHome::Existing(m_run + "/a", m_run + "/root")));
         m_b.reset(new UnitHome(UnitHome::Existing(m_run + "/b", m_run + "/root")));
@@ -76,15 +76,13 @@ TEST_F(SampleTlsPairTest, LogsOnOverTlsWithTheServerCertificateVerified) {
     EXPECT_EQ(std::string::npos, netB.find("<PriPemFileKey></PriPemFileKey>")) << netB;
     EXPECT_NE(std::string::npos, m_a->Config("net.xml").find("<SecuritySocket>1</SecuritySocket>"));
     EXPECT_NE(std::string::npos, m_a->Config("keproot.pem").find("BEGIN CERTIFICATE"));
-    EXPECT_NE(std::string::npos,
-              ReadFile(m_b->Path("bin/PrivateKey_kep.pem")).find("BEGIN ENCRYPTED PRIVATE KEY"));
+    EXPECT_NE(std::string::npos, ReadFile(m_b->Path("bin/PrivateKey_kep.pem")).find("BEGIN ENCRYPTED PRIVATE KEY"));
     mode_t mode = 0;
     ASSERT_TRUE(Mode(m_b->Path("bin/PrivateKey_kep.pem"), mode));
     EXPECT_EQ(0600u, mode);
     for (const auto& entry : fs::recursive_directory_iterator(m_run)) {
         const std::string name = entry.path().filename().string();
-        EXPECT_FALSE(name.rfind(".value", 0) == 0 || name.rfind(".pki", 0) == 0 || name == "ca.key")
-            << entry.path();
+        EXPECT_FALSE(name.rfind(".value", 0) == 0 || name.rfind(".pki", 0) == 0 || name == "ca.key") << entry.path();
         const bool program = name == "kep_fwproc" || entry.path().extension() == ".so";
         if (entry.is_regular_file() && !program && name != "PrivateKey_kep.pem") {
             EXPECT_EQ(std::string::npos, ReadFile(entry.path().string()).find("PRIVATE KEY-----")) << entry.path();
@@ -92,8 +90,8 @@ TEST_F(SampleTlsPairTest, LogsOnOverTlsWithTheServerCertificateVerified) {
     }
 
     ASSERT_NO_FATAL_FAILURE(StartPair());
-    ASSERT_TRUE(WaitUntil([&] { return m_a->LogCount(kClientLoggedOn) >= 1 && m_b->LogCount(kServerLoggedOn) >= 1; },
-                          kSeconds))
+    ASSERT_TRUE(
+        WaitUntil([&] { return m_a->LogCount(kClientLoggedOn) >= 1 && m_b->LogCount(kServerLoggedOn) >= 1; }, kSeconds))
         << m_a->Logs() << m_b->Logs();
     EXPECT_GE(m_a->LogCount(kClientVerified), 1u) << m_a->Logs();
     EXPECT_EQ(0u, m_a->LogCount(kClientRefused));
@@ -106,8 +104,8 @@ TEST_F(SampleTlsPairTest, ClientHoldingAnotherCaRefusesTheServer) {
     // Another CA under the same name: only its key tells it apart.
     const std::string ca = m_a->Path("config/keproot.pem");
     std::string subject;
-    ASSERT_EQ(0, kep::test::runCommand({"openssl", "x509", "-in", ca, "-noout", "-subject", "-nameopt", "compat"},
-                                       &subject));
+    ASSERT_EQ(
+        0, kep::test::runCommand({"openssl", "x509", "-in", ca, "-noout", "-subject", "-nameopt", "compat"}, &subject));
     ASSERT_EQ(0u, subject.rfind("subject=", 0)) << subject;
     subject = subject.substr(8);
     while (!subject.empty() && (subject.back() == '\n' || subject.back() == '\r')) {

@@ -82,9 +82,11 @@ protected:
         kep::test::writeFile(m_b.Path("bin/PrivateKey_kep.pem"), kep::test::readFile(s_pki->serverKey));
         const std::string stored = m_b.StoreKey("BP_SslKey", kPassPhrase);
         ASSERT_FALSE(stored.empty());
-        ASSERT_TRUE(m_b.Edit("net.xml", "<PriPemFileKey></PriPemFileKey>", "<PriPemFileKey>" + stored + "</PriPemFileKey>"));
+        ASSERT_TRUE(
+            m_b.Edit("net.xml", "<PriPemFileKey></PriPemFileKey>", "<PriPemFileKey>" + stored + "</PriPemFileKey>"));
         for (UnitHome* home : {&m_a, &m_b}) {
-            ASSERT_TRUE(home->Edit("net.xml", "<SecuritySocket>0</SecuritySocket>", "<SecuritySocket>1</SecuritySocket>"));
+            ASSERT_TRUE(
+                home->Edit("net.xml", "<SecuritySocket>0</SecuritySocket>", "<SecuritySocket>1</SecuritySocket>"));
         }
         kep::test::writeFile(m_a.Path("config/keproot.pem"), kep::test::readFile(clientCa));
     }
@@ -149,8 +151,9 @@ TEST_F(TlsPairTest, ServerTakesTls12OnlyAndServesOnAfterRefusals) {
     };
     for (const TlsPeerCase& c : cases) {
         SCOPED_TRACE(c.label);
-        std::vector<std::string> argv{"openssl", "s_client", "-connect", connect, "-CAfile", s_pki->caCert,
-                                      "-verify_return_error", "-verify_ip", "127.0.0.1"};
+        std::vector<std::string> argv{
+            "openssl",    "s_client", "-connect", connect, "-CAfile", s_pki->caCert, "-verify_return_error",
+            "-verify_ip", "127.0.0.1"};
         argv.insert(argv.end(), c.options.begin(), c.options.end());
         std::string output;
         const int status = kep::test::runCommand(argv, &output);

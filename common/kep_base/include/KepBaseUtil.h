@@ -15,8 +15,8 @@
 #define KEP_PWD_CLASS_ALL 15U
 
 // Forbidden fragments of user-supplied text, and the default (empty) list of exceptions.
-static const char* const s_aDefaultInvalidStringArray[12] = {
-    "'", "\\'", "\"", "\\\"", ")", ";", "<", ">", "$", "%", "@", "--"};
+static const char* const s_aDefaultInvalidStringArray[12] = {"'", "\\'", "\"", "\\\"", ")", ";",
+                                                             "<", ">",   "$",  "%",    "@", "--"};
 static const std::vector<std::string> s_aDefaultInvalidStringSet(s_aDefaultInvalidStringArray,
                                                                  s_aDefaultInvalidStringArray + 12);
 static const std::vector<std::string> s_aDefaultIgnoreStringSet;

@@ -22,13 +22,9 @@ bool InSlice(int64_t llStart, int64_t llNow) {
 
 }  // namespace
 
-CAvoidDoSAttack& CAvoidDoSAttack::GetInstance() {
-    return s_aAvoidDoSAttack;
-}
+CAvoidDoSAttack& CAvoidDoSAttack::GetInstance() { return s_aAvoidDoSAttack; }
 
-int CAvoidDoSAttack::Check(uint32_t uiAddress) {
-    return Check(uiAddress, static_cast<int64_t>(std::time(nullptr)));
-}
+int CAvoidDoSAttack::Check(uint32_t uiAddress) { return Check(uiAddress, static_cast<int64_t>(std::time(nullptr))); }
 
 int CAvoidDoSAttack::Check(uint32_t uiAddress, int64_t llNow) {
     std::lock_guard<std::mutex> lock(m_mutex);

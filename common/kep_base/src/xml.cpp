@@ -51,13 +51,9 @@ bool SplitIndex(const std::string& segment, std::string& name, int& index) {
     return true;
 }
 
-bool SameName(const char* a, const char* b) {
-    return a != nullptr && b != nullptr && std::strcmp(a, b) == 0;
-}
+bool SameName(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
 
-bool IsTextNode(const XMLNode* pNode) {
-    return pNode != nullptr && pNode->ToText() != nullptr;
-}
+bool IsTextNode(const XMLNode* pNode) { return pNode != nullptr && pNode->ToText() != nullptr; }
 
 // True when pNode is pAncestor or lies below it.
 bool IsWithin(const XMLNode* pNode, const XMLNode* pAncestor) {
@@ -251,8 +247,7 @@ void CXml::GetRootPos() {
     MoveTo(m_pXMlDoc->FirstChildElement());
 }
 
-bool CXml::AddDeclaration(const char* /*pszVersion*/, const char* /*pszEncoding*/,
-                          const char* /*pszStandalone*/) {
+bool CXml::AddDeclaration(const char* /*pszVersion*/, const char* /*pszEncoding*/, const char* /*pszStandalone*/) {
     if (!MakeDocument()) {
         return false;
     }
@@ -263,13 +258,9 @@ bool CXml::AddDeclaration(const char* /*pszVersion*/, const char* /*pszEncoding*
     return m_pXMlDoc->InsertEndChild(pDecl) != nullptr;
 }
 
-bool CXml::AddElem(const char* pszName) {
-    return AddSiblingElem(pszName, false);
-}
+bool CXml::AddElem(const char* pszName) { return AddSiblingElem(pszName, false); }
 
-bool CXml::AddElemBeforeCurNode(const char* pszName) {
-    return AddSiblingElem(pszName, true);
-}
+bool CXml::AddElemBeforeCurNode(const char* pszName) { return AddSiblingElem(pszName, true); }
 
 // A new element after the current node's last sibling, or just before the
 // current node; in an empty document the root. The new element becomes current.
@@ -320,13 +311,9 @@ bool CXml::AppendText(const char* pszValue, bool bCData) {
     return m_pXmlElem->InsertEndChild(pText) != nullptr;
 }
 
-bool CXml::SetElemValue(const char* pszValue) {
-    return AppendText(pszValue, false);
-}
+bool CXml::SetElemValue(const char* pszValue) { return AppendText(pszValue, false); }
 
-bool CXml::SetElemValueCDATA(const char* pszValue) {
-    return AppendText(pszValue, true);
-}
+bool CXml::SetElemValueCDATA(const char* pszValue) { return AppendText(pszValue, true); }
 
 const char* CXml::GetElem() {
     if (m_pXmlNode == nullptr || !NormalizeToElem()) {
@@ -708,8 +695,6 @@ bool CXml::SetCondenseWhiteSpace(bool bCondense) {
     return true;
 }
 
-bool CXml::IsWhiteSpaceCondensed() {
-    return m_eWhiteSpaceDealType == tinyxml2::COLLAPSE_WHITESPACE;
-}
+bool CXml::IsWhiteSpaceCondensed() { return m_eWhiteSpaceDealType == tinyxml2::COLLAPSE_WHITESPACE; }
 
 }  // namespace VESK

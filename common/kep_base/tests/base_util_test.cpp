@@ -16,9 +16,7 @@ const std::string kDigit = "0123456789";
 const std::string kSpecial = "`~!@#$%^&*()-_=+\\|[{}];:'\",<.>/?";
 const std::string kRandomAlphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz+-";
 
-bool AllIn(const std::string& text, const std::string& set) {
-    return text.find_first_not_of(set) == std::string::npos;
-}
+bool AllIn(const std::string& text, const std::string& set) { return text.find_first_not_of(set) == std::string::npos; }
 
 TEST(KepSnprintf, BoundsAndResult) {
     struct Case {
@@ -133,9 +131,9 @@ TEST(Passwords, CheckPasswordRules) {
         int result;
     } const cases[] = {
         {"Abcdef1!", 15, 8, 16, 0},
-        {"Abcdef12", 15, 8, 16, 1},   // no special character
-        {"Abc def1", 15, 8, 16, 1},   // a blank belongs to no class
-        {"Abcde1!", 15, 8, 16, 1},    // too short
+        {"Abcdef12", 15, 8, 16, 1},           // no special character
+        {"Abc def1", 15, 8, 16, 1},           // a blank belongs to no class
+        {"Abcde1!", 15, 8, 16, 1},            // too short
         {"Abcdef1!Abcdef1!x", 15, 8, 16, 1},  // too long
         {"Abcdef1!Abcdef1!x", 15, 8, -1, 0},  // no maximum
         {"abcdefgh", 4, 8, 16, 0},
@@ -156,9 +154,8 @@ TEST(Passwords, Reliability) {
         const char* password;
         int result;
     } const cases[] = {
-        {"abc1234", 1},  {"abcd1234", 2}, {"Abc1234", 2},  {"Abcd1234", 3},
-        {"abcdefgh", 0}, {"Ab1!", 0},     {"Ab1!xy", 0},   {"Ab1!xyz", 2},
-        {"ab cdefg", 0}, {"", 0},         {nullptr, 0},
+        {"abc1234", 1}, {"abcd1234", 2}, {"Abc1234", 2},  {"Abcd1234", 3}, {"abcdefgh", 0}, {"Ab1!", 0},
+        {"Ab1!xy", 0},  {"Ab1!xyz", 2},  {"ab cdefg", 0}, {"", 0},         {nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.password != nullptr ? c.password : "(null)");
@@ -247,12 +244,9 @@ TEST(RandomValues, BytesAndCharacters) {
         int (*fn)(unsigned char*, int);
         const char* name;
     } const fns[] = {
-        {GenerateRandom, "GenerateRandom"},
-        {GenerateRandomChars, "GenerateRandomChars"},
-        {MakeRandomFromSys, "MakeRandomFromSys"},
-        {MakeRandomCharsFromSys, "MakeRandomCharsFromSys"},
-        {MakeRandomFromLib, "MakeRandomFromLib"},
-        {MakeRandomCharsFromLib, "MakeRandomCharsFromLib"},
+        {GenerateRandom, "GenerateRandom"},       {GenerateRandomChars, "GenerateRandomChars"},
+        {MakeRandomFromSys, "MakeRandomFromSys"}, {MakeRandomCharsFromSys, "MakeRandomCharsFromSys"},
+        {MakeRandomFromLib, "MakeRandomFromLib"}, {MakeRandomCharsFromLib, "MakeRandomCharsFromLib"},
     };
     for (const Case& c : fns) {
         SCOPED_TRACE(c.name);

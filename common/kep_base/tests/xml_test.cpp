@@ -143,7 +143,7 @@ TEST(CXmlCursor, NextElemIntoAndOutOf) {
     EXPECT_STREQ(xml.GetElem(), "R");
     ASSERT_TRUE(xml.IntoElem());  // lands on the comment
     EXPECT_STREQ(xml.GetElem(), "A");
-    ASSERT_TRUE(xml.NextElem());  // a text node counts
+    ASSERT_TRUE(xml.NextElem());       // a text node counts
     EXPECT_STREQ(xml.GetElem(), "B");  // moves forward to the next element
     ASSERT_TRUE(xml.IntoElem());
     EXPECT_FALSE(xml.IntoElem());  // C holds only text

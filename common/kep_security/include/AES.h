@@ -41,8 +41,7 @@ public:
     bool DecryptCbcString(const char* in, const char* iv, char* out, int size) const;
 
     // iv: ivLength bytes, of which the first 16 are used (fewer than 16 fail).
-    bool EncryptCbcByRandomIV(const char* in, int inLength, const char* iv, int ivLength, char* out,
-                              int size) const;
+    bool EncryptCbcByRandomIV(const char* in, int inLength, const char* iv, int ivLength, char* out, int size) const;
     // outLength: capacity in (at least GetDecodeBinarySize(strlen(in))),
     // deciphered length (zero padding included) out; a zero byte follows it.
     bool DecryptCbcByRandomIV(const char* in, const char* iv, int ivLength, char* out, int& outLength) const;
@@ -63,8 +62,7 @@ public:
 private:
     bool CheckStateAndArgument(const void* p, const void* q, int length) const;
     bool CheckCbcStateAndArgument(const void* p, const void* iv, const void* q, int length) const;
-    bool CheckCbcSecurityStateAndArgument(const void* p, const void* iv, int ivLength, const void* q,
-                                          int length) const;
+    bool CheckCbcSecurityStateAndArgument(const void* p, const void* iv, int ivLength, const void* q, int length) const;
     // The two halves of EncryptCbcByRandomIV: cipher, then Base64 into out.
     bool EncryptByRandomIV(const unsigned char* plain, int length, const unsigned char* iv,
                            unsigned char* cipher) const;

@@ -24,8 +24,8 @@ public:
     // when the copy fails.
     CRSA_Private_Key* DupPrivateKey() const;
     CRSA_Public_Key* DupPublicKey() const;
-    CRSA_Public_Key_Info* DupPublicKeyInfo() const;          // decimal
-    CRSA_Public_Key_Info* DupPublicKeyInfo(int hex) const;   // hexadecimal
+    CRSA_Public_Key_Info* DupPublicKeyInfo() const;         // decimal
+    CRSA_Public_Key_Info* DupPublicKeyInfo(int hex) const;  // hexadecimal
 
 private:
     explicit CRSA_Key(int bits);

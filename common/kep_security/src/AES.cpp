@@ -28,8 +28,7 @@ constexpr size_t kMaxInput = size_t(1) << 30;
 struct Ciphers {
     EVP_CIPHER* table[3][2];  // [128/192/256][block, CBC]
 
-    Ciphers()
-    {
+    Ciphers() {
         static const char* const kNames[3][2] = {
             {"AES-128-ECB", "AES-128-CBC"}, {"AES-192-ECB", "AES-192-CBC"}, {"AES-256-ECB", "AES-256-CBC"}};
         for (int k = 0; k < 3; ++k) {
@@ -41,8 +40,7 @@ struct Ciphers {
     }
 };
 
-const EVP_CIPHER* CipherFor(int keyLength, int mode)
-{
+const EVP_CIPHER* CipherFor(int keyLength, int mode) {
     static const Ciphers ciphers;
     const int k = keyLength == 16 ? 0 : keyLength == 24 ? 1 : keyLength == 32 ? 2 : -1;
     return k < 0 ? nullptr : ciphers.table[k][mode];
@@ -52,22 +50,15 @@ struct CipherCtxFree {
     void operator()(EVP_CIPHER_CTX* p) const { EVP_CIPHER_CTX_free(p); }
 };
 
-int RoundUp(size_t n)
-{
-    return static_cast<int>((n + kBlock - 1) / kBlock * kBlock);
-}
+int RoundUp(size_t n) { return static_cast<int>((n + kBlock - 1) / kBlock * kBlock); }
 
 }  // namespace
 
 CAES::CAES() : m_bKeySet(false), m_aucKey(), m_iKeyLength(0) {}
 
-CAES::~CAES()
-{
-    (void)memset_s(m_aucKey, sizeof m_aucKey, 0, sizeof m_aucKey);
-}
+CAES::~CAES() { (void)memset_s(m_aucKey, sizeof m_aucKey, 0, sizeof m_aucKey); }
 
-bool CAES::SetKey(const unsigned char* key, int length)
-{
+bool CAES::SetKey(const unsigned char* key, int length) {
     m_bKeySet = false;
     m_iKeyLength = 0;
     (void)memset_s(m_aucKey, sizeof m_aucKey, 0, sizeof m_aucKey);
@@ -84,15 +75,14 @@ bool CAES::SetKey(const unsigned char* key, int length)
 }
 
 bool CAES::Cipher(int mode, bool encrypt, const unsigned char* iv, const unsigned char* in, int length,
-                  unsigned char* out) const
-{
+                  unsigned char* out) const {
     const EVP_CIPHER* cipher = CipherFor(m_iKeyLength, mode);
     std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
     int n = 0;
     int tail = 0;
     const bool ok = cipher != nullptr && ctx && length % kBlock == 0 &&
-                    EVP_CipherInit_ex2(ctx.get(), cipher, m_aucKey, mode == kModeCbc ? iv : nullptr,
-                                       encrypt ? 1 : 0, nullptr) == 1 &&
+                    EVP_CipherInit_ex2(ctx.get(), cipher, m_aucKey, mode == kModeCbc ? iv : nullptr, encrypt ? 1 : 0,
+                                       nullptr) == 1 &&
                     EVP_CIPHER_CTX_set_padding(ctx.get(), 0) == 1 &&
                     EVP_CipherUpdate(ctx.get(), out, &n, in, length) == 1 &&
                     EVP_CipherFinal_ex(ctx.get(), out + n, &tail) == 1 && n + tail == length;
@@ -102,33 +92,28 @@ bool CAES::Cipher(int mode, bool encrypt, const unsigned char* iv, const unsigne
     return ok;
 }
 
-bool CAES::CheckStateAndArgument(const void* p, const void* q, int length) const
-{
+bool CAES::CheckStateAndArgument(const void* p, const void* q, int length) const {
     return m_bKeySet && p != nullptr && q != nullptr && length > 0;
 }
 
-bool CAES::CheckCbcStateAndArgument(const void* p, const void* iv, const void* q, int length) const
-{
+bool CAES::CheckCbcStateAndArgument(const void* p, const void* iv, const void* q, int length) const {
     return CheckStateAndArgument(p, q, length) && iv != nullptr;
 }
 
 bool CAES::CheckCbcSecurityStateAndArgument(const void* p, const void* iv, int ivLength, const void* q,
-                                            int length) const
-{
+                                            int length) const {
     // The cipher reads 16 IV bytes: a shorter IV would be read past its end.
     return CheckCbcStateAndArgument(p, iv, q, length) && ivLength >= kBlock;
 }
 
 bool CAES::EncryptByRandomIV(const unsigned char* plain, int length, const unsigned char* iv,
-                             unsigned char* cipher) const
-{
+                             unsigned char* cipher) const {
     unsigned char ivCopy[kBlock];
     std::memcpy(ivCopy, iv, kBlock);
     return Cipher(kModeCbc, true, ivCopy, plain, length, cipher);
 }
 
-bool CAES::EncodeByRandomIV(const unsigned char* cipher, int length, char* out, int size) const
-{
+bool CAES::EncodeByRandomIV(const unsigned char* cipher, int length, char* out, int size) const {
     SecureBuffer text(static_cast<size_t>(CBase64::GetEncodeBinarySize(length)));
     int textLength = static_cast<int>(text.Size());
     if (!text.Ok() || !CBase64::EncodeBinary(cipher, length, text.Data(), textLength) || textLength >= size) {
@@ -141,8 +126,7 @@ bool CAES::EncodeByRandomIV(const unsigned char* cipher, int length, char* out, 
 }
 
 bool CAES::EncryptToText(const char* in, size_t len, bool withTerminator, const unsigned char* iv, char* out,
-                         int size) const
-{
+                         int size) const {
     if (len == 0) {
         out[0] = '\0';
         return true;
@@ -168,8 +152,7 @@ bool CAES::EncryptToText(const char* in, size_t len, bool withTerminator, const 
     return EncodeByRandomIV(cipher.Data(), plainLength, out, size);
 }
 
-bool CAES::EncryptString(const char* in, char* out, int size) const
-{
+bool CAES::EncryptString(const char* in, char* out, int size) const {
     if (!CheckStateAndArgument(in, out, size)) {
         return false;
     }
@@ -181,27 +164,25 @@ namespace {
 
 // Base64-decodes a zero-terminated text into buf; false when it is not
 // Base64, too long, or the decoded length is not a multiple of 16.
-bool DecodeBlocks(const char* in, std::unique_ptr<SecureBuffer>& buf, int& length)
-{
+bool DecodeBlocks(const char* in, std::unique_ptr<SecureBuffer>& buf, int& length) {
     const size_t textLength = std::strlen(in);
     if (textLength >= kMaxInput) {
         return false;
     }
-    buf.reset(new (std::nothrow) SecureBuffer(
-        static_cast<size_t>(CBase64::GetDecodeBinarySize(static_cast<int>(textLength)))));
+    buf.reset(new (std::nothrow)
+                  SecureBuffer(static_cast<size_t>(CBase64::GetDecodeBinarySize(static_cast<int>(textLength)))));
     if (!buf || !buf->Ok()) {
         return false;
     }
     length = static_cast<int>(buf->Size());
-    return CBase64::DecodeBinary(reinterpret_cast<const unsigned char*>(in), static_cast<int>(textLength),
-                                 buf->Data(), length) &&
+    return CBase64::DecodeBinary(reinterpret_cast<const unsigned char*>(in), static_cast<int>(textLength), buf->Data(),
+                                 length) &&
            length % kBlock == 0;
 }
 
 }  // namespace
 
-bool CAES::DecryptString(const char* in, char* out, int size) const
-{
+bool CAES::DecryptString(const char* in, char* out, int size) const {
     if (!CheckStateAndArgument(in, out, size)) {
         return false;
     }
@@ -230,32 +211,28 @@ bool CAES::DecryptString(const char* in, char* out, int size) const
     return true;
 }
 
-bool CAES::EncryptBinary(const unsigned char* in, int length, unsigned char* out) const
-{
+bool CAES::EncryptBinary(const unsigned char* in, int length, unsigned char* out) const {
     if (!CheckStateAndArgument(in, out, length) || length % kBlock != 0) {
         return false;
     }
     return Cipher(kModeBlock, true, nullptr, in, length, out);
 }
 
-bool CAES::DecryptBinary(const unsigned char* in, int length, unsigned char* out) const
-{
+bool CAES::DecryptBinary(const unsigned char* in, int length, unsigned char* out) const {
     if (!CheckStateAndArgument(in, out, length) || length % kBlock != 0) {
         return false;
     }
     return Cipher(kModeBlock, false, nullptr, in, length, out);
 }
 
-bool CAES::EncryptCbcString(const char* in, const char* iv, char* out, int size) const
-{
+bool CAES::EncryptCbcString(const char* in, const char* iv, char* out, int size) const {
     if (!CheckCbcStateAndArgument(in, iv, out, size)) {
         return false;
     }
     return EncryptToText(in, std::strlen(in), false, reinterpret_cast<const unsigned char*>(iv), out, size);
 }
 
-bool CAES::DecryptCbcString(const char* in, const char* iv, char* out, int size) const
-{
+bool CAES::DecryptCbcString(const char* in, const char* iv, char* out, int size) const {
     if (!CheckCbcStateAndArgument(in, iv, out, size)) {
         return false;
     }
@@ -286,9 +263,7 @@ bool CAES::DecryptCbcString(const char* in, const char* iv, char* out, int size)
     return true;
 }
 
-bool CAES::EncryptCbcByRandomIV(const char* in, int inLength, const char* iv, int ivLength, char* out,
-                                int size) const
-{
+bool CAES::EncryptCbcByRandomIV(const char* in, int inLength, const char* iv, int ivLength, char* out, int size) const {
     if (!CheckCbcSecurityStateAndArgument(in, iv, ivLength, out, size) || inLength < 0) {
         return false;
     }
@@ -296,8 +271,7 @@ bool CAES::EncryptCbcByRandomIV(const char* in, int inLength, const char* iv, in
                          size);
 }
 
-bool CAES::DecryptCbcByRandomIV(const char* in, const char* iv, int ivLength, char* out, int& outLength) const
-{
+bool CAES::DecryptCbcByRandomIV(const char* in, const char* iv, int ivLength, char* out, int& outLength) const {
     if (!CheckCbcSecurityStateAndArgument(in, iv, ivLength, out, outLength)) {
         return false;
     }
@@ -319,8 +293,8 @@ bool CAES::DecryptCbcByRandomIV(const char* in, const char* iv, int ivLength, ch
     }
     unsigned char ivCopy[kBlock];
     std::memcpy(ivCopy, iv, kBlock);
-    if (length > 0 && !Cipher(kModeCbc, false, ivCopy, decoded->Data(), length,
-                              reinterpret_cast<unsigned char*>(out))) {
+    if (length > 0 &&
+        !Cipher(kModeCbc, false, ivCopy, decoded->Data(), length, reinterpret_cast<unsigned char*>(out))) {
         out[0] = '\0';
         return false;
     }
@@ -329,8 +303,7 @@ bool CAES::DecryptCbcByRandomIV(const char* in, const char* iv, int ivLength, ch
     return true;
 }
 
-bool CAES::EncodeCbcSaltString(const char* in, char* out, int size) const
-{
+bool CAES::EncodeCbcSaltString(const char* in, char* out, int size) const {
     if (!CheckStateAndArgument(in, out, size)) {
         return false;
     }
@@ -346,8 +319,7 @@ bool CAES::EncodeCbcSaltString(const char* in, char* out, int size) const
     return EncodeByRandomIV(reinterpret_cast<const unsigned char*>(in), static_cast<int>(len), out, size);
 }
 
-bool CAES::DncodeCbcSaltString(const char* in, char* out, int size) const
-{
+bool CAES::DncodeCbcSaltString(const char* in, char* out, int size) const {
     if (!CheckStateAndArgument(in, out, size)) {
         return false;
     }
@@ -366,16 +338,14 @@ bool CAES::DncodeCbcSaltString(const char* in, char* out, int size) const
     return true;
 }
 
-int CAES::GetStringEncryptedBufferLen(int length)
-{
+int CAES::GetStringEncryptedBufferLen(int length) {
     if (length < 0 || static_cast<size_t>(length) >= kMaxInput) {
         return 0;
     }
     return CBase64::GetEncodeBinarySize((length + kBlock) / kBlock * kBlock) + 1;
 }
 
-int CAES::GetStringEncryptedBufferLen(const char* text)
-{
+int CAES::GetStringEncryptedBufferLen(const char* text) {
     if (text == nullptr) {
         return 0;
     }
@@ -383,13 +353,9 @@ int CAES::GetStringEncryptedBufferLen(const char* text)
     return len >= kMaxInput ? 0 : GetStringEncryptedBufferLen(static_cast<int>(len));
 }
 
-int CAES::GetStringDecryptedBufferLen(int length)
-{
-    return CBase64::GetDecodeBinarySize(length);
-}
+int CAES::GetStringDecryptedBufferLen(int length) { return CBase64::GetDecodeBinarySize(length); }
 
-int CAES::GetStringDecryptedBufferLen(const char* text)
-{
+int CAES::GetStringDecryptedBufferLen(const char* text) {
     if (text == nullptr) {
         return 0;
     }

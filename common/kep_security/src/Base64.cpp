@@ -17,15 +17,9 @@ namespace {
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=";
 
 // Sizes above INT_MAX (or from negative lengths) are reported as 0.
-int ClampSize(int64_t v)
-{
-    return (v < 0 || v > INT_MAX) ? 0 : static_cast<int>(v);
-}
+int ClampSize(int64_t v) { return (v < 0 || v > INT_MAX) ? 0 : static_cast<int>(v); }
 
-bool IsSpace(unsigned char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
+bool IsSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
 struct EncodeCtxFree {
     void operator()(EVP_ENCODE_CTX* p) const { EVP_ENCODE_CTX_free(p); }
@@ -34,40 +28,35 @@ using EncodeCtx = std::unique_ptr<EVP_ENCODE_CTX, EncodeCtxFree>;
 
 }  // namespace
 
-int CBase64::GetEncodeBinarySize(int length)
-{
+int CBase64::GetEncodeBinarySize(int length) {
     if (length < 0) {
         return 0;
     }
     return ClampSize((static_cast<int64_t>(length) + 2) / 3 * 4 + 1);
 }
 
-int CBase64::GetDecodeBinarySize(int length)
-{
+int CBase64::GetDecodeBinarySize(int length) {
     if (length < 0) {
         return 0;
     }
     return ClampSize((static_cast<int64_t>(length) + 3) / 4 * 3 + 1);
 }
 
-int CBase64::GetEncodeStringSize(const char* text)
-{
+int CBase64::GetEncodeStringSize(const char* text) {
     if (text == nullptr) {
         return 0;
     }
     return ClampSize((static_cast<int64_t>(std::strlen(text)) + 2) / 3 * 4 + 2);
 }
 
-int CBase64::GetDecodeStringSize(const char* text)
-{
+int CBase64::GetDecodeStringSize(const char* text) {
     if (text == nullptr) {
         return 0;
     }
     return ClampSize((static_cast<int64_t>(std::strlen(text)) + 3) / 4 * 3 + 2);
 }
 
-bool CBase64::EncodeBinary(const unsigned char* in, int length, unsigned char* out, int& outLength)
-{
+bool CBase64::EncodeBinary(const unsigned char* in, int length, unsigned char* out, int& outLength) {
     if (in == nullptr || out == nullptr || length < 1) {
         return false;
     }
@@ -84,8 +73,7 @@ bool CBase64::EncodeBinary(const unsigned char* in, int length, unsigned char* o
     return true;
 }
 
-bool CBase64::DecodeBinary(const unsigned char* in, int length, unsigned char* out, int& outLength)
-{
+bool CBase64::DecodeBinary(const unsigned char* in, int length, unsigned char* out, int& outLength) {
     if (in == nullptr || out == nullptr || length < 1) {
         return false;
     }
@@ -114,8 +102,7 @@ bool CBase64::DecodeBinary(const unsigned char* in, int length, unsigned char* o
     return true;
 }
 
-bool CBase64::EncodeBinaryFormat(const unsigned char* in, int length, unsigned char* out, int& outLength)
-{
+bool CBase64::EncodeBinaryFormat(const unsigned char* in, int length, unsigned char* out, int& outLength) {
     if (in == nullptr || out == nullptr || length <= 0) {
         return false;
     }
@@ -142,8 +129,7 @@ bool CBase64::EncodeBinaryFormat(const unsigned char* in, int length, unsigned c
     return true;
 }
 
-bool CBase64::DecodeBinaryFormat(const unsigned char* in, int length, unsigned char* out, int& outLength)
-{
+bool CBase64::DecodeBinaryFormat(const unsigned char* in, int length, unsigned char* out, int& outLength) {
     if (in == nullptr || out == nullptr || length <= 0) {
         return false;
     }
@@ -181,8 +167,7 @@ namespace {
 using BinaryCoder = bool (*)(const unsigned char* in, int length, unsigned char* out, int& outLength);
 
 // A text through a binary coder; the result is zero-terminated within size.
-bool CodeString(BinaryCoder coder, const char* in, char* out, int size)
-{
+bool CodeString(BinaryCoder coder, const char* in, char* out, int size) {
     if (in == nullptr || out == nullptr || size < 1) {
         return false;
     }
@@ -203,18 +188,15 @@ bool CodeString(BinaryCoder coder, const char* in, char* out, int size)
 
 }  // namespace
 
-bool CBase64::EncodeString(const char* in, char* out, int size)
-{
+bool CBase64::EncodeString(const char* in, char* out, int size) {
     return CodeString(&CBase64::EncodeBinary, in, out, size);
 }
 
-bool CBase64::DecodeString(const char* in, char* out, int size)
-{
+bool CBase64::DecodeString(const char* in, char* out, int size) {
     return CodeString(&CBase64::DecodeBinary, in, out, size);
 }
 
-int CBase64::find_pos(char ch)
-{
+int CBase64::find_pos(char ch) {
     if (ch == '\0') {
         return 0;
     }
@@ -222,8 +204,7 @@ int CBase64::find_pos(char ch)
     return p == nullptr ? 0 : static_cast<int>(p - kAlphabet);
 }
 
-int CBase64::base64_encode(const unsigned char* in, int length, unsigned char* out)
-{
+int CBase64::base64_encode(const unsigned char* in, int length, unsigned char* out) {
     int o = 0;
     int i = 0;
     for (; i + 2 < length; i += 3) {
@@ -248,8 +229,7 @@ int CBase64::base64_encode(const unsigned char* in, int length, unsigned char* o
     return o;
 }
 
-int CBase64::base64_decode(const unsigned char* in, unsigned int length, unsigned char* out)
-{
+int CBase64::base64_decode(const unsigned char* in, unsigned int length, unsigned char* out) {
     unsigned int pad = 0;
     for (unsigned int k = 1; k <= 3 && k <= length; ++k) {
         if (in[length - k] == '=') {

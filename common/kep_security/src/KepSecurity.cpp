@@ -28,8 +28,7 @@ struct Algorithms {
     EVP_MD* md[kAlgoCount];
     EVP_MAC_CTX* hmacSha256;  // digest set; duplicated for every use
 
-    Algorithms() : md(), hmacSha256(nullptr)
-    {
+    Algorithms() : md(), hmacSha256(nullptr) {
         md[kMd5] = EVP_MD_fetch(nullptr, "MD5", nullptr);
         md[kSha1] = EVP_MD_fetch(nullptr, "SHA1", nullptr);
         md[kSha256] = EVP_MD_fetch(nullptr, "SHA256", nullptr);
@@ -50,20 +49,15 @@ struct Algorithms {
     }
 };
 
-const Algorithms& Algos()
-{
+const Algorithms& Algos() {
     static const Algorithms algorithms;
     return algorithms;
 }
 
-int DigestSize(Algo a)
-{
-    return a == kMd5 ? 16 : a == kSha1 ? 20 : 32;
-}
+int DigestSize(Algo a) { return a == kMd5 ? 16 : a == kSha1 ? 20 : 32; }
 
 // Raw digest into out (DigestSize(a) bytes); the size or 0.
-int Digest(Algo a, const void* data, int length, unsigned char* out)
-{
+int Digest(Algo a, const void* data, int length, unsigned char* out) {
     if (data == nullptr || out == nullptr || length <= 0) {
         return 0;
     }
@@ -78,15 +72,13 @@ int Digest(Algo a, const void* data, int length, unsigned char* out)
 }
 
 // Hex text of bytes with its terminator; returns 2 * n + 1.
-int ToHex(const unsigned char* bytes, int n, char* out)
-{
+int ToHex(const unsigned char* bytes, int n, char* out) {
     KEP_BinaryToHexes(bytes, n, out);
     out[2 * n] = '\0';
     return 2 * n + 1;
 }
 
-int DigestHex(Algo a, const void* data, int length, char* out)
-{
+int DigestHex(Algo a, const void* data, int length, char* out) {
     if (data == nullptr || out == nullptr || length <= 0) {
         return 0;
     }
@@ -111,20 +103,17 @@ struct MacCtxFree {
 // Incremental hash of several inputs.
 class Hasher {
 public:
-    explicit Hasher(Algo a) : m_algo(a), m_ctx(EVP_MD_CTX_new())
-    {
+    explicit Hasher(Algo a) : m_algo(a), m_ctx(EVP_MD_CTX_new()) {
         const EVP_MD* md = Algos().md[a];
         m_ok = m_ctx && md != nullptr && EVP_DigestInit_ex2(m_ctx.get(), md, nullptr) == 1;
     }
-    Hasher& Add(const void* p, size_t n)
-    {
+    Hasher& Add(const void* p, size_t n) {
         m_ok = m_ok && (n == 0 || EVP_DigestUpdate(m_ctx.get(), p, n) == 1);
         return *this;
     }
     Hasher& Add(const char* text) { return Add(text, std::strlen(text)); }
     // Raw digest into out; false on any failure.
-    bool Finish(unsigned char* out)
-    {
+    bool Finish(unsigned char* out) {
         unsigned int n = 0;
         m_ok = m_ok && EVP_DigestFinal_ex(m_ctx.get(), out, &n) == 1 && static_cast<int>(n) == DigestSize(m_algo);
         if (!m_ok) {
@@ -139,17 +128,16 @@ private:
     bool m_ok;
 };
 
-int Pbkdf2Sha256(const void* password, int passwordLength, const void* salt, int saltLength,
-                 unsigned char* out, int iterations)
-{
+int Pbkdf2Sha256(const void* password, int passwordLength, const void* salt, int saltLength, unsigned char* out,
+                 int iterations) {
     if (password == nullptr || salt == nullptr || out == nullptr || passwordLength <= 0 || saltLength <= 0 ||
         iterations <= 0) {
         return 0;
     }
     const EVP_MD* md = Algos().md[kSha256];
     if (md == nullptr ||
-        PKCS5_PBKDF2_HMAC(static_cast<const char*>(password), passwordLength,
-                          static_cast<const unsigned char*>(salt), saltLength, iterations, md, 32, out) != 1) {
+        PKCS5_PBKDF2_HMAC(static_cast<const char*>(password), passwordLength, static_cast<const unsigned char*>(salt),
+                          saltLength, iterations, md, 32, out) != 1) {
         ERR_clear_error();
         return 0;
     }
@@ -157,17 +145,15 @@ int Pbkdf2Sha256(const void* password, int passwordLength, const void* salt, int
 }
 
 // A given length of 0, or one beyond the text's terminator, means the text length.
-size_t TextLength(const char* text, unsigned int length)
-{
+size_t TextLength(const char* text, unsigned int length) {
     return length == 0 ? std::strlen(text) : strnlen(text, length);
 }
 
 // HTTP digest HA1 as hex text (2 * digest size + 1 bytes).
-int DigestCalcHA1(Algo a, const char* sessionName, const char* algorithm, const char* userName,
-                  const char* realm, const char* password, const char* nonce, const char* cnonce, char* out)
-{
-    if (algorithm == nullptr || userName == nullptr || realm == nullptr || password == nullptr ||
-        nonce == nullptr || cnonce == nullptr || out == nullptr) {
+int DigestCalcHA1(Algo a, const char* sessionName, const char* algorithm, const char* userName, const char* realm,
+                  const char* password, const char* nonce, const char* cnonce, char* out) {
+    if (algorithm == nullptr || userName == nullptr || realm == nullptr || password == nullptr || nonce == nullptr ||
+        cnonce == nullptr || out == nullptr) {
         return kParaInvalid;
     }
     unsigned char ha1[EVP_MAX_MD_SIZE];
@@ -192,8 +178,7 @@ int DigestCalcHA1(Algo a, const char* sessionName, const char* algorithm, const 
 }
 
 int DigestCalcResponse(Algo a, const char* ha1, const char* nonce, const char* nonceCount, const char* cnonce,
-                       const char* qop, const char* method, const char* uri, const char* hEntity, char* out)
-{
+                       const char* qop, const char* method, const char* uri, const char* hEntity, char* out) {
     if (ha1 == nullptr || nonce == nullptr || nonceCount == nullptr || cnonce == nullptr || qop == nullptr ||
         method == nullptr || uri == nullptr || hEntity == nullptr || out == nullptr) {
         return kParaInvalid;
@@ -231,39 +216,19 @@ int DigestCalcResponse(Algo a, const char* ha1, const char* nonce, const char* n
 
 extern "C" {
 
-int KEP_Security_MD5(const void* data, int length, unsigned char* out)
-{
-    return Digest(kMd5, data, length, out);
-}
+int KEP_Security_MD5(const void* data, int length, unsigned char* out) { return Digest(kMd5, data, length, out); }
 
-int KEP_Security_MD5_Hex(const void* data, int length, char* out)
-{
-    return DigestHex(kMd5, data, length, out);
-}
+int KEP_Security_MD5_Hex(const void* data, int length, char* out) { return DigestHex(kMd5, data, length, out); }
 
-int KEP_Security_SHA1(const void* data, int length, unsigned char* out)
-{
-    return Digest(kSha1, data, length, out);
-}
+int KEP_Security_SHA1(const void* data, int length, unsigned char* out) { return Digest(kSha1, data, length, out); }
 
-int KEP_Security_SHA1_Hex(const void* data, int length, char* out)
-{
-    return DigestHex(kSha1, data, length, out);
-}
+int KEP_Security_SHA1_Hex(const void* data, int length, char* out) { return DigestHex(kSha1, data, length, out); }
 
-int KEP_Security_SHA256(const void* data, int length, unsigned char* out)
-{
-    return Digest(kSha256, data, length, out);
-}
+int KEP_Security_SHA256(const void* data, int length, unsigned char* out) { return Digest(kSha256, data, length, out); }
 
-int KEP_Security_SHA256_Hex(const void* data, int length, char* out)
-{
-    return DigestHex(kSha256, data, length, out);
-}
+int KEP_Security_SHA256_Hex(const void* data, int length, char* out) { return DigestHex(kSha256, data, length, out); }
 
-int KEP_Security_HMAC_SHA256_Hex(const void* message, int messageLength, const void* key, int keyLength,
-                                 char* out)
-{
+int KEP_Security_HMAC_SHA256_Hex(const void* message, int messageLength, const void* key, int keyLength, char* out) {
     if (message == nullptr || key == nullptr || out == nullptr || messageLength <= 0 || keyLength <= 0) {
         return 0;
     }
@@ -271,12 +236,12 @@ int KEP_Security_HMAC_SHA256_Hex(const void* message, int messageLength, const v
     std::unique_ptr<EVP_MAC_CTX, MacCtxFree> ctx(tmpl != nullptr ? EVP_MAC_CTX_dup(tmpl) : nullptr);
     unsigned char mac[EVP_MAX_MD_SIZE];
     size_t n = 0;
-    const bool ok = ctx &&
-                    EVP_MAC_init(ctx.get(), static_cast<const unsigned char*>(key), static_cast<size_t>(keyLength),
-                                 nullptr) == 1 &&
-                    EVP_MAC_update(ctx.get(), static_cast<const unsigned char*>(message),
-                                   static_cast<size_t>(messageLength)) == 1 &&
-                    EVP_MAC_final(ctx.get(), mac, &n, sizeof mac) == 1 && n == 32;
+    const bool ok =
+        ctx &&
+        EVP_MAC_init(ctx.get(), static_cast<const unsigned char*>(key), static_cast<size_t>(keyLength), nullptr) == 1 &&
+        EVP_MAC_update(ctx.get(), static_cast<const unsigned char*>(message), static_cast<size_t>(messageLength)) ==
+            1 &&
+        EVP_MAC_final(ctx.get(), mac, &n, sizeof mac) == 1 && n == 32;
     if (!ok) {
         ERR_clear_error();
         return 0;
@@ -287,20 +252,17 @@ int KEP_Security_HMAC_SHA256_Hex(const void* message, int messageLength, const v
 }
 
 int KEP_Security_PBKDF2_SHA256(const void* password, int passwordLength, const void* salt, int saltLength,
-                               unsigned char* out)
-{
+                               unsigned char* out) {
     return Pbkdf2Sha256(password, passwordLength, salt, saltLength, out, kPbkdf2Iterations);
 }
 
-int KEP_Security_PBKDF2_SHA256_WithIter(const void* password, int passwordLength, const void* salt,
-                                        int saltLength, unsigned char* out, int iterations)
-{
+int KEP_Security_PBKDF2_SHA256_WithIter(const void* password, int passwordLength, const void* salt, int saltLength,
+                                        unsigned char* out, int iterations) {
     return Pbkdf2Sha256(password, passwordLength, salt, saltLength, out, iterations);
 }
 
-int KEP_Security_PBKDF2_SHA256_Hex(const void* password, int passwordLength, const void* salt,
-                                   int saltLength, char* out)
-{
+int KEP_Security_PBKDF2_SHA256_Hex(const void* password, int passwordLength, const void* salt, int saltLength,
+                                   char* out) {
     if (out == nullptr) {
         return 0;
     }
@@ -315,8 +277,7 @@ int KEP_Security_PBKDF2_SHA256_Hex(const void* password, int passwordLength, con
 
 int KEP_Security_Derive_Key(unsigned char* out, unsigned int outLength, const char* password,
                             unsigned int passwordLength, const char* salt, unsigned int saltLength,
-                            unsigned int iterations)
-{
+                            unsigned int iterations) {
     if (out == nullptr || password == nullptr || salt == nullptr || outLength == 0) {
         return 1;
     }
@@ -337,29 +298,24 @@ int KEP_Security_Derive_Key(unsigned char* out, unsigned int outLength, const ch
 }
 
 int KEP_Security_Http_MD5_DigestCalcHA1(const char* algorithm, const char* userName, const char* realm,
-                                        const char* password, const char* nonce, const char* cnonce, char* out)
-{
+                                        const char* password, const char* nonce, const char* cnonce, char* out) {
     return DigestCalcHA1(kMd5, "md5-sess", algorithm, userName, realm, password, nonce, cnonce, out);
 }
 
 int KEP_Security_Http_MD5_DigestCalcResponse(const char* ha1, const char* nonce, const char* nonceCount,
-                                             const char* cnonce, const char* qop, const char* method,
-                                             const char* uri, const char* hEntity, char* out)
-{
+                                             const char* cnonce, const char* qop, const char* method, const char* uri,
+                                             const char* hEntity, char* out) {
     return DigestCalcResponse(kMd5, ha1, nonce, nonceCount, cnonce, qop, method, uri, hEntity, out);
 }
 
 int KEP_Security_Http_SHA256_DigestCalcHA1(const char* algorithm, const char* userName, const char* realm,
-                                           const char* password, const char* nonce, const char* cnonce,
-                                           char* out)
-{
+                                           const char* password, const char* nonce, const char* cnonce, char* out) {
     return DigestCalcHA1(kSha256, "sha256-sess", algorithm, userName, realm, password, nonce, cnonce, out);
 }
 
 int KEP_Security_Http_SHA256_DigestCalcResponse(const char* ha1, const char* nonce, const char* nonceCount,
                                                 const char* cnonce, const char* qop, const char* method,
-                                                const char* uri, const char* hEntity, char* out)
-{
+                                                const char* uri, const char* hEntity, char* out) {
     return DigestCalcResponse(kSha256, ha1, nonce, nonceCount, cnonce, qop, method, uri, hEntity, out);
 }
 

@@ -39,8 +39,7 @@ using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
 using PkeyCtx = std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree>;
 using Bn = std::unique_ptr<BIGNUM, BnFree>;
 
-EVP_PKEY* Generate(int bits)
-{
+EVP_PKEY* Generate(int bits) {
     PkeyCtx ctx(EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr));
     Bn e(BN_new());
     EVP_PKEY* key = nullptr;
@@ -55,12 +54,10 @@ EVP_PKEY* Generate(int bits)
 }
 
 // Builds a key from parameters of the given selection.
-EVP_PKEY* FromParams(OSSL_PARAM* params, int selection)
-{
+EVP_PKEY* FromParams(OSSL_PARAM* params, int selection) {
     PkeyCtx ctx(EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr));
     EVP_PKEY* key = nullptr;
-    if (!ctx || EVP_PKEY_fromdata_init(ctx.get()) != 1 ||
-        EVP_PKEY_fromdata(ctx.get(), &key, selection, params) != 1) {
+    if (!ctx || EVP_PKEY_fromdata_init(ctx.get()) != 1 || EVP_PKEY_fromdata(ctx.get(), &key, selection, params) != 1) {
         EVP_PKEY_free(key);
         key = nullptr;
     }
@@ -68,8 +65,7 @@ EVP_PKEY* FromParams(OSSL_PARAM* params, int selection)
 }
 
 // A copy of the public half only.
-EVP_PKEY* DupPublic(const EVP_PKEY* key)
-{
+EVP_PKEY* DupPublic(const EVP_PKEY* key) {
     OSSL_PARAM* params = nullptr;
     if (EVP_PKEY_todata(key, EVP_PKEY_PUBLIC_KEY, &params) != 1) {
         return nullptr;
@@ -78,15 +74,11 @@ EVP_PKEY* DupPublic(const EVP_PKEY* key)
     return FromParams(params, EVP_PKEY_PUBLIC_KEY);
 }
 
-bool IsRsa(const EVP_PKEY* key)
-{
-    return key != nullptr && EVP_PKEY_is_a(key, "RSA") == 1;
-}
+bool IsRsa(const EVP_PKEY* key) { return key != nullptr && EVP_PKEY_is_a(key, "RSA") == 1; }
 
 // Runs an encrypt or decrypt operation with the padding mode; -1 on failure.
 int Transform(EVP_PKEY* key, bool encrypt, int padding, const void* in, int inLength, unsigned char* out,
-              size_t capacity)
-{
+              size_t capacity) {
     if (in == nullptr || out == nullptr || inLength < 0) {
         return -1;
     }
@@ -109,22 +101,19 @@ int Transform(EVP_PKEY* key, bool encrypt, int padding, const void* in, int inLe
 
 // ---- CRSA_Key ----
 
-CRSA_Key* CRSA_Key::GetInstance()
-{
+CRSA_Key* CRSA_Key::GetInstance() {
     static CRSA_Key instance(2048);
     return &instance;
 }
 
 CRSA_Key::CRSA_Key(int bits) : m_pRsaKey(Generate(bits)) {}
 
-CRSA_Key::~CRSA_Key()
-{
+CRSA_Key::~CRSA_Key() {
     EVP_PKEY_free(m_pRsaKey);
     ERR_clear_error();
 }
 
-bool CRSA_Key::ReInit(int bits)
-{
+bool CRSA_Key::ReInit(int bits) {
     EVP_PKEY* key = Generate(bits);
     if (key == nullptr) {
         return false;
@@ -134,8 +123,7 @@ bool CRSA_Key::ReInit(int bits)
     return true;
 }
 
-CRSA_Private_Key* CRSA_Key::DupPrivateKey() const
-{
+CRSA_Private_Key* CRSA_Key::DupPrivateKey() const {
     if (m_pRsaKey == nullptr) {
         return nullptr;
     }
@@ -151,8 +139,7 @@ CRSA_Private_Key* CRSA_Key::DupPrivateKey() const
     return result;
 }
 
-CRSA_Public_Key* CRSA_Key::DupPublicKey() const
-{
+CRSA_Public_Key* CRSA_Key::DupPublicKey() const {
     if (m_pRsaKey == nullptr) {
         return nullptr;
     }
@@ -171,8 +158,7 @@ CRSA_Public_Key* CRSA_Key::DupPublicKey() const
     return result;
 }
 
-CRSA_Public_Key_Info* CRSA_Key::DupPublicKeyInfo() const
-{
+CRSA_Public_Key_Info* CRSA_Key::DupPublicKeyInfo() const {
     if (m_pRsaKey == nullptr) {
         return nullptr;
     }
@@ -184,8 +170,7 @@ CRSA_Public_Key_Info* CRSA_Key::DupPublicKeyInfo() const
     return info;
 }
 
-CRSA_Public_Key_Info* CRSA_Key::DupPublicKeyInfo(int hex) const
-{
+CRSA_Public_Key_Info* CRSA_Key::DupPublicKeyInfo(int hex) const {
     if (m_pRsaKey == nullptr) {
         return nullptr;
     }
@@ -201,19 +186,16 @@ CRSA_Public_Key_Info* CRSA_Key::DupPublicKeyInfo(int hex) const
 
 CRSA_Private_Key::CRSA_Private_Key(evp_pkey_st* key) : m_pRsaKey(key) {}
 
-CRSA_Private_Key::~CRSA_Private_Key()
-{
+CRSA_Private_Key::~CRSA_Private_Key() {
     EVP_PKEY_free(m_pRsaKey);
     ERR_clear_error();
 }
 
-bool CRSA_Private_Key::Decrypt(const void* in, int inLength, void* out, int& outLength)
-{
+bool CRSA_Private_Key::Decrypt(const void* in, int inLength, void* out, int& outLength) {
     return Decrypt(in, inLength, out, outLength, RSA_PKCS1_PADDING);
 }
 
-bool CRSA_Private_Key::Decrypt(const void* in, int inLength, void* out, int& outLength, int padding)
-{
+bool CRSA_Private_Key::Decrypt(const void* in, int inLength, void* out, int& outLength, int padding) {
     if (!IsRsa(m_pRsaKey)) {
         return false;
     }
@@ -236,8 +218,7 @@ bool CRSA_Private_Key::Decrypt(const void* in, int inLength, void* out, int& out
 
 // ---- CRSA_Public_Key ----
 
-CRSA_Public_Key::CRSA_Public_Key(evp_pkey_st* key) : m_pRsaKey(key), m_iEncryptedLen(0)
-{
+CRSA_Public_Key::CRSA_Public_Key(evp_pkey_st* key) : m_pRsaKey(key), m_iEncryptedLen(0) {
     if (m_pRsaKey == nullptr) {
         return;
     }
@@ -250,21 +231,18 @@ CRSA_Public_Key::CRSA_Public_Key(evp_pkey_st* key) : m_pRsaKey(key), m_iEncrypte
     m_iEncryptedLen = size;
 }
 
-CRSA_Public_Key::CRSA_Public_Key(const char* n, const char* e) : m_pRsaKey(nullptr), m_iEncryptedLen(0)
-{
+CRSA_Public_Key::CRSA_Public_Key(const char* n, const char* e) : m_pRsaKey(nullptr), m_iEncryptedLen(0) {
     Build(n, e, false);
 }
 
-CRSA_Public_Key::CRSA_Public_Key(const char* n, const char* e, int /*hex*/) : m_pRsaKey(nullptr), m_iEncryptedLen(0)
-{
+CRSA_Public_Key::CRSA_Public_Key(const char* n, const char* e, int /*hex*/) : m_pRsaKey(nullptr), m_iEncryptedLen(0) {
     Build(n, e, true);
 }
 
 namespace {
 
 // The whole text must be a number; OpenSSL alone would take a leading part.
-Bn ParseNumber(const char* text, bool hex)
-{
+Bn ParseNumber(const char* text, bool hex) {
     if (text == nullptr || text[0] == '\0') {
         return nullptr;
     }
@@ -279,8 +257,7 @@ Bn ParseNumber(const char* text, bool hex)
 
 }  // namespace
 
-void CRSA_Public_Key::Build(const char* n, const char* e, bool hex)
-{
+void CRSA_Public_Key::Build(const char* n, const char* e, bool hex) {
     Bn bnN = ParseNumber(n, hex);
     Bn bnE = ParseNumber(e, hex);
     if (!bnN || !bnE) {
@@ -305,24 +282,18 @@ void CRSA_Public_Key::Build(const char* n, const char* e, bool hex)
     m_iEncryptedLen = size;
 }
 
-CRSA_Public_Key::~CRSA_Public_Key()
-{
+CRSA_Public_Key::~CRSA_Public_Key() {
     EVP_PKEY_free(m_pRsaKey);
     ERR_clear_error();
 }
 
-int CRSA_Public_Key::EncryptedBufferLength() const
-{
-    return m_pRsaKey == nullptr ? 0 : m_iEncryptedLen;
-}
+int CRSA_Public_Key::EncryptedBufferLength() const { return m_pRsaKey == nullptr ? 0 : m_iEncryptedLen; }
 
-bool CRSA_Public_Key::Encrypt(const void* in, int inLength, void* out, int& outLength)
-{
+bool CRSA_Public_Key::Encrypt(const void* in, int inLength, void* out, int& outLength) {
     return Encrypt(in, inLength, out, outLength, RSA_PKCS1_PADDING);
 }
 
-bool CRSA_Public_Key::Encrypt(const void* in, int inLength, void* out, int& outLength, int padding)
-{
+bool CRSA_Public_Key::Encrypt(const void* in, int inLength, void* out, int& outLength, int padding) {
     if (m_pRsaKey == nullptr) {
         return false;
     }
@@ -339,25 +310,21 @@ bool CRSA_Public_Key::Encrypt(const void* in, int inLength, void* out, int& outL
 // ---- CRSA_Public_Key_Info ----
 
 CRSA_Public_Key_Info::CRSA_Public_Key_Info(const evp_pkey_st* key)
-    : m_pszPublicKeyN(nullptr), m_pszPublicKeyE(nullptr), m_bHasInit(false)
-{
+    : m_pszPublicKeyN(nullptr), m_pszPublicKeyE(nullptr), m_bHasInit(false) {
     FromKey(key, false);
 }
 
 CRSA_Public_Key_Info::CRSA_Public_Key_Info(const evp_pkey_st* key, int /*hex*/)
-    : m_pszPublicKeyN(nullptr), m_pszPublicKeyE(nullptr), m_bHasInit(false)
-{
+    : m_pszPublicKeyN(nullptr), m_pszPublicKeyE(nullptr), m_bHasInit(false) {
     FromKey(key, true);
 }
 
-CRSA_Public_Key_Info::~CRSA_Public_Key_Info()
-{
+CRSA_Public_Key_Info::~CRSA_Public_Key_Info() {
     Clean();
     ERR_clear_error();
 }
 
-void CRSA_Public_Key_Info::FromKey(const evp_pkey_st* key, bool hex)
-{
+void CRSA_Public_Key_Info::FromKey(const evp_pkey_st* key, bool hex) {
     if (!IsRsa(key)) {
         return;
     }
@@ -371,8 +338,7 @@ void CRSA_Public_Key_Info::FromKey(const evp_pkey_st* key, bool hex)
     ERR_clear_error();
 }
 
-bool CRSA_Public_Key_Info::Init(const bignum_st* n, const bignum_st* e)
-{
+bool CRSA_Public_Key_Info::Init(const bignum_st* n, const bignum_st* e) {
     Clean();
     if (n == nullptr || e == nullptr) {
         return false;
@@ -386,8 +352,7 @@ bool CRSA_Public_Key_Info::Init(const bignum_st* n, const bignum_st* e)
     return true;
 }
 
-bool CRSA_Public_Key_Info::Init(const bignum_st* n, const bignum_st* e, int /*hex*/)
-{
+bool CRSA_Public_Key_Info::Init(const bignum_st* n, const bignum_st* e, int /*hex*/) {
     Clean();
     if (n == nullptr || e == nullptr) {
         return false;
@@ -401,8 +366,7 @@ bool CRSA_Public_Key_Info::Init(const bignum_st* n, const bignum_st* e, int /*he
     return true;
 }
 
-void CRSA_Public_Key_Info::Clean()
-{
+void CRSA_Public_Key_Info::Clean() {
     OPENSSL_free(m_pszPublicKeyN);
     OPENSSL_free(m_pszPublicKeyE);
     m_pszPublicKeyN = nullptr;

@@ -13,10 +13,11 @@ namespace detail {
 class SecureBuffer {
 public:
     explicit SecureBuffer(size_t size)
-        : m_p(size != 0 ? new (std::nothrow) unsigned char[size]() : nullptr), m_size(size)
-    {
+        : m_p(size != 0 ? new (std::nothrow) unsigned char[size]() : nullptr), m_size(size) {}
+    ~SecureBuffer() {
+        Wipe();
+        delete[] m_p;
     }
-    ~SecureBuffer() { Wipe(); delete[] m_p; }
     SecureBuffer(const SecureBuffer&) = delete;
     SecureBuffer& operator=(const SecureBuffer&) = delete;
 
@@ -25,8 +26,7 @@ public:
     char* Text() { return reinterpret_cast<char*>(m_p); }
     size_t Size() const { return m_size; }
 
-    void Wipe()
-    {
+    void Wipe() {
         for (size_t done = 0; m_p != nullptr && done < m_size;) {
             const size_t n = m_size - done < BOUNDSAFE_RSIZE_MAX ? m_size - done : BOUNDSAFE_RSIZE_MAX;
             (void)memset_s(m_p + done, n, 0, n);

@@ -44,8 +44,7 @@ const BlockVector kBlockVectors[] = {
 
 class AesBlockVectors : public ::testing::TestWithParam<BlockVector> {};
 
-TEST_P(AesBlockVectors, EncryptAndDecryptBinary)
-{
+TEST_P(AesBlockVectors, EncryptAndDecryptBinary) {
     const BlockVector& v = GetParam();
     const std::string key = FromHex(v.key);
     const std::string plain = FromHex(v.plain);
@@ -80,8 +79,7 @@ const CbcVector kCbcVectors[] = {
 
 class AesCbcVectors : public ::testing::TestWithParam<CbcVector> {};
 
-TEST_P(AesCbcVectors, CountedFormIsBase64OfCbc)
-{
+TEST_P(AesCbcVectors, CountedFormIsBase64OfCbc) {
     const CbcVector& v = GetParam();
     const std::string key = FromHex(v.key);
     const std::string iv = FromHex("000102030405060708090a0b0c0d0e0f");
@@ -91,8 +89,8 @@ TEST_P(AesCbcVectors, CountedFormIsBase64OfCbc)
     ASSERT_TRUE(aes.SetKey(U(key), static_cast<int>(key.size())));
 
     char text[128];
-    ASSERT_TRUE(aes.EncryptCbcByRandomIV(plain.data(), static_cast<int>(plain.size()), iv.data(), 16, text,
-                                         sizeof text));
+    ASSERT_TRUE(
+        aes.EncryptCbcByRandomIV(plain.data(), static_cast<int>(plain.size()), iv.data(), 16, text, sizeof text));
     unsigned char raw[64];
     int rawLen = sizeof raw;
     ASSERT_TRUE(CBase64::DecodeBinary(U(std::string(text)), static_cast<int>(std::strlen(text)), raw, rawLen));
@@ -112,8 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Vectors, AesCbcVectors, ::testing::ValuesIn(kCbcVectors
 
 class AesKeyed : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         for (int i = 0; i < 32; ++i) {
             m_key[i] = static_cast<unsigned char>(0xA0 + i);
         }
@@ -124,8 +121,7 @@ protected:
     const char* m_iv = "0123456789abcdefIGNORED";
 };
 
-TEST(AesKey, BadKeysLeaveNoKeyAndEveryOperationFails)
-{
+TEST(AesKey, BadKeysLeaveNoKeyAndEveryOperationFails) {
     const unsigned char key[33] = {1};
     for (int len : {0, 15, 17, 31, 33}) {
         CAES aes;
@@ -151,8 +147,7 @@ TEST(AesKey, BadKeysLeaveNoKeyAndEveryOperationFails)
     EXPECT_TRUE(aes.SetKey(key, 24));
 }
 
-TEST_F(AesKeyed, StringFormSizes)
-{
+TEST_F(AesKeyed, StringFormSizes) {
     char out[128];
     ASSERT_TRUE(m_aes.EncryptString("123456789012345", out, sizeof out));
     EXPECT_EQ(24u, std::strlen(out));
@@ -170,8 +165,7 @@ TEST_F(AesKeyed, StringFormSizes)
     EXPECT_EQ(24u, std::strlen(out));  // no terminator block in the CBC form
 }
 
-TEST_F(AesKeyed, StringFormIsBlockCipherOfTextAndTerminator)
-{
+TEST_F(AesKeyed, StringFormIsBlockCipherOfTextAndTerminator) {
     const std::string text = "secret-password";  // 15 characters + terminator = one block
     char out[64];
     ASSERT_TRUE(m_aes.EncryptString(text.c_str(), out, sizeof out));
@@ -185,10 +179,13 @@ TEST_F(AesKeyed, StringFormIsBlockCipherOfTextAndTerminator)
     EXPECT_STREQ(reinterpret_cast<char*>(expect), out);
 }
 
-TEST_F(AesKeyed, RoundTripsOfEveryForm)
-{
-    const std::string texts[] = {"a", "123456789012345", "1234567890123456", "12345678901234567",
-                                 std::string(100, 'z'), "utf-8 \xc3\xa9\xc3\xa8"};
+TEST_F(AesKeyed, RoundTripsOfEveryForm) {
+    const std::string texts[] = {"a",
+                                 "123456789012345",
+                                 "1234567890123456",
+                                 "12345678901234567",
+                                 std::string(100, 'z'),
+                                 "utf-8 \xc3\xa9\xc3\xa8"};
     for (const std::string& t : texts) {
         SCOPED_TRACE(t);
         char enc[512];
@@ -214,8 +211,7 @@ TEST_F(AesKeyed, RoundTripsOfEveryForm)
     }
 }
 
-TEST_F(AesKeyed, EmptyInputGivesEmptyOutput)
-{
+TEST_F(AesKeyed, EmptyInputGivesEmptyOutput) {
     char out[16] = "keep";
     int outLen = sizeof out;
     EXPECT_TRUE(m_aes.EncryptString("", out, sizeof out));
@@ -232,8 +228,7 @@ TEST_F(AesKeyed, EmptyInputGivesEmptyOutput)
     EXPECT_EQ(0, outLen);
 }
 
-TEST_F(AesKeyed, OutputMustBeLongerThanTheText)
-{
+TEST_F(AesKeyed, OutputMustBeLongerThanTheText) {
     char exact[64];
     ASSERT_TRUE(m_aes.EncryptString("abc", exact, sizeof exact));
     const int len = static_cast<int>(std::strlen(exact));
@@ -255,8 +250,7 @@ TEST_F(AesKeyed, OutputMustBeLongerThanTheText)
     EXPECT_FALSE(m_aes.DecryptCbcByRandomIV(exact, m_iv, 16, dec, cap));
 }
 
-TEST_F(AesKeyed, WrongKeyOrBrokenTextFails)
-{
+TEST_F(AesKeyed, WrongKeyOrBrokenTextFails) {
     char enc[64];
     ASSERT_TRUE(m_aes.EncryptString("attack at dawn", enc, sizeof enc));
     CAES other;
@@ -277,8 +271,7 @@ TEST_F(AesKeyed, WrongKeyOrBrokenTextFails)
     }
 }
 
-TEST_F(AesKeyed, CbcStringStopsAtTheFirstZeroByte)
-{
+TEST_F(AesKeyed, CbcStringStopsAtTheFirstZeroByte) {
     char enc[64];
     char out[64];
     const char lead0[16] = {0, 'a', 'b'};
@@ -291,8 +284,7 @@ TEST_F(AesKeyed, CbcStringStopsAtTheFirstZeroByte)
     EXPECT_STREQ("ab", out);
 }
 
-TEST_F(AesKeyed, CallerIvIsNotChanged)
-{
+TEST_F(AesKeyed, CallerIvIsNotChanged) {
     char iv[17] = "fedcba9876543210";
     char enc[64];
     ASSERT_TRUE(m_aes.EncryptCbcString("the same text twice", iv, enc, sizeof enc));
@@ -305,8 +297,7 @@ TEST_F(AesKeyed, CallerIvIsNotChanged)
     EXPECT_STREQ("fedcba9876543210", iv);
 }
 
-TEST_F(AesKeyed, ShortIvIsRefused)
-{
+TEST_F(AesKeyed, ShortIvIsRefused) {
     // The cipher reads 16 IV bytes; a shorter IV would be read past its end.
     char out[64] = "keep";
     int outLen = sizeof out;
@@ -317,8 +308,7 @@ TEST_F(AesKeyed, ShortIvIsRefused)
     EXPECT_STREQ("keep", out);
 }
 
-TEST_F(AesKeyed, SaltDecodingFillsTheWholeOutput)
-{
+TEST_F(AesKeyed, SaltDecodingFillsTheWholeOutput) {
     const unsigned char salt[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     char text[32];
     int n = sizeof text;
@@ -336,8 +326,7 @@ TEST_F(AesKeyed, SaltDecodingFillsTheWholeOutput)
     EXPECT_FALSE(m_aes.DncodeCbcSaltString("QUJD", out, sizeof out));  // 3 bytes
 }
 
-TEST_F(AesKeyed, SharedObjectServesSeveralThreads)
-{
+TEST_F(AesKeyed, SharedObjectServesSeveralThreads) {
     char expect[64];
     ASSERT_TRUE(m_aes.EncryptCbcString("shared", m_iv, expect, sizeof expect));
     std::vector<std::thread> threads;

@@ -10,8 +10,8 @@
 #include "kep_test_util.h"
 #include "security_test_util.h"
 
-using VESK::CBase64;
 using sectest::U;
+using VESK::CBase64;
 
 namespace {
 
@@ -24,8 +24,7 @@ const Vector kRfc4648[] = {
     {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
 };
 
-TEST(Base64, Rfc4648VectorsWithEveryCoder)
-{
+TEST(Base64, Rfc4648VectorsWithEveryCoder) {
     for (const Vector& v : kRfc4648) {
         SCOPED_TRACE(v.plain);
         const int n = static_cast<int>(std::strlen(v.plain));
@@ -60,8 +59,7 @@ TEST(Base64, Rfc4648VectorsWithEveryCoder)
     }
 }
 
-TEST(Base64, CapacityAndInputRules)
-{
+TEST(Base64, CapacityAndInputRules) {
     const unsigned char data[5] = {1, 2, 3, 4, 5};
     unsigned char out[64];
 
@@ -81,11 +79,11 @@ TEST(Base64, CapacityAndInputRules)
         int capacity;
     };
     const Bad bad[] = {
-        {"Zm9vY", 64},     // length not a multiple of 4
-        {"Zm9*Ym", 64},    // bad character and length
-        {"Zm9*", 64},      // bad character
-        {"Zm9vYmFy", 6},   // capacity below ((8 + 3) / 4) * 3 + 1
-        {"Z===", 64},      // more padding than a group allows
+        {"Zm9vY", 64},    // length not a multiple of 4
+        {"Zm9*Ym", 64},   // bad character and length
+        {"Zm9*", 64},     // bad character
+        {"Zm9vYmFy", 6},  // capacity below ((8 + 3) / 4) * 3 + 1
+        {"Z===", 64},     // more padding than a group allows
     };
     for (const Bad& b : bad) {
         int c = b.capacity;
@@ -98,8 +96,7 @@ TEST(Base64, CapacityAndInputRules)
     EXPECT_EQ(2, cap);
 }
 
-TEST(Base64, SizesAndStringForms)
-{
+TEST(Base64, SizesAndStringForms) {
     EXPECT_EQ(25, CBase64::GetEncodeBinarySize(16));
     EXPECT_EQ(1, CBase64::GetEncodeBinarySize(0));
     EXPECT_EQ(13, CBase64::GetDecodeBinarySize(16));
@@ -121,8 +118,7 @@ TEST(Base64, SizesAndStringForms)
     EXPECT_STREQ("", out);
 }
 
-TEST(Base64, UncheckedDecoderRules)
-{
+TEST(Base64, UncheckedDecoderRules) {
     unsigned char out[8];
     std::memset(out, 'x', sizeof out);
     EXPECT_EQ(2, CBase64::base64_decode(U(std::string("QQ==")), 4, out));
@@ -143,8 +139,7 @@ TEST(Base64, UncheckedDecoderRules)
     EXPECT_EQ(0, CBase64::find_pos('\0'));
 }
 
-std::string Bytes(size_t n)
-{
+std::string Bytes(size_t n) {
     std::string s;
     for (size_t i = 0; i < n; ++i) {
         s.push_back(static_cast<char>((i * 37 + 11) & 0xFF));
@@ -152,8 +147,7 @@ std::string Bytes(size_t n)
     return s;
 }
 
-TEST(Base64, LineBrokenFormMatchesOpensslAndRoundTrips)
-{
+TEST(Base64, LineBrokenFormMatchesOpensslAndRoundTrips) {
     kep::test::TempDir dir("b64");
     for (size_t n : {1u, 47u, 48u, 49u, 95u, 96u, 200u}) {
         SCOPED_TRACE(n);
@@ -177,8 +171,7 @@ TEST(Base64, LineBrokenFormMatchesOpensslAndRoundTrips)
     }
 }
 
-TEST(Base64, LineBrokenFormRules)
-{
+TEST(Base64, LineBrokenFormRules) {
     const unsigned char data[4] = {1, 2, 3, 4};
     unsigned char out[128];
     int cap = ((4 + 2) / 3) * 4 + 82;  // one below the rule

@@ -40,8 +40,7 @@ const DigestVector kDigests[] = {
     {Algo::Sha256, std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
 };
 
-TEST(Digest, PublishedVectorsRawAndHex)
-{
+TEST(Digest, PublishedVectorsRawAndHex) {
     for (const DigestVector& v : kDigests) {
         SCOPED_TRACE(v.hex);
         const int len = static_cast<int>(v.data.size());
@@ -51,18 +50,18 @@ TEST(Digest, PublishedVectorsRawAndHex)
         int rawN = 0;
         int hexN = 0;
         switch (v.algo) {
-        case Algo::Md5:
-            rawN = KEP_Security_MD5(v.data.data(), len, raw);
-            hexN = KEP_Security_MD5_Hex(v.data.data(), len, hex);
-            break;
-        case Algo::Sha1:
-            rawN = KEP_Security_SHA1(v.data.data(), len, raw);
-            hexN = KEP_Security_SHA1_Hex(v.data.data(), len, hex);
-            break;
-        case Algo::Sha256:
-            rawN = KEP_Security_SHA256(v.data.data(), len, raw);
-            hexN = KEP_Security_SHA256_Hex(v.data.data(), len, hex);
-            break;
+            case Algo::Md5:
+                rawN = KEP_Security_MD5(v.data.data(), len, raw);
+                hexN = KEP_Security_MD5_Hex(v.data.data(), len, hex);
+                break;
+            case Algo::Sha1:
+                rawN = KEP_Security_SHA1(v.data.data(), len, raw);
+                hexN = KEP_Security_SHA1_Hex(v.data.data(), len, hex);
+                break;
+            case Algo::Sha256:
+                rawN = KEP_Security_SHA256(v.data.data(), len, raw);
+                hexN = KEP_Security_SHA256_Hex(v.data.data(), len, hex);
+                break;
         }
         const size_t digits = std::strlen(v.hex);
         EXPECT_EQ(static_cast<int>(digits / 2), rawN);
@@ -73,8 +72,7 @@ TEST(Digest, PublishedVectorsRawAndHex)
     }
 }
 
-TEST(Digest, BadArgumentsGiveZero)
-{
+TEST(Digest, BadArgumentsGiveZero) {
     unsigned char raw[32];
     char hex[65] = "keep";
     EXPECT_EQ(0, KEP_Security_MD5("abc", 0, raw));
@@ -96,8 +94,7 @@ struct HmacVector {
 
 const HmacVector kRfc4231[] = {
     {"tc1", std::string(20, '\x0b'), "Hi There", "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
-    {"tc2", "Jefe", "what do ya want for nothing?",
-     "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+    {"tc2", "Jefe", "what do ya want for nothing?", "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
     {"tc3", std::string(20, '\xaa'), std::string(50, '\xdd'),
      "773ea91e36800e46854db8ebd09181a72959098b3ef8c122d9635514ced565fe"},
     {"tc4", FromHex("0102030405060708090a0b0c0d0e0f10111213141516171819"), std::string(50, '\xcd'),
@@ -110,8 +107,7 @@ const HmacVector kRfc4231[] = {
      "9b09ffa71b942fcb27635fbcd5b0e944bfdc63644f0713938a7f51535c3a35e2"},
 };
 
-TEST(Hmac, Rfc4231Vectors)
-{
+TEST(Hmac, Rfc4231Vectors) {
     for (const HmacVector& v : kRfc4231) {
         SCOPED_TRACE(v.name);
         char out[66];
@@ -123,8 +119,7 @@ TEST(Hmac, Rfc4231Vectors)
     }
 }
 
-TEST(Hmac, ConcurrentCallsAgree)
-{
+TEST(Hmac, ConcurrentCallsAgree) {
     const HmacVector& v = kRfc4231[1];
     std::vector<std::thread> threads;
     std::vector<int> bad(4, 0);
@@ -146,8 +141,7 @@ TEST(Hmac, ConcurrentCallsAgree)
     EXPECT_EQ(std::vector<int>(4, 0), bad);
 }
 
-TEST(Hmac, BadArgumentsWriteNothing)
-{
+TEST(Hmac, BadArgumentsWriteNothing) {
     char out[65] = "keep";
     EXPECT_EQ(0, KEP_Security_HMAC_SHA256_Hex("msg", 3, "", 0, out));  // an empty key text
     EXPECT_EQ(0, KEP_Security_HMAC_SHA256_Hex("msg", 0, "key", 3, out));
@@ -172,8 +166,7 @@ const Pbkdf2Sha1Vector kRfc6070[] = {
      "3d2eec4fe41c849b80c8d83662c0e44a8b291a964cf2f07038"},
 };
 
-TEST(DeriveKey, Rfc6070Vectors)
-{
+TEST(DeriveKey, Rfc6070Vectors) {
     for (const Pbkdf2Sha1Vector& v : kRfc6070) {
         SCOPED_TRACE(v.hex);
         const size_t n = std::strlen(v.hex) / 2;
@@ -189,8 +182,7 @@ TEST(DeriveKey, Rfc6070Vectors)
     }
 }
 
-TEST(DeriveKey, DefaultsAndLengthRules)
-{
+TEST(DeriveKey, DefaultsAndLengthRules) {
     unsigned char a[16];
     unsigned char b[16];
     unsigned char c[20];
@@ -219,8 +211,7 @@ TEST(DeriveKey, DefaultsAndLengthRules)
     EXPECT_EQ(1, KEP_Security_Derive_Key(a, 16, "p", 1, nullptr, 1, 1));
 }
 
-TEST(Pbkdf2Sha256, Rfc7914VectorsAndDefaultIterations)
-{
+TEST(Pbkdf2Sha256, Rfc7914VectorsAndDefaultIterations) {
     unsigned char out[32];
     ASSERT_EQ(32, KEP_Security_PBKDF2_SHA256_WithIter("passwd", 6, "salt", 4, out, 1));
     EXPECT_EQ("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc", ToHex(out, 32));
@@ -229,10 +220,10 @@ TEST(Pbkdf2Sha256, Rfc7914VectorsAndDefaultIterations)
 
     // 10000 iterations by default, checked against the openssl command.
     std::string cli;
-    ASSERT_EQ(0, kep::test::runCommand({"openssl", "kdf", "-keylen", "32", "-kdfopt", "digest:SHA256", "-kdfopt",
-                                        "pass:correct horse", "-kdfopt", "salt:NaCl-salt", "-kdfopt", "iter:10000",
-                                        "PBKDF2"},
-                                       &cli))
+    ASSERT_EQ(
+        0, kep::test::runCommand({"openssl", "kdf", "-keylen", "32", "-kdfopt", "digest:SHA256", "-kdfopt",
+                                  "pass:correct horse", "-kdfopt", "salt:NaCl-salt", "-kdfopt", "iter:10000", "PBKDF2"},
+                                 &cli))
         << cli;
     std::string expect;
     for (char ch : cli) {
@@ -256,15 +247,13 @@ TEST(Pbkdf2Sha256, Rfc7914VectorsAndDefaultIterations)
 
 // ---- HTTP digest ----
 
-TEST(HttpDigest, Rfc2617Example)
-{
+TEST(HttpDigest, Rfc2617Example) {
     char ha1[33];
     char response[33];
     ASSERT_EQ(0, KEP_Security_Http_MD5_DigestCalcHA1("MD5", "Mufasa", "testrealm@host.com", "Circle Of Life",
                                                      "dcd98b7102dd2f0e8b11d0f600bfb0c093", "0a4f113b", ha1));
     ASSERT_EQ(0, KEP_Security_Http_MD5_DigestCalcResponse(ha1, "dcd98b7102dd2f0e8b11d0f600bfb0c093", "00000001",
-                                                          "0a4f113b", "auth", "GET", "/dir/index.html", "",
-                                                          response));
+                                                          "0a4f113b", "auth", "GET", "/dir/index.html", "", response));
     EXPECT_STREQ("6629fae49393a05397450978507c4ef1", response);
 }
 
@@ -274,8 +263,7 @@ struct Rfc7616Case {
     const char* response;
 };
 
-TEST(HttpDigest, Rfc7616Examples)
-{
+TEST(HttpDigest, Rfc7616Examples) {
     const char* nonce = "7ypf/xlj9XXwfDPEoM4URrv/xwf94BcCAzFZH4GiTo0v";
     const char* cnonce = "f2/wE4q74E6zIJEtWaHKaf5wv/H5QzzpXusqGemxURZJ";
     const Rfc7616Case cases[] = {{"md5", false, "8ca523f5e9506fed4657c9700eebdbec"},
@@ -290,8 +278,8 @@ TEST(HttpDigest, Rfc7616Examples)
             ASSERT_EQ(0, KEP_Security_Http_SHA256_DigestCalcResponse(ha1, nonce, "00000001", cnonce, "auth", "GET",
                                                                      "/dir/index.html", "", response));
         } else {
-            ASSERT_EQ(0, KEP_Security_Http_MD5_DigestCalcHA1("MD5", "Mufasa", "http-auth@example.org",
-                                                             "Circle of Life", nonce, cnonce, ha1));
+            ASSERT_EQ(0, KEP_Security_Http_MD5_DigestCalcHA1("MD5", "Mufasa", "http-auth@example.org", "Circle of Life",
+                                                             nonce, cnonce, ha1));
             ASSERT_EQ(0, KEP_Security_Http_MD5_DigestCalcResponse(ha1, nonce, "00000001", cnonce, "auth", "GET",
                                                                   "/dir/index.html", "", response));
         }
@@ -299,22 +287,19 @@ TEST(HttpDigest, Rfc7616Examples)
     }
 }
 
-std::string Md5Hex(const std::string& s)
-{
+std::string Md5Hex(const std::string& s) {
     char out[33];
     EXPECT_EQ(33, KEP_Security_MD5_Hex(s.data(), static_cast<int>(s.size()), out));
     return out;
 }
 
-std::string Sha256Hex(const std::string& s)
-{
+std::string Sha256Hex(const std::string& s) {
     char out[65];
     EXPECT_EQ(65, KEP_Security_SHA256_Hex(s.data(), static_cast<int>(s.size()), out));
     return out;
 }
 
-TEST(HttpDigest, SessionVariantHashesTheRawFirstDigest)
-{
+TEST(HttpDigest, SessionVariantHashesTheRawFirstDigest) {
     char plain[33];
     char sess[33];
     char upper[33];
@@ -334,8 +319,7 @@ TEST(HttpDigest, SessionVariantHashesTheRawFirstDigest)
     EXPECT_EQ(Sha256Hex(FromHex(sha) + ":n:c"), shaSess);
 }
 
-TEST(HttpDigest, QopForms)
-{
+TEST(HttpDigest, QopForms) {
     const std::string ha1(32, 'a');
     const std::string ent(32, 'e');
     char out[33];
@@ -344,19 +328,17 @@ TEST(HttpDigest, QopForms)
                                                           ent.c_str(), out));
     EXPECT_EQ(Md5Hex(ha1 + ":N:" + Md5Hex("GET:/u")), out);
     // auth-int (any case) hashes the entity digest into HA2.
-    ASSERT_EQ(0, KEP_Security_Http_MD5_DigestCalcResponse(ha1.c_str(), "N", "00000001", "C", "Auth-Int", "GET",
-                                                          "/u", ent.c_str(), out));
+    ASSERT_EQ(0, KEP_Security_Http_MD5_DigestCalcResponse(ha1.c_str(), "N", "00000001", "C", "Auth-Int", "GET", "/u",
+                                                          ent.c_str(), out));
     EXPECT_EQ(Md5Hex(ha1 + ":N:00000001:C:Auth-Int:" + Md5Hex("GET:/u:" + ent)), out);
 
     const std::string ha1s(64, 'b');
     char out256[65];
-    ASSERT_EQ(0, KEP_Security_Http_SHA256_DigestCalcResponse(ha1s.c_str(), "N", "", "", "", "POST", "/x", "",
-                                                             out256));
+    ASSERT_EQ(0, KEP_Security_Http_SHA256_DigestCalcResponse(ha1s.c_str(), "N", "", "", "", "POST", "/x", "", out256));
     EXPECT_EQ(Sha256Hex(ha1s + ":N:" + Sha256Hex("POST:/x")), out256);
 }
 
-TEST(HttpDigest, ShortHashTextsAreReadOnlyToTheirEnd)
-{
+TEST(HttpDigest, ShortHashTextsAreReadOnlyToTheirEnd) {
     // An empty entity digest with auth-int, or a short HA1, is hashed as given
     // instead of being read past its terminator.
     char out[33];
@@ -367,13 +349,12 @@ TEST(HttpDigest, ShortHashTextsAreReadOnlyToTheirEnd)
     char a[33];
     char b[33];
     ASSERT_EQ(0, KEP_Security_Http_MD5_DigestCalcResponse(longHa1.c_str(), "N", "", "", "", "GET", "/u", "", a));
-    ASSERT_EQ(0, KEP_Security_Http_MD5_DigestCalcResponse(std::string(32, 'a').c_str(), "N", "", "", "", "GET",
-                                                          "/u", "", b));
+    ASSERT_EQ(
+        0, KEP_Security_Http_MD5_DigestCalcResponse(std::string(32, 'a').c_str(), "N", "", "", "", "GET", "/u", "", b));
     EXPECT_STREQ(a, b);
 }
 
-TEST(HttpDigest, NullArgumentsGiveParaInvalid)
-{
+TEST(HttpDigest, NullArgumentsGiveParaInvalid) {
     char out[65];
     for (int i = 0; i < 7; ++i) {
         const char* args[7] = {"a", "u", "r", "p", "n", "c", "x"};
@@ -388,8 +369,8 @@ TEST(HttpDigest, NullArgumentsGiveParaInvalid)
         char* o = i == 8 ? nullptr : out;
         EXPECT_EQ(2, KEP_Security_Http_MD5_DigestCalcResponse(args[0], args[1], args[2], args[3], args[4], args[5],
                                                               args[6], args[7], o));
-        EXPECT_EQ(2, KEP_Security_Http_SHA256_DigestCalcResponse(args[0], args[1], args[2], args[3], args[4],
-                                                                 args[5], args[6], args[7], o));
+        EXPECT_EQ(2, KEP_Security_Http_SHA256_DigestCalcResponse(args[0], args[1], args[2], args[3], args[4], args[5],
+                                                                 args[6], args[7], o));
     }
 }
 

@@ -22,16 +22,14 @@ constexpr int kOaep = 4;
 
 const std::string kSecret = "0123456789ABCDEF";  // 16 bytes
 
-std::string Trim(std::string s)
-{
+std::string Trim(std::string s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) {
         s.pop_back();
     }
     return s;
 }
 
-TEST(RsaKey, ProcessPairAndItsTexts)
-{
+TEST(RsaKey, ProcessPairAndItsTexts) {
     CRSA_Key* pair = CRSA_Key::GetInstance();
     ASSERT_NE(nullptr, pair);
     EXPECT_EQ(pair, CRSA_Key::GetInstance());
@@ -55,8 +53,7 @@ TEST(RsaKey, ProcessPairAndItsTexts)
     EXPECT_EQ(std::string::npos, std::string(hex->GetPublicKeyN()).find_first_not_of("0123456789ABCDEF"));
 }
 
-TEST(RsaKey, KeysFromTextsEncryptForThePrivateKey)
-{
+TEST(RsaKey, KeysFromTextsEncryptForThePrivateKey) {
     CRSA_Key* pair = CRSA_Key::GetInstance();
     std::unique_ptr<CRSA_Public_Key_Info> dec(pair->DupPublicKeyInfo());
     std::unique_ptr<CRSA_Public_Key_Info> hex(pair->DupPublicKeyInfo(1));
@@ -87,8 +84,7 @@ TEST(RsaKey, KeysFromTextsEncryptForThePrivateKey)
     }
 }
 
-TEST(RsaKey, EncryptFailures)
-{
+TEST(RsaKey, EncryptFailures) {
     CRSA_Key* pair = CRSA_Key::GetInstance();
     std::unique_ptr<CRSA_Public_Key> pub(pair->DupPublicKey());
     ASSERT_NE(nullptr, pub);
@@ -108,7 +104,7 @@ TEST(RsaKey, EncryptFailures)
         const char* e;
     };
     const Text bad[] = {{nullptr, "65537"}, {"12345", nullptr}, {"abc", "65537"},
-                        {"12ab", "65537"}, {"", "65537"},      {"-12345", "65537"}};
+                        {"12ab", "65537"},  {"", "65537"},      {"-12345", "65537"}};
     for (const Text& t : bad) {
         CRSA_Public_Key key(t.n, t.e);
         EXPECT_EQ(0, key.EncryptedBufferLength());
@@ -119,8 +115,7 @@ TEST(RsaKey, EncryptFailures)
     EXPECT_EQ(0, badHex.EncryptedBufferLength());
 }
 
-TEST(RsaKey, EmptyWrappersFail)
-{
+TEST(RsaKey, EmptyWrappersFail) {
     CRSA_Private_Key priv(nullptr);
     unsigned char buf[256] = {};
     int len = 0;
@@ -141,8 +136,7 @@ TEST(RsaKey, EmptyWrappersFail)
 }
 
 // The public key as DER, built by the openssl command from the decimal texts.
-std::string WritePublicDer(const kep::test::TempDir& dir, const char* n, const char* e)
-{
+std::string WritePublicDer(const kep::test::TempDir& dir, const char* n, const char* e) {
     const std::string conf = dir.file("pub.cnf");
     kep::test::writeFile(conf, std::string("asn1=SEQUENCE:pubkeyinfo\n"
                                            "[pubkeyinfo]\nalgorithm=SEQUENCE:rsa_alg\n"
@@ -152,13 +146,11 @@ std::string WritePublicDer(const kep::test::TempDir& dir, const char* n, const c
                                    n + "\ne=INTEGER:" + e + "\n");
     const std::string der = dir.file("pub.der");
     std::string out;
-    EXPECT_EQ(0, kep::test::runCommand({"openssl", "asn1parse", "-genconf", conf, "-out", der, "-noout"}, &out))
-        << out;
+    EXPECT_EQ(0, kep::test::runCommand({"openssl", "asn1parse", "-genconf", conf, "-out", der, "-noout"}, &out)) << out;
     return der;
 }
 
-TEST(RsaInterop, OpensslEncryptsWithOurPublicTextsAndWeDecrypt)
-{
+TEST(RsaInterop, OpensslEncryptsWithOurPublicTextsAndWeDecrypt) {
     kep::test::TempDir dir("rsa");
     CRSA_Key* pair = CRSA_Key::GetInstance();
     std::unique_ptr<CRSA_Public_Key_Info> info(pair->DupPublicKeyInfo());
@@ -189,14 +181,13 @@ TEST(RsaInterop, OpensslEncryptsWithOurPublicTextsAndWeDecrypt)
     }
 }
 
-TEST(RsaInterop, WeEncryptWithOpensslModulusAndOpensslDecrypts)
-{
+TEST(RsaInterop, WeEncryptWithOpensslModulusAndOpensslDecrypts) {
     kep::test::TempDir dir("rsa");
     const std::string keyFile = dir.file("key.pem");
     std::string out;
-    ASSERT_EQ(0, kep::test::runCommand({"openssl", "genpkey", "-algorithm", "RSA", "-pkeyopt",
-                                        "rsa_keygen_bits:2048", "-out", keyFile},
-                                       &out))
+    ASSERT_EQ(
+        0, kep::test::runCommand(
+               {"openssl", "genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", keyFile}, &out))
         << out;
     ASSERT_EQ(0, kep::test::runCommand({"openssl", "rsa", "-in", keyFile, "-noout", "-modulus"}, &out)) << out;
     const std::string prefix = "Modulus=";

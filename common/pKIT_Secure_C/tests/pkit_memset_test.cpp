@@ -35,8 +35,7 @@ const Case kCases[] = {
 
 class PkitMemset : public ::testing::TestWithParam<Case> {};
 
-TEST_P(PkitMemset, FollowsTheOrderOfChecks)
-{
+TEST_P(PkitMemset, FollowsTheOrderOfChecks) {
     const Case& c = GetParam();
     unsigned char buf[16];
     std::memset(buf, 0xEE, sizeof buf);
@@ -50,8 +49,7 @@ TEST_P(PkitMemset, FollowsTheOrderOfChecks)
 INSTANTIATE_TEST_SUITE_P(Cases, PkitMemset, ::testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
-TEST(PkitLibrary, LoadingByNameGivesTheSingleBoundsafeFunction)
-{
+TEST(PkitLibrary, LoadingByNameGivesTheSingleBoundsafeFunction) {
     void* lib = dlopen("libpKIT_Secure_C.so", RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(nullptr, lib) << dlerror();
     void* sym = dlsym(lib, "memset_s");

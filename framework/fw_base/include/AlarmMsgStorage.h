@@ -8,8 +8,7 @@
 
 #include "Cmd.h"
 
-class CAlarmMsgStorage
-{
+class CAlarmMsgStorage {
 public:
     static CAlarmMsgStorage& GetInstance();
     ~CAlarmMsgStorage();

@@ -11,8 +11,7 @@ namespace BP {
 // One library. The file opened is "lib" + name + ".so" (a name that already
 // ends in ".so" is used as it is): for a service plug-in in the process's
 // service folder, otherwise found by the system's library search.
-class CDllLoad
-{
+class CDllLoad {
 public:
     CDllLoad(const std::string& name, bool isService);
     virtual ~CDllLoad();
@@ -41,8 +40,7 @@ private:
 };
 
 // Loads each library once by name; used by the main control's thread only.
-class CDllLoadMgr
-{
+class CDllLoadMgr {
 public:
     static CDllLoadMgr& Instance() { return m_Instance; }
     virtual ~CDllLoadMgr();

@@ -6,8 +6,7 @@
 
 namespace BP {
 
-class OSTime
-{
+class OSTime {
 public:
     static OSTime& Instance() { return m_instance; }
     OSTime* operator->() { return this; }

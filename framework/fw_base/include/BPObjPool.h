@@ -8,8 +8,7 @@
 #include <ace/Thread_Mutex.h>
 
 // Base of poolable objects.
-class IObject
-{
+class IObject {
 public:
     explicit IObject(int objectType = 0) : m_iObjectType(objectType) {}
     virtual ~IObject() {}
@@ -29,8 +28,7 @@ namespace BP {
 
 // Objects by kind: the first entry of a kind's list is its template, the
 // entries after it are objects given back for reuse. The pool owns them all.
-class CObjPool
-{
+class CObjPool {
 public:
     static CObjPool* GetInstance();
     // Deletes the pool and every object it holds (a later GetInstance makes a new one).
@@ -61,8 +59,7 @@ private:
 
 // Buffers of fixed sizes. Each buffer is preceded by a 4-byte header that
 // holds its size; callers see the address after the header.
-class CBuffPool
-{
+class CBuffPool {
 public:
     CBuffPool() {}
     virtual ~CBuffPool();
@@ -79,8 +76,7 @@ private:
     CBuffPool(const CBuffPool&) = delete;
     CBuffPool& operator=(const CBuffPool&) = delete;
 
-    struct PoolRecord
-    {
+    struct PoolRecord {
         std::list<char*> freeList;  // whole buffers, header included
         int bufSize = 0;
         int maxBufNum = 0;

@@ -3,8 +3,7 @@
 
 namespace BP {
 
-class Onlyone_Process
-{
+class Onlyone_Process {
 public:
     // True when this is the only running instance of the program. The key is
     // the text after the last backslash of programPath (the whole text when

@@ -12,8 +12,7 @@ namespace BP {
 // Tag name to text, filled by the header readers below.
 typedef std::map<std::string, std::string> KeppNodeMap;
 
-class CToolHelp
-{
+class CToolHelp {
 public:
     // Present and at most maxLength characters.
     static int IsLegalParam(const char* text, unsigned int maxLength);

@@ -164,16 +164,16 @@ public:
         return (data != nullptr && m_pMsgBlock != nullptr) ? 0 : 1;
     }
 
-    void SetParameter(unsigned reqId, ACE_Message_Block* block, enCmdType cmdType,
-                      const std::string& linkId, int elemType) {
+    void SetParameter(unsigned reqId, ACE_Message_Block* block, enCmdType cmdType, const std::string& linkId,
+                      int elemType) {
         m_uiReqID = reqId;
         m_pMsgBlock = block;
         m_enCmdType = cmdType;
         m_strNetLinkID = linkId;
         m_enNetElemType = elemType;
     }
-    void GetParameter(unsigned& reqId, ACE_Message_Block*& block, enCmdType& cmdType,
-                      std::string& linkId, int& elemType) const {
+    void GetParameter(unsigned& reqId, ACE_Message_Block*& block, enCmdType& cmdType, std::string& linkId,
+                      int& elemType) const {
         reqId = m_uiReqID;
         block = m_pMsgBlock;
         cmdType = m_enCmdType;

@@ -5,10 +5,9 @@
 #include <string>
 
 // Alarm codes.
-enum
-{
-    CONFIG_ALARM_LOAD_FAIL = 700,     // the file does not load
-    CONFIG_ALARM_ITEM_INVALID = 701   // an item is missing or invalid
+enum {
+    CONFIG_ALARM_LOAD_FAIL = 700,    // the file does not load
+    CONFIG_ALARM_ITEM_INVALID = 701  // an item is missing or invalid
 };
 
 // Request id of the configuration notice.
@@ -16,14 +15,13 @@ enum
 
 // Body of the 0x8005 notice (548 bytes, zero-filled; texts cut to one less
 // than their size and zero-terminated).
-typedef struct ConfigAlarmInfo
-{
-    unsigned int uiErrorCode;     // 700 or 701
-    char szPath[256];             // folder of the file, up to and including its last separator
-    char szFile[32];              // file name without its folder
-    char szItem[128];             // item path in the file (empty for 700)
-    char szInvalidValue[64];      // value found, or "NA"
-    char szDefaultValue[64];      // default used instead
+typedef struct ConfigAlarmInfo {
+    unsigned int uiErrorCode;  // 700 or 701
+    char szPath[256];          // folder of the file, up to and including its last separator
+    char szFile[32];           // file name without its folder
+    char szItem[128];          // item path in the file (empty for 700)
+    char szInvalidValue[64];   // value found, or "NA"
+    char szDefaultValue[64];   // default used instead
 } CONFIG_ALARM_INFO;
 
 static_assert(sizeof(ConfigAlarmInfo) == 548, "ConfigAlarmInfo is 548 bytes");
@@ -33,11 +31,9 @@ typedef void (*ConfigAlarmCallBack)(int code, const char* file, const char* item
 
 // The framework's default callback: builds the 0x8005 notice and hands it to
 // the alarm storage while it stores, else to the dispatcher.
-void ConfigCallBack(int code, const char* file, const char* item, const char* invalidValue,
-                    const char* defaultValue);
+void ConfigCallBack(int code, const char* file, const char* item, const char* invalidValue, const char* defaultValue);
 
-class CConfigAlarm
-{
+class CConfigAlarm {
 public:
     CConfigAlarm() : m_pfnCallBack(&ConfigCallBack) {}
 
@@ -45,8 +41,7 @@ public:
     static CConfigAlarm& Instance();
 
     // Calls the callback when all four texts are present and a callback is set.
-    void Alarm(int code, const char* file, const char* item, const char* invalidValue,
-               const char* defaultValue) const;
+    void Alarm(int code, const char* file, const char* item, const char* invalidValue, const char* defaultValue) const;
     // Null switches alarms off.
     void SetConfigCallBack(ConfigAlarmCallBack callBack) { m_pfnCallBack = callBack; }
 
@@ -56,8 +51,7 @@ private:
 
 // Base of the configuration-file loaders. The hooks take their arguments and
 // report nothing: the loaders' defaults apply silently.
-class CConfigAlarmer
-{
+class CConfigAlarmer {
 public:
     CConfigAlarmer() {}
     virtual ~CConfigAlarmer() {}
@@ -70,13 +64,11 @@ public:
 protected:
     void LoadFailAlarm() {}
     void IntoFailAlarm(const std::string& item) { (void)item; }
-    void FindFailAlarm(const std::string& item, const std::string& defaultValue)
-    {
+    void FindFailAlarm(const std::string& item, const std::string& defaultValue) {
         (void)item;
         (void)defaultValue;
     }
-    void InvalidValueAlarm(const std::string& item, const std::string& invalidValue, const std::string& defaultValue)
-    {
+    void InvalidValueAlarm(const std::string& item, const std::string& invalidValue, const std::string& defaultValue) {
         (void)item;
         (void)invalidValue;
         (void)defaultValue;
@@ -89,6 +81,6 @@ protected:
 namespace BP {
 using ::CConfigAlarm;
 using ::CConfigAlarmer;
-using ::ConfigAlarmInfo;
 using ::CONFIG_ALARM_INFO;
+using ::ConfigAlarmInfo;
 }  // namespace BP

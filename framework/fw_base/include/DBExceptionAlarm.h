@@ -62,7 +62,7 @@ private:
     struct DbState {
         std::string user;
         std::string server;
-        int connectState = 0;    // 0 nothing sent, 1 alarm sent, 2 clearance sent
+        int connectState = 0;  // 0 nothing sent, 1 alarm sent, 2 clearance sent
         int exceptionState = 0;
         std::deque<int64_t> failTimes;
         int checkTimes = 1;

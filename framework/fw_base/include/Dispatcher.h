@@ -45,12 +45,10 @@ public:
     virtual ~CDispatcher() = default;
 
     // Inbound.
-    int dispatcherInWithoutTransaction(int elemType, const char* linkId, unsigned short msgType,
-                                       const char* transId, ACE_Message_Block*& block,
-                                       unsigned traceId);
-    int dispatcherInWithTransaction(int elemType, const char* linkId, unsigned short msgType,
-                                    const char* transId, ACE_Message_Block*& block,
-                                    unsigned timeout);
+    int dispatcherInWithoutTransaction(int elemType, const char* linkId, unsigned short msgType, const char* transId,
+                                       ACE_Message_Block*& block, unsigned traceId);
+    int dispatcherInWithTransaction(int elemType, const char* linkId, unsigned short msgType, const char* transId,
+                                    ACE_Message_Block*& block, unsigned timeout);
     int dispatcherMsgBetweenService(unsigned serviceId, unsigned short msgType, const char* transId,
                                     ACE_Message_Block*& block);
     int dispatcherMsgIn(CCmd*& cmd, bool openTransaction, unsigned timeout, bool ownerIsCaller);
@@ -58,12 +56,10 @@ public:
     int dispatcherMsgInByServiceId(CCmd* cmd);
 
     // Outbound.
-    int dispatcherOutWithTransaction(unsigned serviceId, int elemType, const char* linkId,
-                                     const char* transId, unsigned msgType,
-                                     ACE_Message_Block*& block, unsigned timeout, bool compress);
-    int dispatcherOutWithoutTransaction(int elemType, const char* linkId, const char* transId,
-                                        unsigned msgType, ACE_Message_Block*& block, bool compress,
-                                        unsigned traceId);
+    int dispatcherOutWithTransaction(unsigned serviceId, int elemType, const char* linkId, const char* transId,
+                                     unsigned msgType, ACE_Message_Block*& block, unsigned timeout, bool compress);
+    int dispatcherOutWithoutTransaction(int elemType, const char* linkId, const char* transId, unsigned msgType,
+                                        ACE_Message_Block*& block, bool compress, unsigned traceId);
     int dispatcherMsgOut(CCmd*& cmd, bool withTransaction, unsigned timeout);
 
     // Synchronous: the answer command (the caller owns it) or null; the wait
@@ -73,9 +69,8 @@ public:
     CCmd* dispatcherSyncMsgIn(unsigned serviceId, unsigned short msgType, const char* transId,
                               ACE_Message_Block*& block, unsigned timeout);
     CCmd* dispatcherSyncMsgOut(CCmd*& cmd, unsigned timeout);
-    CCmd* dispatcherSyncMsgOut(unsigned serviceId, int elemType, const char* linkId,
-                               const char* transId, unsigned msgType, ACE_Message_Block*& block,
-                               bool compress, unsigned timeout);
+    CCmd* dispatcherSyncMsgOut(unsigned serviceId, int elemType, const char* linkId, const char* transId,
+                               unsigned msgType, ACE_Message_Block*& block, bool compress, unsigned timeout);
     // cmds keyed by transaction number; afterwards each entry holds its answer
     // (owned by the caller) or null. 0 when all were sent and answered in time.
     int dispatcherSyncMsgOutBatch(std::map<std::string, CCmd*>& cmds, unsigned timeout);
@@ -104,8 +99,8 @@ private:
     // Files a synchronous transaction owned by the caller and queues the
     // command (on `target`, else on the thread of the command's thread id);
     // false when that fails (the command is then deleted).
-    bool StartSync(CCmd*& cmd, unsigned timeout, CThread* target, unsigned senderServiceId,
-                   const SyncLogTitles& titles, std::string& transId, std::shared_ptr<ACE_Auto_Event>& event);
+    bool StartSync(CCmd*& cmd, unsigned timeout, CThread* target, unsigned senderServiceId, const SyncLogTitles& titles,
+                   std::string& transId, std::shared_ptr<ACE_Auto_Event>& event);
 };
 
 }  // namespace BP

@@ -3,8 +3,7 @@
 #ifndef KEP_ERROR_CODE_H
 #define KEP_ERROR_CODE_H
 
-enum enKepError
-{
+enum enKepError {
     KEP_SUCCEED = 0,
     KEP_FAIL = 1,
     KEP_PARA_INVALID = 2,

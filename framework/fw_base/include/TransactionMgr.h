@@ -130,8 +130,8 @@ public:
     void close();
     // Hands a message to the thread owning `transId`, opening the transaction
     // (by least-loaded registration of msgType) when there is none.
-    int Begin(const char* transId, unsigned msgType, int elemType, const std::string& linkId,
-              const char* data, unsigned length);
+    int Begin(const char* transId, unsigned msgType, int elemType, const std::string& linkId, const char* data,
+              unsigned length);
 
 private:
     typedef std::map<std::string, ITransaction*> TransactionMap;

@@ -47,8 +47,8 @@ public:
     // Queues one operation record: the number queued, or -1 (nothing queued).
     int OperationOutput(const char* account, const char* client_ip, int grade, const char* service_code,
                         const char* module_type, const char* node_code, const char* operation_code,
-                        const char* operated_object_code, const char* occur_time, long utc_offset,
-                        const char* result, const char* err_code, const char* additional_info) override;
+                        const char* operated_object_code, const char* occur_time, long utc_offset, const char* result,
+                        const char* err_code, const char* additional_info) override;
     // Queues one security record: 0, or -1 (nothing queued).
     int SecurityOutput(const char* account, const char* client_ip, int grade, const char* service_code,
                        const char* module_type, const char* node_code, const char* operation_code,

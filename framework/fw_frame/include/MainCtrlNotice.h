@@ -18,15 +18,15 @@ namespace BP {
 #pragma pack(push, 1)
 // Body of the 0x8001 notice (host byte order).
 struct tagLinkStatusReportInfo {
-    int32_t LinkStatus;      // enLinkState
-    char LinkId[40];         // may fill all 40 bytes
+    int32_t LinkStatus;  // enLinkState
+    char LinkId[40];     // may fill all 40 bytes
     char DevId[40];
     char PeerIPAddr[16];
     uint32_t PeerPort;
     char LocalIPAddr[16];
     uint32_t LocalPort;
     uint32_t DevNameLen;
-    char DevName[1];         // first byte of the peer's name
+    char DevName[1];  // first byte of the peer's name
     uint32_t VersionInfo;
 };
 #pragma pack(pop)

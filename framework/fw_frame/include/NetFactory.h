@@ -19,8 +19,8 @@ struct stCreateClientInfo {
     char NetElementID[41];  // in: proposed link id (may be empty); out: the link's id
     int NetElementType;     // element type of the client element
     char PeerIP[65];
-    int PeerPort;            // only the low 16 bits are used
-    char LocalIP[65];        // empty for any
+    int PeerPort;      // only the low 16 bits are used
+    char LocalIP[65];  // empty for any
     bool NeedSwitchId;
     uint32_t uiTimeout;      // seconds to wait for the link; not 0
     uint32_t uiVersionInfo;  // out: the link version of the answer

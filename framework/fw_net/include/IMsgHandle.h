@@ -15,9 +15,8 @@ public:
                            const char* pPkgData, unsigned int uiLen) = 0;
 
     // Asked by a server link before it examines a register request; false refuses the log-on.
-    virtual bool OnLoginServer(const std::string& /*transNo*/, int /*elementType*/,
-                               const std::string& /*linkId*/, const char* /*msg*/, unsigned int /*len*/)
-    {
+    virtual bool OnLoginServer(const std::string& /*transNo*/, int /*elementType*/, const std::string& /*linkId*/,
+                               const char* /*msg*/, unsigned int /*len*/) {
         return true;
     }
 

@@ -20,8 +20,7 @@ public:
     IProtocol() = default;
 
     // Deletes the message handler; the link is not owned.
-    virtual ~IProtocol()
-    {
+    virtual ~IProtocol() {
         if (m_pMsgHandle != nullptr) {
             delete m_pMsgHandle;
             m_pMsgHandle = nullptr;
@@ -43,16 +42,14 @@ public:
     virtual int LinkStatusReport(int iStatus, const char* pszTransNo) = 0;
 
     // True when the message type is in the auth message list.
-    bool IsInAuthMsgList(uint32_t uiMsgType) const
-    {
+    bool IsInAuthMsgList(uint32_t uiMsgType) const {
         return std::find(m_lstAuthMessage.begin(), m_lstAuthMessage.end(), uiMsgType) != m_lstAuthMessage.end();
     }
 
     void SetLink(ILink* pLink) { m_pILink = pLink; }
     ILink* GetLink() const { return m_pILink; }
     // Takes ownership of the handler (a handler held before is deleted).
-    void SetMsgHandle(IMsgHandle* pHandle)
-    {
+    void SetMsgHandle(IMsgHandle* pHandle) {
         if (m_pMsgHandle != nullptr && m_pMsgHandle != pHandle) {
             delete m_pMsgHandle;
             OnMsgHandleDeleted();
@@ -96,10 +93,7 @@ public:
 
 private:
     // One handler off the general allocation counter.
-    static void OnMsgHandleDeleted()
-    {
-        BP_MemDec(BP_MEM_ID_MAX);
-    }
+    static void OnMsgHandleDeleted() { BP_MemDec(BP_MEM_ID_MAX); }
 };
 
 }  // namespace BP

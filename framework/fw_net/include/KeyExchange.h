@@ -25,13 +25,7 @@ const unsigned int RSA_DECRYPT_FAIL = 2;
 const unsigned int SECURITY_MESSAGE_MIN_LENGTH = 122;
 
 // The caller's kind of domain; only DOMAIN_CLUSTER changes a message.
-enum DOMAIN_TYPE {
-    DOMAIN_NONE = 0,
-    DOMAIN_PILE = 1,
-    DOMAIN_CLUSTER = 2,
-    DOMAIN_SINGLE = 3,
-    DOMAIN_MAX = 4
-};
+enum DOMAIN_TYPE { DOMAIN_NONE = 0, DOMAIN_PILE = 1, DOMAIN_CLUSTER = 2, DOMAIN_SINGLE = 3, DOMAIN_MAX = 4 };
 
 // Message layout and helpers shared by the security client and server.
 namespace keyx {
@@ -40,7 +34,7 @@ const uint32_t SECURITY_HEADER_LENGTH = 116;
 const uint32_t SECURITY_ITEM_HEAD_LENGTH = 6;  // u16 tag + u32 length
 const uint16_t SECURITY_PROTOCOL_VERSION = 0x0100;
 const uint16_t SECURITY_XML_TAG = 1;
-const uint32_t SECURITY_TRANSNO_SIZE = 64;     // 63 characters and a zero
+const uint32_t SECURITY_TRANSNO_SIZE = 64;  // 63 characters and a zero
 const uint32_t SECURITY_RESERVE_SIZE = 32;
 const uint32_t SECURITY_RESPONSE_OFFSET = 0x9000;
 
@@ -175,8 +169,8 @@ public:
 
     // Sends an answer under the request's transaction number. The block passes
     // to the channel. 0 when it was accepted.
-    virtual int SendAnswer(unsigned int uiServiceID, int iNetElemType, const char* pszNetLinkID,
-                           const char* pszTransID, unsigned int uiMsgType, ACE_Message_Block*& pBlock) = 0;
+    virtual int SendAnswer(unsigned int uiServiceID, int iNetElemType, const char* pszNetLinkID, const char* pszTransID,
+                           unsigned int uiMsgType, ACE_Message_Block*& pBlock) = 0;
 
     // Ends the framework transaction filed under the number.
     virtual void EndTransaction(const std::string& strTransID) = 0;

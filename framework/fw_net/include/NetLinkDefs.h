@@ -17,15 +17,9 @@ enum enLinkState {
     LSTATE_TIMEOUT = 5
 };
 
-enum enLinkType {
-    LTYPE_TCP = 0,
-    LTYPE_UDP = 1
-};
+enum enLinkType { LTYPE_TCP = 0, LTYPE_UDP = 1 };
 
-enum ProtocolAuthType {
-    AUTH_NONE = 0,
-    AUTH_PASSWD = 1
-};
+enum ProtocolAuthType { AUTH_NONE = 0, AUTH_PASSWD = 1 };
 
 // Process-wide limits of the element tables.
 const size_t NET_MAX_ELEMENTS = 10240;  // elements per element manager

@@ -52,8 +52,7 @@ public:
     bool DecryptString(const char* pIn, char* pOut, int iOutSize) const;
     bool EncryptCbcString(const char* pIn, const char* pIV, char* pOut, int iOutSize) const;
     bool DecryptCbcString(const char* pIn, const char* pIV, char* pOut, int iOutSize) const;
-    bool EncryptCbcByRandomIV(const char* pIn, int iInLen, const char* pIV, int iIVLen, char* pOut,
-                              int iOutSize) const;
+    bool EncryptCbcByRandomIV(const char* pIn, int iInLen, const char* pIV, int iIVLen, char* pOut, int iOutSize) const;
     bool DecryptCbcByRandomIV(const char* pIn, const char* pIV, int iIVLen, char* pOut, int iOutSize) const;
     bool EncodeCbcSaltString(const char* pIn, char* pOut, int iOutSize) const;
     bool DncodeCbcSaltString(const char* pIn, char* pOut, int iOutSize) const;

@@ -54,14 +54,12 @@ public:
 
     bool EncryptString(const std::string& strTransID, const char* pIn, char* pOut, int iOutSize);
     bool DecryptString(const std::string& strTransID, const char* pIn, char* pOut, int iOutSize);
-    bool EncryptCbcString(const std::string& strTransID, const char* pIn, const char* pIV, char* pOut,
-                          int iOutSize);
-    bool DecryptCbcString(const std::string& strTransID, const char* pIn, const char* pIV, char* pOut,
-                          int iOutSize);
-    bool EncryptCbcByRandomIV(const std::string& strTransID, const char* pIn, int iInLen, const char* pIV,
-                              int iIVLen, char* pOut, int iOutSize);
-    bool DecryptCbcByRandomIV(const std::string& strTransID, const char* pIn, const char* pIV, int iIVLen,
+    bool EncryptCbcString(const std::string& strTransID, const char* pIn, const char* pIV, char* pOut, int iOutSize);
+    bool DecryptCbcString(const std::string& strTransID, const char* pIn, const char* pIV, char* pOut, int iOutSize);
+    bool EncryptCbcByRandomIV(const std::string& strTransID, const char* pIn, int iInLen, const char* pIV, int iIVLen,
                               char* pOut, int iOutSize);
+    bool DecryptCbcByRandomIV(const std::string& strTransID, const char* pIn, const char* pIV, int iIVLen, char* pOut,
+                              int iOutSize);
     bool EncodeCbcSaltString(const std::string& strTransID, const char* pIn, char* pOut, int iOutSize);
     bool DncodeCbcSaltString(const std::string& strTransID, const char* pIn, char* pOut, int iOutSize);
     bool EncryptBinary(const std::string& strTransID, const unsigned char* pIn, int iLen, unsigned char* pOut);

@@ -78,11 +78,20 @@ std::string Escape(const std::string& text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '&': out += "&amp;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -131,8 +140,7 @@ ACE_Message_Block* MakeMessage(unsigned type, const std::string& transId, uint32
 uint32_t RspCodeOf(const CCmd& cmd) {
     const ACE_Message_Block* block = cmd.GetMsgBlock();
     uint32_t code = 0;
-    if (block == nullptr ||
-        !CZorvMsgBase::DecodeRspCode(block->rd_ptr(), static_cast<int>(block->length()), &code)) {
+    if (block == nullptr || !CZorvMsgBase::DecodeRspCode(block->rd_ptr(), static_cast<int>(block->length()), &code)) {
         return static_cast<uint32_t>(-1);
     }
     return code;
@@ -248,9 +256,8 @@ int CTestBusinessService::AnswerOrigin(const Origin& origin, const char* body, s
     if (block == nullptr) {
         return 1;
     }
-    return CDispatcher::instance().dispatcherOutWithoutTransaction(origin.iElemType, origin.strLinkId.c_str(),
-                                                                  origin.strTransId.c_str(), type, block, false,
-                                                                  origin.uiTraceId);
+    return CDispatcher::instance().dispatcherOutWithoutTransaction(
+        origin.iElemType, origin.strLinkId.c_str(), origin.strTransId.c_str(), type, block, false, origin.uiTraceId);
 }
 
 int CTestBusinessService::AnswerOriginXml(const Origin& origin, const std::string& xml) {
@@ -285,14 +292,13 @@ int CTestBusinessService::Answer(const CCmd& request, const char* body, size_t l
 }
 
 int CTestBusinessService::SendRequest(int elemType, const std::string& linkId, const std::string& transId,
-                                      unsigned type, const char* body, size_t length, unsigned timeout,
-                                      bool compress) {
+                                      unsigned type, const char* body, size_t length, unsigned timeout, bool compress) {
     ACE_Message_Block* block = MakeMessage(type, transId, 0, 0, body, length);
     if (block == nullptr) {
         return 1;
     }
     return CDispatcher::instance().dispatcherOutWithTransaction(GetServiceID(), elemType, linkId.c_str(),
-                                                               transId.c_str(), type, block, timeout, compress);
+                                                                transId.c_str(), type, block, timeout, compress);
 }
 
 // ---- relay ----
@@ -452,8 +458,8 @@ void CTestBusinessService::FinishLoad() {
     for (const auto& entry : run->outstanding) {
         CTransactionMgr::instance().RemoveTransaction(entry.first);
     }
-    const unsigned failed = run->uiFailed + static_cast<unsigned>(run->outstanding.size()) +
-                            (run->uiTotal - run->uiSent);
+    const unsigned failed =
+        run->uiFailed + static_cast<unsigned>(run->outstanding.size()) + (run->uiTotal - run->uiSent);
     const std::string xml = "<Content><Done>" + std::to_string(run->uiDone) + "</Done><Failed>" +
                             std::to_string(failed) + "</Failed><Micros>" + std::to_string(micros) +
                             "</Micros></Content>";
@@ -482,13 +488,11 @@ int CTestBusinessService::RunKeyExchange(const CCmd& request, const char* body, 
     } else if (!client.SecurityEncrypt(field.data(), static_cast<int>(field.size()), cipher)) {
         result = 2;
     } else {
-        const std::string secret = XmlBody(std::string(kXmlHead) + "<Content><SecurityDataTransID>" +
-                                           Escape(client.GetSecurityDataTransID()) +
-                                           "</SecurityDataTransID><Secret>" + Escape(cipher) +
-                                           "</Secret></Content>");
+        const std::string secret =
+            XmlBody(std::string(kXmlHead) + "<Content><SecurityDataTransID>" + Escape(client.GetSecurityDataTransID()) +
+                    "</SecurityDataTransID><Secret>" + Escape(cipher) + "</Secret></Content>");
         const std::string transId = CMKTransID::Instance().GenerateTransID();
-        ACE_Message_Block* block =
-            MakeMessage(TEST_SERVICE_SECRET_REQ, transId, 0, 0, secret.data(), secret.size());
+        ACE_Message_Block* block = MakeMessage(TEST_SERVICE_SECRET_REQ, transId, 0, 0, secret.data(), secret.size());
         CCmd* answer = block == nullptr ? nullptr
                                         : CDispatcher::instance().dispatcherSyncMsgOut(
                                               GetServiceID(), elem, linkId.c_str(), transId.c_str(),
@@ -517,8 +521,8 @@ int CTestBusinessService::RunKeyExchange(const CCmd& request, const char* body, 
         }
     }
     Wipe(field);
-    const std::string xmlOut = "<Content><Result>" + std::to_string(result) + "</Result><Cipher>" +
-                               Escape(cipher) + "</Cipher><Reply>" + Escape(reply) + "</Reply></Content>";
+    const std::string xmlOut = "<Content><Result>" + std::to_string(result) + "</Result><Cipher>" + Escape(cipher) +
+                               "</Cipher><Reply>" + Escape(reply) + "</Reply></Content>";
     Wipe(reply);
     Origin origin;
     origin.iElemType = request.GetNetElemType();

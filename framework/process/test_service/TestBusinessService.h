@@ -25,8 +25,8 @@ namespace BP {
 class CSecurityServer;
 
 enum enTestServiceMsg {
-    TEST_SERVICE_ECHO_REQ = 0x6F01,   // answered with the same body
-    TEST_SERVICE_SLOW_REQ = 0x6F02,   // body: milliseconds to block, then answered
+    TEST_SERVICE_ECHO_REQ = 0x6F01,  // answered with the same body
+    TEST_SERVICE_SLOW_REQ = 0x6F02,  // body: milliseconds to block, then answered
     // Sends a request to a peer element and reports its answer. Body:
     //   ElemType, LinkId (empty: every link of the element), MsgType
     //   (decimal or 0x-hex), Body (sent as an XML body item), Timeout (s),
@@ -40,7 +40,7 @@ enum enTestServiceMsg {
     // Window of them in flight per link; Timeout (s) for the whole run.
     // Answer body: Done, Failed, Micros.
     TEST_SERVICE_LOAD_REQ = 0x6F04,
-    TEST_SERVICE_SINK_REQ = 0x6F05,   // answered header-only, the body is dropped
+    TEST_SERVICE_SINK_REQ = 0x6F05,  // answered header-only, the body is dropped
     // Agrees a key with the peer (ElemType, LinkId) and sends it the Field
     // text encrypted under that key (TEST_SERVICE_SECRET_REQ). Answer body:
     // Result (0 or the failed step), Cipher (the field as sent), Reply

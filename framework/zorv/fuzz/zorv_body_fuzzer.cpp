@@ -12,8 +12,7 @@
 namespace {
 
 template <typename Msg, typename GetV, typename GetL>
-void Check(const char* buf, int len, GetV getValue, GetL getLength)
-{
+void Check(const char* buf, int len, GetV getValue, GetL getLength) {
     Msg msg;
     uint32_t ret = msg.decodeStream(buf, len);
     if (ret != 0 && ret != 1000 && ret != 1002 && ret != 999) {
@@ -42,28 +41,28 @@ void Check(const char* buf, int len, GetV getValue, GetL getLength)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) {
         return 0;
     }
     const char* buf = reinterpret_cast<const char*>(data + 1);
     int len = static_cast<int>(size - 1 > 0x7fffffff ? 0x7fffffff : size - 1);
     switch (data[0] % 3) {
-    case 0:
-        Check<BP::CZorvXMLMsg>(
-            buf, len, [](BP::CZorvXMLMsg& m) { return m.GetXML(); }, [](BP::CZorvXMLMsg& m) { return m.GetXMLLength(); });
-        break;
-    case 1:
-        Check<BP::CZorvJsonMsg>(
-            buf, len, [](BP::CZorvJsonMsg& m) { return m.GetJson(); },
-            [](BP::CZorvJsonMsg& m) { return m.GetJsonLength(); });
-        break;
-    default:
-        Check<BP::CZorvMsgBody>(
-            buf, len, [](BP::CZorvMsgBody& m) { return m.GetValue(); },
-            [](BP::CZorvMsgBody& m) { return m.GetValueLength(); });
-        break;
+        case 0:
+            Check<BP::CZorvXMLMsg>(
+                buf, len, [](BP::CZorvXMLMsg& m) { return m.GetXML(); },
+                [](BP::CZorvXMLMsg& m) { return m.GetXMLLength(); });
+            break;
+        case 1:
+            Check<BP::CZorvJsonMsg>(
+                buf, len, [](BP::CZorvJsonMsg& m) { return m.GetJson(); },
+                [](BP::CZorvJsonMsg& m) { return m.GetJsonLength(); });
+            break;
+        default:
+            Check<BP::CZorvMsgBody>(
+                buf, len, [](BP::CZorvMsgBody& m) { return m.GetValue(); },
+                [](BP::CZorvMsgBody& m) { return m.GetValueLength(); });
+            break;
     }
     return 0;
 }

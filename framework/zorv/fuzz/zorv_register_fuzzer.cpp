@@ -6,8 +6,7 @@
 
 #include "zorv_register_msg.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* buf = reinterpret_cast<const char*>(data);
     int len = size > 0x7fffffff ? 0x7fffffff : static_cast<int>(size);
     BP::CZorvRegisterMsg msg;

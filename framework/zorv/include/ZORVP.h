@@ -25,19 +25,19 @@ enum enZorvLoginState {
 };
 
 // Limits of the protocol.
-const uint32_t ZORV_MAX_PACKET_LENGTH = 104857599;       // whole message
-const uint32_t ZORV_MAX_INFLATED_LENGTH = 104857600;     // inflated body must stay below
+const uint32_t ZORV_MAX_PACKET_LENGTH = 104857599;    // whole message
+const uint32_t ZORV_MAX_INFLATED_LENGTH = 104857600;  // inflated body must stay below
 const uint32_t ZORV_DEFAULT_BUFFER_SIZE = 1048576;
 const uint32_t ZORV_DEFAULT_HEARTBEAT = 10;
 const uint32_t ZORV_DEFAULT_TIMEOUT = 3600;
-const uint32_t ZORV_HEARTBEAT_WHEN_ZERO = 10;            // net.xml: 0 means 10
-const uint32_t ZORV_TIMEOUT_WHEN_ZERO = 30;              // net.xml: 0 means 30
-const int64_t ZORV_AUTH_TIME_LIMIT = 60;                 // seconds an unauthenticated link may stay
-const int ZORV_LOCK_FAILURES = 10;                       // digest failures that lock an address
+const uint32_t ZORV_HEARTBEAT_WHEN_ZERO = 10;  // net.xml: 0 means 10
+const uint32_t ZORV_TIMEOUT_WHEN_ZERO = 30;    // net.xml: 0 means 30
+const int64_t ZORV_AUTH_TIME_LIMIT = 60;       // seconds an unauthenticated link may stay
+const int ZORV_LOCK_FAILURES = 10;             // digest failures that lock an address
 const int64_t ZORV_LOCK_SECONDS = 300;
 const uint32_t ZORV_NONCE_RANDOM_BYTES = 16;
 const uint32_t ZORV_LINK_STATUS_NOTICE = 0x8001;
-const uint32_t ZORV_LINK_STATUS_REPORT_SIZE = 134;       // record bytes with an empty device name
+const uint32_t ZORV_LINK_STATUS_REPORT_SIZE = 134;  // record bytes with an empty device name
 const uint32_t ZORV_LINK_CREATE_INFO_SIZE = 142;
 
 class CZORVP : public IProtocol {

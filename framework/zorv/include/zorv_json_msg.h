@@ -9,8 +9,7 @@ namespace BP {
 class CZorvJsonMsg : public zorvbody::CTaggedMsg {
 public:
     CZorvJsonMsg();
-    CZorvJsonMsg(uint16_t usiMsgType, uint32_t uiSeqID, const char* pszTransNo, uint32_t uiRspCode,
-                 uint32_t uiTraceID);
+    CZorvJsonMsg(uint16_t usiMsgType, uint32_t uiSeqID, const char* pszTransNo, uint32_t uiRspCode, uint32_t uiTraceID);
     CZorvJsonMsg(const CZorvJsonMsg& other);
     CZorvJsonMsg& operator=(const CZorvJsonMsg& other);
     ~CZorvJsonMsg() override;

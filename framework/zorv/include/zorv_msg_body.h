@@ -10,8 +10,8 @@ class CZorvMsgBody : public zorvbody::CTaggedMsg {
 public:
     CZorvMsgBody();  // tag ZORV_TAG_JSON_CONTENT
     explicit CZorvMsgBody(uint16_t usiTag);
-    CZorvMsgBody(uint16_t usiMsgType, uint32_t uiSeqID, const char* pszTransNo, uint32_t uiRspCode,
-                 uint32_t uiTraceID, uint16_t usiTag);
+    CZorvMsgBody(uint16_t usiMsgType, uint32_t uiSeqID, const char* pszTransNo, uint32_t uiRspCode, uint32_t uiTraceID,
+                 uint16_t usiTag);
     CZorvMsgBody(const CZorvMsgBody& other);
     CZorvMsgBody& operator=(const CZorvMsgBody& other);
     ~CZorvMsgBody() override;

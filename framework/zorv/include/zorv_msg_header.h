@@ -11,10 +11,10 @@ typedef struct ZorvMsgHeader {
     uint16_t usiMsgType;          // enZorvMsgType
     uint32_t uiSeqID;
     uint32_t uiTraceID;
-    char szTransactionNo[64];     // text padded with zero bytes
-    uint32_t uiRspCode;           // enKepError; 0 in requests
-    char szReserve[32];           // byte 0 bit 0: body compressed; byte 1: link version
-    uint32_t uiPacketLength;      // whole message, header included
+    char szTransactionNo[64];  // text padded with zero bytes
+    uint32_t uiRspCode;        // enKepError; 0 in requests
+    char szReserve[32];        // byte 0 bit 0: body compressed; byte 1: link version
+    uint32_t uiPacketLength;   // whole message, header included
 } TZorvMsgHeader;
 #pragma pack(pop)
 
@@ -35,22 +35,22 @@ enum enZorvMsgTagType {
 // Results of the codec operations.
 enum enZorvCodecResult {
     ZORV_CODEC_SUCCESS = 0,
-    ZORV_CODEC_INTERNAL_ERROR = 999,   // null block, no memory, no content buffer
+    ZORV_CODEC_INTERNAL_ERROR = 999,  // null block, no memory, no content buffer
     ZORV_CODEC_LENGTH_INVALID = 1000,
-    ZORV_CODEC_FIELD_INVALID = 1001,   // for callers that validate fields
+    ZORV_CODEC_FIELD_INVALID = 1001,  // for callers that validate fields
     ZORV_CODEC_UNEXPECTED_TAG = 1002
 };
 
 const uint32_t ZORV_HEADER_LENGTH = 116;
-const uint32_t ZORV_TAG_LENGTH_SIZE = 6;                    // u16 tag + u32 length
-const uint32_t ZORV_TAGGED_BODY_MIN_LENGTH = 122;           // header + tag + length
+const uint32_t ZORV_TAG_LENGTH_SIZE = 6;           // u16 tag + u32 length
+const uint32_t ZORV_TAGGED_BODY_MIN_LENGTH = 122;  // header + tag + length
 const uint32_t ZORV_TRANSNO_LENGTH = 64;
 const uint32_t ZORV_TRANSNO_MAX_CHARS = 63;
 const uint32_t ZORV_RESERVE_LENGTH = 32;
 const uint16_t ZORV_PROTOCOL_VERSION = 0x0100;
 const uint16_t ZORV_PROTOCOL_VERSION_NONCE = 0x0101;
-const uint8_t ZORV_RESERVE_COMPRESSED_BIT = 0x01;           // in szReserve[0]
-const uint32_t ZORV_RESERVE_LINK_VERSION_BYTE = 1;          // index into szReserve
+const uint8_t ZORV_RESERVE_COMPRESSED_BIT = 0x01;   // in szReserve[0]
+const uint32_t ZORV_RESERVE_LINK_VERSION_BYTE = 1;  // index into szReserve
 
 namespace BP {
 
@@ -58,8 +58,7 @@ namespace BP {
 class CZorvMsgBase {
 public:
     CZorvMsgBase();
-    CZorvMsgBase(uint16_t usiMsgType, uint32_t uiSeqID, const char* pszTransNo, uint32_t uiRspCode,
-                 uint32_t uiTraceID);
+    CZorvMsgBase(uint16_t usiMsgType, uint32_t uiSeqID, const char* pszTransNo, uint32_t uiRspCode, uint32_t uiTraceID);
     virtual ~CZorvMsgBase();
 
     // Decodes a whole message from a buffer; 0 or a codec result.

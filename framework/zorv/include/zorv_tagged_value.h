@@ -52,7 +52,7 @@ uint32_t Encode(ACE_Message_Block* pBlock, uint32_t uiMsgLength, uint16_t usiTag
 struct TaggedKind {
     uint16_t usiTagMin;  // tags decoded: [usiTagMin, usiTagMax]
     uint16_t usiTagMax;
-    int iMemKind;        // allocation counter of the value
+    int iMemKind;  // allocation counter of the value
     TaggedTexts texts;
 };
 
@@ -68,8 +68,8 @@ public:
 protected:
     // kind must outlive the message.
     CTaggedMsg(uint16_t usiTag, const TaggedKind& kind);
-    CTaggedMsg(uint16_t usiMsgType, uint32_t uiSeqID, const char* pszTransNo, uint32_t uiRspCode,
-               uint32_t uiTraceID, uint16_t usiTag, const TaggedKind& kind);
+    CTaggedMsg(uint16_t usiMsgType, uint32_t uiSeqID, const char* pszTransNo, uint32_t uiRspCode, uint32_t uiTraceID,
+               uint16_t usiTag, const TaggedKind& kind);
     CTaggedMsg(const CTaggedMsg& other) = default;
     CTaggedMsg& operator=(const CTaggedMsg& other) = default;
     ~CTaggedMsg() override = default;

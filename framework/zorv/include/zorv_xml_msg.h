@@ -9,8 +9,7 @@ namespace BP {
 class CZorvXMLMsg : public zorvbody::CTaggedMsg {
 public:
     CZorvXMLMsg();
-    CZorvXMLMsg(uint16_t usiMsgType, uint32_t uiSeqID, const char* pszTransNo, uint32_t uiRspCode,
-                uint32_t uiTraceID);
+    CZorvXMLMsg(uint16_t usiMsgType, uint32_t uiSeqID, const char* pszTransNo, uint32_t uiRspCode, uint32_t uiTraceID);
     CZorvXMLMsg(const CZorvXMLMsg& other);
     CZorvXMLMsg& operator=(const CZorvXMLMsg& other);
     ~CZorvXMLMsg() override;

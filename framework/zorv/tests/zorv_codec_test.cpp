@@ -19,8 +19,7 @@ using namespace BP;
 namespace {
 
 // Wire bytes of a header with the given type and packet length.
-std::string Header(uint16_t type, uint32_t packetLength, uint16_t version = 0x0100)
-{
+std::string Header(uint16_t type, uint32_t packetLength, uint16_t version = 0x0100) {
     ZorvMsgHeader h;
     std::memset(&h, 0, sizeof(h));
     h.usiProtocolVersion = version;
@@ -35,8 +34,7 @@ std::string Header(uint16_t type, uint32_t packetLength, uint16_t version = 0x01
     return out;
 }
 
-std::string Tagged(uint16_t tag, uint32_t declared, const std::string& value)
-{
+std::string Tagged(uint16_t tag, uint32_t declared, const std::string& value) {
     std::string out(6, '\0');
     uint16_t t = htons(tag);
     uint32_t l = htonl(declared);
@@ -45,40 +43,38 @@ std::string Tagged(uint16_t tag, uint32_t declared, const std::string& value)
     return out + value;
 }
 
-std::string TaggedMsg(uint16_t tag, uint32_t declared, const std::string& value)
-{
+std::string TaggedMsg(uint16_t tag, uint32_t declared, const std::string& value) {
     return Header(0x0500, static_cast<uint32_t>(122 + value.size())) + Tagged(tag, declared, value);
 }
 
-std::string Written(ACE_Message_Block& mb)
-{
-    return std::string(mb.rd_ptr(), mb.length());
-}
+std::string Written(ACE_Message_Block& mb) { return std::string(mb.rd_ptr(), mb.length()); }
 
 enum Kind { kBase, kBody, kXml, kJson, kRegister };
 
-std::unique_ptr<CZorvMsgBase> Make(Kind k)
-{
+std::unique_ptr<CZorvMsgBase> Make(Kind k) {
     switch (k) {
-    case kBase: return std::make_unique<CZorvMsgBase>();
-    case kBody: return std::make_unique<CZorvMsgBody>();
-    case kXml: return std::make_unique<CZorvXMLMsg>();
-    case kJson: return std::make_unique<CZorvJsonMsg>();
-    case kRegister: return std::make_unique<CZorvRegisterMsg>();
+        case kBase:
+            return std::make_unique<CZorvMsgBase>();
+        case kBody:
+            return std::make_unique<CZorvMsgBody>();
+        case kXml:
+            return std::make_unique<CZorvXMLMsg>();
+        case kJson:
+            return std::make_unique<CZorvJsonMsg>();
+        case kRegister:
+            return std::make_unique<CZorvRegisterMsg>();
     }
     return nullptr;
 }
 
-const char* Name(Kind k)
-{
+const char* Name(Kind k) {
     static const char* names[] = {"base", "body", "xml", "json", "register"};
     return names[k];
 }
 
 }  // namespace
 
-TEST(ZorvCodec, DecodeResultsTable)
-{
+TEST(ZorvCodec, DecodeResultsTable) {
     struct Case {
         const char* what;
         Kind kind;
@@ -137,8 +133,7 @@ TEST(ZorvCodec, DecodeResultsTable)
     }
 }
 
-TEST(ZorvCodec, DecodedFieldsOfEdgeInputs)
-{
+TEST(ZorvCodec, DecodedFieldsOfEdgeInputs) {
     {
         CZorvXMLMsg xml;
         std::string in = TaggedMsg(1, 3, "abc");
@@ -183,8 +178,7 @@ TEST(ZorvCodec, DecodedFieldsOfEdgeInputs)
     }
 }
 
-TEST(ZorvCodec, EncodeDecodeRoundTrips)
-{
+TEST(ZorvCodec, EncodeDecodeRoundTrips) {
     const std::string transNo(70, 'T');  // cut to 63 characters
     {
         CZorvXMLMsg out(0x0500, 9, transNo.c_str(), 0, 0x03000001);
@@ -263,8 +257,7 @@ TEST(ZorvCodec, EncodeDecodeRoundTrips)
     }
 }
 
-TEST(ZorvCodec, EncodedXmlLayout)
-{
+TEST(ZorvCodec, EncodedXmlLayout) {
     CZorvXMLMsg out(0x0500, 0, "T", 0, 0);
     out.SetXML("0123456789", 10);
     ACE_Message_Block mb;
@@ -283,8 +276,7 @@ TEST(ZorvCodec, EncodedXmlLayout)
     EXPECT_EQ(Written(used), Written(mb));
 }
 
-TEST(ZorvCodec, PeeksAndContentAccess)
-{
+TEST(ZorvCodec, PeeksAndContentAccess) {
     std::string msg = TaggedMsg(1, 3, "abc");
     uint16_t type = 0;
     uint32_t v = 0;
@@ -323,8 +315,7 @@ TEST(ZorvCodec, PeeksAndContentAccess)
     EXPECT_EQ(base.decode(&short115), 1000U);
 }
 
-TEST(ZorvCodec, ValuesAreOwnedCopiedAndCounted)
-{
+TEST(ZorvCodec, ValuesAreOwnedCopiedAndCounted) {
     const int xmlBefore = BP_MemGet(MEMID_XMLBUFF);
     const int jsonBefore = BP_MemGet(MEMID_JSONBUFF);
     {

@@ -23,8 +23,7 @@ namespace {
 
 const std::string kKey = "link-key-0123456789";
 
-std::string Hmac(const std::string& text, const std::string& key)
-{
+std::string Hmac(const std::string& text, const std::string& key) {
     unsigned char md[32];
     unsigned int len = 0;
     HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()),
@@ -39,8 +38,7 @@ std::string Hmac(const std::string& text, const std::string& key)
 }
 
 std::string RegisterReq(const std::string& devCode, const std::string& digest, const char* trans,
-                        uint16_t version = 0x0101)
-{
+                        uint16_t version = 0x0101) {
     CZorvRegisterMsg m(ZORV_BP_REGISTER_REQ, 0, trans, 0, 0);
     m.GetHeader().usiProtocolVersion = version;
     m.GetHeader().szReserve[1] = 1;
@@ -53,15 +51,13 @@ std::string RegisterReq(const std::string& devCode, const std::string& digest, c
     return std::string(mb.rd_ptr(), mb.length());
 }
 
-CZorvRegisterMsg Decode(const std::string& bytes)
-{
+CZorvRegisterMsg Decode(const std::string& bytes) {
     CZorvRegisterMsg m;
     EXPECT_EQ(m.decodeStream(bytes.data(), static_cast<int>(bytes.size())), 0U);
     return m;
 }
 
-std::string KeepAlive(uint16_t type)
-{
+std::string KeepAlive(uint16_t type) {
     CZorvMsgBase m(type, 0, "", 0, 0);
     ACE_Message_Block mb;
     EXPECT_EQ(m.encode(&mb), 0U);
@@ -73,8 +69,7 @@ protected:
     void SetUp() override { CZORVP::ClearFailureTable(); }
     void TearDown() override { CZORVP::ClearFailureTable(); }
 
-    std::unique_ptr<Side> Server(ProtocolAuthType type, const std::string& key, const std::string& ip = "127.0.0.1")
-    {
+    std::unique_ptr<Side> Server(ProtocolAuthType type, const std::string& key, const std::string& ip = "127.0.0.1") {
         auto s = std::make_unique<Side>(false, &clock, "accepted-x", "SCU#server", ip);
         s->proto->SetAuthType(type);
         if (!key.empty()) {
@@ -87,8 +82,7 @@ protected:
         return s;
     }
 
-    std::unique_ptr<Side> Client(const std::string& key)
-    {
+    std::unique_ptr<Side> Client(const std::string& key) {
         auto c = std::make_unique<Side>(true, &clock, "random-id-1", "VUZ#client");
         if (!key.empty()) {
             c->proto->SetAuthKey("stored-cipher-text");
@@ -100,8 +94,7 @@ protected:
     }
 
     // Delivers everything one side sent to the other; the number of messages moved.
-    static size_t Pump(Side& from, Side& to)
-    {
+    static size_t Pump(Side& from, Side& to) {
         auto msgs = from.TakeSent();
         for (const auto& m : msgs) {
             to.Feed(m);
@@ -109,8 +102,7 @@ protected:
         return msgs.size();
     }
 
-    static void Exchange(Side& client, Side& server)
-    {
+    static void Exchange(Side& client, Side& server) {
         for (int i = 0; i < 10; ++i) {
             if (Pump(client, server) + Pump(server, client) == 0) {
                 return;
@@ -119,8 +111,7 @@ protected:
     }
 
     // A register request with a wrong digest after the nonce step; true when the link was logged on.
-    bool WrongDigestLogOn(const std::string& ip)
-    {
+    bool WrongDigestLogOn(const std::string& ip) {
         auto s = Server(AUTH_PASSWD, kKey, ip);
         s->Feed(RegisterReq("VUZ#x", std::string(64, 'a'), "TX"));
         auto first = s->TakeSent();
@@ -136,8 +127,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ZorvLogin, NonceExchangeAuthenticatesBothEnds)
-{
+TEST_F(ZorvLogin, NonceExchangeAuthenticatesBothEnds) {
     auto server = Server(AUTH_PASSWD, kKey);
     auto client = Client(kKey);
     client->link->m_bSyncAnswered = false;  // created by a synchronous request that waits for log-on
@@ -204,8 +194,7 @@ TEST_F(ZorvLogin, NonceExchangeAuthenticatesBothEnds)
     EXPECT_EQ(client->proto->GetLastRecvTime(), clock);
 }
 
-TEST_F(ZorvLogin, ServerAnswersByAuthSettingsAndDigest)
-{
+TEST_F(ZorvLogin, ServerAnswersByAuthSettingsAndDigest) {
     struct Case {
         const char* what;
         ProtocolAuthType type;
@@ -255,8 +244,7 @@ TEST_F(ZorvLogin, ServerAnswersByAuthSettingsAndDigest)
     }
 }
 
-TEST_F(ZorvLogin, TenWrongDigestsLockTheAddressForFiveMinutes)
-{
+TEST_F(ZorvLogin, TenWrongDigestsLockTheAddressForFiveMinutes) {
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
         clock += 1;
@@ -280,8 +268,7 @@ TEST_F(ZorvLogin, TenWrongDigestsLockTheAddressForFiveMinutes)
     EXPECT_TRUE(WrongDigestLogOn("10.1.2.3"));
 }
 
-TEST_F(ZorvLogin, AMatchingDigestClearsTheFailureCount)
-{
+TEST_F(ZorvLogin, AMatchingDigestClearsTheFailureCount) {
     for (int i = 0; i < 9; ++i) {
         ASSERT_TRUE(WrongDigestLogOn("10.9.9.9"));
     }
@@ -298,10 +285,10 @@ TEST_F(ZorvLogin, AMatchingDigestClearsTheFailureCount)
     EXPECT_TRUE(WrongDigestLogOn("10.9.9.9"));  // the tenth failure counts, nothing locked yet
 }
 
-TEST_F(ZorvLogin, OldVersionRequestGetsTheNonceStepAndCannotBeReplayed)
-{
+TEST_F(ZorvLogin, OldVersionRequestGetsTheNonceStepAndCannotBeReplayed) {
     // A 0x0100 request whose digest is keyed with its own transaction number, as a listener could have recorded.
-    const std::string recorded = RegisterReq("VUZ#client", Hmac("VUZ#client:" + kKey, "TRANS-OLD"), "TRANS-OLD", 0x0100);
+    const std::string recorded =
+        RegisterReq("VUZ#client", Hmac("VUZ#client:" + kKey, "TRANS-OLD"), "TRANS-OLD", 0x0100);
     auto s = Server(AUTH_PASSWD, kKey);
     s->Feed(recorded);
     auto out = s->TakeSent();
@@ -324,14 +311,12 @@ TEST_F(ZorvLogin, OldVersionRequestGetsTheNonceStepAndCannotBeReplayed)
     EXPECT_TRUE(s2->proto->GetAuthFlag());
 }
 
-TEST_F(ZorvLogin, LogOnRefusals)
-{
+TEST_F(ZorvLogin, LogOnRefusals) {
     {
         // The link's message handler refuses the log-on.
         struct Refuse : IMsgHandle {
             void HandlePkg(const std::string&, int, const std::string&, const char*, unsigned int) override {}
-            bool OnLoginServer(const std::string&, int, const std::string&, const char*, unsigned int) override
-            {
+            bool OnLoginServer(const std::string&, int, const std::string&, const char*, unsigned int) override {
                 return false;
             }
         };
@@ -371,8 +356,7 @@ TEST_F(ZorvLogin, LogOnRefusals)
     }
 }
 
-TEST_F(ZorvLogin, TimeLimits)
-{
+TEST_F(ZorvLogin, TimeLimits) {
     struct Case {
         const char* what;
         bool client;
@@ -415,8 +399,7 @@ TEST_F(ZorvLogin, TimeLimits)
     EXPECT_EQ(server->link->closeCount, 1);
 }
 
-TEST_F(ZorvLogin, ClockSteppedBackResetsTimers)
-{
+TEST_F(ZorvLogin, ClockSteppedBackResetsTimers) {
     auto server = Server(AUTH_NONE, "");
     auto client = Client("");
     client->proto->NotifyOpen();
@@ -436,8 +419,7 @@ TEST_F(ZorvLogin, ClockSteppedBackResetsTimers)
     EXPECT_EQ(client->link->closeCount, 0);
 }
 
-TEST_F(ZorvLogin, KeepAliveBeforeLogOnIsNotAnswered)
-{
+TEST_F(ZorvLogin, KeepAliveBeforeLogOnIsNotAnswered) {
     auto s = Server(AUTH_NONE, "");
     s->Feed(KeepAlive(ZORV_KEEPALIVE_REQ));
     EXPECT_TRUE(s->TakeSent().empty());

@@ -38,14 +38,12 @@ public:
 
 protected:
     int DispatchInbound(int, const std::string&, uint16_t, const std::string&, ACE_Message_Block*& block,
-                        uint32_t) override
-    {
+                        uint32_t) override {
         m_seen->inbound.emplace_back(block->rd_ptr(), block->length());
         DeleteMsgBlock(block);
         return m_seen->dispatchResult;
     }
-    int DispatchCmd(CCmd*& cmd) override
-    {
+    int DispatchCmd(CCmd*& cmd) override {
         if (cmd->GetReqID() == ZORV_LINK_STATUS_NOTICE && cmd->GetMsgBlock() != nullptr) {
             int32_t status = 0;
             std::memcpy(&status, cmd->GetMsgBlock()->rd_ptr(), sizeof(status));
@@ -63,8 +61,7 @@ private:
 class RecordingCreater : public CZORVLinkCreater {
 public:
     explicit RecordingCreater(std::shared_ptr<Seen> seen) : m_seen(std::move(seen)) { CountFrameworkObject(1); }
-    IProtocol* BuildProtocol() override
-    {
+    IProtocol* BuildProtocol() override {
         auto* p = new RecordingZORVP(m_seen);
         CountFrameworkObject(1);
         p->SetHeartbeatInterval(GetHeartBeat());
@@ -81,8 +78,7 @@ private:
     std::shared_ptr<Seen> m_seen;
 };
 
-bool Pump(CNetElementMgr& mgr, const std::function<bool()>& done)
-{
+bool Pump(CNetElementMgr& mgr, const std::function<bool()>& done) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
         uint32_t work = mgr.Routing();
@@ -96,8 +92,7 @@ bool Pump(CNetElementMgr& mgr, const std::function<bool()>& done)
     return false;
 }
 
-std::string XmlMsg(uint16_t type, const std::string& xml)
-{
+std::string XmlMsg(uint16_t type, const std::string& xml) {
     CZorvXMLMsg m(type, 3, "SCU000000001202401011200000000042", 0, 0);
     m.SetXML(xml.data(), static_cast<uint32_t>(xml.size()));
     ACE_Message_Block mb;
@@ -107,8 +102,7 @@ std::string XmlMsg(uint16_t type, const std::string& xml)
 
 }  // namespace
 
-TEST(ZorvLoopback, LogOnExchangeAndRefusalOverTcp)
-{
+TEST(ZorvLoopback, LogOnExchangeAndRefusalOverTcp) {
     auto serverSeen = std::make_shared<Seen>();
     auto clientSeen = std::make_shared<Seen>();
     CNetElementMgr mgr;

@@ -11,8 +11,7 @@
 
 using namespace BP;
 
-TEST(ZorvPlugin, CreatersAreIndependentAndHandTheirSettingsOn)
-{
+TEST(ZorvPlugin, CreatersAreIndependentAndHandTheirSettingsOn) {
     std::unique_ptr<ILinkCreater> a(CreateLinkCreater());
     std::unique_ptr<ILinkCreater> b(CreateLinkCreater());
     ASSERT_NE(a, nullptr);
@@ -55,8 +54,7 @@ TEST(ZorvPlugin, CreatersAreIndependentAndHandTheirSettingsOn)
     BP_MemDec(BP_MEM_ID_MAX);
 }
 
-TEST(ZorvPlugin, LinkCreationJoinsLinkProtocolAndHandler)
-{
+TEST(ZorvPlugin, LinkCreationJoinsLinkProtocolAndHandler) {
     std::unique_ptr<ILinkCreater> creater(CreateLinkCreater());
     std::unique_ptr<ILink> link(creater->CreateLink());
     ASSERT_NE(link, nullptr);
@@ -67,8 +65,7 @@ TEST(ZorvPlugin, LinkCreationJoinsLinkProtocolAndHandler)
     EXPECT_TRUE(proto->m_pMsgHandle->OnLoginServer("", 0, "", nullptr, 0));
 }
 
-TEST(ZorvPlugin, ProtocolInterfaceDefaults)
-{
+TEST(ZorvPlugin, ProtocolInterfaceDefaults) {
     const int before = BP_MemGet(BP_MEM_ID_MAX);
     {
         CZORVP p;

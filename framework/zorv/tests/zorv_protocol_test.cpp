@@ -21,22 +21,19 @@ using zorvtest::Side;
 
 namespace {
 
-std::string Encode(CZorvMsgBase& msg)
-{
+std::string Encode(CZorvMsgBase& msg) {
     ACE_Message_Block mb;
     EXPECT_EQ(msg.encode(&mb), 0U);
     return std::string(mb.rd_ptr(), mb.length());
 }
 
-std::string XmlMsg(uint16_t type, const std::string& xml, const char* trans = "T-1", uint32_t trace = 0)
-{
+std::string XmlMsg(uint16_t type, const std::string& xml, const char* trans = "T-1", uint32_t trace = 0) {
     CZorvXMLMsg m(type, 1, trans, 0, trace);
     m.SetXML(xml.data(), static_cast<uint32_t>(xml.size()));
     return Encode(m);
 }
 
-std::string HeaderOnly(uint16_t type, const char* trans = "T-2", uint32_t plen = 116)
-{
+std::string HeaderOnly(uint16_t type, const char* trans = "T-2", uint32_t plen = 116) {
     CZorvMsgBase m(type, 0, trans, 0, 0);
     std::string s = Encode(m);
     uint32_t n = htonl(plen);
@@ -45,8 +42,7 @@ std::string HeaderOnly(uint16_t type, const char* trans = "T-2", uint32_t plen =
 }
 
 std::string RegisterReq(const std::string& devCode, const std::string& digest, const char* trans,
-                        uint16_t version = 0x0101)
-{
+                        uint16_t version = 0x0101) {
     CZorvRegisterMsg m(ZORV_BP_REGISTER_REQ, 0, trans, 0, 0);
     m.GetHeader().usiProtocolVersion = version;
     m.GetHeader().szReserve[1] = 1;
@@ -57,15 +53,13 @@ std::string RegisterReq(const std::string& devCode, const std::string& digest, c
     return Encode(m);
 }
 
-uint16_t TypeOf(const std::string& bytes)
-{
+uint16_t TypeOf(const std::string& bytes) {
     uint16_t t = 0;
     EXPECT_TRUE(CZorvMsgBase::DecodeMsgType(bytes.data(), static_cast<int>(bytes.size()), &t));
     return t;
 }
 
-uint32_t CodeOf(const std::string& bytes)
-{
+uint32_t CodeOf(const std::string& bytes) {
     uint32_t c = 0;
     EXPECT_TRUE(CZorvMsgBase::DecodeRspCode(bytes.data(), static_cast<int>(bytes.size()), &c));
     return c;
@@ -77,8 +71,7 @@ protected:
     void TearDown() override { CZORVP::ClearFailureTable(); }
 
     // A server link logged on without authentication.
-    std::unique_ptr<Side> LoggedOnServer(bool authed = true)
-    {
+    std::unique_ptr<Side> LoggedOnServer(bool authed = true) {
         auto s = std::make_unique<Side>(false, &clock, "accepted-1", "SCU#server");
         s->proto->SetAuthType(authed ? AUTH_NONE : AUTH_PASSWD);
         s->proto->NotifyOpen();
@@ -96,8 +89,7 @@ protected:
 
 // ------------------------------------------------------------------ framing
 
-TEST_F(ZorvProtocol, SplitsJoinedMessagesAndJoinsSplitOnes)
-{
+TEST_F(ZorvProtocol, SplitsJoinedMessagesAndJoinsSplitOnes) {
     auto s = LoggedOnServer();
     const std::string a = XmlMsg(0x0500, "<Content>a</Content>", "TA", 0x01000009);
     const std::string b = XmlMsg(0x0501, std::string(3000, 'b'), "TB");
@@ -132,8 +124,7 @@ TEST_F(ZorvProtocol, SplitsJoinedMessagesAndJoinsSplitOnes)
     EXPECT_EQ(s->link->closeCount, 0);
 }
 
-TEST_F(ZorvProtocol, PacketLengthBounds)
-{
+TEST_F(ZorvProtocol, PacketLengthBounds) {
     struct Case {
         uint32_t length;
         bool accepted;
@@ -162,8 +153,7 @@ TEST_F(ZorvProtocol, PacketLengthBounds)
     }
 }
 
-TEST_F(ZorvProtocol, TruncatedBodyWaitsAndIsReleasedOnClose)
-{
+TEST_F(ZorvProtocol, TruncatedBodyWaitsAndIsReleasedOnClose) {
     const int before = BP_MemGet(BP_MEM_ID_MAX);
     {
         auto s = LoggedOnServer();
@@ -185,8 +175,7 @@ TEST_F(ZorvProtocol, TruncatedBodyWaitsAndIsReleasedOnClose)
     EXPECT_EQ(BP_MemGet(BP_MEM_ID_MAX), before);
 }
 
-TEST_F(ZorvProtocol, CompressedSendAndReceive)
-{
+TEST_F(ZorvProtocol, CompressedSendAndReceive) {
     auto sender = LoggedOnServer();
     auto receiver = LoggedOnServer();
     const std::string xml = "<Content>" + std::string(20000, 'z') + "</Content>";
@@ -206,8 +195,8 @@ TEST_F(ZorvProtocol, CompressedSendAndReceive)
     EXPECT_EQ(plen, wire.size());
     EXPECT_LT(wire.size(), plain.size());
     uint32_t zipLen = 0;
-    ASSERT_TRUE(VESK::CCompression::GetZipBufferLength(plain.data() + 116, static_cast<uint32_t>(plain.size() - 116),
-                                                        zipLen));
+    ASSERT_TRUE(
+        VESK::CCompression::GetZipBufferLength(plain.data() + 116, static_cast<uint32_t>(plain.size() - 116), zipLen));
     EXPECT_EQ(plen, 116 + zipLen);
 
     receiver->Feed(wire, 700);
@@ -232,8 +221,7 @@ TEST_F(ZorvProtocol, CompressedSendAndReceive)
     EXPECT_EQ(out[0][80] & 1, 0);
 }
 
-TEST_F(ZorvProtocol, BadCompressedBodiesAreDroppedAndTheLinkServes)
-{
+TEST_F(ZorvProtocol, BadCompressedBodiesAreDroppedAndTheLinkServes) {
     auto s = LoggedOnServer();
     const std::string body(5000, 'q');
     uint32_t zipLen = 0;
@@ -266,8 +254,7 @@ TEST_F(ZorvProtocol, BadCompressedBodiesAreDroppedAndTheLinkServes)
     EXPECT_EQ(s->proto->inbound[0].bytes.substr(116), body);
 }
 
-TEST_F(ZorvProtocol, RefusedRequestsAreAnsweredWithAHeaderOnlyResponse)
-{
+TEST_F(ZorvProtocol, RefusedRequestsAreAnsweredWithAHeaderOnlyResponse) {
     struct Case {
         const char* what;
         int dispatchResult;
@@ -309,8 +296,7 @@ TEST_F(ZorvProtocol, RefusedRequestsAreAnsweredWithAHeaderOnlyResponse)
     }
 }
 
-TEST_F(ZorvProtocol, UnauthenticatedLinkCarriesOnlyListedRequestsAndResponses)
-{
+TEST_F(ZorvProtocol, UnauthenticatedLinkCarriesOnlyListedRequestsAndResponses) {
     auto s = LoggedOnServer(false);
     ASSERT_FALSE(s->proto->GetAuthFlag());
     s->proto->SetAuthMessageList({0x0500, 0x0503});
@@ -331,8 +317,7 @@ TEST_F(ZorvProtocol, UnauthenticatedLinkCarriesOnlyListedRequestsAndResponses)
     EXPECT_EQ(s->proto->inbound.size(), 3U);
 }
 
-TEST_F(ZorvProtocol, BeforeLogOnOnlyTheRegisterExchangeComesIn)
-{
+TEST_F(ZorvProtocol, BeforeLogOnOnlyTheRegisterExchangeComesIn) {
     struct Case {
         const char* what;
         std::string bytes;
@@ -368,8 +353,7 @@ TEST_F(ZorvProtocol, BeforeLogOnOnlyTheRegisterExchangeComesIn)
     }
 }
 
-TEST_F(ZorvProtocol, SendingNeedsLogOnAndCarriesTheCommandsTraceId)
-{
+TEST_F(ZorvProtocol, SendingNeedsLogOnAndCarriesTheCommandsTraceId) {
     Side s(false, &clock, "accepted-3", "SCU#server");
     s.proto->NotifyOpen();
     const std::string msg = XmlMsg(0x9500, "<r/>", "TS", 0x11111111);

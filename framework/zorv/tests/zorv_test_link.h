@@ -27,21 +27,18 @@ public:
     ~FakeLink() override { ::close(m_fd); }
 
     bool Open() override { return true; }
-    void Close() override
-    {
+    void Close() override {
         ++closeCount;
         if (m_pProtocol != nullptr) {
             m_pProtocol->NotifyClose();
         }
     }
-    int Send(const char* buf, uint32_t len, bool urgent) override
-    {
+    int Send(const char* buf, uint32_t len, bool urgent) override {
         sent.emplace_back(buf, len);
         urgentFlags.push_back(urgent);
         return 0;
     }
-    int Recv(char* buf, uint32_t len) override
-    {
+    int Recv(char* buf, uint32_t len) override {
         ssize_t n = ::recv(m_fd, buf, len, MSG_DONTWAIT);
         return n < 0 ? -1 : static_cast<int>(n);
     }
@@ -98,14 +95,12 @@ public:
 protected:
     int64_t Now() const override { return *pClock; }
     int DispatchInbound(int, const std::string& linkId, uint16_t type, const std::string& transNo,
-                        ACE_Message_Block*& block, uint32_t traceId) override
-    {
+                        ACE_Message_Block*& block, uint32_t traceId) override {
         inbound.push_back({type, transNo, traceId, linkId, std::string(block->rd_ptr(), block->length())});
         BP::DeleteMsgBlock(block);
         return dispatchResult;
     }
-    int DispatchCmd(BP::CCmd*& cmd) override
-    {
+    int DispatchCmd(BP::CCmd*& cmd) override {
         ACE_Message_Block* b = cmd->GetMsgBlock();
         notices.push_back({cmd->GetCmdType(), cmd->GetReqID(), cmd->GetTransID(), cmd->GetNetLinkID(),
                            b != nullptr ? std::string(b->rd_ptr(), b->length()) : std::string()});
@@ -113,16 +108,14 @@ protected:
         cmd = nullptr;
         return 0;
     }
-    bool DecryptAuthKey(unsigned char* out) override
-    {
+    bool DecryptAuthKey(unsigned char* out) override {
         if (!keyDecrypts) {
             return false;
         }
         std::memcpy(out, plainKey.data(), plainKey.size() < 32 ? plainKey.size() : 32);
         return true;
     }
-    bool DrawRandom(unsigned char* out, int len) override
-    {
+    bool DrawRandom(unsigned char* out, int len) override {
         if (!randomWorks) {
             return false;
         }
@@ -134,8 +127,7 @@ protected:
 struct Side {
     Side(bool client, int64_t* clock, const std::string& linkId, const std::string& ownId,
          const std::string& peerIp = "127.0.0.1")
-        : element(client)
-    {
+        : element(client) {
         int fds[2];
         if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) {
             abort();
@@ -161,8 +153,7 @@ struct Side {
 
     // Writes bytes into the link in chunks, letting the protocol read after each; stops when the
     // protocol has closed the link.
-    void Feed(const std::string& bytes, size_t chunk = 0)
-    {
+    void Feed(const std::string& bytes, size_t chunk = 0) {
         if (chunk == 0) {
             chunk = bytes.size();
         }
@@ -182,8 +173,7 @@ struct Side {
         }
     }
 
-    std::vector<std::string> TakeSent()
-    {
+    std::vector<std::string> TakeSent() {
         std::vector<std::string> out;
         out.swap(link->sent);
         link->urgentFlags.clear();

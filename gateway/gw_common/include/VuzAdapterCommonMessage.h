@@ -23,19 +23,19 @@ typedef enum _SnapType { INTEL_SNAP = 1, ALARM_SNAP = 2, MANUAL_SNAP = 4, TIMER_
 
 #pragma pack(push, 1)
 typedef struct _ADAPTER_COMMON_MESSAGE {
-    uint16_t ExceptionType;        // kind of device event; 1: device exception
-    int64_t ExceptionTime;         // seconds since the epoch
+    uint16_t ExceptionType;  // kind of device event; 1: device exception
+    int64_t ExceptionTime;   // seconds since the epoch
     uint16_t Port;
     uint16_t iVuzListenPort;
     char Ip[17];
     char chSubDevId[33];
     char chDevId[33];
     char chNetEleLinkId[41];
-    int32_t eLinkCloseNetEle;      // LINKCLOSE_NET_ELE, 0 for a device event
+    int32_t eLinkCloseNetEle;  // LINKCLOSE_NET_ELE, 0 for a device event
     uint64_t ulIdentifyID;
     char stContentId[257];
     char chServiceID[33];
-    int32_t enSnapType;            // SnapType
+    int32_t enSnapType;  // SnapType
     bool useHttps;
     uint64_t alarmEventID;
     void* m_pExtend;

@@ -31,8 +31,7 @@
 
 // Bounds and timing shared by an acceptor and the receivers it made; they
 // outlive the acceptor as long as a receiver or a queued block needs them.
-struct CDCGPortLimits
-{
+struct CDCGPortLimits {
     CDCGPortLimits();
 
     // Zero means unbounded. Defaults: 128 connections, 256 KiB per
@@ -48,8 +47,7 @@ struct CDCGPortLimits
     std::atomic<size_t> queuedBytes;        // bytes of all records not yet released
 };
 
-class CDCGReceiver : public ACE_Svc_Handler<ACE_SOCK_Stream, ACE_MT_SYNCH>
-{
+class CDCGReceiver : public ACE_Svc_Handler<ACE_SOCK_Stream, ACE_MT_SYNCH> {
 public:
     typedef ACE_Svc_Handler<ACE_SOCK_Stream, ACE_MT_SYNCH> super;
 
@@ -81,8 +79,7 @@ private:
     bool m_counted;
 };
 
-class CDCGAcceptor : public ACE_Strategy_Acceptor<CDCGReceiver, ACE_SOCK_Acceptor>
-{
+class CDCGAcceptor : public ACE_Strategy_Acceptor<CDCGReceiver, ACE_SOCK_Acceptor> {
 public:
     CDCGAcceptor();
     virtual ~CDCGAcceptor();

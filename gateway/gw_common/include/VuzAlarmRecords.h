@@ -30,9 +30,9 @@ typedef int32_t KEP_BOOL;
 #pragma pack(push, 1)
 // A device alarm as the adapters report it (3376 bytes).
 typedef struct _KEP_ALARM_REPORT {
-    char cAlarmInCode[64];   // channel or device code of the alarm source
+    char cAlarmInCode[64];  // channel or device code of the alarm source
     char cDevDomainCode[32];
-    char cAlarmType[64];     // alarm-type name
+    char cAlarmType[64];  // alarm-type name
     char cOccurTime[20];
     char cReportTime[20];
     KEP_BOOL bAction;

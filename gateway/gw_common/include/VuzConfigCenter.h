@@ -11,38 +11,24 @@
 
 #include <json/value.h>
 
-enum CONFIG_MANAGER_DATA_TYPE
-{
-    TYPE_NULL = 0,
-    TYPE_INT = 1,
-    TYPE_STRING = 2,
-    TYPE_LIST = 3,
-    TYPE_UNORDEREDMAP = 4
-};
+enum CONFIG_MANAGER_DATA_TYPE { TYPE_NULL = 0, TYPE_INT = 1, TYPE_STRING = 2, TYPE_LIST = 3, TYPE_UNORDEREDMAP = 4 };
 
-enum PORT_PROCOTOL_TYPE
-{
-    NULL_PROCOTOL_PORT = 0,
-    UDP_PROCOTOL_PORT = 1,
-    TCP_PROCOTOL_PORT = 2
-};
+enum PORT_PROCOTOL_TYPE { NULL_PROCOTOL_PORT = 0, UDP_PROCOTOL_PORT = 1, TCP_PROCOTOL_PORT = 2 };
 
 // One configuration item changed through the configuration centre
 // (body of ZORV_SET_VUZ_PLUGIN_CONFIG_REQ).
-typedef struct _CONFIG_MANAGER_DATA_JSON
-{
-    std::string configSection;                  // "ConfigSection"
-    std::string configName;                     // "ConfigName"
-    std::string configValue;                    // "ConfigValue"
-    CONFIG_MANAGER_DATA_TYPE configValueType;   // "ConfigValueType"; set only from a message
+typedef struct _CONFIG_MANAGER_DATA_JSON {
+    std::string configSection;                 // "ConfigSection"
+    std::string configName;                    // "ConfigName"
+    std::string configValue;                   // "ConfigValue"
+    CONFIG_MANAGER_DATA_TYPE configValueType;  // "ConfigValueType"; set only from a message
 
     _CONFIG_MANAGER_DATA_JSON() : configValueType(TYPE_NULL) {}
 } CONFIG_MANAGER_DATA_JSON;
 
 // A GB 35114 security-configuration change (body of ZORV_MODIFY_GB35114_CONF_REQ).
 // The three connection keys are cipher text.
-typedef struct _CONFIG_35114_MODIFY_INFO
-{
+typedef struct _CONFIG_35114_MODIFY_INFO {
     std::string caIp;        // "CAIp"
     std::string caPort;      // "CAPort"
     std::string caCert;      // "CACert"
@@ -60,8 +46,7 @@ typedef struct _CONFIG_35114_MODIFY_INFO
 } CONFIG_35114_MODIFY_INFO;
 
 // The gateway's GB 35114 configuration as handed to the device registry.
-struct VUZ_35114_CONFIG_INFO
-{
+struct VUZ_35114_CONFIG_INFO {
     std::string strCaIp;
     std::string strCaPort;
     std::string strCaCert;
@@ -83,26 +68,23 @@ struct VUZ_35114_CONFIG_INFO
 };
 
 // A request for media ports.
-typedef struct _PLUGIN_APPLY_PORT_REQ_DATA
-{
-    unsigned int applyPortNumber;        // "ApplyPortNumber"
-    PORT_PROCOTOL_TYPE applyPortType;    // "ApplyPortType"
+typedef struct _PLUGIN_APPLY_PORT_REQ_DATA {
+    unsigned int applyPortNumber;      // "ApplyPortNumber"
+    PORT_PROCOTOL_TYPE applyPortType;  // "ApplyPortType"
 
     _PLUGIN_APPLY_PORT_REQ_DATA() : applyPortNumber(0), applyPortType(NULL_PROCOTOL_PORT) {}
 } PLUGIN_APPLY_PORT_REQ_DATA;
 
 // The answer: the ports granted, in the order of the array.
-typedef struct _PLUGIN_APPLY_PORT_RSP_DATA
-{
+typedef struct _PLUGIN_APPLY_PORT_RSP_DATA {
     std::list<unsigned int> applyPortReturnList;  // "ApplyPortReturnList"
-    PORT_PROCOTOL_TYPE applyPortReturnType;        // "ApplyPortReturnType"; set only from an answer
+    PORT_PROCOTOL_TYPE applyPortReturnType;       // "ApplyPortReturnType"; set only from an answer
 
     _PLUGIN_APPLY_PORT_RSP_DATA() : applyPortReturnType(NULL_PROCOTOL_PORT) {}
 } PLUGIN_APPLY_PORT_RSP_DATA;
 
 // The media ports in use, reported to the main service.
-typedef struct _PLUGIN_SEND_PORT_DATA
-{
+typedef struct _PLUGIN_SEND_PORT_DATA {
     std::list<unsigned int> tcpUsedPortlist;  // "TCPUsedPortlist"
     std::list<unsigned int> udpUsedPortlist;  // "UDPUsedPortlist"
 } PLUGIN_SEND_PORT_DATA;

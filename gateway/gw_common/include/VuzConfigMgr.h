@@ -22,8 +22,8 @@ public:
     virtual ~CVuzConfigAlarmSink() {}
     // An item failed its check: "ALARM_VUZ_CONFIG_READ_FAIL", alarm-in type "12",
     // "Location=<file>,ParaName=<key>", "CurrentValue=<v>,DefaultValue=<d>".
-    virtual void ItemAlarm(const std::string& alarmType, const std::string& alarmInType,
-                           const std::string& location, const std::string& description);
+    virtual void ItemAlarm(const std::string& alarmType, const std::string& alarmInType, const std::string& location,
+                           const std::string& description);
     // A configuration file could not be read (or lacks a required element).
     virtual void ReadAlarm(const std::string& location, const std::string& description);
 };

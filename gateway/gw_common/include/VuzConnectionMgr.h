@@ -137,8 +137,8 @@ public:
     // 2 (no gateway service), 109100004 (no message block) or 1.
     uint32_t SendReqMsgWithXml(BP::enSubsysType subsysType, uint32_t elemType, uint32_t msgType, VESK::CXml& xml,
                                const std::string& linkId, const std::string& transId);
-    uint32_t SendReqMsgWithStruct(BP::enSubsysType subsysType, uint32_t elemType, uint32_t msgType,
-                                  const void* body, uint32_t bodyLength, const std::string& linkId);
+    uint32_t SendReqMsgWithStruct(BP::enSubsysType subsysType, uint32_t elemType, uint32_t msgType, const void* body,
+                                  uint32_t bodyLength, const std::string& linkId);
     // 0 on success, 109100004 or 1.
     uint32_t SendRetMsgWithJson(uint16_t msgType, const std::string& json, int elemType, const std::string& linkId,
                                 const std::string& transId);

@@ -65,8 +65,8 @@ public:
 
     // Builds one gateway alarm report and sends it, or caches it while the
     // main-service link is down.
-    void SetVuzBPAlarmRepMsg(const std::string& alarmType, const std::string& alarmInType,
-                             const std::string& localInfo, const std::string& desc, bool resend);
+    void SetVuzBPAlarmRepMsg(const std::string& alarmType, const std::string& alarmInType, const std::string& localInfo,
+                             const std::string& desc, bool resend);
     // 0; 1 when a text does not fit; 2 for an empty type or alarm-in type.
     int CachePluginAlarm(const std::string& alarmType, const std::string& alarmInType, const std::string& localInfo,
                          const std::string& desc);

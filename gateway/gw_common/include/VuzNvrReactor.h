@@ -28,8 +28,7 @@
 class NVR_Reactor;
 
 // One registration: the handler (not owned) and the mask it was registered with.
-struct HandlerAndMask
-{
+struct HandlerAndMask {
     HandlerAndMask(ACE_Event_Handler* eh, ACE_Reactor_Mask m) : event_handler(eh), mask(m) {}
     ACE_Event_Handler* event_handler;
     ACE_Reactor_Mask mask;
@@ -37,8 +36,7 @@ struct HandlerAndMask
 
 // Notification channel of an NVR_Reactor: an in-memory queue of (handler, mask)
 // and a pipe whose bytes only wake the loop.
-class NVR_Reactor_Notify : public ACE_Reactor_Notify
-{
+class NVR_Reactor_Notify : public ACE_Reactor_Notify {
 public:
     NVR_Reactor_Notify();
     virtual ~NVR_Reactor_Notify();
@@ -75,12 +73,10 @@ private:
 };
 
 // Do-nothing reactor implementation behind NVR_Reactor.
-class RdlReactor : public ACE_Reactor_Impl
-{
+class RdlReactor : public ACE_Reactor_Impl {
 public:
     // A lock that never blocks.
-    class MyLock : public ACE_Lock
-    {
+    class MyLock : public ACE_Lock {
     public:
         virtual ~MyLock() {}
         virtual int remove() { return 0; }
@@ -119,13 +115,11 @@ public:
                                  ACE_Reactor_Mask mask);
     virtual int register_handler(int signum, ACE_Event_Handler* new_sh, ACE_Sig_Action* new_disp = 0,
                                  ACE_Event_Handler** old_sh = 0, ACE_Sig_Action* old_disp = 0);
-    virtual int register_handler(const ACE_Sig_Set& sigset, ACE_Event_Handler* new_sh,
-                                 ACE_Sig_Action* new_disp = 0);
+    virtual int register_handler(const ACE_Sig_Set& sigset, ACE_Event_Handler* new_sh, ACE_Sig_Action* new_disp = 0);
     virtual int remove_handler(ACE_Event_Handler* event_handler, ACE_Reactor_Mask mask);
     virtual int remove_handler(ACE_HANDLE handle, ACE_Reactor_Mask mask);
     virtual int remove_handler(const ACE_Handle_Set& handle_set, ACE_Reactor_Mask mask);
-    virtual int remove_handler(int signum, ACE_Sig_Action* new_disp, ACE_Sig_Action* old_disp = 0,
-                               int sigkey = -1);
+    virtual int remove_handler(int signum, ACE_Sig_Action* new_disp, ACE_Sig_Action* old_disp = 0, int sigkey = -1);
     virtual int remove_handler(const ACE_Sig_Set& sigset);
     virtual int suspend_handler(ACE_Event_Handler* event_handler);
     virtual int suspend_handler(ACE_HANDLE handle);
@@ -146,8 +140,8 @@ public:
     virtual int schedule_wakeup(ACE_HANDLE handle, ACE_Reactor_Mask masks_to_be_added);
     virtual int cancel_wakeup(ACE_Event_Handler* event_handler, ACE_Reactor_Mask masks_to_be_cleared);
     virtual int cancel_wakeup(ACE_HANDLE handle, ACE_Reactor_Mask masks_to_be_cleared);
-    virtual int notify(ACE_Event_Handler* event_handler = 0,
-                       ACE_Reactor_Mask mask = ACE_Event_Handler::EXCEPT_MASK, ACE_Time_Value* = 0);
+    virtual int notify(ACE_Event_Handler* event_handler = 0, ACE_Reactor_Mask mask = ACE_Event_Handler::EXCEPT_MASK,
+                       ACE_Time_Value* = 0);
     virtual void max_notify_iterations(int);
     virtual int max_notify_iterations();
     virtual int purge_pending_notifications(ACE_Event_Handler* = 0,
@@ -184,8 +178,7 @@ private:
     MyLock* m_myLock;
 };
 
-class NVR_Reactor : public ACE_Reactor
-{
+class NVR_Reactor : public ACE_Reactor {
 public:
     // Uses a new RdlReactor that it owns.
     NVR_Reactor();
@@ -219,8 +212,7 @@ public:
     int remove_handler(ACE_Event_Handler* eh, ACE_Reactor_Mask mask);
     int remove_handler(ACE_HANDLE fd, ACE_Reactor_Mask mask);
     short reactor_mask_to_poll_event(ACE_Reactor_Mask mask);
-    int purge_pending_notifications(ACE_Event_Handler* eh,
-                                    ACE_Reactor_Mask mask = ACE_Event_Handler::ALL_EVENTS_MASK);
+    int purge_pending_notifications(ACE_Event_Handler* eh, ACE_Reactor_Mask mask = ACE_Event_Handler::ALL_EVENTS_MASK);
     int ClearHandleMap();
     void WakeUpTimer();
     int init();

@@ -24,16 +24,14 @@
 #include <ace/Time_Value.h>
 
 // One queued item.
-typedef struct _FLOW_CONGTROL_MSG
-{
+typedef struct _FLOW_CONGTROL_MSG {
     ACE_Time_Value EnQueueTime;  // whole seconds when queued
     void* pData;                 // the producer's item
 } FLOW_CONGTROL_MSG;
 
 typedef std::list<FLOW_CONGTROL_MSG*> FlowControl_Q;
 
-enum EN_QFC_ALARM_TYPE
-{
+enum EN_QFC_ALARM_TYPE {
     QFC_ALARM_TYPE_QUEUE_FULL = 0,
     QFC_ALARM_TYPE_TIME_OUT = 1,
     QFC_ALARM_TYPE_SPEED_LIMIT = 2,
@@ -45,8 +43,7 @@ extern const char* szFlowControlDescription[QFC_ALARM_TYPE_MAX];
 
 // Receives the flow-control alarms of every queue (the gateway's emergency
 // protection). Calls arrive with the queue's alarm lock held.
-class IQfcAlarmSink
-{
+class IQfcAlarmSink {
 public:
     virtual ~IQfcAlarmSink() {}
     virtual void OnFluxControlWarn(std::string& strProtocal, std::string& strQueName, std::string& strReason) = 0;
@@ -54,8 +51,7 @@ public:
 };
 
 // Runs the queues' periodic alarm timers (by default the gateway's shared reactor).
-class IQfcTimerSource
-{
+class IQfcTimerSource {
 public:
     virtual ~IQfcTimerSource() {}
     // Timer id, or -1.
@@ -65,15 +61,13 @@ public:
 };
 
 // Periodic alarm check of one queue; `arg` is the queue.
-class CQfcAlarmTimer : public ACE_Event_Handler
-{
+class CQfcAlarmTimer : public ACE_Event_Handler {
 public:
     virtual ~CQfcAlarmTimer();
     virtual int handle_timeout(const ACE_Time_Value& current_time, const void* arg);
 };
 
-class CQueueFlowControl : public ACE_Task<ACE_MT_SYNCH>
-{
+class CQueueFlowControl : public ACE_Task<ACE_MT_SYNCH> {
 public:
     CQueueFlowControl(std::string strQueName, std::string strProtocal);
     virtual ~CQueueFlowControl();

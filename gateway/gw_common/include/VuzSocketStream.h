@@ -10,18 +10,12 @@
 #include <ace/SOCK_Stream.h>
 #include <ace/Time_Value.h>
 
-enum SocketType
-{
-    RECV_TYPE = 0,
-    SEND_TYPE = 1,
-    CONNECT_TYPE = 2
-};
+enum SocketType { RECV_TYPE = 0, SEND_TYPE = 1, CONNECT_TYPE = 2 };
 
 extern const ACE_Time_Value CONNECT_TIME;  // 3 s
 extern const ACE_Time_Value DEF_TIME_OUT;  // 3 s
 
-class CCommonSocketStream
-{
+class CCommonSocketStream {
 public:
     CCommonSocketStream();
     ~CCommonSocketStream();

@@ -12,9 +12,9 @@ public:
     virtual ~CVuzUtility();
 
     // Characters and case.
-    bool isNum(const std::string& str);    // every byte '0'..'9' (empty: true)
-    bool isChar(const std::string& str);   // every byte an ASCII letter (empty: true)
-    std::string& trimLeft(std::string& str);   // blanks: space, CR, LF, tab
+    bool isNum(const std::string& str);       // every byte '0'..'9' (empty: true)
+    bool isChar(const std::string& str);      // every byte an ASCII letter (empty: true)
+    std::string& trimLeft(std::string& str);  // blanks: space, CR, LF, tab
     std::string& trimRight(std::string& str);
     std::string& trim(std::string& str);
     std::string& toUpper(std::string& str);
@@ -28,7 +28,7 @@ public:
     // Numbers and text.
     int toInt(const std::string& strValue);  // as atoi
     std::string toStr(int nValue);
-    std::string hexToStr(int nValue);        // lower-case, no prefix, no leading zeros
+    std::string hexToStr(int nValue);             // lower-case, no prefix, no leading zeros
     int hex2Dec(const std::string& strHexValue);  // -1 for empty text or a non-hex byte
 
     // Addresses and checks.
@@ -39,8 +39,8 @@ public:
     bool CheckServerID(const std::string& strServerID, unsigned int iExpectLen);
 
     // Time.
-    std::string GetCurTime();             // local "%Y-%m-%d %H:%M:%S"
-    std::string GetCurTimeNoSeperate();   // local "%Y%m%d%H%M%S"
+    std::string GetCurTime();            // local "%Y-%m-%d %H:%M:%S"
+    std::string GetCurTimeNoSeperate();  // local "%Y%m%d%H%M%S"
     time_t GetCurTimeNoFormat();
     bool CheckTimingStatus(time_t& tLastTime, int iTimeoutInterval);
     // Current UTC time (framework clock) as "YYYYMMDDhhmmss", "YYYYMMDDThhmmssZ"

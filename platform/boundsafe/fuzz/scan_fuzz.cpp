@@ -6,8 +6,7 @@
 
 #include "boundsafe.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) {
         return 0;
     }
@@ -21,27 +20,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     double d = 0;
     int n = 0;
     switch (data[0] % 6) {
-    case 0:
-        sscanf_s(in, "%4d%2d%2dT%2d%2d%2dZ", &i1, &i2, &i3, &i4, &i5, &i6);
-        break;
-    case 1:
-        sscanf_s(in, "%7s %3[a-z0-9] %x", a, 8u, b, 4u, &u);
-        break;
-    case 2:
-        sscanf_s(in, "%[^:]:%d%n", a, sizeof a, &i1, &n);
-        if (n < 0 || static_cast<size_t>(n) > input.size()) {
-            std::abort();
-        }
-        break;
-    case 3:
-        sscanf_s(in, "%3c%lf %s", c, 3u, &d, b, sizeof b);
-        break;
-    case 4:
-        sscanf_s(in, "%*s %*[^=]=%7[^&]&%s", a, sizeof a, b, sizeof b);
-        break;
-    default:
-        sscanf_s(in, "%d.%d.%d.%d", &i1, &i2, &i3, &i4);
-        break;
+        case 0:
+            sscanf_s(in, "%4d%2d%2dT%2d%2d%2dZ", &i1, &i2, &i3, &i4, &i5, &i6);
+            break;
+        case 1:
+            sscanf_s(in, "%7s %3[a-z0-9] %x", a, 8u, b, 4u, &u);
+            break;
+        case 2:
+            sscanf_s(in, "%[^:]:%d%n", a, sizeof a, &i1, &n);
+            if (n < 0 || static_cast<size_t>(n) > input.size()) {
+                std::abort();
+            }
+            break;
+        case 3:
+            sscanf_s(in, "%3c%lf %s", c, 3u, &d, b, sizeof b);
+            break;
+        case 4:
+            sscanf_s(in, "%*s %*[^=]=%7[^&]&%s", a, sizeof a, b, sizeof b);
+            break;
+        default:
+            sscanf_s(in, "%d.%d.%d.%d", &i1, &i2, &i3, &i4);
+            break;
     }
     return 0;
 }

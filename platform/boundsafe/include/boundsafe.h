@@ -84,16 +84,13 @@ errno_t strncat_s(char* dest, rsize_t destMax, const char* src, rsize_t count);
      the destination is emptied and the result is -1;
    - a null pointer, destMax 0 or above BOUNDSAFE_RSIZE_MAX, a format with %n
      or a formatting error: -1 (the destination emptied when it is usable). */
-int snprintf_s(char* dest, rsize_t destMax, rsize_t count, const char* format, ...)
-    BOUNDSAFE_PRINTF(4, 5);
-int vsnprintf_s(char* dest, rsize_t destMax, rsize_t count, const char* format, va_list args)
-    BOUNDSAFE_PRINTF(4, 0);
+int snprintf_s(char* dest, rsize_t destMax, rsize_t count, const char* format, ...) BOUNDSAFE_PRINTF(4, 5);
+int vsnprintf_s(char* dest, rsize_t destMax, rsize_t count, const char* format, va_list args) BOUNDSAFE_PRINTF(4, 0);
 
 /* Formats the whole text or nothing: -1 and an empty destination when it
    does not fit into destMax - 1 characters. */
 int sprintf_s(char* dest, rsize_t destMax, const char* format, ...) BOUNDSAFE_PRINTF(3, 4);
-int vsprintf_s(char* dest, rsize_t destMax, const char* format, va_list args)
-    BOUNDSAFE_PRINTF(3, 0);
+int vsprintf_s(char* dest, rsize_t destMax, const char* format, va_list args) BOUNDSAFE_PRINTF(3, 0);
 
 /* sscanf with a buffer size after the pointer of every %s, %c and %[
    conversion (passed as an unsigned int or size_t value below 2^32).

@@ -8,22 +8,19 @@
 
 namespace boundsafe {
 
-bool Overlaps(const void* a, size_t na, const void* b, size_t nb)
-{
+bool Overlaps(const void* a, size_t na, const void* b, size_t nb) {
     const uintptr_t pa = reinterpret_cast<uintptr_t>(a);
     const uintptr_t pb = reinterpret_cast<uintptr_t>(b);
     return pa < pb + nb && pb < pa + na;
 }
 
-void ClearBytes(void* dest, size_t n)
-{
+void ClearBytes(void* dest, size_t n) {
     std::memset(dest, 0, n);
     // Keeps the compiler from dropping a fill of memory that is not read again.
     __asm__ __volatile__("" : : "r"(dest) : "memory");
 }
 
-errno_t CheckDest(const void* dest, rsize_t destMax)
-{
+errno_t CheckDest(const void* dest, rsize_t destMax) {
     if (destMax == 0 || destMax > BOUNDSAFE_RSIZE_MAX) {
         return BOUNDSAFE_ERANGE;
     }
@@ -43,8 +40,7 @@ namespace {
 
 // Checks shared by the copy functions; after dest is known to be writable a
 // failure clears it.
-errno_t CheckCopy(void* dest, rsize_t destMax, const void* src, rsize_t count)
-{
+errno_t CheckCopy(void* dest, rsize_t destMax, const void* src, rsize_t count) {
     const errno_t rc = CheckDest(dest, destMax);
     if (rc != EOK) {
         return rc;
@@ -64,8 +60,7 @@ errno_t CheckCopy(void* dest, rsize_t destMax, const void* src, rsize_t count)
 
 extern "C" {
 
-errno_t memcpy_s(void* dest, rsize_t destMax, const void* src, rsize_t count)
-{
+errno_t memcpy_s(void* dest, rsize_t destMax, const void* src, rsize_t count) {
     const errno_t rc = CheckCopy(dest, destMax, src, count);
     if (rc != EOK || count == 0) {
         return rc;
@@ -78,8 +73,7 @@ errno_t memcpy_s(void* dest, rsize_t destMax, const void* src, rsize_t count)
     return EOK;
 }
 
-errno_t memmove_s(void* dest, rsize_t destMax, const void* src, rsize_t count)
-{
+errno_t memmove_s(void* dest, rsize_t destMax, const void* src, rsize_t count) {
     const errno_t rc = CheckCopy(dest, destMax, src, count);
     if (rc != EOK || count == 0) {
         return rc;
@@ -88,8 +82,7 @@ errno_t memmove_s(void* dest, rsize_t destMax, const void* src, rsize_t count)
     return EOK;
 }
 
-errno_t memset_s(void* dest, rsize_t destMax, int c, rsize_t count)
-{
+errno_t memset_s(void* dest, rsize_t destMax, int c, rsize_t count) {
     const errno_t rc = CheckDest(dest, destMax);
     if (rc != EOK) {
         return rc;

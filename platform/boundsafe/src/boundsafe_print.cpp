@@ -8,8 +8,7 @@ namespace {
 
 // True when the format holds a %n conversion (refused: it writes through a
 // pointer argument).
-bool HasWriteBack(const char* format)
-{
+bool HasWriteBack(const char* format) {
     for (const char* p = format; *p != '\0'; ++p) {
         if (*p != '%') {
             continue;
@@ -31,8 +30,7 @@ bool HasWriteBack(const char* format)
     return false;
 }
 
-bool UsableDest(const char* dest, rsize_t destMax)
-{
+bool UsableDest(const char* dest, rsize_t destMax) {
     return dest != nullptr && destMax != 0 && destMax <= BOUNDSAFE_RSIZE_MAX;
 }
 
@@ -40,8 +38,7 @@ bool UsableDest(const char* dest, rsize_t destMax)
 
 extern "C" {
 
-int vsnprintf_s(char* dest, rsize_t destMax, rsize_t count, const char* format, va_list args)
-{
+int vsnprintf_s(char* dest, rsize_t destMax, rsize_t count, const char* format, va_list args) {
     if (!UsableDest(dest, destMax)) {
         return -1;
     }
@@ -71,8 +68,7 @@ int vsnprintf_s(char* dest, rsize_t destMax, rsize_t count, const char* format, 
     return n;
 }
 
-int snprintf_s(char* dest, rsize_t destMax, rsize_t count, const char* format, ...)
-{
+int snprintf_s(char* dest, rsize_t destMax, rsize_t count, const char* format, ...) {
     va_list args;
     va_start(args, format);
     const int n = vsnprintf_s(dest, destMax, count, format, args);
@@ -80,16 +76,14 @@ int snprintf_s(char* dest, rsize_t destMax, rsize_t count, const char* format, .
     return n;
 }
 
-int vsprintf_s(char* dest, rsize_t destMax, const char* format, va_list args)
-{
+int vsprintf_s(char* dest, rsize_t destMax, const char* format, va_list args) {
     if (!UsableDest(dest, destMax)) {
         return -1;
     }
     return vsnprintf_s(dest, destMax, destMax, format, args);
 }
 
-int sprintf_s(char* dest, rsize_t destMax, const char* format, ...)
-{
+int sprintf_s(char* dest, rsize_t destMax, const char* format, ...) {
     va_list args;
     va_start(args, format);
     const int n = vsprintf_s(dest, destMax, format, args);

@@ -16,10 +16,7 @@ namespace {
 
 enum class Stop { None, Matching, Input, Malformed };
 
-bool IsSpace(unsigned char c)
-{
-    return std::isspace(c) != 0;
-}
+bool IsSpace(unsigned char c) { return std::isspace(c) != 0; }
 
 // A parsed %[...] set.
 struct ScanSet {
@@ -29,8 +26,7 @@ struct ScanSet {
 };
 
 // Parses the set after "%["; returns the position after "]", or null.
-const char* ParseScanSet(const char* p, ScanSet& set)
-{
+const char* ParseScanSet(const char* p, ScanSet& set) {
     bool negate = false;
     if (*p == '^') {
         negate = true;
@@ -78,8 +74,7 @@ public:
 
 private:
     unsigned char Peek(size_t ahead = 0) const { return static_cast<unsigned char>(m_in[m_pos + ahead]); }
-    void SkipSpace()
-    {
+    void SkipSpace() {
         while (Peek() != 0 && IsSpace(Peek())) {
             ++m_pos;
         }
@@ -97,8 +92,7 @@ private:
     bool m_converted = false;
 };
 
-Stop Scanner::TakeBuffer(bool suppress, char*& dest, size_t& size)
-{
+Stop Scanner::TakeBuffer(bool suppress, char*& dest, size_t& size) {
     dest = nullptr;
     size = 0;
     if (suppress) {
@@ -110,8 +104,7 @@ Stop Scanner::TakeBuffer(bool suppress, char*& dest, size_t& size)
     return Stop::None;
 }
 
-Stop Scanner::Text(char conv, bool suppress, size_t width, const ScanSet* set)
-{
+Stop Scanner::Text(char conv, bool suppress, size_t width, const ScanSet* set) {
     char* dest;
     size_t size;
     TakeBuffer(suppress, dest, size);
@@ -149,8 +142,7 @@ Stop Scanner::Text(char conv, bool suppress, size_t width, const ScanSet* set)
     return Stop::None;
 }
 
-Stop Scanner::Chars(bool suppress, size_t width)
-{
+Stop Scanner::Chars(bool suppress, size_t width) {
     char* dest;
     size_t size;
     TakeBuffer(suppress, dest, size);
@@ -176,8 +168,7 @@ Stop Scanner::Chars(bool suppress, size_t width)
     return Stop::None;
 }
 
-Stop Scanner::Count(const std::string& length)
-{
+Stop Scanner::Count(const std::string& length) {
     void* p = va_arg(m_args, void*);
     if (p == nullptr) {
         return Stop::Malformed;
@@ -205,8 +196,7 @@ Stop Scanner::Count(const std::string& length)
     return Stop::None;
 }
 
-Stop Scanner::Number(bool suppress, size_t width, const std::string& length, char conv)
-{
+Stop Scanner::Number(bool suppress, size_t width, const std::string& length, char conv) {
     std::string sub = "%";
     if (suppress) {
         sub += '*';
@@ -242,8 +232,7 @@ Stop Scanner::Number(bool suppress, size_t width, const std::string& length, cha
     return Stop::None;
 }
 
-int Scanner::Run(const char* f)
-{
+int Scanner::Run(const char* f) {
     Stop stop = Stop::None;
     while (*f != '\0' && stop == Stop::None) {
         const unsigned char fc = static_cast<unsigned char>(*f);
@@ -296,35 +285,46 @@ int Scanner::Run(const char* f)
         }
         ++f;
         switch (conv) {
-        case 's':
-        case 'c':
-        case '[': {
-            if (!length.empty()) {
-                return EOF;  // wide forms are not supported
-            }
-            ScanSet set;
-            if (conv == '[') {
-                f = ParseScanSet(f, set);
-                if (f == nullptr) {
-                    return EOF;
+            case 's':
+            case 'c':
+            case '[': {
+                if (!length.empty()) {
+                    return EOF;  // wide forms are not supported
                 }
+                ScanSet set;
+                if (conv == '[') {
+                    f = ParseScanSet(f, set);
+                    if (f == nullptr) {
+                        return EOF;
+                    }
+                }
+                stop = conv == 'c' ? Chars(suppress, width) : Text(conv, suppress, width, conv == '[' ? &set : nullptr);
+                break;
             }
-            stop = conv == 'c' ? Chars(suppress, width)
-                               : Text(conv, suppress, width, conv == '[' ? &set : nullptr);
-            break;
-        }
-        case 'n':
-            if (!suppress) {
-                stop = Count(length);
-            }
-            break;
-        case 'd': case 'i': case 'u': case 'o': case 'x': case 'X':
-        case 'a': case 'A': case 'e': case 'E': case 'f': case 'F': case 'g': case 'G':
-        case 'p':
-            stop = Number(suppress, width, length, conv);
-            break;
-        default:
-            return EOF;
+            case 'n':
+                if (!suppress) {
+                    stop = Count(length);
+                }
+                break;
+            case 'd':
+            case 'i':
+            case 'u':
+            case 'o':
+            case 'x':
+            case 'X':
+            case 'a':
+            case 'A':
+            case 'e':
+            case 'E':
+            case 'f':
+            case 'F':
+            case 'g':
+            case 'G':
+            case 'p':
+                stop = Number(suppress, width, length, conv);
+                break;
+            default:
+                return EOF;
         }
     }
     if (stop == Stop::Malformed) {
@@ -340,8 +340,7 @@ int Scanner::Run(const char* f)
 
 extern "C" {
 
-int vsscanf_s(const char* buffer, const char* format, va_list args)
-{
+int vsscanf_s(const char* buffer, const char* format, va_list args) {
     if (buffer == nullptr || format == nullptr) {
         return EOF;
     }
@@ -349,8 +348,7 @@ int vsscanf_s(const char* buffer, const char* format, va_list args)
     return scanner.Run(format);
 }
 
-int sscanf_s(const char* buffer, const char* format, ...)
-{
+int sscanf_s(const char* buffer, const char* format, ...) {
     va_list args;
     va_start(args, format);
     const int n = vsscanf_s(buffer, format, args);

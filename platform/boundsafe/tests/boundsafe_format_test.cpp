@@ -31,8 +31,7 @@ const PrintCase kSnprintfCases[] = {
 
 class SnprintfTest : public ::testing::TestWithParam<PrintCase> {};
 
-TEST_P(SnprintfTest, CutsOrEmpties)
-{
+TEST_P(SnprintfTest, CutsOrEmpties) {
     const PrintCase& c = GetParam();
     char buf[32];
     std::memset(buf, 'x', sizeof buf);
@@ -46,8 +45,7 @@ TEST_P(SnprintfTest, CutsOrEmpties)
 INSTANTIATE_TEST_SUITE_P(Cases, SnprintfTest, ::testing::ValuesIn(kSnprintfCases),
                          [](const testing::TestParamInfo<PrintCase>& i) { return std::string(i.param.name); });
 
-TEST(Sprintf, WholeTextOrNothing)
-{
+TEST(Sprintf, WholeTextOrNothing) {
     char buf[8];
     EXPECT_EQ(7, sprintf_s(buf, sizeof buf, "%d-%s", 12, "abcd"));
     EXPECT_STREQ("12-abcd", buf);
@@ -55,8 +53,7 @@ TEST(Sprintf, WholeTextOrNothing)
     EXPECT_STREQ("", buf);
 }
 
-TEST(Format, BadArgumentsFailWithoutWriting)
-{
+TEST(Format, BadArgumentsFailWithoutWriting) {
     char buf[8] = "keep";
     EXPECT_EQ(-1, snprintf_s(nullptr, 8, 7, "%d", 1));
     EXPECT_EQ(-1, snprintf_s(buf, 0, 0, "%d", 1));
@@ -70,8 +67,7 @@ TEST(Format, BadArgumentsFailWithoutWriting)
     EXPECT_STREQ("", buf);
 }
 
-TEST(Format, WriteBackConversionIsRefused)
-{
+TEST(Format, WriteBackConversionIsRefused) {
     char buf[16] = "keep";
     int n = -7;
     const char* fmts[] = {"ab%n", "%5n", "%%%hhn", "%1$n"};
@@ -91,15 +87,14 @@ TEST(Format, WriteBackConversionIsRefused)
 
 // ---- sscanf_s ----
 
-TEST(Scan, TextConversionsTakeASizeAfterThePointer)
-{
+TEST(Scan, TextConversionsTakeASizeAfterThePointer) {
     char word[8];
     char ch[3];
     char set[8];
     int n = 0;
     unsigned x = 0;
-    const int r = sscanf_s("  hello 42 xyzabc-rest 0x1F", "%s %d %2c%[a-z]%*[-]%*s %x", word, (unsigned)sizeof word,
-                           &n, ch, 3u, set, sizeof set, &x);
+    const int r = sscanf_s("  hello 42 xyzabc-rest 0x1F", "%s %d %2c%[a-z]%*[-]%*s %x", word, (unsigned)sizeof word, &n,
+                           ch, 3u, set, sizeof set, &x);
     EXPECT_EQ(5, r);
     EXPECT_STREQ("hello", word);
     EXPECT_EQ(42, n);
@@ -113,7 +108,7 @@ struct ScanCase {
     const char* input;
     const char* format;  // one text conversion into an 8-byte buffer, then %d
     int expect;
-    const char* text;    // buffer afterwards
+    const char* text;  // buffer afterwards
 };
 
 const ScanCase kScanCases[] = {
@@ -134,8 +129,7 @@ const ScanCase kScanCases[] = {
 
 class ScanTest : public ::testing::TestWithParam<ScanCase> {};
 
-TEST_P(ScanTest, BoundsTextFields)
-{
+TEST_P(ScanTest, BoundsTextFields) {
     const ScanCase& c = GetParam();
     char buf[16];
     std::memset(buf, 'x', sizeof buf);
@@ -151,8 +145,7 @@ TEST_P(ScanTest, BoundsTextFields)
 INSTANTIATE_TEST_SUITE_P(Cases, ScanTest, ::testing::ValuesIn(kScanCases),
                          [](const testing::TestParamInfo<ScanCase>& i) { return std::string(i.param.name); });
 
-TEST(Scan, CharsNeedRoomForTheWholeWidth)
-{
+TEST(Scan, CharsNeedRoomForTheWholeWidth) {
     char c4[4] = {'.', '.', '.', '.'};
     EXPECT_EQ(0, sscanf_s("abcdef", "%5c", c4, 4u));
     EXPECT_EQ('\0', c4[0]);
@@ -161,8 +154,7 @@ TEST(Scan, CharsNeedRoomForTheWholeWidth)
     EXPECT_EQ(-1, sscanf_s("ab", "%4c", c4, 4u));  // input ends first
 }
 
-TEST(Scan, NumbersAndCounts)
-{
+TEST(Scan, NumbersAndCounts) {
     int year = 0, mon = 0, day = 0, hh = 0, mm = 0, ss = 0;
     EXPECT_EQ(6, sscanf_s("20240229T235960Z", "%4d%2d%2dT%2d%2d%2dZ", &year, &mon, &day, &hh, &mm, &ss));
     EXPECT_EQ(2024, year);
@@ -186,8 +178,7 @@ TEST(Scan, NumbersAndCounts)
     EXPECT_EQ(12u, v);
 }
 
-TEST(Scan, BadArgumentsAndFormats)
-{
+TEST(Scan, BadArgumentsAndFormats) {
     char buf[8];
     int n;
     EXPECT_EQ(-1, sscanf_s(nullptr, "%d", &n));

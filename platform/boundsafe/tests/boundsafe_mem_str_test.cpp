@@ -13,14 +13,12 @@ constexpr unsigned char kGuard = 0xA5;
 
 // A destination with guard bytes on both sides that must never change.
 struct Guarded {
-    explicit Guarded(size_t n, unsigned char fill = 'x') : bytes(n + 16, kGuard)
-    {
+    explicit Guarded(size_t n, unsigned char fill = 'x') : bytes(n + 16, kGuard) {
         std::memset(data(), fill, n);
         size = n;
     }
     char* data() { return reinterpret_cast<char*>(bytes.data()) + 8; }
-    bool GuardsIntact() const
-    {
+    bool GuardsIntact() const {
         for (size_t i = 0; i < 8; ++i) {
             if (bytes[i] != kGuard || bytes[bytes.size() - 1 - i] != kGuard) {
                 return false;
@@ -28,8 +26,7 @@ struct Guarded {
         }
         return true;
     }
-    bool AllBytes(unsigned char v)
-    {
+    bool AllBytes(unsigned char v) {
         for (size_t i = 0; i < size; ++i) {
             if (static_cast<unsigned char>(data()[i]) != v) {
                 return false;
@@ -45,13 +42,13 @@ enum class Src { Text, Null };
 
 struct MemCase {
     const char* name;
-    size_t destMax;    // size passed (the buffer is min(destMax, 32) bytes)
+    size_t destMax;  // size passed (the buffer is min(destMax, 32) bytes)
     bool nullDest;
     Src src;
     size_t count;
     errno_t expect;
-    bool cleared;      // destination zero-filled afterwards
-    bool copied;       // first count bytes equal the source
+    bool cleared;  // destination zero-filled afterwards
+    bool copied;   // first count bytes equal the source
 };
 
 const MemCase kMemCases[] = {
@@ -67,8 +64,7 @@ const MemCase kMemCases[] = {
 
 class MemCopyTest : public ::testing::TestWithParam<MemCase> {};
 
-TEST_P(MemCopyTest, MemcpyAndMemmoveAgree)
-{
+TEST_P(MemCopyTest, MemcpyAndMemmoveAgree) {
     const MemCase& c = GetParam();
     const char src[40] = "0123456789abcdefghijklmnopqrstuvwxyz";
     for (int fn = 0; fn < 2; ++fn) {
@@ -94,8 +90,7 @@ TEST_P(MemCopyTest, MemcpyAndMemmoveAgree)
 INSTANTIATE_TEST_SUITE_P(Cases, MemCopyTest, ::testing::ValuesIn(kMemCases),
                          [](const testing::TestParamInfo<MemCase>& i) { return std::string(i.param.name); });
 
-TEST(MemCopy, OverlapIsRefusedByMemcpyAndAllowedByMemmove)
-{
+TEST(MemCopy, OverlapIsRefusedByMemcpyAndAllowedByMemmove) {
     char buf[16] = "abcdefghijklmno";
     EXPECT_EQ(BOUNDSAFE_EOVERLAP_AND_RESET, memcpy_s(buf + 2, 10, buf, 8));
     for (int i = 0; i < 10; ++i) {
@@ -136,8 +131,7 @@ const FillCase kFillCases[] = {
 
 class FillTest : public ::testing::TestWithParam<FillCase> {};
 
-TEST_P(FillTest, FillsWithinBounds)
-{
+TEST_P(FillTest, FillsWithinBounds) {
     const FillCase& c = GetParam();
     Guarded g(c.destMax < 32 ? c.destMax : 32);
     void* dest = c.nullDest ? nullptr : g.data();
@@ -163,10 +157,10 @@ struct StrCase {
     Fn fn;
     const char* initial;  // destination text before the call
     size_t destMax;
-    const char* src;      // null: null source
-    size_t count;         // for the n-forms
+    const char* src;  // null: null source
+    size_t count;     // for the n-forms
     errno_t expect;
-    const char* result;   // destination text afterwards
+    const char* result;  // destination text afterwards
 };
 
 const StrCase kStrCases[] = {
@@ -191,21 +185,23 @@ const StrCase kStrCases[] = {
     {"ncat_empty_dest", Fn::Strncat, "", 4, "xyz", 10, EOK, "xyz"},
 };
 
-errno_t Call(Fn fn, char* d, size_t m, const char* s, size_t n)
-{
+errno_t Call(Fn fn, char* d, size_t m, const char* s, size_t n) {
     switch (fn) {
-    case Fn::Strcpy: return strcpy_s(d, m, s);
-    case Fn::Strncpy: return strncpy_s(d, m, s, n);
-    case Fn::Strcat: return strcat_s(d, m, s);
-    case Fn::Strncat: return strncat_s(d, m, s, n);
+        case Fn::Strcpy:
+            return strcpy_s(d, m, s);
+        case Fn::Strncpy:
+            return strncpy_s(d, m, s, n);
+        case Fn::Strcat:
+            return strcat_s(d, m, s);
+        case Fn::Strncat:
+            return strncat_s(d, m, s, n);
     }
     return -1;
 }
 
 class StrTest : public ::testing::TestWithParam<StrCase> {};
 
-TEST_P(StrTest, CopiesOrEmpties)
-{
+TEST_P(StrTest, CopiesOrEmpties) {
     const StrCase& c = GetParam();
     Guarded g(c.destMax);
     std::strcpy(g.data(), c.initial);
@@ -217,8 +213,7 @@ TEST_P(StrTest, CopiesOrEmpties)
 INSTANTIATE_TEST_SUITE_P(Cases, StrTest, ::testing::ValuesIn(kStrCases),
                          [](const testing::TestParamInfo<StrCase>& i) { return std::string(i.param.name); });
 
-TEST(StrCommon, BadDestinationWritesNothing)
-{
+TEST(StrCommon, BadDestinationWritesNothing) {
     for (Fn fn : {Fn::Strcpy, Fn::Strncpy, Fn::Strcat, Fn::Strncat}) {
         char buf[4] = "ab";
         EXPECT_EQ(BOUNDSAFE_ERANGE, Call(fn, buf, 0, "x", 1));
@@ -228,8 +223,7 @@ TEST(StrCommon, BadDestinationWritesNothing)
     }
 }
 
-TEST(StrCommon, UnterminatedDestinationRefusesConcatenation)
-{
+TEST(StrCommon, UnterminatedDestinationRefusesConcatenation) {
     for (Fn fn : {Fn::Strcat, Fn::Strncat}) {
         Guarded g(4);  // "xxxx", no terminator inside the size
         EXPECT_EQ(BOUNDSAFE_EINVAL_AND_RESET, Call(fn, g.data(), 4, "y", 1));
@@ -238,8 +232,7 @@ TEST(StrCommon, UnterminatedDestinationRefusesConcatenation)
     }
 }
 
-TEST(StrCommon, OverlapIsRefused)
-{
+TEST(StrCommon, OverlapIsRefused) {
     char buf[16] = "abcdef";
     EXPECT_EQ(BOUNDSAFE_EOVERLAP_AND_RESET, strcpy_s(buf + 2, 10, buf));
     EXPECT_EQ('\0', buf[2]);

@@ -9,9 +9,9 @@
 namespace kep_pg {
 
 struct PgStatement {
-    std::string sql;             // the statement with $n parameters
-    std::vector<int> paramIndex; // $n (n = i + 1) takes params[paramIndex[i]]
-    std::string error;           // why the conversion failed
+    std::string sql;              // the statement with $n parameters
+    std::vector<int> paramIndex;  // $n (n = i + 1) takes params[paramIndex[i]]
+    std::string error;            // why the conversion failed
 };
 
 // paramCount: the number of values the caller gives. Named binds map to the

@@ -301,9 +301,9 @@ IDBResultSet* PgConnect::Execute(const char* sql, CDBParam* params, int count) {
         }
         PQclear(begin);
     }
-    PGresult* res = PQexecParams(m_conn, st.sql.c_str(), static_cast<int>(values.size()),
-                                 types.empty() ? nullptr : types.data(), values.empty() ? nullptr : values.data(),
-                                 nullptr, nullptr, 0);
+    PGresult* res =
+        PQexecParams(m_conn, st.sql.c_str(), static_cast<int>(values.size()), types.empty() ? nullptr : types.data(),
+                     values.empty() ? nullptr : values.data(), nullptr, nullptr, 0);
     ExecStatusType status = res != nullptr ? PQresultStatus(res) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         ReportFailure(res, "statement failed");
@@ -382,8 +382,6 @@ __attribute__((visibility("default"))) void InitDBContext(DB_EXCEPTION_CALLBACK 
     kep_pg::DriverAlarm().SetExceptionCallBack(callback);
 }
 
-__attribute__((visibility("default"))) IDBConnect* CreateDBConnect() {
-    return new (std::nothrow) kep_pg::PgConnect();
-}
+__attribute__((visibility("default"))) IDBConnect* CreateDBConnect() { return new (std::nothrow) kep_pg::PgConnect(); }
 
 }  // extern "C"

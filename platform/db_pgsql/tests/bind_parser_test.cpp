@@ -11,14 +11,17 @@ struct Case {
     const char* name;
     const char* in;
     int count;
-    const char* sql;             // expected statement
-    std::vector<int> paramIndex; // expected value order
+    const char* sql;              // expected statement
+    std::vector<int> paramIndex;  // expected value order
 };
 
 TEST(PgBindParser, ConvertsBindsAndLeavesTextAlone) {
     const Case cases[] = {
-        {"typed binds", "insert into t (a, b) values (:a<char[33]>, :b<int>);", 2,
-         "insert into t (a, b) values ($1, $2);", {0, 1}},
+        {"typed binds",
+         "insert into t (a, b) values (:a<char[33]>, :b<int>);",
+         2,
+         "insert into t (a, b) values ($1, $2);",
+         {0, 1}},
         {"untyped bind", "select * from t where id = :id", 1, "select * from t where id = $1", {0}},
         {"cast is no bind", "select now()::text, :v<int>::bigint", 1, "select now()::text, $1::bigint", {0}},
         {"quoted colon", "select ':x' || :y, 'it''s :z'", 1, "select ':x' || $1, 'it''s :z'", {0}},
@@ -48,16 +51,11 @@ TEST(PgBindParser, RefusesMismatchesAndBrokenText) {
         const char* in;
         int count;
     } cases[] = {
-        {"too few values", "select :a, :b", 1},
-        {"too many values", "select :a", 2},
-        {"values without binds", "select 1", 1},
-        {"native needs more", "select $1, $2", 1},
-        {"mixed forms", "select :a, $1", 1},
-        {"unterminated quote", "select ':a", 0},
-        {"unterminated identifier", "select \"a", 0},
-        {"unterminated comment", "select /* :a", 0},
-        {"unterminated dollar", "select $x$ abc", 0},
-        {"bind type not closed", "select :a<int", 1},
+        {"too few values", "select :a, :b", 1},       {"too many values", "select :a", 2},
+        {"values without binds", "select 1", 1},      {"native needs more", "select $1, $2", 1},
+        {"mixed forms", "select :a, $1", 1},          {"unterminated quote", "select ':a", 0},
+        {"unterminated identifier", "select \"a", 0}, {"unterminated comment", "select /* :a", 0},
+        {"unterminated dollar", "select $x$ abc", 0}, {"bind type not closed", "select :a<int", 1},
         {"negative count", "select 1", -1},
     };
     for (const Bad& c : cases) {

@@ -23,8 +23,7 @@ void KEP_LogRunLine(int level, int code, const char* title, const char* file, in
 // The null-pointer guard line: level 3, "[1] Make sure there is something wrong".
 void KEP_LogNullptrLine(const char* title, const char* file, int line, const char* function);
 // One debug-log line.
-void KEP_LogDebugLine(const char* file, int line, const char* function, const char* format, ...)
-    KEP_LOG_PRINTF(4, 5);
+void KEP_LogDebugLine(const char* file, int line, const char* function, const char* format, ...) KEP_LOG_PRINTF(4, 5);
 // Whether the debug log is written.
 bool KEP_LogDebugEnabled();
 
@@ -33,9 +32,9 @@ bool KEP_LogDebugEnabled();
 #define KEP_LOGLINE_NULLPTR(title) KEP_LogNullptrLine(title, __FILE__, __LINE__, __FUNCTION__)
 #define KEP_LOGLINE_WARN(title, ...) \
     KEP_LogRunLine(KEP_LOG_WARNING, 0, title, __FILE__, __LINE__, __FUNCTION__, __VA_ARGS__)
-#define KEP_LOGLINE_INFO(title, ...) KEP_LogRunLine(KEP_LOG_INFO, 0, title, __FILE__, __LINE__, __FUNCTION__, __VA_ARGS__)
-#define KEP_LOGLINE_DEBUG(...)                                                 \
-    do {                                                                       \
-        if (KEP_LogDebugEnabled())                                             \
-            KEP_LogDebugLine(__FILE__, __LINE__, __FUNCTION__, __VA_ARGS__);   \
+#define KEP_LOGLINE_INFO(title, ...) \
+    KEP_LogRunLine(KEP_LOG_INFO, 0, title, __FILE__, __LINE__, __FUNCTION__, __VA_ARGS__)
+#define KEP_LOGLINE_DEBUG(...)                                                                      \
+    do {                                                                                            \
+        if (KEP_LogDebugEnabled()) KEP_LogDebugLine(__FILE__, __LINE__, __FUNCTION__, __VA_ARGS__); \
     } while (0)

@@ -23,17 +23,14 @@
 class ILogOutput {
 public:
     virtual ~ILogOutput() {}
-    virtual int OperationOutput(const char* account, const char* client_ip, int grade,
-                                const char* service_code, const char* module_type,
-                                const char* node_code, const char* operation_code,
-                                const char* operated_object_code, const char* occur_time,
-                                long utc_offset, const char* result, const char* err_code,
-                                const char* additional_info) = 0;
-    virtual int SecurityOutput(const char* account, const char* client_ip, int grade,
-                               const char* service_code, const char* module_type,
-                               const char* node_code, const char* operation_code,
-                               const char* occur_time, long utc_offset, const char* result,
-                               const char* err_code, const char* additional_info) = 0;
+    virtual int OperationOutput(const char* account, const char* client_ip, int grade, const char* service_code,
+                                const char* module_type, const char* node_code, const char* operation_code,
+                                const char* operated_object_code, const char* occur_time, long utc_offset,
+                                const char* result, const char* err_code, const char* additional_info) = 0;
+    virtual int SecurityOutput(const char* account, const char* client_ip, int grade, const char* service_code,
+                               const char* module_type, const char* node_code, const char* operation_code,
+                               const char* occur_time, long utc_offset, const char* result, const char* err_code,
+                               const char* additional_info) = 0;
 };
 
 // A process logger. All operations are thread-safe; null texts are written as empty.
@@ -45,28 +42,25 @@ public:
     Logger& operator=(const Logger&) = delete;
 
     // Run log: level 0..7, a short title, the source position, then printf-style text.
-    void logRun(int level, const char* description, const char* file, int line,
-                const char* function, const char* format, ...) KEP_LOG_PRINTF(7, 8);
+    void logRun(int level, const char* description, const char* file, int line, const char* function,
+                const char* format, ...) KEP_LOG_PRINTF(7, 8);
     // Debug log (level 7), written only when the debug log is switched on.
-    void logDebug(const char* file, int line, const char* function, const char* format, ...)
-        KEP_LOG_PRINTF(5, 6);
+    void logDebug(const char* file, int line, const char* function, const char* format, ...) KEP_LOG_PRINTF(5, 6);
     // Device log, as the run log.
-    void logDevice(int level, const char* description, const char* file, int line,
-                   const char* function, const char* format, ...) KEP_LOG_PRINTF(7, 8);
+    void logDevice(int level, const char* description, const char* file, int line, const char* function,
+                   const char* format, ...) KEP_LOG_PRINTF(7, 8);
     // Operation log record of a user's action.
-    void logOperation(int level, const char* user, const char* ip, const char* operObject,
-                      const char* opcode, const char* operation, const char* result,
-                      const char* file, int line, const char* function, int errCode,
-                      const char* format, ...) KEP_LOG_PRINTF(13, 14);
+    void logOperation(int level, const char* user, const char* ip, const char* operObject, const char* opcode,
+                      const char* operation, const char* result, const char* file, int line, const char* function,
+                      int errCode, const char* format, ...) KEP_LOG_PRINTF(13, 14);
     // Security log record.
-    void logSecurity(int level, const char* user, const char* ip, const char* opcode,
-                     const char* operation, const char* result, const char* file, int line,
-                     const char* function, int errCode, const char* format, ...)
-        KEP_LOG_PRINTF(12, 13);
+    void logSecurity(int level, const char* user, const char* ip, const char* opcode, const char* operation,
+                     const char* result, const char* file, int line, const char* function, int errCode,
+                     const char* format, ...) KEP_LOG_PRINTF(12, 13);
     // Interface log: one message exchanged with a peer.
-    void logInterface(int level, const char* protocol, const char* message, const char* source,
-                      const char* destination, const char* transId, const char* description,
-                      const char* result, const char* file, int line, const char* function);
+    void logInterface(int level, const char* protocol, const char* message, const char* source, const char* destination,
+                      const char* transId, const char* description, const char* result, const char* file, int line,
+                      const char* function);
 
     // Whether a line of this kind and level would be written.
     bool isEnabled(int type, int level) const;

@@ -74,8 +74,8 @@ bool parseLocalTime(const char* text, time_t& out) {
     tmv.tm_min = num(10, 2);
     tmv.tm_sec = num(12, 2);
     tmv.tm_isdst = -1;
-    if (tmv.tm_mon < 0 || tmv.tm_mon > 11 || tmv.tm_mday < 1 || tmv.tm_mday > 31 ||
-        tmv.tm_hour > 23 || tmv.tm_min > 59 || tmv.tm_sec > 60) {
+    if (tmv.tm_mon < 0 || tmv.tm_mon > 11 || tmv.tm_mday < 1 || tmv.tm_mday > 31 || tmv.tm_hour > 23 ||
+        tmv.tm_min > 59 || tmv.tm_sec > 60) {
         return false;
     }
     time_t t = mktime(&tmv);

@@ -13,7 +13,7 @@ namespace kep_log {
 
 struct LogFile {
     std::mutex mutex;
-    std::string path;      // full path of the current file
+    std::string path;  // full path of the current file
     FILE* fp = nullptr;
     unsigned long size = 0;     // bytes in the current file
     unsigned long maxSize = 0;  // rotate before a line would pass it

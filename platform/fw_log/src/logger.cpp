@@ -16,8 +16,7 @@ using kep_log::LogCore;
 namespace {
 
 const char* levelName(int level) {
-    static const char* const names[] = {"EMERG", "ALERT", "CRIT",   "ERR",
-                                        "WARNING", "NOTICE", "INFO", "DEBUG"};
+    static const char* const names[] = {"EMERG", "ALERT", "CRIT", "ERR", "WARNING", "NOTICE", "INFO", "DEBUG"};
     if (level < 0 || level > 7) return "LEVEL?";
     return names[level];
 }
@@ -101,12 +100,10 @@ Logger::~Logger() = default;
 
 bool Logger::isEnabled(int type, int level) const { return LogCore::instance().enabled(type, level); }
 
-void Logger::writeLine(int type, int /*level*/, const std::string& line) {
-    LogCore::instance().write(type, line);
-}
+void Logger::writeLine(int type, int /*level*/, const std::string& line) { LogCore::instance().write(type, line); }
 
-void Logger::logRun(int level, const char* description, const char* file, int line,
-                    const char* function, const char* format, ...) {
+void Logger::logRun(int level, const char* description, const char* file, int line, const char* function,
+                    const char* format, ...) {
     if (!isEnabled(TYPE_RUN, level)) return;
     va_list ap;
     va_start(ap, format);
@@ -116,8 +113,8 @@ void Logger::logRun(int level, const char* description, const char* file, int li
               finished(header(level) + str(description) + "|" + position(file, line, function) + "|" + text));
 }
 
-void Logger::logDevice(int level, const char* description, const char* file, int line,
-                       const char* function, const char* format, ...) {
+void Logger::logDevice(int level, const char* description, const char* file, int line, const char* function,
+                       const char* format, ...) {
     if (!isEnabled(TYPE_DEVICE, level)) return;
     va_list ap;
     va_start(ap, format);
@@ -136,10 +133,9 @@ void Logger::logDebug(const char* file, int line, const char* function, const ch
     writeLine(TYPE_DBG, KEP_LOG_DEBUG, finished(header(KEP_LOG_DEBUG) + position(file, line, function) + "|" + text));
 }
 
-void Logger::logOperation(int level, const char* user, const char* ip, const char* operObject,
-                          const char* opcode, const char* operation, const char* result,
-                          const char* file, int line, const char* function, int errCode,
-                          const char* format, ...) {
+void Logger::logOperation(int level, const char* user, const char* ip, const char* operObject, const char* opcode,
+                          const char* operation, const char* result, const char* file, int line, const char* function,
+                          int errCode, const char* format, ...) {
     va_list ap;
     va_start(ap, format);
     std::string text = vformat(format, ap);
@@ -148,21 +144,20 @@ void Logger::logOperation(int level, const char* user, const char* ip, const cha
     LogCore& core = LogCore::instance();
     const RecordFields f(core, operation, errCode, text);
     core.forEachOutput([&](ILogOutput* o) {
-        o->OperationOutput(str(user), str(ip), level, f.module.c_str(), f.module.c_str(), f.node.c_str(),
-                           str(opcode), str(operObject), f.occur, f.utcOffset, str(result), f.code.c_str(),
-                           f.info.c_str());
+        o->OperationOutput(str(user), str(ip), level, f.module.c_str(), f.module.c_str(), f.node.c_str(), str(opcode),
+                           str(operObject), f.occur, f.utcOffset, str(result), f.code.c_str(), f.info.c_str());
     });
 
     if (!isEnabled(TYPE_OPR, level)) return;
     writeLine(TYPE_OPR, level,
               finished(header(level) + str(user) + "|" + str(ip) + "|" + str(operObject) + "|" + str(opcode) + "|" +
-                       str(operation) + "|" + str(result) + "|" + f.code + "|" + position(file, line, function) +
-                       "|" + text));
+                       str(operation) + "|" + str(result) + "|" + f.code + "|" + position(file, line, function) + "|" +
+                       text));
 }
 
-void Logger::logSecurity(int level, const char* user, const char* ip, const char* opcode,
-                         const char* operation, const char* result, const char* file, int line,
-                         const char* function, int errCode, const char* format, ...) {
+void Logger::logSecurity(int level, const char* user, const char* ip, const char* opcode, const char* operation,
+                         const char* result, const char* file, int line, const char* function, int errCode,
+                         const char* format, ...) {
     va_list ap;
     va_start(ap, format);
     std::string text = vformat(format, ap);
@@ -171,8 +166,8 @@ void Logger::logSecurity(int level, const char* user, const char* ip, const char
     LogCore& core = LogCore::instance();
     const RecordFields f(core, operation, errCode, text);
     core.forEachOutput([&](ILogOutput* o) {
-        o->SecurityOutput(str(user), str(ip), level, f.module.c_str(), f.module.c_str(), f.node.c_str(),
-                          str(opcode), f.occur, f.utcOffset, str(result), f.code.c_str(), f.info.c_str());
+        o->SecurityOutput(str(user), str(ip), level, f.module.c_str(), f.module.c_str(), f.node.c_str(), str(opcode),
+                          f.occur, f.utcOffset, str(result), f.code.c_str(), f.info.c_str());
     });
 
     if (!isEnabled(TYPE_SEC, level)) return;
@@ -182,13 +177,13 @@ void Logger::logSecurity(int level, const char* user, const char* ip, const char
 }
 
 void Logger::logInterface(int level, const char* protocol, const char* message, const char* source,
-                          const char* destination, const char* transId, const char* description,
-                          const char* result, const char* file, int line, const char* function) {
+                          const char* destination, const char* transId, const char* description, const char* result,
+                          const char* file, int line, const char* function) {
     if (!isEnabled(TYPE_ITF, level)) return;
-    writeLine(TYPE_ITF, level,
-              finished(header(level) + str(protocol) + "|" + str(message) + "|" + str(source) + "|" +
-                       str(destination) + "|" + str(transId) + "|" + str(description) + "|" + str(result) + "|" +
-                       position(file, line, function)));
+    writeLine(
+        TYPE_ITF, level,
+        finished(header(level) + str(protocol) + "|" + str(message) + "|" + str(source) + "|" + str(destination) + "|" +
+                 str(transId) + "|" + str(description) + "|" + str(result) + "|" + position(file, line, function)));
 }
 
 OMAdapter& OMAdapter::getInstance() {
@@ -224,13 +219,20 @@ int KEP_LogClean() {
 
 const char* KEP_GetLogTypeName(int type) {
     switch (type) {
-        case TYPE_SEC: return "Security";
-        case TYPE_OPR: return "Operation";
-        case TYPE_RUN: return "Run";
-        case TYPE_ITF: return "Interface";
-        case TYPE_DBG: return "Debug";
-        case TYPE_DEVICE: return "Device";
-        default: return "";
+        case TYPE_SEC:
+            return "Security";
+        case TYPE_OPR:
+            return "Operation";
+        case TYPE_RUN:
+            return "Run";
+        case TYPE_ITF:
+            return "Interface";
+        case TYPE_DBG:
+            return "Debug";
+        case TYPE_DEVICE:
+            return "Device";
+        default:
+            return "";
     }
 }
 

@@ -97,7 +97,7 @@ LoadResult LoadItems(const std::string& path, std::vector<VESK::Alarm_Item>& ite
         return LOAD_BAD;
     }
     return kepalarm::DecodeStore(reinterpret_cast<const uint8_t*>(data.data()), data.size(), items) ? LOAD_OK
-                                                                                                     : LOAD_BAD;
+                                                                                                    : LOAD_BAD;
 }
 
 bool SameItem(const VESK::Alarm_Item& a, const VESK::Alarm_Item& b) {

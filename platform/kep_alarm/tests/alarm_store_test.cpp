@@ -106,8 +106,18 @@ TEST_F(AlarmStoreTest, AFileThatIsNotAStoreIsNeitherOpenedNorTouched) {
         {"text", std::string("not an alarm store at all")},
         {"cut", good.substr(0, good.size() - 1)},
         {"longer", good + "x"},
-        {"flipped", [&] { std::string s = good; s[20] ^= 0x01; return s; }()},
-        {"magic", [&] { std::string s = good; s[0] = 'X'; return s; }()},
+        {"flipped",
+         [&] {
+             std::string s = good;
+             s[20] ^= 0x01;
+             return s;
+         }()},
+        {"magic",
+         [&] {
+             std::string s = good;
+             s[0] = 'X';
+             return s;
+         }()},
     };
     for (const auto& c : cases) {
         kep::test::writeFile(m_path, c.second);

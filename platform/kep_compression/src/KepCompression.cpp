@@ -13,29 +13,23 @@ const uint32_t kPrefixLength = 4;
 // Inputs up to this size keep their compressed form for the Zip that follows GetZipBufferLength.
 const uint32_t kCacheLimit = 4U * 1024U * 1024U;
 
-bool ValidLevel(int iLevel)
-{
-    return iLevel == Z_DEFAULT_COMPRESSION || (iLevel >= 0 && iLevel <= 9);
-}
+bool ValidLevel(int iLevel) { return iLevel == Z_DEFAULT_COMPRESSION || (iLevel >= 0 && iLevel <= 9); }
 
-void PutBE32(char* p, uint32_t v)
-{
+void PutBE32(char* p, uint32_t v) {
     p[0] = static_cast<char>((v >> 24) & 0xFF);
     p[1] = static_cast<char>((v >> 16) & 0xFF);
     p[2] = static_cast<char>((v >> 8) & 0xFF);
     p[3] = static_cast<char>(v & 0xFF);
 }
 
-uint32_t GetBE32(const char* p)
-{
+uint32_t GetBE32(const char* p) {
     const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
     return (static_cast<uint32_t>(u[0]) << 24) | (static_cast<uint32_t>(u[1]) << 16) |
            (static_cast<uint32_t>(u[2]) << 8) | static_cast<uint32_t>(u[3]);
 }
 
 // Compresses into out (prefix included); false on a zlib failure or a result beyond u32.
-bool Compress(const char* pSrc, uint32_t uiLen, int iLevel, std::vector<char>& out)
-{
+bool Compress(const char* pSrc, uint32_t uiLen, int iLevel, std::vector<char>& out) {
     uLong uBound = compressBound(uiLen);
     if (static_cast<unsigned long long>(uBound) + kPrefixLength > 0xFFFFFFFFULL) {
         return false;
@@ -66,16 +60,14 @@ struct ZipCache {
 
 thread_local ZipCache t_cache;
 
-bool CacheHit(const char* pSrc, uint32_t uiLen, int iLevel)
-{
+bool CacheHit(const char* pSrc, uint32_t uiLen, int iLevel) {
     return t_cache.bValid && t_cache.iLevel == iLevel && t_cache.input.size() == uiLen &&
            (uiLen == 0 || std::memcmp(t_cache.input.data(), pSrc, uiLen) == 0);
 }
 
 }  // namespace
 
-bool CCompression::GetZipBufferLength(const char* pSrc, uint32_t uiLen, uint32_t& uiOutLen, int iLevel)
-{
+bool CCompression::GetZipBufferLength(const char* pSrc, uint32_t uiLen, uint32_t& uiOutLen, int iLevel) {
     if ((pSrc == nullptr && uiLen > 0) || !ValidLevel(iLevel)) {
         return false;
     }
@@ -102,8 +94,7 @@ bool CCompression::GetZipBufferLength(const char* pSrc, uint32_t uiLen, uint32_t
     return true;
 }
 
-bool CCompression::Zip(const char* pSrc, uint32_t uiLen, char* pDst, uint32_t& uiOutLen, int iLevel)
-{
+bool CCompression::Zip(const char* pSrc, uint32_t uiLen, char* pDst, uint32_t& uiOutLen, int iLevel) {
     if ((pSrc == nullptr && uiLen > 0) || pDst == nullptr || !ValidLevel(iLevel)) {
         return false;
     }
@@ -125,8 +116,7 @@ bool CCompression::Zip(const char* pSrc, uint32_t uiLen, char* pDst, uint32_t& u
     return true;
 }
 
-bool CCompression::GetUnZipBufferLength(const char* pSrc, uint32_t uiLen, uint32_t& uiOutLen)
-{
+bool CCompression::GetUnZipBufferLength(const char* pSrc, uint32_t uiLen, uint32_t& uiOutLen) {
     if (pSrc == nullptr || uiLen < kPrefixLength) {
         return false;
     }
@@ -134,8 +124,7 @@ bool CCompression::GetUnZipBufferLength(const char* pSrc, uint32_t uiLen, uint32
     return true;
 }
 
-bool CCompression::UnZip(const char* pSrc, uint32_t uiLen, char* pDst, uint32_t& uiOutLen)
-{
+bool CCompression::UnZip(const char* pSrc, uint32_t uiLen, char* pDst, uint32_t& uiOutLen) {
     uint32_t uiExpected = 0;
     if (!GetUnZipBufferLength(pSrc, uiLen, uiExpected) || uiExpected > uiOutLen ||
         (pDst == nullptr && uiExpected > 0)) {

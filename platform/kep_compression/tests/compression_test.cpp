@@ -10,8 +10,7 @@ using VESK::CCompression;
 
 namespace {
 
-std::string RandomBytes(size_t n, unsigned seed)
-{
+std::string RandomBytes(size_t n, unsigned seed) {
     std::mt19937 gen(seed);
     std::string s(n, '\0');
     for (auto& c : s) {
@@ -20,8 +19,7 @@ std::string RandomBytes(size_t n, unsigned seed)
     return s;
 }
 
-std::vector<char> ZipAll(const std::string& in, int level = CCompression::DEFAULT_LEVEL)
-{
+std::vector<char> ZipAll(const std::string& in, int level = CCompression::DEFAULT_LEVEL) {
     uint32_t need = 0;
     EXPECT_TRUE(CCompression::GetZipBufferLength(in.data(), static_cast<uint32_t>(in.size()), need, level));
     std::vector<char> out(need);
@@ -39,8 +37,7 @@ struct RoundTripCase {
 
 }  // namespace
 
-TEST(KepCompression, RoundTripKeepsBytesAndReportsExactLengths)
-{
+TEST(KepCompression, RoundTripKeepsBytesAndReportsExactLengths) {
     const std::vector<RoundTripCase> cases = {
         {"empty", "", -1},
         {"one byte", "x", -1},
@@ -64,8 +61,7 @@ TEST(KepCompression, RoundTripKeepsBytesAndReportsExactLengths)
     }
 }
 
-TEST(KepCompression, LengthHoldsWhenAnotherBodyIsZippedInBetween)
-{
+TEST(KepCompression, LengthHoldsWhenAnotherBodyIsZippedInBetween) {
     const std::string a(20000, 'a');
     const std::string b = RandomBytes(20000, 3);
     uint32_t lenA = 0;
@@ -78,8 +74,7 @@ TEST(KepCompression, LengthHoldsWhenAnotherBodyIsZippedInBetween)
     EXPECT_EQ(written, lenA);
 }
 
-TEST(KepCompression, RefusesBadInputs)
-{
+TEST(KepCompression, RefusesBadInputs) {
     const std::string text(1000, 'q');
     std::vector<char> packed = ZipAll(text);
     uint32_t n = 0;
@@ -109,12 +104,9 @@ TEST(KepCompression, RefusesBadInputs)
     std::vector<char> trailing = packed;
     trailing.push_back('x');
     const std::vector<Damage> cases = {
-        {"announces more", longer, 2000},
-        {"inflates beyond its announced length", shorter, 2000},
-        {"damaged stream", broken, 2000},
-        {"truncated stream", truncated, 2000},
-        {"trailing bytes", trailing, 2000},
-        {"output too small", packed, 999},
+        {"announces more", longer, 2000},   {"inflates beyond its announced length", shorter, 2000},
+        {"damaged stream", broken, 2000},   {"truncated stream", truncated, 2000},
+        {"trailing bytes", trailing, 2000}, {"output too small", packed, 999},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,8 +115,7 @@ TEST(KepCompression, RefusesBadInputs)
     }
 }
 
-TEST(KepCompression, InflationStaysWithinTheAnnouncedLength)
-{
+TEST(KepCompression, InflationStaysWithinTheAnnouncedLength) {
     // A body that inflates to 1 MiB while announcing 10 bytes must not write past 10 bytes.
     const std::string big(1 << 20, 'A');
     std::vector<char> packed = ZipAll(big);

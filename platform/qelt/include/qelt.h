@@ -25,7 +25,7 @@ extern "C" {
 #define VLOX_ERR_KEYSTORE 3       /* key store unreadable, damaged or not writable */
 #define VLOX_ERR_RANDOM 4
 #define VLOX_ERR_NOT_INIT 5
-#define VLOX_ERR_CHECK 6          /* the environment check refused */
+#define VLOX_ERR_CHECK 6 /* the environment check refused */
 #define VLOX_ERR_CRYPTO 7
 #define VLOX_ERR_BUFFER 8
 
@@ -104,8 +104,7 @@ typedef struct VLOX_KEYSTORE_INFO {
 int VloxRegFuncEx(const VLOX_FUNC_EX* funcs);
 /* Reads (or on first start creates) the key store and installs the root key.
    version must be 1; the reserved arguments must be 0. 0 means ready. */
-int VloxInitializeEx(unsigned int version, const VLOX_KEYSTORE_INFO* keyStore,
-                     unsigned int reserved1, void* reserved2);
+int VloxInitializeEx(unsigned int version, const VLOX_KEYSTORE_INFO* keyStore, unsigned int reserved1, void* reserved2);
 /* Wipes the root key and releases the component's locks. */
 int VloxFinalizeEx(void);
 /* Memory of the component; freed memory is wiped first. */

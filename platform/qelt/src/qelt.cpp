@@ -62,9 +62,8 @@ std::string digestHex(const unsigned char* key) {
 }
 
 bool haveFileCallbacks() {
-    return g_funcs.pfnFileOpen != nullptr && g_funcs.pfnFileClose != nullptr &&
-           g_funcs.pfnFileRead != nullptr && g_funcs.pfnFileWrite != nullptr &&
-           g_funcs.pfnFileFlush != nullptr && g_funcs.pfnFileExist != nullptr;
+    return g_funcs.pfnFileOpen != nullptr && g_funcs.pfnFileClose != nullptr && g_funcs.pfnFileRead != nullptr &&
+           g_funcs.pfnFileWrite != nullptr && g_funcs.pfnFileFlush != nullptr && g_funcs.pfnFileExist != nullptr;
 }
 
 LoadResult loadStore(const std::string& path, unsigned char* key) {
@@ -93,8 +92,7 @@ LoadResult loadStore(const std::string& path, unsigned char* key) {
     }
     if (text.size() <= kMaxStoreFile && lines.size() == 3 && lines[0] == kMagic) {
         std::vector<unsigned char> raw;
-        if (qelt::base64Decode(lines[1], raw) && raw.size() == SDP_ROOT_KEY_LEN &&
-            digestHex(raw.data()) == lines[2]) {
+        if (qelt::base64Decode(lines[1], raw) && raw.size() == SDP_ROOT_KEY_LEN && digestHex(raw.data()) == lines[2]) {
             memcpy(key, raw.data(), SDP_ROOT_KEY_LEN);
             rc = LOAD_OK;
         }
@@ -106,13 +104,12 @@ LoadResult loadStore(const std::string& path, unsigned char* key) {
 }
 
 bool writeStore(const std::string& path, const unsigned char* key) {
-    std::string text = std::string(kMagic) + "\n" + qelt::base64Encode(key, SDP_ROOT_KEY_LEN) + "\n" +
-                       digestHex(key) + "\n";
+    std::string text =
+        std::string(kMagic) + "\n" + qelt::base64Encode(key, SDP_ROOT_KEY_LEN) + "\n" + digestHex(key) + "\n";
     bool ok = false;
     void* fp = g_funcs.pfnFileOpen(path.c_str(), VLOX_FILE_WRITE);
     if (fp != nullptr) {
-        ok = g_funcs.pfnFileWrite(text.data(), text.size(), fp) == text.size() &&
-             g_funcs.pfnFileFlush(fp) == 0;
+        ok = g_funcs.pfnFileWrite(text.data(), text.size(), fp) == text.size() && g_funcs.pfnFileFlush(fp) == 0;
         ok = g_funcs.pfnFileClose(fp) == 0 && ok;
     }
     OPENSSL_cleanse(&text[0], text.size());
@@ -262,8 +259,8 @@ int KEP_QELT_EncryptKey(const char* in, unsigned int inLen, char* out, int* outL
     if (*outLen < need) return VLOX_ERR_BUFFER;
     unsigned int sealedLen = inLen + SDP_OVERHEAD;
     std::vector<unsigned char> sealed(sealedLen);
-    int rc = SdpEncrypt(0, SDP_ALG_AES256_GCM, 0, reinterpret_cast<const unsigned char*>(in), inLen,
-                        sealed.data(), &sealedLen);
+    int rc = SdpEncrypt(0, SDP_ALG_AES256_GCM, 0, reinterpret_cast<const unsigned char*>(in), inLen, sealed.data(),
+                        &sealedLen);
     if (rc != SDP_OK) return rc == SDP_ERR_NOT_READY ? VLOX_ERR_NOT_INIT : VLOX_ERR_CRYPTO;
     std::string text = qelt::base64Encode(sealed.data(), sealedLen);
     memcpy(out, text.c_str(), text.size() + 1);
@@ -281,8 +278,7 @@ int KEP_QELT_DecryptKey(const char* cipherText, unsigned int length, char* out, 
     int rc = SdpDecrypt(0, sealed.data(), static_cast<unsigned int>(sealed.size()),
                         reinterpret_cast<unsigned char*>(out), &plainLen);
     if (rc != SDP_OK) {
-        return rc == SDP_ERR_NOT_READY ? VLOX_ERR_NOT_INIT
-                                       : (rc == SDP_ERR_BUFFER ? VLOX_ERR_BUFFER : VLOX_ERR_CRYPTO);
+        return rc == SDP_ERR_NOT_READY ? VLOX_ERR_NOT_INIT : (rc == SDP_ERR_BUFFER ? VLOX_ERR_BUFFER : VLOX_ERR_CRYPTO);
     }
     out[plainLen] = '\0';
     return VLOX_OK;

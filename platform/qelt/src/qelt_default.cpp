@@ -77,7 +77,9 @@ int lockDestroy(void* lock) {
     VloxMemFree(lock, "", __LINE__);
     return 1;
 }
-int lockTake(void* lock) { return lock != nullptr && pthread_mutex_lock(static_cast<pthread_mutex_t*>(lock)) == 0 ? 1 : 0; }
+int lockTake(void* lock) {
+    return lock != nullptr && pthread_mutex_lock(static_cast<pthread_mutex_t*>(lock)) == 0 ? 1 : 0;
+}
 int lockRelease(void* lock) {
     return lock != nullptr && pthread_mutex_unlock(static_cast<pthread_mutex_t*>(lock)) == 0 ? 1 : 0;
 }

@@ -91,7 +91,8 @@ TEST_F(QeltTest, AlteredOrForeignTextIsRefused) {
         const char* name;
         std::string text;
     } cases[] = {
-        {"one character changed", [&] {
+        {"one character changed",
+         [&] {
              std::string t = text;
              t[t.size() / 2] = t[t.size() / 2] == 'A' ? 'B' : 'A';
              return t;

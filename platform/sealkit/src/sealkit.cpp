@@ -29,8 +29,8 @@ bool domainKey(unsigned int domain, unsigned char out[32]) {
     size_t outLen = 0;
     std::lock_guard<std::mutex> g(g_mutex);
     if (!g_ready) return false;
-    unsigned char* r = EVP_Q_mac(nullptr, "HMAC", nullptr, "SHA256", nullptr, g_root, sizeof(g_root),
-                                 label, sizeof(label), out, 32, &outLen);
+    unsigned char* r = EVP_Q_mac(nullptr, "HMAC", nullptr, "SHA256", nullptr, g_root, sizeof(g_root), label,
+                                 sizeof(label), out, 32, &outLen);
     return r != nullptr && outLen == 32;
 }
 
@@ -67,11 +67,9 @@ int SdpGetCipherDataLen(unsigned int plainLen, unsigned int* cipherLen) {
     return SDP_OK;
 }
 
-int SdpEncrypt(unsigned int domain, unsigned int algorithm, unsigned int /*reserved*/,
-               const unsigned char* plain, unsigned int plainLen, unsigned char* cipher,
-               unsigned int* cipherLen) {
-    if (cipher == nullptr || cipherLen == nullptr || (plain == nullptr && plainLen != 0) ||
-        plainLen > SDP_MAX_PLAIN) {
+int SdpEncrypt(unsigned int domain, unsigned int algorithm, unsigned int /*reserved*/, const unsigned char* plain,
+               unsigned int plainLen, unsigned char* cipher, unsigned int* cipherLen) {
+    if (cipher == nullptr || cipherLen == nullptr || (plain == nullptr && plainLen != 0) || plainLen > SDP_MAX_PLAIN) {
         return SDP_ERR_PARAM;
     }
     if (algorithm != SDP_ALG_AES256_GCM) return SDP_ERR_ALGORITHM;
@@ -110,8 +108,8 @@ int SdpEncrypt(unsigned int domain, unsigned int algorithm, unsigned int /*reser
     return rc;
 }
 
-int SdpDecrypt(unsigned int domain, const unsigned char* cipher, unsigned int cipherLen,
-               unsigned char* plain, unsigned int* plainLen) {
+int SdpDecrypt(unsigned int domain, const unsigned char* cipher, unsigned int cipherLen, unsigned char* plain,
+               unsigned int* plainLen) {
     if (cipher == nullptr || plain == nullptr || plainLen == nullptr) return SDP_ERR_PARAM;
     if (cipherLen < SDP_OVERHEAD) return SDP_ERR_AUTH;
     if (cipher[0] != kVersion) return SDP_ERR_AUTH;

@@ -63,8 +63,8 @@ private:
         BP::CZorvMsgBase::HeaderToNet(message.GetHeader(), block->wr_ptr());
         block->wr_ptr(ZORV_HEADER_LENGTH);
         return BP::CDispatcher::instance().dispatcherOutWithoutTransaction(
-            request.GetNetElemType(), request.GetNetLinkID().c_str(), request.GetTransID().c_str(), type, block,
-            false, request.GetTraceID());
+            request.GetNetElemType(), request.GetNetLinkID().c_str(), request.GetTransID().c_str(), type, block, false,
+            request.GetTraceID());
     }
 };
 

@@ -98,7 +98,8 @@ int CCapabilityMgr::GetCapabiltybyLoad(unsigned reqId, stCapabilityInfo& info) {
     for (size_t i = 0; i < count; ++i) {
         unsigned payload = 0;
         if (CThreadMgr::instance().GetPayLoad(candidates[i].threadId, payload) != 0) {
-            CORE_LOG_ERR("get cmd queue length", "thread_id = [0x%0lX]", static_cast<unsigned long>(candidates[i].threadId));
+            CORE_LOG_ERR("get cmd queue length", "thread_id = [0x%0lX]",
+                         static_cast<unsigned long>(candidates[i].threadId));
             continue;
         }
         if (best == nullptr || payload < bestPayload) {

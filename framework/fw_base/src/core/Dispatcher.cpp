@@ -304,9 +304,9 @@ int CDispatcher::NewTransaction(const std::string& transId, const std::string& l
 
 // ---------------------------------------------------------------- outbound
 
-int CDispatcher::dispatcherOutWithTransaction(unsigned serviceId, int elemType, const char* linkId,
-                                              const char* transId, unsigned msgType, ACE_Message_Block*& block,
-                                              unsigned timeout, bool compress) {
+int CDispatcher::dispatcherOutWithTransaction(unsigned serviceId, int elemType, const char* linkId, const char* transId,
+                                              unsigned msgType, ACE_Message_Block*& block, unsigned timeout,
+                                              bool compress) {
     CCmd* cmd = WrapBlock(CMD_SEND, msgType, transId, block);
     if (cmd == nullptr) {
         CORE_LOG_ERR("Dispatcher Msg Out", " New cmd failed.");
@@ -395,9 +395,10 @@ int CDispatcher::dispatcherMsgOut(CCmd*& cmd, bool withTransaction, unsigned tim
         }
     }
 
-    CORE_LOG_DEBUG("dispatcherMsgOut ok, notify cmd to thread, thread_id[0x%0lX], Msgtype[0x%04x], netElemType[%d], "
-                   "TransID:%s.",
-                   static_cast<unsigned long>(commu->GetThreadID()), msgType, elemType, transId.c_str());
+    CORE_LOG_DEBUG(
+        "dispatcherMsgOut ok, notify cmd to thread, thread_id[0x%0lX], Msgtype[0x%04x], netElemType[%d], "
+        "TransID:%s.",
+        static_cast<unsigned long>(commu->GetThreadID()), msgType, elemType, transId.c_str());
     const int result = commu->Notify(cmd);
     if (result == 0) {
         cmd = nullptr;
@@ -412,14 +413,13 @@ int CDispatcher::dispatcherMsgOut(CCmd*& cmd, bool withTransaction, unsigned tim
 // ---------------------------------------------------------------- synchronous
 
 bool CDispatcher::StartSync(CCmd*& cmd, unsigned timeout, CThread* target, unsigned senderServiceId,
-                            const SyncLogTitles& titles, std::string& transId,
-                            std::shared_ptr<ACE_Auto_Event>& event) {
+                            const SyncLogTitles& titles, std::string& transId, std::shared_ptr<ACE_Auto_Event>& event) {
     const unsigned msgType = cmd->GetReqID();
     transId = cmd->GetTransID();
     CBPSyncTransaction* transaction = CBPSyncTransaction::NewInstance();
     if (transaction == nullptr) {
-        CORE_LOG_ERR(titles.addFailed, "get new transaction instance failed, MsgType: [0x%04x], TransID: %s.",
-                     msgType, transId.c_str());
+        CORE_LOG_ERR(titles.addFailed, "get new transaction instance failed, MsgType: [0x%04x], TransID: %s.", msgType,
+                     transId.c_str());
         Drop(cmd);
         return false;
     }
@@ -449,8 +449,7 @@ bool CDispatcher::StartSync(CCmd*& cmd, unsigned timeout, CThread* target, unsig
         Drop(cmd);
         return false;
     }
-    const int result = target != nullptr ? target->Notify(cmd)
-                                         : CThreadMgr::instance().Notify(cmd->GetThreadID(), cmd);
+    const int result = target != nullptr ? target->Notify(cmd) : CThreadMgr::instance().Notify(cmd->GetThreadID(), cmd);
     if (result != 0) {
         CORE_LOG_ERR(titles.pushFailed, "push cmd into thread fail,error code:%d", result);
         RemoveTransactionOf(transId);
@@ -545,8 +544,7 @@ CCmd* CDispatcher::dispatcherSyncMsgOut(CCmd*& cmd, unsigned timeout) {
 }
 
 CCmd* CDispatcher::dispatcherSyncMsgOut(unsigned serviceId, int elemType, const char* linkId, const char* transId,
-                                        unsigned msgType, ACE_Message_Block*& block, bool compress,
-                                        unsigned timeout) {
+                                        unsigned msgType, ACE_Message_Block*& block, bool compress, unsigned timeout) {
     CCmd* cmd = WrapBlock(CMD_SEND, msgType, transId, block);
     if (cmd == nullptr) {
         CORE_LOG_ERR("Dispatcher Sync Msg Out failed", "new cmd fail,cmd is null");
@@ -608,8 +606,7 @@ int CDispatcher::dispatcherSyncMsgOutBatch(std::map<std::string, CCmd*>& cmds, u
         }
         waiting.push_back(entry);
     }
-    std::sort(waiting.begin(), waiting.end(),
-              [](const Waiting& a, const Waiting& b) { return a.transId < b.transId; });
+    std::sort(waiting.begin(), waiting.end(), [](const Waiting& a, const Waiting& b) { return a.transId < b.transId; });
     ACE_Time_Value deadline = Deadline(timeout);
     for (size_t i = 0; i < waiting.size(); ++i) {
         waiting[i].event->wait(&deadline, 1);

@@ -21,8 +21,7 @@ int CSessionMgr::AddSession(const char* transId, ISession* session) {
     Guard guard(m_mutex);
     time_t now = time(nullptr);
     if (now - m_lastPrintTime > 60) {
-        CORE_LOG_INFO("Stat  ", "the size of session map is [%lu]",
-                      static_cast<unsigned long>(m_SessionMap.size()));
+        CORE_LOG_INFO("Stat  ", "the size of session map is [%lu]", static_cast<unsigned long>(m_SessionMap.size()));
         m_lastPrintTime = now;
     }
     if (session == nullptr) {
@@ -41,8 +40,8 @@ int CSessionMgr::AddSession(const char* transId, ISession* session) {
         return -1;
     }
     if (m_SessionMap.size() >= m_uiSessionMapMaxSize) {
-        CORE_LOG_ERR("add session failed", "session map is full, size = %u, transaction id = %s",
-                     m_uiSessionMapMaxSize, key.c_str());
+        CORE_LOG_ERR("add session failed", "session map is full, size = %u, transaction id = %s", m_uiSessionMapMaxSize,
+                     key.c_str());
         delete session;
         return -1;
     }

@@ -75,8 +75,8 @@ int CThread::open(const void* name, bool spawn) {
     if (name != nullptr) {
         m_strThreadName = static_cast<const char*>(name);
         CORE_LOG_INFO("CThread::open", "thread name: [%s]", m_strThreadName.c_str());
-        m_bRtpName = m_strThreadName.find("RTP") != std::string::npos ||
-                     m_strThreadName.find("RTSP") != std::string::npos;
+        m_bRtpName =
+            m_strThreadName.find("RTP") != std::string::npos || m_strThreadName.find("RTSP") != std::string::npos;
     }
     NotifyUpdateTime();
     if (msg_queue() == nullptr) {
@@ -251,9 +251,7 @@ void CThread::SendFluxControlWarn(bool warn, unsigned short level) {
     }
 }
 
-bool CThread::IsFluxWarnRaised(unsigned level) const {
-    return level < FLUX_LEVEL_NUM && m_bFluxWarn[level].load();
-}
+bool CThread::IsFluxWarnRaised(unsigned level) const { return level < FLUX_LEVEL_NUM && m_bFluxWarn[level].load(); }
 
 unsigned CThread::ProcessCmd() {
     unsigned handled = 0;

@@ -12,11 +12,11 @@ namespace BP {
 
 typedef ACE_Guard<ACE_Recursive_Thread_Mutex> RGuard;
 
-#define THREADMGR_LOCK_OR_RETURN(guard, value)                        \
-    RGuard guard(m_mutex);                                            \
-    if (!guard.locked()) {                                            \
-        CORE_LOG_WARN("in ThreadMgr", "%s", "acquire mutex fail");    \
-        return value;                                                 \
+#define THREADMGR_LOCK_OR_RETURN(guard, value)                     \
+    RGuard guard(m_mutex);                                         \
+    if (!guard.locked()) {                                         \
+        CORE_LOG_WARN("in ThreadMgr", "%s", "acquire mutex fail"); \
+        return value;                                              \
     }
 
 CThreadMgr& CThreadMgr::instance() {

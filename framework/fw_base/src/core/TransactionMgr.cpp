@@ -525,8 +525,8 @@ std::string CMKTransID::GenerateTransID() {
     memset(&local, 0, sizeof(local));
     localtime_r(&now, &local);
     char text[96] = {0};
-    snprintf(text, sizeof(text), "%04d%02d%02d%02d%02d%02d%06lu", local.tm_year + 1900, local.tm_mon + 1,
-             local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, number);
+    snprintf(text, sizeof(text), "%04d%02d%02d%02d%02d%02d%06lu", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+             local.tm_hour, local.tm_min, local.tm_sec, number);
     std::string result;
     result.reserve(32);
     result.append(m_strModuleName).append(m_strDevId).append(text);

@@ -25,10 +25,14 @@ Logger* logger() { return OMAdapter::getInstance()->getLogger(); }
 
 const char* stateName(int s) {
     switch (s) {
-        case 0: return "released";
-        case 1: return "connected";
-        case 2: return "refresh";
-        default: return "other";
+        case 0:
+            return "released";
+        case 1:
+            return "connected";
+        case 2:
+            return "refresh";
+        default:
+            return "other";
     }
 }
 
@@ -134,8 +138,7 @@ void CDBDriverManager::SetServiceIp(const std::string& ip) {
 int CDBDriverManager::Init(ExceptionCallBack callback) {
     std::lock_guard<std::recursive_mutex> g(m_mutex);
     if (m_bInited) {
-        logger()->logRun(4, "Init", __FILE__, __LINE__, __FUNCTION__, "db has already inited, dbType=%d",
-                         m_iDbClass);
+        logger()->logRun(4, "Init", __FILE__, __LINE__, __FUNCTION__, "db has already inited, dbType=%d", m_iDbClass);
         return 0;
     }
     std::string dir;
@@ -149,8 +152,7 @@ int CDBDriverManager::Init(ExceptionCallBack callback) {
 int CDBDriverManager::Init_qelt(const std::string& file, ExceptionCallBack callback) {
     std::lock_guard<std::recursive_mutex> g(m_mutex);
     if (m_bInited) {
-        logger()->logRun(4, "Init", __FILE__, __LINE__, __FUNCTION__, "db has already inited, dbType=%d",
-                         m_iDbClass);
+        logger()->logRun(4, "Init", __FILE__, __LINE__, __FUNCTION__, "db has already inited, dbType=%d", m_iDbClass);
         return 0;
     }
     return InitLocked(file, callback);
@@ -170,8 +172,7 @@ int CDBDriverManager::InitLocked(const std::string& file, ExceptionCallBack call
     m_iRefreshTime = m_oConfig.GetRefreshTime();
     if (CreateConnPool(m_oConfig.GetDBType(), m_oConfig.GetServer(), m_oConfig.GetUser(), m_oConfig.GetPassword(),
                        m_oConfig.GetIv(), m_oConfig.GetPoolSize()) != 0) {
-        DBM_ERRORF("Init fail", "Create connection pool fail[size=%d], dbType=%d", m_oConfig.GetPoolSize(),
-                   m_iDbClass);
+        DBM_ERRORF("Init fail", "Create connection pool fail[size=%d], dbType=%d", m_oConfig.GetPoolSize(), m_iDbClass);
         m_sem.close();
         return -1;
     }
@@ -397,7 +398,8 @@ IDBConnect* CDBDriverManager::GetConnection() {
     IDBConnect* conn = m_pool.front();
     m_pool.pop_front();
     ConnState& st = m_connStates[conn];
-    logger()->logDebug(__FILE__, __LINE__, __FUNCTION__, "GetConnFromPool Interface pConn:%p, origin state:%u changed to connected",
+    logger()->logDebug(__FILE__, __LINE__, __FUNCTION__,
+                       "GetConnFromPool Interface pConn:%p, origin state:%u changed to connected",
                        static_cast<void*>(conn), static_cast<unsigned>(st.state));
     st.state = 1;
     return conn;
@@ -509,8 +511,8 @@ void CDBDriverManager::RefreshConn() {
     for (size_t i = 0; i < passes && !m_pool.empty(); ++i) {
         IDBConnect* front = m_pool.front();
         bool dead = !front->IsConnected();
-        bool old = m_iRefreshTime > 0 &&
-                   time(nullptr) - front->GetCreateTime() > static_cast<time_t>(m_iRefreshTime) * 60;
+        bool old =
+            m_iRefreshTime > 0 && time(nullptr) - front->GetCreateTime() > static_cast<time_t>(m_iRefreshTime) * 60;
         if (!dead && !old) break;
         if (!dead && aged >= kMaxAgedRenewals) break;
         int ms = 0;
@@ -551,20 +553,21 @@ void CDBDriverManager::ReportDBConnectState() {
         ++count;
         logger()->logDebug(__FILE__, __LINE__, __FUNCTION__, "Report DB Connection Pool state: cone=[%p]",
                            static_cast<void*>(entry.first));
-        logger()->logDebug(__FILE__, __LINE__, __FUNCTION__, "DBConnectState iCount[%d]: DBClass[%d]: DBType[%u]: destIP:%s",
-                           count, m_iDbClass, static_cast<unsigned>(m_oConfig.GetDBType()), GetOdbcServiceIp().c_str());
+        logger()->logDebug(__FILE__, __LINE__, __FUNCTION__,
+                           "DBConnectState iCount[%d]: DBClass[%d]: DBType[%u]: destIP:%s", count, m_iDbClass,
+                           static_cast<unsigned>(m_oConfig.GetDBType()), GetOdbcServiceIp().c_str());
         struct tm tmv;
         time_t created = entry.second.createTime;
         if (localtime_r(&created, &tmv) == nullptr) {
             DBM_ERROR("Point p is null.", "Make sure there is something wrong");
             break;
         }
+        logger()->logDebug(
+            __FILE__, __LINE__, __FUNCTION__,
+            "DBConnectState ====createTime:%4d-%02d-%02d %02d:%02d:%02d====responseTime:%d MS====", tmv.tm_year + 1900,
+            tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_hour, tmv.tm_min, tmv.tm_sec, entry.second.responseTime);
         logger()->logDebug(__FILE__, __LINE__, __FUNCTION__,
-                           "DBConnectState ====createTime:%4d-%02d-%02d %02d:%02d:%02d====responseTime:%d MS====",
-                           tmv.tm_year + 1900, tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_hour, tmv.tm_min, tmv.tm_sec,
-                           entry.second.responseTime);
-        logger()->logDebug(__FILE__, __LINE__, __FUNCTION__, "DBConnectState ================state:%s===================",
-                           stateName(entry.second.state));
+                           "DBConnectState ================state:%s===================", stateName(entry.second.state));
     }
     m_tLastReport = now;
 }
@@ -591,8 +594,8 @@ int CDBDriverManager::FiniLocked() {
     m_threadConns.clear();
     m_iPoolSize = 0;
     m_bInited = false;
-    logger()->logRun(6, "db connection pool finish success", __FILE__, __LINE__, __FUNCTION__, "dbType=%d, freed %d conn",
-                     m_iDbClass, freed);
+    logger()->logRun(6, "db connection pool finish success", __FILE__, __LINE__, __FUNCTION__,
+                     "dbType=%d, freed %d conn", m_iDbClass, freed);
     m_sem.close();
     UnloadDriver();
     ResetConfig();

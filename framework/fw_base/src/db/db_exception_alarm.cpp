@@ -55,10 +55,10 @@ void CDBExceptionAlarm::DBConnectFailAlarm(int center) {
     if (m_pfnCallBack == nullptr) return;
     DbState& s = state(center);
     if (s.connectState == 1) return;
-    KEP_LOGLINE_ERROR(KEP_BP_ERROR, "DBConnectFailAlarm",
-                      center != 0 ? ",pszUser=%s,pszServer=%s,alarmCheckTimes:%d."
-                                  : ",pszUser=%s,pszServer=%s, alarmCheckTimes:%d.",
-                      s.user.c_str(), s.server.c_str(), s.checkTimes);
+    KEP_LOGLINE_ERROR(
+        KEP_BP_ERROR, "DBConnectFailAlarm",
+        center != 0 ? ",pszUser=%s,pszServer=%s,alarmCheckTimes:%d." : ",pszUser=%s,pszServer=%s, alarmCheckTimes:%d.",
+        s.user.c_str(), s.server.c_str(), s.checkTimes);
     int64_t now = m_pfnClock();
     s.failTimes.push_back(now);
     while (!s.failTimes.empty()) {

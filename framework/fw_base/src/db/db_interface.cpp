@@ -85,16 +85,8 @@ IDBConnect& IDBConnect::operator=(const IDBConnect& other) {
 }
 IDBConnect::~IDBConnect() {}
 
-IDBResultSet* IDBConnect::Insert(const char* sql, CDBParam* params, int count) {
-    return Execute(sql, params, count);
-}
-IDBResultSet* IDBConnect::Delete(const char* sql, CDBParam* params, int count) {
-    return Execute(sql, params, count);
-}
-IDBResultSet* IDBConnect::Update(const char* sql, CDBParam* params, int count) {
-    return Execute(sql, params, count);
-}
-IDBResultSet* IDBConnect::Select(const char* sql, CDBParam* params, int count) {
-    return Execute(sql, params, count);
-}
+IDBResultSet* IDBConnect::Insert(const char* sql, CDBParam* params, int count) { return Execute(sql, params, count); }
+IDBResultSet* IDBConnect::Delete(const char* sql, CDBParam* params, int count) { return Execute(sql, params, count); }
+IDBResultSet* IDBConnect::Update(const char* sql, CDBParam* params, int count) { return Execute(sql, params, count); }
+IDBResultSet* IDBConnect::Select(const char* sql, CDBParam* params, int count) { return Execute(sql, params, count); }
 time_t IDBConnect::GetCreateTime() const { return m_tCreateTime; }

@@ -48,8 +48,8 @@ bool readValue(VESK::CXml& xml, const std::string& path, std::string& value) {
 bool exists(VESK::CXml& xml, const std::string& path) { return xml.FindElemEx(path.c_str()); }
 
 // "True"/"False" with the alarm rules of the table; returns the switch.
-bool readSwitch(VESK::CXml& xml, const char* file, const std::string& path, bool missingValue,
-                bool alarmWhenMissing, bool invalidValue, const char* def) {
+bool readSwitch(VESK::CXml& xml, const char* file, const std::string& path, bool missingValue, bool alarmWhenMissing,
+                bool invalidValue, const char* def) {
     std::string v;
     if (!readValue(xml, path, v)) {
         if (alarmWhenMissing) alarm701(file, path, "NA", def);

@@ -13,10 +13,8 @@
 namespace {
 
 // Copies at most size - 1 characters and terminates.
-void CopyText(char* target, size_t size, const char* text, size_t length)
-{
-    if (length > size - 1)
-    {
+void CopyText(char* target, size_t size, const char* text, size_t length) {
+    if (length > size - 1) {
         length = size - 1;
     }
     std::memcpy(target, text, length);
@@ -24,8 +22,7 @@ void CopyText(char* target, size_t size, const char* text, size_t length)
 }
 
 void FillAlarmInfo(ConfigAlarmInfo& info, int code, const char* file, const char* item, const char* invalidValue,
-                   const char* defaultValue)
-{
+                   const char* defaultValue) {
     std::memset(&info, 0, sizeof(info));
     info.uiErrorCode = static_cast<unsigned int>(code);
     const char* name = GetFileNameWithoutPath(file);
@@ -38,11 +35,8 @@ void FillAlarmInfo(ConfigAlarmInfo& info, int code, const char* file, const char
 
 }  // namespace
 
-void ConfigCallBack(int code, const char* file, const char* item, const char* invalidValue,
-                    const char* defaultValue)
-{
-    if (file == nullptr || item == nullptr || invalidValue == nullptr || defaultValue == nullptr)
-    {
+void ConfigCallBack(int code, const char* file, const char* item, const char* invalidValue, const char* defaultValue) {
+    if (file == nullptr || item == nullptr || invalidValue == nullptr || defaultValue == nullptr) {
         return;
     }
     UTIL_LOG_INFO("ConfigCallBack_config_alarm",
@@ -50,8 +44,7 @@ void ConfigCallBack(int code, const char* file, const char* item, const char* in
                   invalidValue, defaultValue);
 
     ACE_Message_Block* block = BP::NewMsgBlock(sizeof(ConfigAlarmInfo));
-    if (block == nullptr)
-    {
+    if (block == nullptr) {
         UTIL_LOG_ERR("ConfigErrorCallBack fail", "VT_NEW fail");
         return;
     }
@@ -61,8 +54,7 @@ void ConfigCallBack(int code, const char* file, const char* item, const char* in
     block->wr_ptr(sizeof(info));
 
     BP::CCmd* cmd = new (std::nothrow) BP::CCmd();
-    if (cmd == nullptr)
-    {
+    if (cmd == nullptr) {
         BP::DeleteMsgBlock(block);
         UTIL_LOG_ERR("ConfigErrorCallBack fail", "VT_NEW fail");
         return;
@@ -72,28 +64,23 @@ void ConfigCallBack(int code, const char* file, const char* item, const char* in
     cmd->SetTimestamp(std::time(nullptr));
     cmd->SetMsgBlock(block);
 
-    if (CAlarmMsgStorage::GetInstance().TryStoreAlarmMsg(cmd))
-    {
+    if (CAlarmMsgStorage::GetInstance().TryStoreAlarmMsg(cmd)) {
         return;
     }
-    if (BP::CDispatcher::instance().dispatcherMsgIn(cmd, false, 0, false) != 0)
-    {
+    if (BP::CDispatcher::instance().dispatcherMsgIn(cmd, false, 0, false) != 0) {
         UTIL_LOG_ERR("ConfigErrorCallBack fail", "dispatcherMsgIn fail");
     }
 }
 
-CConfigAlarm& CConfigAlarm::Instance()
-{
+CConfigAlarm& CConfigAlarm::Instance() {
     static CConfigAlarm instance;
     return instance;
 }
 
 void CConfigAlarm::Alarm(int code, const char* file, const char* item, const char* invalidValue,
-                         const char* defaultValue) const
-{
+                         const char* defaultValue) const {
     if (file == nullptr || item == nullptr || invalidValue == nullptr || defaultValue == nullptr ||
-        m_pfnCallBack == nullptr)
-    {
+        m_pfnCallBack == nullptr) {
         return;
     }
     m_pfnCallBack(code, file, item, invalidValue, defaultValue);

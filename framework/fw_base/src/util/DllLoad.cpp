@@ -10,19 +10,14 @@ namespace BP {
 
 namespace {
 
-bool EndsWith(const std::string& text, const std::string& tail)
-{
+bool EndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-std::string LibraryFileName(const std::string& name)
-{
-    return EndsWith(name, ".so") ? name : "lib" + name + ".so";
-}
+std::string LibraryFileName(const std::string& name) { return EndsWith(name, ".so") ? name : "lib" + name + ".so"; }
 
 // A service plug-in must stay inside the service folder.
-bool IsPlainFileName(const std::string& name)
-{
+bool IsPlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\\') == std::string::npos;
 }
@@ -32,35 +27,25 @@ bool IsPlainFileName(const std::string& name)
 CDllLoadMgr CDllLoadMgr::m_Instance;
 
 CDllLoad::CDllLoad(const std::string& name, bool isService)
-    : m_bService(isService), m_strName(name), m_bLoaded(false)
-{
-}
+    : m_bService(isService), m_strName(name), m_bLoaded(false) {}
 
-CDllLoad::~CDllLoad()
-{
-    if (m_bLoaded)
-    {
+CDllLoad::~CDllLoad() {
+    if (m_bLoaded) {
         m_dll.close();
     }
 }
 
-bool CDllLoad::Init()
-{
+bool CDllLoad::Init() {
     const std::string fileName = LibraryFileName(m_strName);
-    if (!m_bService)
-    {
+    if (!m_bService) {
         m_strPath = fileName;
-    }
-    else
-    {
+    } else {
         std::string folder;
-        if (!IsPlainFileName(m_strName))
-        {
+        if (!IsPlainFileName(m_strName)) {
             UTIL_LOG_ERR("load dll", "dllname=%s, service plug-in name is not a plain file name.", m_strName.c_str());
             return false;
         }
-        if (get_service_directory(folder) != 0)
-        {
+        if (get_service_directory(folder) != 0) {
             UTIL_LOG_ERR("load dll", "dllname=%s, service folder unknown.", m_strName.c_str());
             return false;
         }
@@ -70,18 +55,14 @@ bool CDllLoad::Init()
     return true;
 }
 
-int CDllLoad::Load()
-{
-    if (m_bLoaded)
-    {
+int CDllLoad::Load() {
+    if (m_bLoaded) {
         return 0;
     }
-    if (!Init())
-    {
+    if (!Init()) {
         return -1;
     }
-    if (m_dll.open(m_strPath.c_str(), ACE_DEFAULT_SHLIB_MODE, true) != 0)
-    {
+    if (m_dll.open(m_strPath.c_str(), ACE_DEFAULT_SHLIB_MODE, true) != 0) {
         const ACE_TCHAR* error = m_dll.error();
         UTIL_LOG_INFO("load dll", "dllname=%s, error=%s.", m_strName.c_str(), error != nullptr ? error : "");
         return -1;
@@ -90,54 +71,42 @@ int CDllLoad::Load()
     return 0;
 }
 
-void* CDllLoad::GetFunctionPtr(const std::string& function)
-{
-    if (!m_bLoaded)
-    {
+void* CDllLoad::GetFunctionPtr(const std::string& function) {
+    if (!m_bLoaded) {
         UTIL_LOG_ERR("dll has not been loaded", "dllname=%s", m_strName.c_str());
         return nullptr;
     }
     void* symbol = m_dll.symbol(function.c_str());
-    if (symbol == nullptr)
-    {
+    if (symbol == nullptr) {
         UTIL_LOG_ERR("get function from dll failed", "dllname=%s, functionname=%s", m_strName.c_str(),
                      function.c_str());
     }
     return symbol;
 }
 
-CDllLoadMgr::~CDllLoadMgr()
-{
-    UnloadAllDlls();
-}
+CDllLoadMgr::~CDllLoadMgr() { UnloadAllDlls(); }
 
-CDllLoad* CDllLoadMgr::GetDll(const std::string& name)
-{
+CDllLoad* CDllLoadMgr::GetDll(const std::string& name) {
     std::map<std::string, CDllLoad*>::iterator it = m_mapDll.find(name);
     return it == m_mapDll.end() ? nullptr : it->second;
 }
 
-int CDllLoadMgr::LoadDll(const std::string& name, bool isService)
-{
-    if (name.empty())
-    {
+int CDllLoadMgr::LoadDll(const std::string& name, bool isService) {
+    if (name.empty()) {
         UTIL_LOG_ERR("Load Dll", "dllname=%s", name.c_str());
         return -1;
     }
-    if (GetDll(name) != nullptr)
-    {
+    if (GetDll(name) != nullptr) {
         UTIL_LOG_INFO("Load Dll", "dllname=%s", name.c_str());
         return 0;
     }
     CDllLoad* dll = new (std::nothrow) CDllLoad(name, isService);
-    if (dll == nullptr)
-    {
+    if (dll == nullptr) {
         UTIL_LOG_NULL("Point pNewDLL is null.");
         return -1;
     }
     BP_MemInc(BP_MEM_ID_MAX);
-    if (dll->Load() != 0)
-    {
+    if (dll->Load() != 0) {
         delete dll;
         BP_MemDec(BP_MEM_ID_MAX);
         UTIL_LOG_ERR("Load Dll", "dllname=%s", name.c_str());
@@ -147,31 +116,25 @@ int CDllLoadMgr::LoadDll(const std::string& name, bool isService)
     return 0;
 }
 
-void* CDllLoadMgr::GetFunctionPtr(const std::string& name, const std::string& function)
-{
-    if (name.empty() || function.empty())
-    {
+void* CDllLoadMgr::GetFunctionPtr(const std::string& name, const std::string& function) {
+    if (name.empty() || function.empty()) {
         UTIL_LOG_ERR("Try to Get Function Ptr", "dllname=%s, functionname=%s", name.c_str(), function.c_str());
         return nullptr;
     }
     CDllLoad* dll = GetDll(name);
-    if (dll == nullptr)
-    {
+    if (dll == nullptr) {
         UTIL_LOG_ERR("Try to Get Function Ptr", "dllname=%s", name.c_str());
         return nullptr;
     }
     void* symbol = dll->GetFunctionPtr(function);
-    if (symbol == nullptr)
-    {
+    if (symbol == nullptr) {
         UTIL_LOG_ERR("Try to Get Function Ptr", "dllname=%s, functionname=%s", name.c_str(), function.c_str());
     }
     return symbol;
 }
 
-void CDllLoadMgr::UnloadAllDlls()
-{
-    for (std::map<std::string, CDllLoad*>::iterator it = m_mapDll.begin(); it != m_mapDll.end(); ++it)
-    {
+void CDllLoadMgr::UnloadAllDlls() {
+    for (std::map<std::string, CDllLoad*>::iterator it = m_mapDll.begin(); it != m_mapDll.end(); ++it) {
         delete it->second;
         BP_MemDec(BP_MEM_ID_MAX);
     }

@@ -6,9 +6,6 @@ namespace BP {
 
 OSTime OSTime::m_instance;
 
-int64_t OSTime::Time()
-{
-    return static_cast<int64_t>(std::time(nullptr));
-}
+int64_t OSTime::Time() { return static_cast<int64_t>(std::time(nullptr)); }
 
 }  // namespace BP

@@ -17,11 +17,9 @@ namespace BP {
 
 namespace {
 
-uint64_t Fnv1a(const std::string& text)
-{
+uint64_t Fnv1a(const std::string& text) {
     uint64_t hash = 1469598103934665603ULL;
-    for (unsigned char c : text)
-    {
+    for (unsigned char c : text) {
         hash ^= c;
         hash *= 1099511628211ULL;
     }
@@ -29,16 +27,13 @@ uint64_t Fnv1a(const std::string& text)
 }
 
 // A file name that names the key alone: readable part plus a hash of the whole key.
-std::string LockFileName(const std::string& key)
-{
+std::string LockFileName(const std::string& key) {
     std::string readable;
-    for (char c : key)
-    {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '.' || c == '-' || c == '_';
+    for (char c : key) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                           c == '-' || c == '_';
         readable += plain ? c : '_';
-        if (readable.size() >= 96)
-        {
+        if (readable.size() >= 96) {
             break;
         }
     }
@@ -49,10 +44,8 @@ std::string LockFileName(const std::string& key)
 
 }  // namespace
 
-bool Onlyone_Process::onlyone(const char* programPath)
-{
-    if (programPath == nullptr)
-    {
+bool Onlyone_Process::onlyone(const char* programPath) {
+    if (programPath == nullptr) {
         std::printf("Only one Process:FileName is null\n");
         return false;
     }
@@ -65,13 +58,11 @@ bool Onlyone_Process::onlyone(const char* programPath)
 
     // The descriptor stays open (and locked) until the process ends.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-    {
+    if (fd < 0) {
         std::printf("A instance is running! lastError:%lu \n", static_cast<unsigned long>(errno));
         return false;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-    {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         ::close(fd);
         std::printf("A instance is running! lastError:%lu \n", static_cast<unsigned long>(err));

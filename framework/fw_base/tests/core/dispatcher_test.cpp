@@ -327,9 +327,9 @@ TEST(TraceIdTest, OriginFromLinkIdPrefix) {
         const char* linkId;
         unsigned origin;
     };
-    const Case cases[] = {{"SCU#a", 1},  {"SMU#a", 2},  {"MU#a", 3},  {"VUZ#a", 4}, {"PCG#a", 5},
-                          {"OMU#a", 6},  {"IMGU#a", 10}, {"MAUS#a", 16}, {"TVU#a", 25}, {"", 8},
-                          {"SCU", 8},    {"CMU#a", 8},   {"xMU#", 8}};
+    const Case cases[] = {{"SCU#a", 1}, {"SMU#a", 2},   {"MU#a", 3},    {"VUZ#a", 4},  {"PCG#a", 5},
+                          {"OMU#a", 6}, {"IMGU#a", 10}, {"MAUS#a", 16}, {"TVU#a", 25}, {"", 8},
+                          {"SCU", 8},   {"CMU#a", 8},   {"xMU#", 8}};
     unsigned previous = BP::CDispatcher::instance().NewTraceID("") & 0xffffff;
     for (const Case& c : cases) {
         const unsigned trace = BP::CDispatcher::instance().NewTraceID(c.linkId);

@@ -41,13 +41,11 @@ TEST_F(FluxControlTest, AllowPushByFill) {
         unsigned short level;
     };
     const Case cases[] = {
-        {0x0101, 3000, 2999, true, 0},  // fill 99
-        {0x0101, 3000, 3000, false, 0}, // fill 100
-        {0x0300, 3000, 0, false, 1},    // limit 0 refuses always
-        {-1, 3000, 0, false, 77},       // out of range: level untouched
-        {65536, 3000, 0, false, 77},
-        {0x0101, 0, 0, false, 77},
-        {0x0101, 3000, -1, false, 77},
+        {0x0101, 3000, 2999, true, 0},   // fill 99
+        {0x0101, 3000, 3000, false, 0},  // fill 100
+        {0x0300, 3000, 0, false, 1},     // limit 0 refuses always
+        {-1, 3000, 0, false, 77},        // out of range: level untouched
+        {65536, 3000, 0, false, 77},    {0x0101, 0, 0, false, 77}, {0x0101, 3000, -1, false, 77},
     };
     for (const Case& c : cases) {
         unsigned short level = 77;
@@ -68,8 +66,7 @@ TEST_F(FluxControlTest, ResumeAtSeventyPercentOfLimit) {
         {3000, 2129, 0, true},   // fill 70
         {3000, 2130, 0, false},  // fill 71
         {100, 62, 1, true},      // 90 * 0.7 is just below 63
-        {100, 63, 1, false},
-        {0, 0, 0, false},
+        {100, 63, 1, false},    {0, 0, 0, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.resumed, flux.CheckIfResume(c.capacity, c.count, c.level)) << c.count;
@@ -119,9 +116,8 @@ TEST_F(FluxControlTest, ReadsLevelsLimitsAndSegments) {
         int type;
         unsigned short level;
     };
-    const Case cases[] = {{0x0f, 0},  {0x10, 1},  {0x1d, 1},  {0x1e, 2},  {0x1f, 1},  {0x20, 0},
-                          {0x30, 0},  {0x200, 1}, {0x202, 1}, {0x203, 0}, {0x40, 0},  {0x41, 0},
-                          {0xffff, 2}};
+    const Case cases[] = {{0x0f, 0},  {0x10, 1},  {0x1d, 1},  {0x1e, 2}, {0x1f, 1}, {0x20, 0},  {0x30, 0},
+                          {0x200, 1}, {0x202, 1}, {0x203, 0}, {0x40, 0}, {0x41, 0}, {0xffff, 2}};
     for (const Case& c : cases) {
         EXPECT_EQ(c.level, Level(c.type)) << std::hex << c.type;
     }

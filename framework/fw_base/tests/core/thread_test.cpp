@@ -84,7 +84,7 @@ TEST_F(ThreadTest, WatchdogTimeout) {
         {0, 100, 1000, false},  // watchdog off
         {10, 100, 110, false},  // exactly the time-out old
         {10, 100, 111, true},
-        {10, 100, 50, false},   // clock behind the watchdog time
+        {10, 100, 50, false},  // clock behind the watchdog time
     };
     for (const Case& c : cases) {
         ManualThread thread;
@@ -108,7 +108,7 @@ TEST_F(ThreadTest, CloseStopsSpawnedThread) {
     RecordingService* service = new RecordingService(1);
     BP::CThread* thread = new BP::CThread();
     thread->AddService(service);
-    thread->SetIdleTime(1000);  // the wake-up on close does not wait for the idle time
+    thread->SetIdleTime(1000);                               // the wake-up on close does not wait for the idle time
     ASSERT_EQ(0, thread->open("LogDbServiceThread", true));  // longer than a system thread name
     EXPECT_EQ("LogDbServiceThread", thread->GetThreadName());
     EXPECT_NE(0ul, static_cast<unsigned long>(thread->GetThreadID()));
@@ -129,8 +129,8 @@ protected:
         ASSERT_EQ(0, m_main->open("main", false));
         BP::CThread::SetMainThread(m_main);
         ASSERT_EQ(0, BP::CThreadMgr::instance().AddThread(m_main));
-        ASSERT_EQ(0, BP::CCapabilityMgr::instance().RegCapability(BP::BP_NOTICE_FLUX_CONTROL, 0,
-                                                                  m_main->GetThreadID(), 0));
+        ASSERT_EQ(
+            0, BP::CCapabilityMgr::instance().RegCapability(BP::BP_NOTICE_FLUX_CONTROL, 0, m_main->GetThreadID(), 0));
     }
 
     struct Notice {
@@ -144,8 +144,7 @@ protected:
         std::vector<Notice> out;
         std::vector<Seen> all = m_notices->Snapshot();
         for (size_t i = m_taken; i < all.size(); ++i) {
-            const BP::fluxControlWarnInfo* info =
-                reinterpret_cast<const BP::fluxControlWarnInfo*>(all[i].body.data());
+            const BP::fluxControlWarnInfo* info = reinterpret_cast<const BP::fluxControlWarnInfo*>(all[i].body.data());
             EXPECT_EQ(static_cast<unsigned>(BP::BP_NOTICE_FLUX_CONTROL), all[i].reqId);
             EXPECT_EQ(info->uiNameLength, std::strlen(info->pThreadName));
             out.push_back(Notice{info->bIsFluxControlWarn, info->uiLevel, info->pThreadName});
@@ -213,8 +212,7 @@ TEST_F(FluxThreadTest, FailedNoticeIsTriedAgain) {
     BP::CCmd* cmd = MakeCmd(0x0100, 1);
     EXPECT_EQ(static_cast<int>(KEP_BP_THREAD_BUSY), worker.Notify(cmd));
     EXPECT_FALSE(worker.IsFluxWarnRaised(0));
-    ASSERT_EQ(0, BP::CCapabilityMgr::instance().RegCapability(BP::BP_NOTICE_FLUX_CONTROL, 0,
-                                                              m_main->GetThreadID(), 0));
+    ASSERT_EQ(0, BP::CCapabilityMgr::instance().RegCapability(BP::BP_NOTICE_FLUX_CONTROL, 0, m_main->GetThreadID(), 0));
     EXPECT_EQ(static_cast<int>(KEP_BP_THREAD_BUSY), worker.Notify(cmd));
     EXPECT_TRUE(worker.IsFluxWarnRaised(0));
     EXPECT_EQ(1u, TakeNotices().size());
@@ -236,8 +234,8 @@ TEST_F(FluxThreadTest, CommunicationThreadsAndSystemMessagesAreNeverRefused) {
         unsigned type;
         bool accepted;
     };
-    const Case cases[] = {{0, true},      {2, true},      {3, false},      {0x8001, true},  {0x8005, true},
-                          {0x8006, false}, {0x9000, true}, {0x9002, true},  {0x9003, false}, {0x0100, false}};
+    const Case cases[] = {{0, true},       {2, true},      {3, false},     {0x8001, true},  {0x8005, true},
+                          {0x8006, false}, {0x9000, true}, {0x9002, true}, {0x9003, false}, {0x0100, false}};
     for (const Case& c : cases) {
         BP::CCmd* cmd = MakeCmd(c.type, 1);
         const int result = worker.Notify(cmd);

@@ -44,13 +44,14 @@ TEST(DBConfig, ReadsSectionsWithDefaults) {
              EXPECT_EQ(c.GetCheckTimes(), 2);
              EXPECT_EQ(c.GetPassword(), "CIPHER");
          }},
-        {"center below a root", std::string("<config><database>") + kSection + "</database><center>" +
-                                    replace(kSection, "kepdb", "centerdb") + "</center></config>",
+        {"center below a root",
+         std::string("<config><database>") + kSection + "</database><center>" + replace(kSection, "kepdb", "centerdb") +
+             "</center></config>",
          true, 0, [](const BP::CDatabaseConnectionConfig& c) { EXPECT_EQ(c.GetServer(), "centerdb"); }},
-        {"oracle server text", std::string("<database>") + replace(kSection, "pgsql", "oracle") + "</database>",
-         false, 0, [](const BP::CDatabaseConnectionConfig& c) { EXPECT_EQ(c.GetServer(), "10.1.1.1:5432/kepdb"); }},
-        {"type in capitals", std::string("<database>") + replace(kSection, "pgsql", "PGSQL") + "</database>", false,
-         -1, nullptr},
+        {"oracle server text", std::string("<database>") + replace(kSection, "pgsql", "oracle") + "</database>", false,
+         0, [](const BP::CDatabaseConnectionConfig& c) { EXPECT_EQ(c.GetServer(), "10.1.1.1:5432/kepdb"); }},
+        {"type in capitals", std::string("<database>") + replace(kSection, "pgsql", "PGSQL") + "</database>", false, -1,
+         nullptr},
         {"refresh 0 and -5, retry absent",
          std::string("<database>") +
              replace(replace(replace(kSection, "<refreshtime>20", "<refreshtime>0"), "<retrytime>3</retrytime>", ""),
@@ -64,8 +65,7 @@ TEST(DBConfig, ReadsSectionsWithDefaults) {
          }},
         {"empty password", std::string("<database>") + replace(kSection, "CIPHER", "") + "</database>", false, -1,
          nullptr},
-        {"no iv", std::string("<database>") + replace(kSection, "<iv>IV</iv>", "") + "</database>", false, -1,
-         nullptr},
+        {"no iv", std::string("<database>") + replace(kSection, "<iv>IV</iv>", "") + "</database>", false, -1, nullptr},
         {"host name for ip", std::string("<database>") + replace(kSection, "10.1.1.1", "db.local") + "</database>",
          false, -1, nullptr},
         {"port 0", std::string("<database>") + replace(kSection, "<port>5432", "<port>0") + "</database>", false, -1,

@@ -157,8 +157,8 @@ TEST_F(DbPoolTest, BoundValuesStayDataAndGettersReadThem) {
     for (int k = 0; k < 2; ++k) {
         CDBParam key;
         key.SetAsString(nasty[k]);
-        IDBResultSet* rs = c->Select(
-            "select i, f, s, l, b, ch, i64, n, 'it''s :x' from t_vals where s = :s<char[64]>", &key, 1);
+        IDBResultSet* rs =
+            c->Select("select i, f, s, l, b, ch, i64, n, 'it''s :x' from t_vals where s = :s<char[64]>", &key, 1);
         ASSERT_NE(rs, nullptr);
         EXPECT_EQ(rs->GetRowCount(), 1);
         ASSERT_TRUE(rs->HasNext());
@@ -287,8 +287,9 @@ TEST_F(DbPoolTest, StatementOnAConnectionLostUnnoticedLogsTheConnectionsReason) 
 
 TEST_F(DbPoolTest, LogOnFailuresLeaveNothingOpen) {
     // A database that does not exist refuses every log-on: 600 after retry-times attempts.
-    ASSERT_TRUE(logdbkey_test::writeDbXml(env, db.pg, db.name + "_missing",
-                                          "<poolsize>2</poolsize><retrytime>2</retrytime><intervaltime>5</intervaltime>"));
+    ASSERT_TRUE(
+        logdbkey_test::writeDbXml(env, db.pg, db.name + "_missing",
+                                  "<poolsize>2</poolsize><retrytime>2</retrytime><intervaltime>5</intervaltime>"));
     EXPECT_EQ(mgr().Init(&capture), -1);
     EXPECT_FALSE(mgr().IsInited());
     EXPECT_EQ(BP_MemGet(BP_MEM_DBCONN), baseline);

@@ -156,13 +156,12 @@ TEST(KeyToolProgram, WritesKeysAndDatabasePasswordThatTheFrameworkReads) {
                          "<iv>x</iv><ip>127.0.0.1</ip><port>5432</port></database>");
     std::string out;
     for (const char* key : {"BP_SslKey", "FW_NetKey", "BP_SftpKey", "BP_DBKey"}) {
-        ASSERT_EQ(kep::test::runCommand({tool, "--config", env.config, "set-key", key, "--value-file", valueFile}, &out),
-                  0)
+        ASSERT_EQ(
+            kep::test::runCommand({tool, "--config", env.config, "set-key", key, "--value-file", valueFile}, &out), 0)
             << out;
     }
-    ASSERT_EQ(kep::test::runCommand({tool, "--config", env.config, "set-db-password", "database", "--value-file",
-                                     valueFile},
-                                    &out),
+    ASSERT_EQ(kep::test::runCommand(
+                  {tool, "--config", env.config, "set-db-password", "database", "--value-file", valueFile}, &out),
               0)
         << out;
     ASSERT_EQ(kep::test::runCommand({tool, "--config", env.config, "check"}, &out), 0) << out;
@@ -177,9 +176,9 @@ TEST(KeyToolProgram, WritesKeysAndDatabasePasswordThatTheFrameworkReads) {
     EXPECT_EQ(decrypt(dbXml.substr(a, dbXml.find("</password>") - a)), "db-pass");
 
     kep::test::writeFile(valueFile, std::string(40, 'k') + "\n");
-    EXPECT_NE(kep::test::runCommand({tool, "--config", env.config, "set-key", "BP_DBKey", "--value-file", valueFile},
-                                    &out),
-              0);
+    EXPECT_NE(
+        kep::test::runCommand({tool, "--config", env.config, "set-key", "BP_DBKey", "--value-file", valueFile}, &out),
+        0);
     EXPECT_NE(kep::test::runCommand({tool, "bogus"}, &out), 0);
 }
 

@@ -38,8 +38,7 @@ public:
     }
     // Writes the four framework keys through the key tool.
     bool writeKeys(const std::string& ssl = "ssl-key", const std::string& net = "net-key",
-                   const std::string& sftp = "0123456789abcdef0123456789abcdef",
-                   const std::string& db = "db-key") {
+                   const std::string& sftp = "0123456789abcdef0123456789abcdef", const std::string& db = "db-key") {
         std::string err;
         return keytool::SetKey(config, "BP_SslKey", ssl, err) && keytool::SetKey(config, "FW_NetKey", net, err) &&
                keytool::SetKey(config, "BP_SftpKey", sftp, err) && keytool::SetKey(config, "BP_DBKey", db, err);

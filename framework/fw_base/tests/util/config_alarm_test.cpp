@@ -15,8 +15,7 @@
 
 namespace {
 
-struct RecordedAlarm
-{
+struct RecordedAlarm {
     int code;
     std::string file;
     std::string item;
@@ -26,17 +25,14 @@ struct RecordedAlarm
 
 std::vector<RecordedAlarm> g_recorded;
 
-void RecordAlarm(int code, const char* file, const char* item, const char* invalidValue, const char* defaultValue)
-{
+void RecordAlarm(int code, const char* file, const char* item, const char* invalidValue, const char* defaultValue) {
     g_recorded.push_back({code, file, item, invalidValue, defaultValue});
 }
 
 // A loader that meets every kind of fault.
-class TestLoader : public CConfigAlarmer
-{
+class TestLoader : public CConfigAlarmer {
 public:
-    void LoadWithFaults()
-    {
+    void LoadWithFaults() {
         SetConfigFile("/home/kep/config/db.xml");
         LoadFailAlarm();
         IntoFailAlarm("database");
@@ -47,38 +43,32 @@ public:
 };
 
 // A service thread that is never started: commands queued on it stay there.
-class IdleThread : public BP::CThread
-{
+class IdleThread : public BP::CThread {
 public:
     BP::CCmd* TakeCmd() { return GetQueueCmd(); }
 };
 
-ConfigAlarmInfo BodyOf(BP::CCmd* cmd)
-{
+ConfigAlarmInfo BodyOf(BP::CCmd* cmd) {
     ConfigAlarmInfo info;
     std::memset(&info, 0x7f, sizeof(info));
     ACE_Message_Block* block = cmd->GetMsgBlock();
     EXPECT_NE(nullptr, block);
-    if (block != nullptr)
-    {
+    if (block != nullptr) {
         EXPECT_EQ(sizeof(ConfigAlarmInfo), block->length());
         std::memcpy(&info, block->rd_ptr(), sizeof(info));
     }
     return info;
 }
 
-class ConfigAlarmTest : public ::testing::Test
-{
+class ConfigAlarmTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         g_recorded.clear();
         CAlarmMsgStorage::GetInstance().Release();
         CAlarmMsgStorage::GetInstance().Init();
         m_baseline = BP_MemGet(BP_MEM_ID_MAX);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         CAlarmMsgStorage::GetInstance().Release();
         EXPECT_EQ(m_baseline, BP_MemGet(BP_MEM_ID_MAX));
     }
@@ -86,13 +76,11 @@ protected:
     int m_baseline = 0;
 };
 
-TEST_F(ConfigAlarmTest, AlarmNeedsEveryTextAndACallback)
-{
+TEST_F(ConfigAlarmTest, AlarmNeedsEveryTextAndACallback) {
     CConfigAlarm alarm;
     alarm.SetConfigCallBack(&RecordAlarm);
     const char* texts[4] = {"/cfg/log.xml", "Log/LogBasePath", "NA", "../log/"};
-    for (int missing = 0; missing < 4; ++missing)
-    {
+    for (int missing = 0; missing < 4; ++missing) {
         const char* args[4] = {texts[0], texts[1], texts[2], texts[3]};
         args[missing] = nullptr;
         alarm.Alarm(701, args[0], args[1], args[2], args[3]);
@@ -112,8 +100,7 @@ TEST_F(ConfigAlarmTest, AlarmNeedsEveryTextAndACallback)
     EXPECT_EQ(1u, g_recorded.size());
 }
 
-TEST_F(ConfigAlarmTest, LoaderHooksReportNothing)
-{
+TEST_F(ConfigAlarmTest, LoaderHooksReportNothing) {
     TestLoader loader;
     loader.SetConfigCallBack(&RecordAlarm);
     loader.LoadWithFaults();
@@ -128,13 +115,12 @@ TEST_F(ConfigAlarmTest, LoaderHooksReportNothing)
     EXPECT_EQ(1u, g_recorded.size());
 }
 
-TEST_F(ConfigAlarmTest, NoticesRaisedWhileStoringAreHandedOverInOrder)
-{
+TEST_F(ConfigAlarmTest, NoticesRaisedWhileStoringAreHandedOverInOrder) {
     const std::string longItem(200, 'i');
     ConfigCallBack(700, "/home/kep/scu/config/log.xml", "", "", "");
     ConfigCallBack(701, "C:\\kep\\config\\log.xml", longItem.c_str(), "NA", "../log/");
     ConfigCallBack(701, "log.xml", "Log/RunLog/LogLevel", "9", "6");
-    ConfigCallBack(701, nullptr, "x", "y", "z");  // incomplete: nothing raised
+    ConfigCallBack(701, nullptr, "x", "y", "z");          // incomplete: nothing raised
     EXPECT_EQ(m_baseline + 6, BP_MemGet(BP_MEM_ID_MAX));  // three commands, three blocks
 
     CAlarmMsgStorage::GetInstance().StopStoreAlarmMsg();
@@ -142,8 +128,7 @@ TEST_F(ConfigAlarmTest, NoticesRaisedWhileStoringAreHandedOverInOrder)
     CAlarmMsgStorage::GetInstance().GetAlarmMsg(held);
     ASSERT_EQ(3u, held.size());
 
-    const struct
-    {
+    const struct {
         unsigned code;
         const char* path;
         const char* file;
@@ -156,8 +141,7 @@ TEST_F(ConfigAlarmTest, NoticesRaisedWhileStoringAreHandedOverInOrder)
         {701, "", "log.xml", "Log/RunLog/LogLevel", "9", "6"},
     };
     size_t i = 0;
-    for (BP::CCmd* cmd : held)
-    {
+    for (BP::CCmd* cmd : held) {
         EXPECT_EQ(BP::CMD_RECEIVE, cmd->GetCmdType());
         EXPECT_EQ(0x8005u, cmd->GetReqID());
         const ConfigAlarmInfo info = BodyOf(cmd);
@@ -195,8 +179,7 @@ TEST_F(ConfigAlarmTest, NoticesRaisedWhileStoringAreHandedOverInOrder)
     BP::CThreadMgr::instance().DelThread(threadId);
 }
 
-TEST_F(ConfigAlarmTest, FieldsAreCutToTheirWidth)
-{
+TEST_F(ConfigAlarmTest, FieldsAreCutToTheirWidth) {
     const std::string folder = "/" + std::string(300, 'd') + "/";
     const std::string file = folder + std::string(40, 'f') + ".xml";
     const std::string value(100, 'v');
@@ -212,8 +195,7 @@ TEST_F(ConfigAlarmTest, FieldsAreCutToTheirWidth)
     delete held.front();
 }
 
-TEST_F(ConfigAlarmTest, StorageLifecycle)
-{
+TEST_F(ConfigAlarmTest, StorageLifecycle) {
     CAlarmMsgStorage& storage = CAlarmMsgStorage::GetInstance();
     BP::CCmd* none = nullptr;
     EXPECT_TRUE(storage.TryStoreAlarmMsg(none));  // accepted, nothing kept

@@ -9,26 +9,21 @@
 
 namespace {
 
-class DirectoryTest : public ::testing::Test
-{
+class DirectoryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         set_home_directory("");
         ::unsetenv("BP_POTOCOL");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         set_home_directory("");
         ::unsetenv("BP_POTOCOL");
     }
 };
 
-TEST_F(DirectoryTest, FoldersBelowTheHomeSetAtStartUp)
-{
+TEST_F(DirectoryTest, FoldersBelowTheHomeSetAtStartUp) {
     set_home_directory("/srv/kep/scu");
-    const struct
-    {
+    const struct {
         int (*getter)(std::string&);
         const char* expected;
     } cases[] = {
@@ -40,16 +35,14 @@ TEST_F(DirectoryTest, FoldersBelowTheHomeSetAtStartUp)
         {&get_service_directory, "/srv/kep/scu/lib/services"},
         {&get_protocol_directory, "/srv/kep/scu/lib/protocols"},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         std::string dir = "stale";
         EXPECT_EQ(0, c.getter(dir));
         EXPECT_EQ(c.expected, dir);
     }
 }
 
-TEST_F(DirectoryTest, HomeIsTheParentOfTheExecutablesFolder)
-{
+TEST_F(DirectoryTest, HomeIsTheParentOfTheExecutablesFolder) {
     char exe[1024] = {0};
     ASSERT_GT(::readlink("/proc/self/exe", exe, sizeof(exe) - 1), 0);
     std::string expected(exe);
@@ -64,8 +57,7 @@ TEST_F(DirectoryTest, HomeIsTheParentOfTheExecutablesFolder)
     EXPECT_EQ(expected + "/bin", bin);
 }
 
-TEST_F(DirectoryTest, ProtocolFolderFromTheEnvironmentWhenSet)
-{
+TEST_F(DirectoryTest, ProtocolFolderFromTheEnvironmentWhenSet) {
     set_home_directory("/srv/kep/vuz");
     std::string dir;
     ::setenv("BP_POTOCOL", "", 1);
@@ -76,8 +68,7 @@ TEST_F(DirectoryTest, ProtocolFolderFromTheEnvironmentWhenSet)
     EXPECT_EQ("/opt/protocols", dir);
 }
 
-TEST_F(DirectoryTest, OpenFilesLimit)
-{
+TEST_F(DirectoryTest, OpenFilesLimit) {
     unsigned long limit = 0;
     ASSERT_EQ(0, get_open_files_limits(limit));
     ASSERT_GT(limit, 16ul);

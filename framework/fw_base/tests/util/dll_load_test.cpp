@@ -14,24 +14,20 @@ const char* const kPluginName = "fw_base_util_test_plugin";
 
 typedef int (*AnswerFn)();
 
-class DllLoadTest : public ::testing::Test
-{
+class DllLoadTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_baseline = BP_MemGet(BP_MEM_ID_MAX);
         set_home_directory(m_home.path());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         BP::CDllLoadMgr::Instance().UnloadAllDlls();
         EXPECT_EQ(m_baseline, BP_MemGet(BP_MEM_ID_MAX));
         set_home_directory("");
     }
 
     // Puts the plug-in into the home folder's service folder.
-    void InstallServicePlugin()
-    {
+    void InstallServicePlugin() {
         kep::test::writeFile(m_home.file(std::string("lib/services/lib") + kPluginName + ".so"),
                              kep::test::readFile(kPluginPath));
     }
@@ -40,8 +36,7 @@ protected:
     int m_baseline = 0;
 };
 
-TEST_F(DllLoadTest, ServicePluginComesFromTheServiceFolder)
-{
+TEST_F(DllLoadTest, ServicePluginComesFromTheServiceFolder) {
     BP::CDllLoadMgr& mgr = BP::CDllLoadMgr::Instance();
     EXPECT_EQ(-1, mgr.LoadDll(kPluginName, true));  // not installed yet: no entry left behind
     EXPECT_EQ(nullptr, mgr.GetFunctionPtr(kPluginName, "UtilTestPluginAnswer"));
@@ -60,8 +55,7 @@ TEST_F(DllLoadTest, ServicePluginComesFromTheServiceFolder)
     EXPECT_EQ(nullptr, mgr.GetFunctionPtr(kPluginName, "UtilTestPluginAnswer"));
 }
 
-TEST_F(DllLoadTest, PlainLibraryByPath)
-{
+TEST_F(DllLoadTest, PlainLibraryByPath) {
     BP::CDllLoadMgr& mgr = BP::CDllLoadMgr::Instance();
     ASSERT_EQ(0, mgr.LoadDll(kPluginPath, false));
     auto answer = reinterpret_cast<AnswerFn>(mgr.GetFunctionPtr(kPluginPath, "UtilTestPluginAnswer"));
@@ -71,12 +65,10 @@ TEST_F(DllLoadTest, PlainLibraryByPath)
     EXPECT_EQ(nullptr, mgr.GetFunctionPtr(kPluginName, "UtilTestPluginAnswer"));
 }
 
-TEST_F(DllLoadTest, FailuresAreClear)
-{
+TEST_F(DllLoadTest, FailuresAreClear) {
     BP::CDllLoadMgr& mgr = BP::CDllLoadMgr::Instance();
     InstallServicePlugin();
-    const struct
-    {
+    const struct {
         const char* name;
         bool isService;
     } refused[] = {
@@ -90,8 +82,7 @@ TEST_F(DllLoadTest, FailuresAreClear)
         {"sub/fw_base_util_test_plugin", true},
         {"..", true},
     };
-    for (const auto& c : refused)
-    {
+    for (const auto& c : refused) {
         EXPECT_EQ(-1, mgr.LoadDll(c.name, c.isService)) << c.name;
         EXPECT_EQ(nullptr, mgr.GetFunctionPtr(c.name, "UtilTestPluginAnswer")) << c.name;
     }
@@ -102,8 +93,7 @@ TEST_F(DllLoadTest, FailuresAreClear)
     EXPECT_EQ(nullptr, mgr.GetFunctionPtr("", "UtilTestPluginAnswer"));
 }
 
-TEST_F(DllLoadTest, PathsOfServiceAndPlainLibraries)
-{
+TEST_F(DllLoadTest, PathsOfServiceAndPlainLibraries) {
     BP::CDllLoad dll(kPluginName, true);
     EXPECT_FALSE(dll.IsLoaded());
     EXPECT_EQ(nullptr, dll.GetFunctionPtr("UtilTestPluginAnswer"));  // not loaded

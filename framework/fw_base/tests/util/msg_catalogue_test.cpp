@@ -5,10 +5,8 @@
 
 namespace {
 
-TEST(MsgCatalogueTest, RequestResponseRuleAndItsExceptions)
-{
-    const struct
-    {
+TEST(MsgCatalogueTest, RequestResponseRuleAndItsExceptions) {
+    const struct {
         unsigned request;
         unsigned response;  // 0: none
     } cases[] = {
@@ -30,8 +28,7 @@ TEST(MsgCatalogueTest, RequestResponseRuleAndItsExceptions)
         {0x8005, 0},
         {0x9500, 0},  // a response is no request
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         EXPECT_EQ(c.response, ZorvCatalogueResponseOf(c.request)) << std::hex << c.request;
     }
     EXPECT_EQ(0x9500u, ZorvResponseTypeOf(ZORV_GET_URL_REQ));
@@ -45,41 +42,32 @@ TEST(MsgCatalogueTest, RequestResponseRuleAndItsExceptions)
     EXPECT_EQ(int(ZORV_GET_URL_REQ), ZorvCatalogueRequestOf(ZORV_GET_URL_RSP));
     EXPECT_EQ(int(ZORV_BP_REGISTER_REQ), ZorvCatalogueRequestOf(0x9000));
     EXPECT_EQ(-1, ZorvCatalogueRequestOf(ZORV_GET_URL_REQ));
-    for (unsigned unpaired : {0x9003u, 0x9F5Cu, 0x9F60u, 0x9FA1u, 0xDC00u, 0xDC01u})
-    {
+    for (unsigned unpaired : {0x9003u, 0x9F5Cu, 0x9F60u, 0x9FA1u, 0xDC00u, 0xDC01u}) {
         EXPECT_TRUE(IsZorvUnpairedResponse(unpaired)) << std::hex << unpaired;
         EXPECT_EQ(-1, ZorvCatalogueRequestOf(unpaired)) << std::hex << unpaired;
     }
 }
 
-TEST(MsgCatalogueTest, CatalogueIsConsistent)
-{
+TEST(MsgCatalogueTest, CatalogueIsConsistent) {
     unsigned requests = 0;
     unsigned responses = 0;
-    for (unsigned type = 0; type <= 0xFFFF; ++type)
-    {
-        if (!IsZorvCatalogueType(type))
-        {
+    for (unsigned type = 0; type <= 0xFFFF; ++type) {
+        if (!IsZorvCatalogueType(type)) {
             continue;
         }
         EXPECT_FALSE(type >= 0x8000 && type <= 0x8FFF) << std::hex << type;
-        if (IsZorvRequest(type))
-        {
+        if (IsZorvRequest(type)) {
             ++requests;
             const unsigned rsp = ZorvCatalogueResponseOf(type);
             EXPECT_EQ(rsp == 0, IsZorvOneWayRequest(type) && type != 0x0903 && type != 0x0D93) << std::hex << type;
-            if (rsp != 0)
-            {
+            if (rsp != 0) {
                 EXPECT_TRUE(IsZorvCatalogueType(rsp)) << std::hex << type;
             }
-        }
-        else
-        {
+        } else {
             ++responses;
             const int req = ZorvCatalogueRequestOf(type);
             EXPECT_EQ(req < 0, IsZorvUnpairedResponse(type)) << std::hex << type;
-            if (req >= 0)
-            {
+            if (req >= 0) {
                 EXPECT_TRUE(IsZorvCatalogueType(static_cast<unsigned>(req))) << std::hex << type;
             }
         }
@@ -92,10 +80,8 @@ TEST(MsgCatalogueTest, CatalogueIsConsistent)
     EXPECT_EQ(0xF00F, ZORV_STORE_SIZE_PRE_CHECK_RSP);
 }
 
-TEST(MsgCatalogueTest, ResultCodes)
-{
-    const struct
-    {
+TEST(MsgCatalogueTest, ResultCodes) {
+    const struct {
         long long code;
         long long expected;
     } cases[] = {
@@ -115,8 +101,7 @@ TEST(MsgCatalogueTest, ResultCodes)
         {KEP_SMU_DEV_PROTOCOL_TYPE_ERROR, KEP_SMU_DB_CONNECT_ERROR},
         {KEP_PLAYER_RET_RTSP_ERR_NOT_EXIST, 999115447},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         EXPECT_EQ(c.expected, c.code);
     }
 }

@@ -11,11 +11,9 @@
 namespace {
 
 // Runs onlyone(key) in a child process; the child's answer.
-bool OnlyoneInChild(const std::string& key)
-{
+bool OnlyoneInChild(const std::string& key) {
     const pid_t pid = ::fork();
-    if (pid == 0)
-    {
+    if (pid == 0) {
         ::_exit(BP::Onlyone_Process::onlyone(key.c_str()) ? 0 : 1);
     }
     int status = 0;
@@ -23,19 +21,14 @@ bool OnlyoneInChild(const std::string& key)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-std::string UniqueKey(const char* tag)
-{
-    return std::string("/opt/kep/bin/") + tag + "_" + std::to_string(::getpid());
-}
+std::string UniqueKey(const char* tag) { return std::string("/opt/kep/bin/") + tag + "_" + std::to_string(::getpid()); }
 
-class OnlyoneTest : public ::testing::Test
-{
+class OnlyoneTest : public ::testing::Test {
 protected:
     kep::test::ScopedSystemRoot m_root;  // lock files below a temporary root
 };
 
-TEST_F(OnlyoneTest, SecondClaimFailsInThisAndOtherProcesses)
-{
+TEST_F(OnlyoneTest, SecondClaimFailsInThisAndOtherProcesses) {
     const std::string key = UniqueKey("prog");
     EXPECT_TRUE(OnlyoneInChild(key));  // the child's claim ends with the child
     ASSERT_TRUE(BP::Onlyone_Process::onlyone(key.c_str()));
@@ -45,16 +38,14 @@ TEST_F(OnlyoneTest, SecondClaimFailsInThisAndOtherProcesses)
     EXPECT_FALSE(BP::Onlyone_Process::onlyone(nullptr));
 }
 
-TEST_F(OnlyoneTest, ClaimHeldByRunningChildBlocksParentUntilItEnds)
-{
+TEST_F(OnlyoneTest, ClaimHeldByRunningChildBlocksParentUntilItEnds) {
     const std::string key = UniqueKey("child");
     int ready[2];
     int release[2];
     ASSERT_EQ(0, ::pipe(ready));
     ASSERT_EQ(0, ::pipe(release));
     const pid_t pid = ::fork();
-    if (pid == 0)
-    {
+    if (pid == 0) {
         const char answer = BP::Onlyone_Process::onlyone(key.c_str()) ? 'y' : 'n';
         (void)!::write(ready[1], &answer, 1);
         char go = 0;
@@ -70,14 +61,12 @@ TEST_F(OnlyoneTest, ClaimHeldByRunningChildBlocksParentUntilItEnds)
     int status = 0;
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(BP::Onlyone_Process::onlyone(key.c_str()));
-    for (int fd : {ready[0], ready[1], release[0], release[1]})
-    {
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) {
         ::close(fd);
     }
 }
 
-TEST_F(OnlyoneTest, KeyIsTheTextAfterTheLastBackslash)
-{
+TEST_F(OnlyoneTest, KeyIsTheTextAfterTheLastBackslash) {
     const std::string name = "svc_" + std::to_string(::getpid()) + ".exe";
     ASSERT_TRUE(BP::Onlyone_Process::onlyone(("C:\\kep\\bin\\" + name).c_str()));
     EXPECT_FALSE(OnlyoneInChild("D:\\other\\" + name));

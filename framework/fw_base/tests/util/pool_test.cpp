@@ -8,8 +8,7 @@ namespace {
 
 int g_liveObjects = 0;
 
-class TestObject : public IObject
-{
+class TestObject : public IObject {
 public:
     explicit TestObject(int kind) : IObject(kind) { ++g_liveObjects; }
     ~TestObject() override { --g_liveObjects; }
@@ -19,15 +18,13 @@ public:
     int state = 0;
 };
 
-class ObjPoolTest : public ::testing::Test
-{
+class ObjPoolTest : public ::testing::Test {
 protected:
     void SetUp() override { g_liveObjects = 0; }
     void TearDown() override { BP::CObjPool::ReleaseInstance(); }
 };
 
-TEST_F(ObjPoolTest, KindWithoutTemplateGivesNothing)
-{
+TEST_F(ObjPoolTest, KindWithoutTemplateGivesNothing) {
     BP::CObjPool* pool = BP::CObjPool::GetInstance();
     ASSERT_NE(nullptr, pool);
     EXPECT_EQ(nullptr, pool->GetObject(7));
@@ -39,8 +36,7 @@ TEST_F(ObjPoolTest, KindWithoutTemplateGivesNothing)
     EXPECT_EQ(2, pool->AddObjectTemplate(nullptr));
 }
 
-TEST_F(ObjPoolTest, ClonesUntilObjectsComeBackThenReusesTheLastOne)
-{
+TEST_F(ObjPoolTest, ClonesUntilObjectsComeBackThenReusesTheLastOne) {
     BP::CObjPool* pool = BP::CObjPool::GetInstance();
     ASSERT_EQ(0, pool->AddObjectTemplate(new TestObject(1)));
 
@@ -68,8 +64,7 @@ TEST_F(ObjPoolTest, ClonesUntilObjectsComeBackThenReusesTheLastOne)
     delete fresh;
 }
 
-TEST_F(ObjPoolTest, SecondTemplateStaysWithCaller)
-{
+TEST_F(ObjPoolTest, SecondTemplateStaysWithCaller) {
     BP::CObjPool* pool = BP::CObjPool::GetInstance();
     auto* first = new TestObject(2);
     TestObject second(2);
@@ -82,8 +77,7 @@ TEST_F(ObjPoolTest, SecondTemplateStaysWithCaller)
     delete clone;
 }
 
-TEST_F(ObjPoolTest, ObjectsAlreadyHeldAreNotTakenTwice)
-{
+TEST_F(ObjPoolTest, ObjectsAlreadyHeldAreNotTakenTwice) {
     BP::CObjPool* pool = BP::CObjPool::GetInstance();
     auto* tpl = new TestObject(3);
     pool->AddObjectTemplate(tpl);
@@ -102,8 +96,7 @@ TEST_F(ObjPoolTest, ObjectsAlreadyHeldAreNotTakenTwice)
     EXPECT_EQ(0, g_liveObjects);
 }
 
-TEST(BuffPoolTest, CreatesUpToTheMaximumAndReusesReleasedBuffers)
-{
+TEST(BuffPoolTest, CreatesUpToTheMaximumAndReusesReleasedBuffers) {
     BP::CBuffPool pool;
     ASSERT_EQ(0, pool.CreatePool(2, 64));
     EXPECT_EQ(0, pool.CreatePool(5, 64));  // existing pool unchanged
@@ -126,12 +119,10 @@ TEST(BuffPoolTest, CreatesUpToTheMaximumAndReusesReleasedBuffers)
     pool.ReleaseBuff(nullptr);
 }
 
-TEST(BuffPoolTest, RefusesBadArgumentsAndUnknownSizes)
-{
+TEST(BuffPoolTest, RefusesBadArgumentsAndUnknownSizes) {
     BP::CBuffPool pool;
     const int bad[][2] = {{0, 16}, {16, 0}, {-1, 16}, {16, -1}};
-    for (const auto& args : bad)
-    {
+    for (const auto& args : bad) {
         EXPECT_EQ(1, pool.CreatePool(args[0], args[1])) << args[0] << "," << args[1];
     }
     EXPECT_EQ(nullptr, pool.GetBuff(0));

@@ -41,7 +41,8 @@ void fillRecord(MemLogRecord& r, const char* account, const char* client_ip, int
     copyField(r.err_code, sizeof(r.err_code), err_code);
     // A result that does not fit is cut one shorter, so that a cut text such as
     // "successful " is never read as "successful".
-    copyField(r.result, result != nullptr && strlen(result) >= sizeof(r.result) ? sizeof(r.result) - 1 : sizeof(r.result),
+    copyField(r.result,
+              result != nullptr && strlen(result) >= sizeof(r.result) ? sizeof(r.result) - 1 : sizeof(r.result),
               result);
     copyField(r.additional_info, sizeof(r.additional_info), additional_info);
 }
@@ -163,8 +164,8 @@ int CMemOutput::OperationOutput(const char* account, const char* client_ip, int 
                                 const char* result, const char* err_code, const char* additional_info) {
     if (!m_bOperReader) return 0;
     MemLogRecord r;
-    fillRecord(r, account, client_ip, grade, service_code, module_type, node_code, operation_code,
-               operated_object_code, occur_time, utc_offset, result, err_code, additional_info);
+    fillRecord(r, account, client_ip, grade, service_code, module_type, node_code, operation_code, operated_object_code,
+               occur_time, utc_offset, result, err_code, additional_info);
     ACE_Guard<ACE_Thread_Mutex> g(m_operMutex);
     if (!g.locked()) return -1;
     m_operList.push_back(r);
@@ -177,8 +178,8 @@ int CMemOutput::SecurityOutput(const char* account, const char* client_ip, int g
                                const char* additional_info) {
     if (!m_bSecReader) return 0;
     MemLogRecord r;
-    fillRecord(r, account, client_ip, grade, service_code, module_type, node_code, operation_code, nullptr,
-               occur_time, utc_offset, result, err_code, additional_info);
+    fillRecord(r, account, client_ip, grade, service_code, module_type, node_code, operation_code, nullptr, occur_time,
+               utc_offset, result, err_code, additional_info);
     ACE_Guard<ACE_Thread_Mutex> g(m_secMutex);
     if (!g.locked()) return -1;
     m_secList.push_back(r);

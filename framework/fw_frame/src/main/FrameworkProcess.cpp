@@ -16,7 +16,6 @@
 #include <cstring>
 #include <new>
 
-
 namespace BP {
 
 namespace {

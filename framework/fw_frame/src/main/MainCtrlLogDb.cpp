@@ -15,7 +15,6 @@
 
 namespace BP {
 
-
 CMainCtrl::~CMainCtrl() {
     delete m_pMemOutput;
     m_pMemOutput = nullptr;
@@ -109,6 +108,5 @@ int CMainCtrl::LoadDBMonitorService() {
     }
     return 0;
 }
-
 
 }  // namespace BP

@@ -58,9 +58,7 @@ const char* const kDllName = "Net/Protocols/Protocol/DllName";
 
 const char* const kNA = "NA";
 
-bool EqualsNoCase(const std::string& text, const char* expected) {
-    return strcasecmp(text.c_str(), expected) == 0;
-}
+bool EqualsNoCase(const std::string& text, const char* expected) { return strcasecmp(text.c_str(), expected) == 0; }
 
 // An unsigned integer text (no sign, no leading zero but "0"); values beyond
 // 32 bits are held at the largest one.
@@ -102,10 +100,8 @@ bool CLoadNetServcieByConfig::FindValue(const char* name, std::string& value) {
     return true;
 }
 
-void CLoadNetServcieByConfig::ReportInvalidValue(const char* item, const std::string& value,
-                                                 const char* defaultValue) {
-    NETCFG_LOG_WARN("config value is invalid", "$item=%s, $value=%s, $default=%s", item, value.c_str(),
-                    defaultValue);
+void CLoadNetServcieByConfig::ReportInvalidValue(const char* item, const std::string& value, const char* defaultValue) {
+    NETCFG_LOG_WARN("config value is invalid", "$item=%s, $value=%s, $default=%s", item, value.c_str(), defaultValue);
 }
 
 bool CLoadNetServcieByConfig::LoadConfig(const std::string& path) {
@@ -322,8 +318,7 @@ bool CLoadNetServcieByConfig::LoadAllNetElementConfig() {
         element.SetElementType(static_cast<uint32_t>(type));
 
         if (!LoadProtocolByNetElement(element.GetNetProtocolConfig())) {
-            NETCFG_LOG_ERR("load Protocol of NetElement failed", "$elementname = %s",
-                           element.GetElementName().c_str());
+            NETCFG_LOG_ERR("load Protocol of NetElement failed", "$elementname = %s", element.GetElementName().c_str());
             return false;
         }
 

@@ -35,9 +35,7 @@ const unsigned kQuickAnswerTimeout = 5;
 static_assert(CNetFactory::CERT_CHECK_FAILED == KEP_BP_FAIL_CACHECK_FAIL, "result code");
 
 // A text of a caller's fixed-size field, which may lack its terminator.
-std::string FieldText(const char* field, size_t size) {
-    return std::string(field, strnlen(field, size));
-}
+std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
 // Bounded copy: at most size - 1 characters, always terminated.
 void CopyText(char* dest, size_t size, const char* text) {
@@ -91,9 +89,7 @@ CNetFactory::CNetFactory() {}
 
 CNetFactory::~CNetFactory() {}
 
-CNetFactory& CNetFactory::Instance() {
-    return s_instance;
-}
+CNetFactory& CNetFactory::Instance() { return s_instance; }
 
 int CNetFactory::CreateElement(CNetElementConfig& config, INetElement*& element) {
     element = nullptr;
@@ -228,10 +224,9 @@ int CNetFactory::CreateClientLinkSyn(stCreateClientInfo& info, bool verify) {
     const std::string proposedId = FieldText(info.NetElementID, sizeof(info.NetElementID));
     const std::string peerIP = FieldText(info.PeerIP, sizeof(info.PeerIP));
     const std::string localIP = FieldText(info.LocalIP, sizeof(info.LocalIP));
-    NETCFG_LOG_INFO("Create Client Link Syn",
-                    "NetElementID:[%s], NetElementType:[%d], Peer:[%s:%d], LocalIP:[%s], timeout[%u]",
-                    proposedId.c_str(), info.NetElementType, peerIP.c_str(), info.PeerPort, localIP.c_str(),
-                    info.uiTimeout);
+    NETCFG_LOG_INFO(
+        "Create Client Link Syn", "NetElementID:[%s], NetElementType:[%d], Peer:[%s:%d], LocalIP:[%s], timeout[%u]",
+        proposedId.c_str(), info.NetElementType, peerIP.c_str(), info.PeerPort, localIP.c_str(), info.uiTimeout);
 
     CCmd* cmd = NewLinkCmd(CMD_CREATE_LINK_SYNC, info.NetElementType, proposedId);
     if (cmd == nullptr) {
@@ -347,8 +342,7 @@ void CNetFactory::SetLinkAuthed(const std::string& linkId, int elemType) {
         return;
     }
     if (CDispatcher::instance().dispatcherMsgOut(cmd, false, 30) != 0) {
-        NETCFG_LOG_ERR("set link authed fail", "dispatcher msg fail, type[%d], linkID[%s].", elemType,
-                       linkId.c_str());
+        NETCFG_LOG_ERR("set link authed fail", "dispatcher msg fail, type[%d], linkID[%s].", elemType, linkId.c_str());
     }
 }
 
@@ -385,13 +379,11 @@ int CNetFactory::AddValidatedLink(const std::string& clientIP, int elemType) {
 int CNetFactory::DelValidatedLink(const std::string& clientIP, int elemType) {
     CTCPServer* server = GetTCPServerByNetElementType(elemType);
     if (server == nullptr) {
-        NETCFG_LOG_ERR("delete validated link failed", "$strPeerIP=%s, $netElemType=%d", clientIP.c_str(),
-                       elemType);
+        NETCFG_LOG_ERR("delete validated link failed", "$strPeerIP=%s, $netElemType=%d", clientIP.c_str(), elemType);
         return -1;
     }
     server->DelValidatedLink(clientIP);
-    NETCFG_LOG_INFO("delete validated link success", "$strPeerIP=%s, $netElemType=%d", clientIP.c_str(),
-                    elemType);
+    NETCFG_LOG_INFO("delete validated link success", "$strPeerIP=%s, $netElemType=%d", clientIP.c_str(), elemType);
     return 0;
 }
 

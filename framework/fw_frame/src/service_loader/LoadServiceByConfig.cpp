@@ -408,8 +408,8 @@ int CLoadServiceByConfig::GetCommand(CServiceInfo*& info) {
             // Not a hexadecimal number: registering it would claim a message
             // type that the service never asked for.
             InvalidValueAlarm(kPathCommandId, id, "NA");
-            MAIN_LOG_ERR("Command id is not a hexadecimal number.", "service=%s, id=%s",
-                         info->m_strServiceName.c_str(), id);
+            MAIN_LOG_ERR("Command id is not a hexadecimal number.", "service=%s, id=%s", info->m_strServiceName.c_str(),
+                         id);
         }
         if (!m_xml.NextElem()) {
             break;
@@ -419,9 +419,8 @@ int CLoadServiceByConfig::GetCommand(CServiceInfo*& info) {
     return 0;
 }
 
-int CLoadServiceByConfig::CreateBusinessService(unsigned threadNumber, const std::string& threadName,
-                                                bool connectDb, unsigned queueLength, int stackSize,
-                                                unsigned idleTime) {
+int CLoadServiceByConfig::CreateBusinessService(unsigned threadNumber, const std::string& threadName, bool connectDb,
+                                                unsigned queueLength, int stackSize, unsigned idleTime) {
     if (!m_xml.FindElem("RunServiceList")) {
         FindFailAlarm(kPathRunServiceList, "NA");
         MAIN_LOG_ERR("RunServiceList node not exist.", "%s", "");
@@ -495,8 +494,7 @@ int CLoadServiceByConfig::CreateBusinessService(unsigned threadNumber, const std
                 return 1;
             }
             if (thread->AddService(service) != 0) {
-                MAIN_LOG_ERR("Add service failed.", "servicename=%s, serviceid=%u", serviceName.c_str(),
-                             m_uiServiceID);
+                MAIN_LOG_ERR("Add service failed.", "servicename=%s, serviceid=%u", serviceName.c_str(), m_uiServiceID);
                 service->Close();
                 delete service;
                 return 1;

@@ -121,8 +121,7 @@ void WriteThreads(int fd) {
         const std::string status = ReadSmallFile(base + "/status");
         const std::string wchan = Trimmed(ReadSmallFile(base + "/wchan"));
         WriteText(fd, "tid=" + std::to_string(ids[i]) + " name=" + StatusField(status, "Name") +
-                          " state=" + StatusField(status, "State") + " wchan=" + (wchan.empty() ? "-" : wchan) +
-                          "\n");
+                          " state=" + StatusField(status, "State") + " wchan=" + (wchan.empty() ? "-" : wchan) + "\n");
         const std::string stack = ReadSmallFile(base + "/stack");
         if (!stack.empty()) {
             WriteText(fd, stack);
@@ -158,10 +157,11 @@ void PruneDumpFolder(const std::string& folder, unsigned keep) {
         std::vector<std::pair<struct timespec, std::string> >::iterator oldest = dumps.begin();
         for (std::vector<std::pair<struct timespec, std::string> >::iterator it = dumps.begin(); it != dumps.end();
              ++it) {
-            const bool older = it->first.tv_sec < oldest->first.tv_sec ||
-                               (it->first.tv_sec == oldest->first.tv_sec && it->first.tv_nsec < oldest->first.tv_nsec) ||
-                               (it->first.tv_sec == oldest->first.tv_sec && it->first.tv_nsec == oldest->first.tv_nsec &&
-                                it->second < oldest->second);
+            const bool older =
+                it->first.tv_sec < oldest->first.tv_sec ||
+                (it->first.tv_sec == oldest->first.tv_sec && it->first.tv_nsec < oldest->first.tv_nsec) ||
+                (it->first.tv_sec == oldest->first.tv_sec && it->first.tv_nsec == oldest->first.tv_nsec &&
+                 it->second < oldest->second);
             if (older) {
                 oldest = it;
             }

@@ -38,7 +38,7 @@ TEST(DBMonitor, RefreshesEveryHalfMinuteAndWaitsForASetBackClock) {
 
     struct Case {
         const char* name;
-        long offset;         // last refresh relative to now
+        long offset;  // last refresh relative to now
         bool refreshed;
     } cases[] = {
         {"30 s ago: not yet", -30, false},

@@ -163,15 +163,17 @@ TEST_F(LogServiceTest, FailedCommitIsAFailedInsert) {
     BP::COperLogService oper(&out);
     ASSERT_EQ(CDBDriverManager::Instance(0).OpenThreadDBConnection(), 0);
     // Checked only at commit: "refused" is refused, "killed" ends the connection's server process.
-    ASSERT_TRUE(db.exec("create function fail_at_commit() returns trigger language plpgsql as $$ begin "
-                        "if new.account = 'killed' then perform pg_terminate_backend(pg_backend_pid()); end if; "
-                        "if new.account = 'refused' then raise exception 'refused at commit'; end if; "
-                        "return null; end $$"));
-    ASSERT_TRUE(db.exec("create constraint trigger fail_at_commit after insert on tbl_operation_log "
-                        "deferrable initially deferred for each row execute function fail_at_commit()"));
+    ASSERT_TRUE(
+        db.exec("create function fail_at_commit() returns trigger language plpgsql as $$ begin "
+                "if new.account = 'killed' then perform pg_terminate_backend(pg_backend_pid()); end if; "
+                "if new.account = 'refused' then raise exception 'refused at commit'; end if; "
+                "return null; end $$"));
+    ASSERT_TRUE(
+        db.exec("create constraint trigger fail_at_commit after insert on tbl_operation_log "
+                "deferrable initially deferred for each row execute function fail_at_commit()"));
 
     out.OperationOutput("refused", "", 6, "", "", "", "", "", "", 0, "successful", "", "");
-    EXPECT_EQ(oper.Routing(), 0u);  // not counted as written
+    EXPECT_EQ(oper.Routing(), 0u);        // not counted as written
     EXPECT_EQ(out.OperationCount(), 0u);  // the database refused it: dropped
 
     out.OperationOutput("killed", "", 6, "", "", "", "", "", "", 0, "successful", "", "");

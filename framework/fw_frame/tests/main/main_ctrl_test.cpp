@@ -144,7 +144,7 @@ struct NoticeCase {
     unsigned type;
     std::vector<char> body;  // empty: no message block
     int result;
-    const char* hook;        // "" when no hook runs
+    const char* hook;  // "" when no hook runs
 };
 
 std::vector<char> Bytes(const void* data, size_t length) {
@@ -206,26 +206,26 @@ TEST_P(NoticeTest, EachNoticeReachesItsHook) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, NoticeTest,
-    ::testing::Values(NoticeCase{"unknown type", 0x8006, {}, 1, ""},
-                      NoticeCase{"flux warn", 0x8002, FluxBody(true, 1), 0, "FluxWarn"},
-                      NoticeCase{"flux resume", 0x8002, FluxBody(false, 1), 0, "FluxResume"},
-                      NoticeCase{"flux without block", 0x8002, {}, 0, ""},
-                      NoticeCase{"log", 0x8003, LogBody(), 0, "Log"},
-                      NoticeCase{"log without block", 0x8003, {}, 0, ""},
-                      NoticeCase{"db", 0x8004, DbBody(600), 0, "DB"},
-                      NoticeCase{"db record cut short", 0x8004, std::vector<char>(10, 'x'), 0, ""},
-                      NoticeCase{"config", 0x8005, ConfigBody(), 0, "Config"},
-                      NoticeCase{"link without block", 0x8001, {}, 0, ""},
-                      NoticeCase{"link record cut short", 0x8001, std::vector<char>(100, 'x'), 0, ""}),
-    [](const ::testing::TestParamInfo<NoticeCase>& info) {
-        std::string name = info.param.label;
-        for (char& ch : name) {
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Table, NoticeTest,
+                         ::testing::Values(NoticeCase{"unknown type", 0x8006, {}, 1, ""},
+                                           NoticeCase{"flux warn", 0x8002, FluxBody(true, 1), 0, "FluxWarn"},
+                                           NoticeCase{"flux resume", 0x8002, FluxBody(false, 1), 0, "FluxResume"},
+                                           NoticeCase{"flux without block", 0x8002, {}, 0, ""},
+                                           NoticeCase{"log", 0x8003, LogBody(), 0, "Log"},
+                                           NoticeCase{"log without block", 0x8003, {}, 0, ""},
+                                           NoticeCase{"db", 0x8004, DbBody(600), 0, "DB"},
+                                           NoticeCase{"db record cut short", 0x8004, std::vector<char>(10, 'x'), 0, ""},
+                                           NoticeCase{"config", 0x8005, ConfigBody(), 0, "Config"},
+                                           NoticeCase{"link without block", 0x8001, {}, 0, ""},
+                                           NoticeCase{"link record cut short", 0x8001, std::vector<char>(100, 'x'), 0,
+                                                      ""}),
+                         [](const ::testing::TestParamInfo<NoticeCase>& info) {
+                             std::string name = info.param.label;
+                             for (char& ch : name) {
+                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             }
+                             return name;
+                         });
 
 TEST_F(MainCtrlTest, NullCommandAndUnknownTypeAreRefusedWithTheirLines) {
     fwmain_test::CaptureLogger logger;

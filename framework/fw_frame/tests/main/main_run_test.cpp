@@ -74,13 +74,12 @@ class MainRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_home.reset(new fwmain_test::TestHome());
-        m_home->WriteConfig(
-            "service.xml",
-            fwmain_test::ServiceXml(fwmain_test::ThreadEntry("EchoThread", "<RunService>Echo</RunService>"),
-                                    fwmain_test::ServiceEntry("Echo",
-                                                              "<Command id=\"6F01\">Echo</Command>"
-                                                              "<Command id=\"6F02\">Slow</Command>"
-                                                              "<Command id=\"6F10\">Limited</Command>")));
+        m_home->WriteConfig("service.xml", fwmain_test::ServiceXml(
+                                               fwmain_test::ThreadEntry("EchoThread", "<RunService>Echo</RunService>"),
+                                               fwmain_test::ServiceEntry("Echo",
+                                                                         "<Command id=\"6F01\">Echo</Command>"
+                                                                         "<Command id=\"6F02\">Slow</Command>"
+                                                                         "<Command id=\"6F10\">Limited</Command>")));
         m_home->WriteConfig("fluxControl.xml", kFluxXml);
         m_home->WriteConfig("net.xml", NetXml(kep::test::freeTcpPort()));
     }
@@ -205,12 +204,11 @@ TEST_F(MainRunTest, UnansweredRequestTimesOutAndItsTransactionIsGone) {
 }
 
 TEST_F(MainRunTest, FailedInitEndsTheRunWithMinusOneAndClosesWhatWasStarted) {
-    m_home->WriteConfig(
-        "service.xml",
-        fwmain_test::ServiceXml(fwmain_test::ThreadEntry("Biz", "<RunService>Echo</RunService>") +
-                                    fwmain_test::ThreadEntry("Bad", "<RunService>FailInit</RunService>"),
-                                fwmain_test::ServiceEntry("Echo", "<Command id=\"6F01\">Echo</Command>") +
-                                    fwmain_test::ServiceEntry("FailInit", "")));
+    m_home->WriteConfig("service.xml", fwmain_test::ServiceXml(
+                                           fwmain_test::ThreadEntry("Biz", "<RunService>Echo</RunService>") +
+                                               fwmain_test::ThreadEntry("Bad", "<RunService>FailInit</RunService>"),
+                                           fwmain_test::ServiceEntry("Echo", "<Command id=\"6F01\">Echo</Command>") +
+                                               fwmain_test::ServiceEntry("FailInit", "")));
     LoadingMainCtrl* ctrl = new LoadingMainCtrl();
     char* argv[] = {const_cast<char*>("unit"), nullptr};
     ctrl->SetParam(1, argv);

@@ -34,8 +34,8 @@ std::string ThreadEntry(const std::string& name, const std::string& runServices,
 
 std::string ServiceEntry(const std::string& name, const std::string& commands, const std::string& extra,
                          const std::string& dll) {
-    return "<Service><ServiceName>" + name + "</ServiceName><DllName>" + dll + "</DllName>" + extra +
-           "<CommandList>" + commands + "</CommandList></Service>";
+    return "<Service><ServiceName>" + name + "</ServiceName><DllName>" + dll + "</DllName>" + extra + "<CommandList>" +
+           commands + "</CommandList></Service>";
 }
 
 std::string ServiceXml(const std::string& threads, const std::string& services, const std::string& threadsHead) {

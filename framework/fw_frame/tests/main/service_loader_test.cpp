@@ -102,8 +102,8 @@ TEST_F(ServiceLoaderTest, ThreadNumberGivesOneInstanceOfEachServicePerThreadWith
 
 struct ValueCase {
     const char* label;
-    std::string threadsHead;  // before the first ServiceThread
-    std::string threadExtra;  // inside the ServiceThread
+    std::string threadsHead;   // before the first ServiceThread
+    std::string threadExtra;   // inside the ServiceThread
     std::string serviceExtra;  // inside the Service
     unsigned threads;
     unsigned queueLength;
@@ -121,9 +121,9 @@ class ServiceValueTest : public ServiceLoaderTest, public ::testing::WithParamIn
 
 TEST_P(ServiceValueTest, ValuesAndTheirFallbacks) {
     const ValueCase& c = GetParam();
-    const std::string xml = ServiceXml(ThreadEntry("Biz", "<RunService>A</RunService>", c.threadExtra),
-                                       ServiceEntry("A", "<Command id=\"6F01\">Echo</Command>", c.serviceExtra),
-                                       c.threadsHead);
+    const std::string xml =
+        ServiceXml(ThreadEntry("Biz", "<RunService>A</RunService>", c.threadExtra),
+                   ServiceEntry("A", "<Command id=\"6F01\">Echo</Command>", c.serviceExtra), c.threadsHead);
     ASSERT_EQ(0, Load(xml));
     const std::vector<CThread*> threads = ThreadsNamed("Biz");
     ASSERT_EQ(c.threads, threads.size());
@@ -158,8 +158,7 @@ const ValueCase kValueCases[] = {
     {"stack 0", "", "<ThreadStackSize>0</ThreadStackSize>", "", 1, 3000, 5, 131072, false, 0, 0, 1},
     {"stack negative", "", "<ThreadStackSize>-4096</ThreadStackSize>", "", 1, 3000, 5, 131072, false, 0, 0, 1},
     {"db yes", "", "<DbConnect>yes</DbConnect>", "", 1, 3000, 5, 131072, false, 0, 0, 1},
-    {"monitor invalid", "<ThreadMonitorTimeout>-1</ThreadMonitorTimeout>", "", "", 1, 3000, 5, 131072, false, 0, 0,
-     1},
+    {"monitor invalid", "<ThreadMonitorTimeout>-1</ThreadMonitorTimeout>", "", "", 1, 3000, 5, 131072, false, 0, 0, 1},
     {"monitor beyond 32 bits", "<ThreadMonitorTimeout>4294967296</ThreadMonitorTimeout>", "", "", 1, 3000, 5, 131072,
      false, 0, 0, 1},
     {"resend 16", "", "", "<ResendTimes>16</ResendTimes>", 1, 3000, 5, 131072, false, 0, 10, 1},
@@ -180,7 +179,7 @@ TEST_F(ServiceLoaderTest, CommandIdsAreHexadecimalAndTheListEndsAtACommandWithou
     const std::string commands =
         "<Command id=\"1A0\">X</Command>"
         "<Command id=\"0x01a0\">Y</Command>"  // same type: the first name stays
-        "<Command id=\"zz\">Bad</Command>"     // not a number: not registered at all
+        "<Command id=\"zz\">Bad</Command>"    // not a number: not registered at all
         "<Command id=\"1B0\">Z</Command>"
         "<Command>NoId</Command>"
         "<Command id=\"1C0\">After</Command>";
@@ -197,11 +196,11 @@ TEST_F(ServiceLoaderTest, CommandIdsAreHexadecimalAndTheListEndsAtACommandWithou
 }
 
 TEST_F(ServiceLoaderTest, FirstOfTwoServicesWithOneNameIsUsedAndAnEmptyCommandListRegistersNothing) {
-    const std::string xml = ServiceXml(
-        ThreadEntry("Biz", "<RunService>A</RunService><RunService>Quiet</RunService>"),
-        ServiceEntry("A", "<Command id=\"6F01\">Echo</Command>", "<ResendTimes>3</ResendTimes>") +
-            ServiceEntry("A", "<Command id=\"6F02\">Slow</Command>", "<ResendTimes>7</ResendTimes>") +
-            ServiceEntry("Quiet", ""));
+    const std::string xml =
+        ServiceXml(ThreadEntry("Biz", "<RunService>A</RunService><RunService>Quiet</RunService>"),
+                   ServiceEntry("A", "<Command id=\"6F01\">Echo</Command>", "<ResendTimes>3</ResendTimes>") +
+                       ServiceEntry("A", "<Command id=\"6F02\">Slow</Command>", "<ResendTimes>7</ResendTimes>") +
+                       ServiceEntry("Quiet", ""));
     ASSERT_EQ(0, Load(xml));
     const std::vector<stCapabilityInfo> regs = Registrations(0x6F01);
     ASSERT_EQ(1u, regs.size());
@@ -243,8 +242,8 @@ const FailureCase kFailureCases[] = {
      "<ServiceConfig><Threads>" + ThreadEntry("Biz", "<RunService>A</RunService>") + "</Threads></ServiceConfig>"},
     {"no threads", "<ServiceConfig><Services>" + ServiceEntry("A", "") + "</Services></ServiceConfig>"},
     {"no service thread", ServiceXml("<Other>1</Other>", ServiceEntry("A", ""))},
-    {"no run service list", ServiceXml("<ServiceThread><ThreadName>Biz</ThreadName></ServiceThread>",
-                                       ServiceEntry("A", ""))},
+    {"no run service list",
+     ServiceXml("<ServiceThread><ThreadName>Biz</ThreadName></ServiceThread>", ServiceEntry("A", ""))},
     {"undeclared service", ServiceXml(ThreadEntry("Biz", "<RunService>Nobody</RunService>"), ServiceEntry("A", ""))},
     {"service without command list",
      ServiceXml(ThreadEntry("Biz", "<RunService>A</RunService>"),
@@ -266,9 +265,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ServiceFailureTest, ::testing::ValuesIn(kFailure
                          });
 
 TEST_F(ServiceLoaderTest, ServiceWhoseInitFailsIsNotAttachedAndNothingIsRegistered) {
-    const std::string xml =
-        ServiceXml(ThreadEntry("Biz", "<RunService>FailInit</RunService>"),
-                   ServiceEntry("FailInit", "<Command id=\"6F01\">Echo</Command>"));
+    const std::string xml = ServiceXml(ThreadEntry("Biz", "<RunService>FailInit</RunService>"),
+                                       ServiceEntry("FailInit", "<Command id=\"6F01\">Echo</Command>"));
     ASSERT_NE(0, Load(xml));
     const std::vector<CThread*> threads = ThreadsNamed("Biz");
     ASSERT_EQ(1u, threads.size());

@@ -15,7 +15,7 @@ class RecordingMainCtrl : public BP::CMainCtrl {
 public:
     struct Event {
         std::string hook;
-        std::string text;  // link id, log path, item, ...
+        std::string text;    // link id, log path, item, ...
         unsigned value = 0;  // element type, level, code
     };
 

@@ -14,16 +14,13 @@ using namespace netcfgtest;
 
 namespace {
 
-const std::string kServerElement =
-    Element("srv", "100", Protocol("zorv", "TCP"), "Server", Server(9000, "SRV#1"));
+const std::string kServerElement = Element("srv", "100", Protocol("zorv", "TCP"), "Server", Server(9000, "SRV#1"));
 const std::string kClientElement = Element("cli", "200", Protocol("zorv", "TCP"), "Client",
                                            "<ClientList>" + Client("127.0.0.1", 9000, "CLI#1") + "</ClientList>");
 const std::string kThreads = Thread("t1", {"srv", "cli"});
 const std::string kProtocols = ProtocolDll("zorv", "zorv");
 
-std::string ValidXml() {
-    return NetXml(kThreads, kServerElement + kClientElement, kProtocols);
-}
+std::string ValidXml() { return NetXml(kThreads, kServerElement + kClientElement, kProtocols); }
 
 // Replaces the first occurrence of `from`.
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
@@ -107,8 +104,8 @@ TEST_F(NetConfigTest, ProtocolValuesAndDefaults) {
          nullptr},
         {"max body 0", tcp + "<MaxBodySize>0</MaxBodySize>", [](ProtoExpect&) {}, nullptr},
         {"max body negative", tcp + "<MaxBodySize>-1</MaxBodySize>", [](ProtoExpect&) {}, "MaxBodySize is invalid"},
-        {"connection type 2", tcp + "<ConnectionType>2</ConnectionType>",
-         [](ProtoExpect& e) { e.connectionType = 2; }, nullptr},
+        {"connection type 2", tcp + "<ConnectionType>2</ConnectionType>", [](ProtoExpect& e) { e.connectionType = 2; },
+         nullptr},
         {"connection type 3", tcp + "<ConnectionType>3</ConnectionType>", [](ProtoExpect&) {},
          "ConnectionType is invalid"},
         {"heartbeat 0 gives 10", tcp + "<HeartbeatInterval>0</HeartbeatInterval>", [](ProtoExpect&) {}, nullptr},
@@ -120,8 +117,7 @@ TEST_F(NetConfigTest, ProtocolValuesAndDefaults) {
              e.heartbeatTimeout = 45;
          },
          nullptr},
-        {"heartbeat time-out 0 gives 30", tcp + "<HeartbeatTimeout>0</HeartbeatTimeout>", [](ProtoExpect&) {},
-         nullptr},
+        {"heartbeat time-out 0 gives 30", tcp + "<HeartbeatTimeout>0</HeartbeatTimeout>", [](ProtoExpect&) {}, nullptr},
         {"heartbeat time-out leading zero", tcp + "<HeartbeatTimeout>045</HeartbeatTimeout>", [](ProtoExpect&) {},
          "HeartbeatTimeout is invalid"},
         {"reconnect 0", tcp + "<ReconnectInterval>0</ReconnectInterval>", [](ProtoExpect& e) { e.reconnect = 0; },
@@ -191,7 +187,7 @@ TEST_F(NetConfigTest, ProtocolValuesAndDefaults) {
 
 struct ThreadCase {
     const char* name;
-    std::string monitor;  // ThreadMonitorTimeout element or empty
+    std::string monitor;   // ThreadMonitorTimeout element or empty
     std::string settings;  // children of CommuThread before RunNetElementList
     uint32_t timeout;
     bool db;
@@ -205,8 +201,8 @@ TEST_F(NetConfigTest, ThreadValuesAndDefaults) {
         {"monitor 120", "<ThreadMonitorTimeout>120</ThreadMonitorTimeout>", "", 120, false, 30000, 5},
         {"monitor 0", "<ThreadMonitorTimeout>0</ThreadMonitorTimeout>", "", 0, false, 30000, 5},
         {"monitor letters keep 650", "<ThreadMonitorTimeout>abc</ThreadMonitorTimeout>", "", 650, false, 30000, 5},
-        {"values", "", "<DbConnect>1</DbConnect><CmdQueueLength>100</CmdQueueLength><IdleTime>20</IdleTime>", 650,
-         true, 100, 20},
+        {"values", "", "<DbConnect>1</DbConnect><CmdQueueLength>100</CmdQueueLength><IdleTime>20</IdleTime>", 650, true,
+         100, 20},
         {"queue 0 and idle 0", "", "<CmdQueueLength>0</CmdQueueLength><IdleTime>0</IdleTime>", 650, false, 0, 5},
         {"invalid values", "", "<DbConnect>yes</DbConnect><CmdQueueLength>007</CmdQueueLength><IdleTime>-3</IdleTime>",
          650, false, 30000, 5},
@@ -242,20 +238,23 @@ TEST_F(NetConfigTest, FaultsThatRefuseTheFile) {
         {"empty Net", "<Net></Net>", "Net do not have children"},
         {"no Threads", Replace(Replace(valid, "<Threads>", "<Threadz>"), "</Threads>", "</Threadz>"),
          "can not find threads node"},
-        {"monitor after the first thread", NetXml(kThreads + "<ThreadMonitorTimeout>5</ThreadMonitorTimeout>",
-                                                  kServerElement + kClientElement, kProtocols),
+        {"monitor after the first thread",
+         NetXml(kThreads + "<ThreadMonitorTimeout>5</ThreadMonitorTimeout>", kServerElement + kClientElement,
+                kProtocols),
          "CommuThread do not have children"},
         {"no CommuThread", NetXml("<ThreadMonitorTimeout>5</ThreadMonitorTimeout>", kServerElement, kProtocols),
          "can not find CommuThread node"},
-        {"no RunNetElementList", NetXml("<CommuThread><ThreadName>t</ThreadName></CommuThread>", kServerElement,
-                                        kProtocols),
+        {"no RunNetElementList",
+         NetXml("<CommuThread><ThreadName>t</ThreadName></CommuThread>", kServerElement, kProtocols),
          "RunNetElementList not found"},
         {"empty RunNetElementList",
          NetXml("<CommuThread><RunNetElementList></RunNetElementList></CommuThread>", kServerElement, kProtocols),
          "RunNetElementList do not have children"},
         {"no NetElements", Replace(Replace(valid, "<NetElements>", "<Elements>"), "</NetElements>", "</Elements>"),
          "can not find NetElements node"},
-        {"element name empty", Replace(valid, "<NetElement><NetElementName>srv</NetElementName>", "<NetElement><NetElementName></NetElementName>"),
+        {"element name empty",
+         Replace(valid, "<NetElement><NetElementName>srv</NetElementName>",
+                 "<NetElement><NetElementName></NetElementName>"),
          "element name invalid"},
         {"element name missing", Replace(valid, "<NetElement><NetElementName>srv</NetElementName>", "<NetElement>"),
          "element name wrong"},
@@ -264,18 +263,22 @@ TEST_F(NetConfigTest, FaultsThatRefuseTheFile) {
         {"element type letters",
          Replace(valid, "<NetElementType>100</NetElementType>", "<NetElementType>abc</NetElementType>"),
          "element type invalid"},
-        {"element type empty", Replace(valid, "<NetElementType>100</NetElementType>", "<NetElementType></NetElementType>"),
+        {"element type empty",
+         Replace(valid, "<NetElementType>100</NetElementType>", "<NetElementType></NetElementType>"),
          "element type invalid"},
         {"element type missing", Replace(valid, "<NetElementType>100</NetElementType>", ""), "element type wrong"},
-        {"service type Gateway", Replace(valid, "<ServiceType>Server</ServiceType>", "<ServiceType>Gateway</ServiceType>"),
+        {"service type Gateway",
+         Replace(valid, "<ServiceType>Server</ServiceType>", "<ServiceType>Gateway</ServiceType>"),
          "service type wrong"},
         {"service type missing", Replace(valid, "<ServiceType>Server</ServiceType>", ""), "service type wrong"},
         {"protocol missing", Replace(valid, Protocol("zorv", "TCP"), ""), "Protocol not found"},
-        {"protocol name empty", Replace(valid, "<ProtocolName>zorv</ProtocolName><TransProtocol>",
-                                        "<ProtocolName></ProtocolName><TransProtocol>"),
+        {"protocol name empty",
+         Replace(valid, "<ProtocolName>zorv</ProtocolName><TransProtocol>",
+                 "<ProtocolName></ProtocolName><TransProtocol>"),
          "ProtocolName is empty"},
-        {"TLS without key", Replace(valid, "<TransProtocol>TCP</TransProtocol>",
-                                    "<TransProtocol>TCP</TransProtocol><SecuritySocket>1</SecuritySocket>"),
+        {"TLS without key",
+         Replace(valid, "<TransProtocol>TCP</TransProtocol>",
+                 "<TransProtocol>TCP</TransProtocol><SecuritySocket>1</SecuritySocket>"),
          "cannot find PriPemFileKey"},
         {"peer address part above 255", Replace(valid, "<PeerIP>127.0.0.1</PeerIP>", "<PeerIP>127.0.0.256</PeerIP>"),
          "PeerIP is invalid"},
@@ -320,19 +323,18 @@ TEST_F(NetConfigTest, MissingFileIsRefused) {
 TEST_F(NetConfigTest, ReadsElementsClientsServersAndProtocols) {
     const std::string threads = "<ThreadMonitorTimeout>90</ThreadMonitorTimeout>" +
                                 Thread("t1", {"srv", "", "cli", "srv"}) + "<!-- second -->" + Thread("t2", {"udp"});
-    const std::string server =
-        Element("srv", "40105abc", Protocol("zorv", "TCP"), "SERVER",
-                "<Server><ListenPort>9000</ListenPort><LocalIP>gateway.local</LocalIP><NetElementID>SRV#1</NetElementID>"
-                "<ClientIPList><ClientIP>10.0.0.1</ClientIP><ClientIP>10.0.0.1</ClientIP><ClientIP>bad host</ClientIP>"
-                "<ClientIP></ClientIP><ClientIP>10.0.0.2</ClientIP></ClientIPList></Server>"
-                "<ClientList><Client><PeerIP>1.2.3.4</PeerIP><PeerPort>1</PeerPort></Client></ClientList>");
-    const std::string clients =
-        "<ClientList>" + Client("127.0.0.1", 9000, "CLI#1") +
-        "<Client><PeerIP></PeerIP><PeerPort>9001</PeerPort><LocalPort></LocalPort></Client>"
-        "<Client><PeerIP>10.1.1.1</PeerIP><PeerPort>9002</PeerPort><LocalIP>host.name</LocalIP>"
-        "<LocalPort>70000</LocalPort><NetElementID></NetElementID></Client>"
-        "<Client><PeerIP>10.1.1.2</PeerIP><PeerPort>9003</PeerPort><LocalIP>10.9.9.9</LocalIP>"
-        "<LocalPort>5000</LocalPort><NetElementID>CLI#4</NetElementID></Client></ClientList>";
+    const std::string server = Element(
+        "srv", "40105abc", Protocol("zorv", "TCP"), "SERVER",
+        "<Server><ListenPort>9000</ListenPort><LocalIP>gateway.local</LocalIP><NetElementID>SRV#1</NetElementID>"
+        "<ClientIPList><ClientIP>10.0.0.1</ClientIP><ClientIP>10.0.0.1</ClientIP><ClientIP>bad host</ClientIP>"
+        "<ClientIP></ClientIP><ClientIP>10.0.0.2</ClientIP></ClientIPList></Server>"
+        "<ClientList><Client><PeerIP>1.2.3.4</PeerIP><PeerPort>1</PeerPort></Client></ClientList>");
+    const std::string clients = "<ClientList>" + Client("127.0.0.1", 9000, "CLI#1") +
+                                "<Client><PeerIP></PeerIP><PeerPort>9001</PeerPort><LocalPort></LocalPort></Client>"
+                                "<Client><PeerIP>10.1.1.1</PeerIP><PeerPort>9002</PeerPort><LocalIP>host.name</LocalIP>"
+                                "<LocalPort>70000</LocalPort><NetElementID></NetElementID></Client>"
+                                "<Client><PeerIP>10.1.1.2</PeerIP><PeerPort>9003</PeerPort><LocalIP>10.9.9.9</LocalIP>"
+                                "<LocalPort>5000</LocalPort><NetElementID>CLI#4</NetElementID></Client></ClientList>";
     const std::string client = Element("cli", "-7", Protocol("zorv", "tcp"), "client", clients + Server(1, "ignored"));
     const std::string duplicate = Element("cli", "300", Protocol("zorv", "TCP"), "Client", "");
     const std::string udp = Element("udp", "500", Protocol("zorv", "UDP"), "Server", Server(9100, "UDP#1"));
@@ -364,8 +366,7 @@ TEST_F(NetConfigTest, ReadsElementsClientsServersAndProtocols) {
     EXPECT_EQ(static_cast<uint32_t>(-7), c.GetElementType());  // the first entry of the name stays
     EXPECT_FALSE(c.GetServiceType());
     EXPECT_EQ(0u, c.GetNetServerConfig().GetListenPort());  // a client ignores Server
-    const std::vector<BP::CNetClientConfig> list(c.GetNetClientConfigList().begin(),
-                                                 c.GetNetClientConfigList().end());
+    const std::vector<BP::CNetClientConfig> list(c.GetNetClientConfigList().begin(), c.GetNetClientConfigList().end());
     ASSERT_EQ(4u, list.size());
     EXPECT_EQ("127.0.0.1", list[0].GetPeerIP());
     EXPECT_EQ(9000u, list[0].GetPeerPort());

@@ -30,8 +30,8 @@ using namespace netcfgtest;
 
 namespace {
 
-const int kServerType = 100;   // zorv TCP server
-const int kClientType = 200;   // zorv TCP client
+const int kServerType = 100;    // zorv TCP server
+const int kClientType = 200;    // zorv TCP client
 const int kPluginServer = 110;  // test-protocol TCP server
 const int kPluginClient = 210;  // test-protocol TCP client
 const int kUdpType = 500;
@@ -63,9 +63,10 @@ protected:
     void SetUp() override {
         m_serverPort = kep::test::freeTcpPort();
         m_pluginPort = kep::test::freeTcpPort();
-        const std::string zorvServer =
-            Element("srv", std::to_string(kServerType), Protocol("zorv", "TCP"), "Server", Server(m_serverPort, "SRV#1"));
-        const std::string zorvClient = Element("cli", std::to_string(kClientType), Protocol("zorv", "TCP"), "Client", "");
+        const std::string zorvServer = Element("srv", std::to_string(kServerType), Protocol("zorv", "TCP"), "Server",
+                                               Server(m_serverPort, "SRV#1"));
+        const std::string zorvClient =
+            Element("cli", std::to_string(kClientType), Protocol("zorv", "TCP"), "Client", "");
         const std::string pluginServer = Element("psrv", std::to_string(kPluginServer), Protocol("test", "TCP"),
                                                  "Server", Server(m_pluginPort, "PSRV#1"));
         const std::string pluginClient =
@@ -200,10 +201,8 @@ TEST_F(NetFactoryTest, ServerAddressListsNeedATcpServer) {
          kClientType, -1},
         {"refused on a client", [](BP::CNetFactory& f, int t) { return f.AddInvalidIP("10.0.0.9", t, -1); },
          kClientType, -1},
-        {"refused on UDP", [](BP::CNetFactory& f, int t) { return f.AddInvalidIP("10.0.0.9", t, -1); }, kUdpType,
-         -1},
-        {"validated on UDP", [](BP::CNetFactory& f, int t) { return f.DelValidatedLink("10.0.0.9", t); }, kUdpType,
-         -1},
+        {"refused on UDP", [](BP::CNetFactory& f, int t) { return f.AddInvalidIP("10.0.0.9", t, -1); }, kUdpType, -1},
+        {"validated on UDP", [](BP::CNetFactory& f, int t) { return f.DelValidatedLink("10.0.0.9", t); }, kUdpType, -1},
         {"unknown type", [](BP::CNetFactory& f, int t) { return f.DelInValidIP("10.0.0.9", t); }, 4242, -1},
     };
     BP::CTCPServer* server = dynamic_cast<BP::CTCPServer*>(m_server);
@@ -287,8 +286,7 @@ TEST_F(NetFactoryTest, CreatedClientElementMakesLinks) {
     ASSERT_EQ(0, Factory().CreateElement(config, element)) << m_log.All();
     ASSERT_NE(nullptr, element);
     std::string linkId;
-    ASSERT_EQ(0, Factory().CreateClientLink(linkId, 130, "127.0.0.1", m_serverPort, nullptr, true, 0))
-        << m_log.All();
+    ASSERT_EQ(0, Factory().CreateClientLink(linkId, 130, "127.0.0.1", m_serverPort, nullptr, true, 0)) << m_log.All();
     EXPECT_EQ(40u, linkId.size());
     // The log-on may rename the link at once: look it up by its peer.
     ACE_INET_Addr peer(static_cast<u_short>(m_serverPort), "127.0.0.1");

@@ -118,8 +118,9 @@ TEST_F(NetStartupTest, ElementsLinksAndCreatersCarryTheirSettings) {
                                       "<ClientList><Client><PeerIP></PeerIP><PeerPort>9</PeerPort></Client>"
                                       "</ClientList>");
     const std::string udp = Element("udp", "500", Protocol("test", "UDP"), "Server", Server(p2, "U#1"));
-    const std::string threads = "<ThreadMonitorTimeout>40</ThreadMonitorTimeout>" +
-                                Thread("t1", {"cli", "blank", "udp"}, "<CmdQueueLength>77</CmdQueueLength><IdleTime>3</IdleTime>");
+    const std::string threads =
+        "<ThreadMonitorTimeout>40</ThreadMonitorTimeout>" +
+        Thread("t1", {"cli", "blank", "udp"}, "<CmdQueueLength>77</CmdQueueLength><IdleTime>3</IdleTime>");
     const std::string path = WriteNetXml(NetXml(threads, cli + blank + udp, ProtocolDll("test", kPluginName)));
 
     {
@@ -185,9 +186,9 @@ struct StartFailCase {
     std::string threads;
     std::string elements;
     std::string protocols;
-    int failNext;                     // creaters the plug-in refuses
-    std::vector<const char*> lines;   // lines the failure writes
-    const char* running;              // a thread that stays running, or null
+    int failNext;                    // creaters the plug-in refuses
+    std::vector<const char*> lines;  // lines the failure writes
+    const char* running;             // a thread that stays running, or null
 };
 
 TEST_F(NetStartupTest, StartFailuresReleaseWhatTheyMade) {
@@ -197,19 +198,43 @@ TEST_F(NetStartupTest, StartFailuresReleaseWhatTheyMade) {
     const std::string cli2 = Element("cli2", "200", Protocol("test", "TCP"), "Client", "");
     const std::string srvOther = Element("srv", "100", Protocol("other", "TCP"), "Server", Server(9, "S#1"));
     const std::vector<StartFailCase> cases = {
-        {"element not in the file", Thread("t1", {"cli"}) + Thread("t2", {"ghost"}), cli, plugin, 0,
+        {"element not in the file",
+         Thread("t1", {"cli"}) + Thread("t2", {"ghost"}),
+         cli,
+         plugin,
+         0,
          {"can not find element config", "Point pElementConfig is null.", "AddNetElementToMgr failed",
           "StartSingleThread failed", "start net service failed"},
          "t1"},
-        {"protocol without plug-in entry", Thread("t1", {"srv"}), srvOther, plugin, 0,
-         {"can not find the protocol lib config", "Element CreateLinkCreater failed"}, nullptr},
-        {"library not found", Thread("t1", {"cli"}), cli, ProtocolDll("test", "fw_frame_net_no_such_library"), 0,
-         {"load dll failed"}, nullptr},
-        {"library without factory", Thread("t1", {"cli"}), cli, ProtocolDll("test", kNoExportName), 0,
-         {"export Create Function of Protocol failed"}, nullptr},
+        {"protocol without plug-in entry",
+         Thread("t1", {"srv"}),
+         srvOther,
+         plugin,
+         0,
+         {"can not find the protocol lib config", "Element CreateLinkCreater failed"},
+         nullptr},
+        {"library not found",
+         Thread("t1", {"cli"}),
+         cli,
+         ProtocolDll("test", "fw_frame_net_no_such_library"),
+         0,
+         {"load dll failed"},
+         nullptr},
+        {"library without factory",
+         Thread("t1", {"cli"}),
+         cli,
+         ProtocolDll("test", kNoExportName),
+         0,
+         {"export Create Function of Protocol failed"},
+         nullptr},
         {"factory gives null", Thread("t1", {"cli"}), cli, plugin, 1, {"Point pTempCreater is null."}, nullptr},
-        {"two elements of one type in one thread", Thread("t0", {"cli"}) + Thread("t1", {"cli2", "cli"}),
-         cli + cli2, plugin, 0, {"Add Element to Mgr failed", "AddNetElementToMgr failed"}, "t0"},
+        {"two elements of one type in one thread",
+         Thread("t0", {"cli"}) + Thread("t1", {"cli2", "cli"}),
+         cli + cli2,
+         plugin,
+         0,
+         {"Add Element to Mgr failed", "AddNetElementToMgr failed"},
+         "t0"},
         {"file refused", "", cli, plugin, 0, {"load net xml failed"}, nullptr},
     };
     for (const StartFailCase& c : cases) {

@@ -15,17 +15,11 @@ namespace netcfgtest {
 const char* const kPluginName = NETCFG_TEST_PLUGIN;
 const char* const kNoExportName = NETCFG_TEST_NOEXPORT;
 
-CaptureLogger::CaptureLogger() {
-    OMAdapter::getInstance()->registerLogger(this);
-}
+CaptureLogger::CaptureLogger() { OMAdapter::getInstance()->registerLogger(this); }
 
-CaptureLogger::~CaptureLogger() {
-    OMAdapter::getInstance()->registerLogger(nullptr);
-}
+CaptureLogger::~CaptureLogger() { OMAdapter::getInstance()->registerLogger(nullptr); }
 
-bool CaptureLogger::Has(const std::string& text) {
-    return Count(text) > 0;
-}
+bool CaptureLogger::Has(const std::string& text) { return Count(text) > 0; }
 
 int CaptureLogger::Count(const std::string& text) {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -72,9 +66,8 @@ std::string Thread(const std::string& name, const std::vector<std::string>& elem
 
 std::string Element(const std::string& name, const std::string& type, const std::string& protocol,
                     const std::string& serviceType, const std::string& side) {
-    return "<NetElement><NetElementName>" + name + "</NetElementName><NetElementType>" + type +
-           "</NetElementType>" + protocol + "<ServiceType>" + serviceType + "</ServiceType>" + side +
-           "</NetElement>\n";
+    return "<NetElement><NetElementName>" + name + "</NetElementName><NetElementType>" + type + "</NetElementType>" +
+           protocol + "<ServiceType>" + serviceType + "</ServiceType>" + side + "</NetElement>\n";
 }
 
 std::string Protocol(const std::string& name, const std::string& transport, const std::string& extra) {

@@ -47,8 +47,7 @@ public:
 
 // Building blocks of a net.xml.
 std::string NetXml(const std::string& threads, const std::string& elements, const std::string& protocols);
-std::string Thread(const std::string& name, const std::vector<std::string>& elements,
-                   const std::string& extra = "");
+std::string Thread(const std::string& name, const std::vector<std::string>& elements, const std::string& extra = "");
 std::string Element(const std::string& name, const std::string& type, const std::string& protocol,
                     const std::string& serviceType, const std::string& side);
 // A Protocol of an element: name, transport, then any further children.

@@ -1,4 +1,2 @@
 // A library that loads but exports no link creater.
-extern "C" int NetCfgNoExportPluginAnswer() {
-    return 7;
-}
+extern "C" int NetCfgNoExportPluginAnswer() { return 7; }

@@ -79,13 +79,9 @@ BP::ILinkCreater* CreateLinkCreater() {
 }
 
 // Link creaters of this plug-in that are alive.
-int NetCfgTestPluginLiveCreaters() {
-    return g_liveCreaters.load();
-}
+int NetCfgTestPluginLiveCreaters() { return g_liveCreaters.load(); }
 
 // The next `count` calls of CreateLinkCreater give null.
-void NetCfgTestPluginFailNext(int count) {
-    g_failNext.store(count);
-}
+void NetCfgTestPluginFailNext(int count) { g_failNext.store(count); }
 
 }  // extern "C"

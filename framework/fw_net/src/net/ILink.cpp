@@ -20,9 +20,9 @@ namespace BP {
 using netutil::Now;
 
 namespace {
-const uint32_t kBigMessage = 2097152;      // 2 MiB
-const int64_t kSmallMessageMaxAge = 10;    // seconds
-const int64_t kBigMessageMaxAge = 45;      // seconds
+const uint32_t kBigMessage = 2097152;    // 2 MiB
+const int64_t kSmallMessageMaxAge = 10;  // seconds
+const int64_t kBigMessageMaxAge = 45;    // seconds
 const uint32_t kMessagesPerCall = 20;
 
 // Clock check of a stored time: true (and the time reset) when the clock stepped back.
@@ -96,9 +96,7 @@ void ILink::FreeSSL() {
     }
 }
 
-bool ILink::UsesTLS() const {
-    return m_pElement != nullptr && m_pElement->GetSecuritySocket() && !m_bNoSSL;
-}
+bool ILink::UsesTLS() const { return m_pElement != nullptr && m_pElement->GetSecuritySocket() && !m_bNoSSL; }
 
 int ILink::HandleCmd(CCmd* cmd) {
     if (cmd != nullptr && m_pProtocol != nullptr) {
@@ -164,8 +162,7 @@ void ILink::HandleStateOpening() {
     }
     if (now - m_tStateTime > 2) {
         NET_LOG_ERR_CODE(-1, "tcp link turn to opening time out", "peer=%s:%d, socketfd=%d",
-                         netutil::HostText(m_peerAddr).c_str(), m_peerAddr.get_port_number(),
-                         static_cast<int>(handle));
+                         netutil::HostText(m_peerAddr).c_str(), m_peerAddr.get_port_number(), static_cast<int>(handle));
         OnExpEvent();
     }
 }
@@ -250,15 +247,14 @@ void ILink::OnExpEvent() {}
 int ILink::Send(const char* buf, uint32_t len, bool urgent) {
     if (buf == nullptr || len == 0) {
         NET_LOG_ERR(buf == nullptr ? "send buffer pointer is null" : "send buffer length is 0",
-                    "local=%s, peer=%s, linkID=%s", m_strLocalAddr.c_str(), m_strPeerAddr.c_str(),
-                    m_strLinkID.c_str());
+                    "local=%s, peer=%s, linkID=%s", m_strLocalAddr.c_str(), m_strPeerAddr.c_str(), m_strLinkID.c_str());
         return 1;
     }
     stSendBuffer* record = new (std::nothrow) stSendBuffer;
     char* copy = new (std::nothrow) char[len];
     if (record == nullptr || copy == nullptr) {
-        NET_LOG_ERR("alloc buffer fail", "local=%s, peer=%s, linkID=%s", m_strLocalAddr.c_str(),
-                    m_strPeerAddr.c_str(), m_strLinkID.c_str());
+        NET_LOG_ERR("alloc buffer fail", "local=%s, peer=%s, linkID=%s", m_strLocalAddr.c_str(), m_strPeerAddr.c_str(),
+                    m_strLinkID.c_str());
         delete record;
         delete[] copy;
         return 1;
@@ -346,9 +342,7 @@ void ILink::SetAuthed() {
     }
 }
 
-void ILink::SetSyncDeadline(int seconds) {
-    m_tCreateDeadline = seconds == 0 ? 0 : Now() + seconds;
-}
+void ILink::SetSyncDeadline(int seconds) { m_tCreateDeadline = seconds == 0 ? 0 : Now() + seconds; }
 
 void ILink::KeepSyncRequest(const CCmd* request) {
     if (request == nullptr) {
@@ -481,8 +475,6 @@ void ILink::NotifyDestoryLinkSync(CCmd* request, bool ok) {
     NET_LOG_DEBUG("Link NotifyDestoryLink  Sync end");
 }
 
-const std::string& ILink::GetLinkID() const {
-    return m_strLinkID;
-}
+const std::string& ILink::GetLinkID() const { return m_strLinkID; }
 
 }  // namespace BP

@@ -123,9 +123,7 @@ INetElement::~INetElement() {
     }
 }
 
-bool INetElement::Startup() {
-    return true;
-}
+bool INetElement::Startup() { return true; }
 
 void INetElement::SetLocalAddr(const ACE_INET_Addr& addr) {
     netutil::SetIPv4(m_localAddr, netutil::HostText(addr).c_str(), addr.get_port_number());
@@ -135,9 +133,7 @@ void INetElement::SetPeerAddr(const ACE_INET_Addr& addr) {
     netutil::SetIPv4(m_peerAddr, netutil::HostText(addr).c_str(), addr.get_port_number());
 }
 
-int INetElement::GetEpollFD() const {
-    return m_pElementMgr != nullptr ? m_pElementMgr->GetEpollFD() : -1;
-}
+int INetElement::GetEpollFD() const { return m_pElementMgr != nullptr ? m_pElementMgr->GetEpollFD() : -1; }
 
 uint32_t INetElement::GetReconnectInterval() const {
     return m_pLinkCreater != nullptr ? m_pLinkCreater->GetReconnectInterval() : 3;
@@ -184,8 +180,7 @@ bool INetElement::AddLinkByTransId(const std::string& transId, ILink* link) {
         return false;
     }
     if (m_mapTransLink.size() >= NET_MAX_LINKS) {
-        NET_LOG_ERR("Exceed default protected users max size", "$trans_link_size=%d",
-                    static_cast<int>(NET_MAX_LINKS));
+        NET_LOG_ERR("Exceed default protected users max size", "$trans_link_size=%d", static_cast<int>(NET_MAX_LINKS));
         return false;
     }
     m_mapTransLink[transId] = link;
@@ -328,17 +323,13 @@ void INetElement::RegisterTransLinkIdHandle() {
     SetLinkBits(m_mapTransLink, false, *m_pReadSet, *m_pWriteSet, *m_pExpSet);
 }
 
-bool INetElement::PollReadEvent(ACE_HANDLE handle) const {
-    return m_pReadSet != nullptr && m_pReadSet->is_set(handle);
-}
+bool INetElement::PollReadEvent(ACE_HANDLE handle) const { return m_pReadSet != nullptr && m_pReadSet->is_set(handle); }
 
 bool INetElement::PollWriteEvent(ACE_HANDLE handle) const {
     return m_pWriteSet != nullptr && m_pWriteSet->is_set(handle);
 }
 
-bool INetElement::PollExpEvent(ACE_HANDLE handle) const {
-    return m_pExpSet != nullptr && m_pExpSet->is_set(handle);
-}
+bool INetElement::PollExpEvent(ACE_HANDLE handle) const { return m_pExpSet != nullptr && m_pExpSet->is_set(handle); }
 
 // ---- routing ----
 
@@ -463,13 +454,9 @@ int INetElement::HandleSendCmd(CCmd* cmd) {
     return 0;
 }
 
-int INetElement::HandleCreateLinkCmd(CCmd* cmd) {
-    return HandleCreateAsync(cmd, true);
-}
+int INetElement::HandleCreateLinkCmd(CCmd* cmd) { return HandleCreateAsync(cmd, true); }
 
-int INetElement::HandleCreateClientLinkCmd(CCmd* cmd) {
-    return HandleCreateAsync(cmd, false);
-}
+int INetElement::HandleCreateClientLinkCmd(CCmd* cmd) { return HandleCreateAsync(cmd, false); }
 
 int INetElement::HandleCreateAsync(CCmd* cmd, bool reuseByPeer) {
     const char* title = reuseByPeer ? "HandleCreateLinkCmd" : "create link command";
@@ -507,8 +494,7 @@ int INetElement::HandleCreateAsync(CCmd* cmd, bool reuseByPeer) {
                      "peer=%s:%d, old linkId=%s", netutil::HostText(old->m_peerAddr).c_str(),
                      old->m_peerAddr.get_port_number(), old->GetLinkID().c_str());
         if (old->m_pProtocol != nullptr) {
-            const std::string reportTrans =
-                reuseByPeer ? CMKTransID::Instance().GenerateTransID() : transId;
+            const std::string reportTrans = reuseByPeer ? CMKTransID::Instance().GenerateTransID() : transId;
             old->m_pProtocol->LinkStatusReport(LSTATE_OPEN, reportTrans.c_str());
         }
         return 0;

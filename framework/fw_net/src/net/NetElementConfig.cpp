@@ -8,9 +8,7 @@
 namespace BP {
 
 namespace {
-bool EqualsNoCase(const std::string& a, const char* b) {
-    return strcasecmp(a.c_str(), b) == 0;
-}
+bool EqualsNoCase(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 }  // namespace
 
 // ---- CProtocolDllConfig ----
@@ -22,8 +20,7 @@ CProtocolDllConfig::~CProtocolDllConfig() = default;
 
 // ---- CCommuThreadConfig ----
 
-CCommuThreadConfig::CCommuThreadConfig()
-    : m_bConnectDatabase(false), m_uiCmdQueueLength(30000), m_uiIdleTime(5) {}
+CCommuThreadConfig::CCommuThreadConfig() : m_bConnectDatabase(false), m_uiCmdQueueLength(30000), m_uiIdleTime(5) {}
 CCommuThreadConfig::CCommuThreadConfig(const CCommuThreadConfig& other) = default;
 CCommuThreadConfig& CCommuThreadConfig::operator=(const CCommuThreadConfig& other) = default;
 CCommuThreadConfig::~CCommuThreadConfig() = default;
@@ -87,17 +84,11 @@ void CNetProtocolConfig::SetTransProtocol(const std::string& text) {
     m_enTransProtocol = EqualsNoCase(text, "UDP") ? LTYPE_UDP : LTYPE_TCP;
 }
 
-void CNetProtocolConfig::SetConnectionType(uint32_t type) {
-    m_uiConnectionType = type > 2 ? 0 : type;
-}
+void CNetProtocolConfig::SetConnectionType(uint32_t type) { m_uiConnectionType = type > 2 ? 0 : type; }
 
-void CNetProtocolConfig::SetHeartbeatInterval(uint32_t seconds) {
-    m_uiHeartbeatInterval = seconds == 0 ? 10 : seconds;
-}
+void CNetProtocolConfig::SetHeartbeatInterval(uint32_t seconds) { m_uiHeartbeatInterval = seconds == 0 ? 10 : seconds; }
 
-void CNetProtocolConfig::SetHeartbeatTimeout(uint32_t seconds) {
-    m_uiHeartbeatTimeout = seconds == 0 ? 30 : seconds;
-}
+void CNetProtocolConfig::SetHeartbeatTimeout(uint32_t seconds) { m_uiHeartbeatTimeout = seconds == 0 ? 30 : seconds; }
 
 void CNetProtocolConfig::SetBufferSize(uint32_t kib) {
     m_uiBufferSize = (kib >= 1 && kib <= 1024) ? kib * 1024U : DEFAULT_BUFFER_SIZE;
@@ -114,8 +105,6 @@ CNetElementConfig::CNetElementConfig(const CNetElementConfig& other) = default;
 CNetElementConfig& CNetElementConfig::operator=(const CNetElementConfig& other) = default;
 CNetElementConfig::~CNetElementConfig() = default;
 
-void CNetElementConfig::SetServiceType(const std::string& text) {
-    m_bServiceType = !EqualsNoCase(text, "Client");
-}
+void CNetElementConfig::SetServiceType(const std::string& text) { m_bServiceType = !EqualsNoCase(text, "Client"); }
 
 }  // namespace BP

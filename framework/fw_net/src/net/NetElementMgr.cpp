@@ -20,8 +20,7 @@ const short kWriteEvents = POLLOUT | POLLWRNORM | POLLWRBAND | POLLERR;
 const short kExpEvents = POLLPRI;
 }  // namespace
 
-CNetElementMgr::CNetElementMgr()
-    : m_bReadSet(false), m_bWriteSet(false), m_bExpSet(false), m_iEpollFd(-1) {}
+CNetElementMgr::CNetElementMgr() : m_bReadSet(false), m_bWriteSet(false), m_bExpSet(false), m_iEpollFd(-1) {}
 
 CNetElementMgr::~CNetElementMgr() {
     Guard guard(m_mutex);

@@ -30,8 +30,7 @@ void CNetHandleSet::clr_bit(ACE_HANDLE handle) {
     m_bits[static_cast<size_t>(handle) / 64] &= ~(uint64_t(1) << (static_cast<size_t>(handle) % 64));
     m_members.erase(std::find(m_members.begin(), m_members.end(), handle));
     if (handle == m_maxHandle) {
-        m_maxHandle = m_members.empty() ? ACE_INVALID_HANDLE
-                                        : *std::max_element(m_members.begin(), m_members.end());
+        m_maxHandle = m_members.empty() ? ACE_INVALID_HANDLE : *std::max_element(m_members.begin(), m_members.end());
     }
 }
 

@@ -16,9 +16,7 @@ int CTCPClient::HandleCmd(CCmd* cmd) {
     return INetElement::HandleCmd(cmd);
 }
 
-uint32_t CTCPClient::Routing() {
-    return DoLinksRouting();
-}
+uint32_t CTCPClient::Routing() { return DoLinksRouting(); }
 
 void CTCPClient::RegisterHandle(CNetHandleSet& readSet, CNetHandleSet& writeSet, CNetHandleSet& expSet) {
     INetElement::RegisterHandle(readSet, writeSet, expSet);

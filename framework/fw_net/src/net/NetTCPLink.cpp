@@ -68,9 +68,7 @@ void CTCPLink::ShutdownSSL() {
     m_bWriteRetry = false;
 }
 
-ACE_HANDLE CTCPLink::GetHandle() const {
-    return m_sockStream.get_handle();
-}
+ACE_HANDLE CTCPLink::GetHandle() const { return m_sockStream.get_handle(); }
 
 std::string CTCPLink::GetLocalIP() {
     ACE_INET_Addr local;
@@ -143,8 +141,9 @@ bool CTCPLink::Open() {
         return true;
     }
     if (fd >= 0 && (err == EINPROGRESS || netutil::IsTransient(err))) {
-        NET_LOG_DEBUG("client connect to server in process, turn to opening, linkid=%s, peer=%s:%d, local=%s:%d, errno=%d",
-                      m_strLinkID.c_str(), peerIP.c_str(), peerPort, localIP.c_str(), localPort, err);
+        NET_LOG_DEBUG(
+            "client connect to server in process, turn to opening, linkid=%s, peer=%s:%d, local=%s:%d, errno=%d",
+            m_strLinkID.c_str(), peerIP.c_str(), peerPort, localIP.c_str(), localPort, err);
         m_enLinkState = LSTATE_OPENING;
     } else {
         NET_LOG_WARN("client connect to server fail, turn to delay", "linkid=%s, peer=%s:%d, local=%s:%d, errno=%d",
@@ -162,8 +161,8 @@ void CTCPLink::OnWriteEvent() {
     ACE_HANDLE fd = m_sockStream.get_handle();
     int soError = 0;
     socklen_t len = sizeof(soError);
-    bool completed = fd != ACE_INVALID_HANDLE && getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) == 0 &&
-                     soError == 0;
+    bool completed =
+        fd != ACE_INVALID_HANDLE && getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) == 0 && soError == 0;
     if (completed) {
         // A connect that reports writable without an error may still be in progress
         // only when nothing was reported; a peer name proves it is done.
@@ -315,8 +314,7 @@ int CTCPLink::ExcuteSend(const char* buf, uint32_t len) {
 int CTCPLink::Recv(char* buf, uint32_t len) {
     if (buf == nullptr || len == 0) {
         NET_LOG_ERR(buf == nullptr ? "recv buffer pointer is null." : "recv buffer length is 0.",
-                    "local=%s, peer=%s, linkID=%s", m_strLocalAddr.c_str(), m_strPeerAddr.c_str(),
-                    m_strLinkID.c_str());
+                    "local=%s, peer=%s, linkID=%s", m_strLocalAddr.c_str(), m_strPeerAddr.c_str(), m_strLinkID.c_str());
         return 0;
     }
     const bool tls = UsesTLS();

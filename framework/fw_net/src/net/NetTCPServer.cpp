@@ -213,8 +213,8 @@ uint32_t CTCPServer::DoAccept() {
     link->m_sockStream.set_handle(fd);
     ACE_INET_Addr peer(&peerSock, static_cast<int>(peerLen));
     const std::string peerText = netutil::HostText(peer);
-    NET_LOG_INFO("accept tcp link", "local=%s, $peer=%s:%d", netutil::AddrText(m_localAddr).c_str(),
-                 peerText.c_str(), peer.get_port_number());
+    NET_LOG_INFO("accept tcp link", "local=%s, $peer=%s:%d", netutil::AddrText(m_localAddr).c_str(), peerText.c_str(),
+                 peer.get_port_number());
 
     if (VESK::CAvoidDoSAttack::GetInstance().Check(peer.get_ip_address()) != 0) {
         NET_LOG_ERR("the ip of the client access too continually", "$ip=%s", peerText.c_str());

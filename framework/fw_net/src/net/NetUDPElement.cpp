@@ -16,9 +16,7 @@ int CUDPElement::HandleCmd(CCmd* cmd) {
     return INetElement::HandleCmd(cmd);
 }
 
-uint32_t CUDPElement::Routing() {
-    return DoLinksRouting();
-}
+uint32_t CUDPElement::Routing() { return DoLinksRouting(); }
 
 void CUDPElement::RegisterHandle(CNetHandleSet& readSet, CNetHandleSet& writeSet, CNetHandleSet& expSet) {
     INetElement::RegisterHandle(readSet, writeSet, expSet);

@@ -23,9 +23,7 @@ CUDPLink::~CUDPLink() {
     }
 }
 
-ACE_HANDLE CUDPLink::GetHandle() const {
-    return m_sockDgram.get_handle();
-}
+ACE_HANDLE CUDPLink::GetHandle() const { return m_sockDgram.get_handle(); }
 
 std::string CUDPLink::GetLocalIP() {
     ACE_INET_Addr local;
@@ -83,8 +81,7 @@ int CUDPLink::ExcuteSend(const char* buf, uint32_t len) {
 int CUDPLink::Recv(char* buf, uint32_t len) {
     if (buf == nullptr || len == 0) {
         NET_LOG_ERR(buf == nullptr ? "recv buffer pointer is null" : "recv buffer pointer length is 0",
-                    "local=%s, peer=%s, linkID=%s", m_strLocalAddr.c_str(), m_strPeerAddr.c_str(),
-                    m_strLinkID.c_str());
+                    "local=%s, peer=%s, linkID=%s", m_strLocalAddr.c_str(), m_strPeerAddr.c_str(), m_strLinkID.c_str());
         return 0;
     }
     ACE_INET_Addr sender;

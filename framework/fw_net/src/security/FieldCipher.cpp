@@ -104,8 +104,7 @@ bool CheckRandomIvDecryptArgs(const std::string& strIn, char* pOut, int iOutLen,
     return true;
 }
 
-bool RandomIvDecrypt(const VESK::CAES& oAes, const std::string& strIn, char* pOut, int& iOutLen,
-                     const char* pszTitle) {
+bool RandomIvDecrypt(const VESK::CAES& oAes, const std::string& strIn, char* pOut, int& iOutLen, const char* pszTitle) {
     const size_t uiDollar = strIn.find('$');
     const size_t uiCipherLen = uiDollar == std::string::npos ? strIn.size() : uiDollar;
     CScratchBuffer oCipher(uiCipherLen + 1);

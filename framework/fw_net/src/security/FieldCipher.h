@@ -35,8 +35,7 @@ bool CheckRandomIvDecryptArgs(const std::string& strIn, char* pOut, int iOutLen,
 // an ECB string text into pOut (zero-filled over iOutLen first). In the CBC
 // case iOutLen receives the decrypted (padded) length. The caller has checked
 // iOutLen against RandomIvDecryptBufferLen and handled the empty text.
-bool RandomIvDecrypt(const VESK::CAES& oAes, const std::string& strIn, char* pOut, int& iOutLen,
-                     const char* pszTitle);
+bool RandomIvDecrypt(const VESK::CAES& oAes, const std::string& strIn, char* pOut, int& iOutLen, const char* pszTitle);
 
 }  // namespace keyx
 }  // namespace BP

@@ -218,13 +218,9 @@ int ServerIterations(int iClientVersion) {
     return iClientVersion == 1 ? EXCHANGE_KDF_ITERATIONS_V1 : EXCHANGE_KDF_ITERATIONS;
 }
 
-int Base64EncodedSize(int n) {
-    return n < 0 ? 0 : (n + 2) / 3 * 4 + 1;
-}
+int Base64EncodedSize(int n) { return n < 0 ? 0 : (n + 2) / 3 * 4 + 1; }
 
-int Base64DecodedSize(int n) {
-    return n < 0 ? 0 : (n + 3) / 4 * 3 + 1;
-}
+int Base64DecodedSize(int n) { return n < 0 ? 0 : (n + 3) / 4 * 3 + 1; }
 
 }  // namespace keyx
 }  // namespace BP

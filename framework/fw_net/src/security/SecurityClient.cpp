@@ -34,9 +34,7 @@ bool ReadElem(VESK::CXml& oXml, const char* pszPath, std::string& strOut) {
     return true;
 }
 
-const char* OrEmpty(const char* pszText) {
-    return pszText != nullptr ? pszText : "";
-}
+const char* OrEmpty(const char* pszText) { return pszText != nullptr ? pszText : ""; }
 
 }  // namespace
 
@@ -67,9 +65,7 @@ CSecurityClient::~CSecurityClient() {
     memset_s(m_szRns, sizeof(m_szRns), 0, sizeof(m_szRns));
 }
 
-void CSecurityClient::SetChannel(ISecurityChannel* pChannel) {
-    m_pChannel = pChannel;
-}
+void CSecurityClient::SetChannel(ISecurityChannel* pChannel) { m_pChannel = pChannel; }
 
 ISecurityChannel* CSecurityClient::Channel() const {
     return m_pChannel != nullptr ? m_pChannel : GetDispatcherSecurityChannel();
@@ -100,9 +96,8 @@ void CSecurityClient::DropPublicKey() {
 }
 
 int CSecurityClient::RequestExchangeKey(unsigned int uiServiceID, int iNetElemType, const char* pszNetLinkID,
-                                        const char* pszCameraCode, const char* pszDomainCode,
-                                        const char* pszDestModule, const char* pszDeviceCode,
-                                        const char* pszNVRCode, DOMAIN_TYPE enDomainType) {
+                                        const char* pszCameraCode, const char* pszDomainCode, const char* pszDestModule,
+                                        const char* pszDeviceCode, const char* pszNVRCode, DOMAIN_TYPE enDomainType) {
     static const char* const kTitle = "RequestExchangeKey";
     if (pszNetLinkID == nullptr) {
         KEYX_ERR(kTitle, "NULL == pszNetLinkID");
@@ -150,9 +145,8 @@ int CSecurityClient::RequestExchangeKey(unsigned int uiServiceID, int iNetElemTy
 }
 
 int CSecurityClient::RequestPublicKey(unsigned int uiServiceID, int iNetElemType, const char* pszNetLinkID,
-                                      const char* pszCameraCode, const char* pszDomainCode,
-                                      const char* pszDestModule, const char* pszDeviceCode,
-                                      const char* pszNVRCode, DOMAIN_TYPE enDomainType) {
+                                      const char* pszCameraCode, const char* pszDomainCode, const char* pszDestModule,
+                                      const char* pszDeviceCode, const char* pszNVRCode, DOMAIN_TYPE enDomainType) {
     static const char* const kTitle = "Security_Client RequestPublicKey fail";
     if (!m_bInit) {
         return 1;
@@ -164,8 +158,8 @@ int CSecurityClient::RequestPublicKey(unsigned int uiServiceID, int iNetElemType
         return 1;
     }
     VESK::CXml oXml;
-    if (BuildDestInfoXml(oXml, pszCameraCode, pszDomainCode, pszDestModule, pszDeviceCode, pszNVRCode,
-                         enDomainType) != 0) {
+    if (BuildDestInfoXml(oXml, pszCameraCode, pszDomainCode, pszDestModule, pszDeviceCode, pszNVRCode, enDomainType) !=
+        0) {
         KEYX_ERR(kTitle, "BuildDestInfoXml fail");
         return 1;
     }
@@ -188,8 +182,8 @@ int CSecurityClient::RequestPublicKey(unsigned int uiServiceID, int iNetElemType
         KEYX_ERR(kTitle, "pReqPubKeyBlock is null");
         return 1;
     }
-    CCmd* pResp = Channel()->SendRequest(uiServiceID, iNetElemType, pszNetLinkID, m_strReqTransID,
-                                         ZORV_GET_PUBKEY_REQ, pBlock, EXCHANGE_SYNC_TIMEOUT);
+    CCmd* pResp = Channel()->SendRequest(uiServiceID, iNetElemType, pszNetLinkID, m_strReqTransID, ZORV_GET_PUBKEY_REQ,
+                                         pBlock, EXCHANGE_SYNC_TIMEOUT);
     ReleaseSecurityBlock(pBlock);
     if (pResp == nullptr) {
         KEYX_ERR(kTitle, "pRespPubKeyCmd is null");
@@ -367,8 +361,8 @@ bool CSecurityClient::SetRns(const char* pszRns) {
         // A decoded length that is not exactly the RNS size would leave the
         // two sides with different salts; the exchange is refused instead.
         int iDecodedLen = static_cast<int>(oDecoded.Size());
-        if (!VESK::CBase64::DecodeBinary(reinterpret_cast<const unsigned char*>(pszRns),
-                                         static_cast<int>(uiTextLen), oDecoded.Data(), iDecodedLen) ||
+        if (!VESK::CBase64::DecodeBinary(reinterpret_cast<const unsigned char*>(pszRns), static_cast<int>(uiTextLen),
+                                         oDecoded.Data(), iDecodedLen) ||
             iDecodedLen != EXCHANGE_RANDOM_LENGTH) {
             KEYX_ERR("ParseRSAPublicKeyFromXML fail", "DecodeBinary");
             return false;
@@ -379,10 +373,9 @@ bool CSecurityClient::SetRns(const char* pszRns) {
     return true;
 }
 
-int CSecurityClient::BuildRequestExchangeKeyXml(VESK::CXml& oXml, const char* pszCameraCode,
-                                                const char* pszDomainCode, const char* pszDestModule,
-                                                const char* pszDeviceCode, const char* pszNVRCode,
-                                                DOMAIN_TYPE enDomainType) {
+int CSecurityClient::BuildRequestExchangeKeyXml(VESK::CXml& oXml, const char* pszCameraCode, const char* pszDomainCode,
+                                                const char* pszDestModule, const char* pszDeviceCode,
+                                                const char* pszNVRCode, DOMAIN_TYPE enDomainType) {
     static const char* const kTitle = "BuildRequestExchangeKeyXml fail";
     if (m_pRSAPubKey == nullptr || m_pEncryptedBuff == nullptr || m_pEncodedBuff == nullptr || m_pAES == nullptr) {
         KEYX_ERR(kTitle, "no public key");
@@ -436,8 +429,8 @@ int CSecurityClient::BuildRequestExchangeKeyXml(VESK::CXml& oXml, const char* ps
     }
     m_pEncodedBuff[iEncodedLen] = '\0';
 
-    if (BuildDestInfoXml(oXml, pszCameraCode, pszDomainCode, pszDestModule, pszDeviceCode, pszNVRCode,
-                         enDomainType) != 0) {
+    if (BuildDestInfoXml(oXml, pszCameraCode, pszDomainCode, pszDestModule, pszDeviceCode, pszNVRCode, enDomainType) !=
+        0) {
         KEYX_ERR(kTitle, "BuildDestInfoXml");
         return 1;
     }
@@ -533,9 +526,7 @@ int CSecurityClient::HandleExchangeKeyResponse(CCmd* pCmd) {
     return iRet;
 }
 
-const std::string& CSecurityClient::GetSecurityDataTransID() const {
-    return m_strSecurityDataTransID;
-}
+const std::string& CSecurityClient::GetSecurityDataTransID() const { return m_strSecurityDataTransID; }
 
 int CSecurityClient::GetSecurityDataTransID(char* pBuf, unsigned int uiSize) const {
     if (pBuf == nullptr || uiSize == 0 || m_strSecurityDataTransID.size() >= uiSize) {
@@ -571,9 +562,7 @@ bool CSecurityClient::SecurityDecrypt(const std::string& strIn, char* pOut, int&
     return RandomIvDecrypt(*m_pAES, strIn, pOut, iOutLen, "SecurityDecrypt");
 }
 
-bool CSecurityClient::CheckIVEncodeType() const {
-    return m_iServerVersion >= EXCHANGE_NEWEST_VERSION;
-}
+bool CSecurityClient::CheckIVEncodeType() const { return m_iServerVersion >= EXCHANGE_NEWEST_VERSION; }
 
 int CSecurityClient::DupAes(VESK::CAES* pAes) const {
     if (pAes == nullptr) {
@@ -582,13 +571,9 @@ int CSecurityClient::DupAes(VESK::CAES* pAes) const {
     return pAes->SetKey(m_szExchangeKey, EXCHANGE_KEY_LENGTH) ? 0 : 1;
 }
 
-bool CSecurityClient::GetPubKey() const {
-    return m_bPubKey;
-}
+bool CSecurityClient::GetPubKey() const { return m_bPubKey; }
 
-void CSecurityClient::SetPubKey(bool bPubKey) {
-    m_bPubKey = bPubKey;
-}
+void CSecurityClient::SetPubKey(bool bPubKey) { m_bPubKey = bPubKey; }
 
 bool CSecurityClient::EncryptBinary(const unsigned char* pIn, int iLen, unsigned char* pOut) const {
     return m_pAES != nullptr && m_pAES->EncryptBinary(pIn, iLen, pOut);
@@ -633,24 +618,14 @@ bool CSecurityClient::DncodeCbcSaltString(const char* pIn, char* pOut, int iOutS
     return m_pAES != nullptr && m_pAES->DncodeCbcSaltString(pIn, pOut, iOutSize);
 }
 
-int CSecurityClient::GetStringEncryptedBufferLen(int iLen) {
-    return EncryptedTextBufferLen(iLen);
-}
+int CSecurityClient::GetStringEncryptedBufferLen(int iLen) { return EncryptedTextBufferLen(iLen); }
 
-int CSecurityClient::GetStringEncryptedBufferLen(const char* pszText) {
-    return EncryptedTextBufferLen(pszText);
-}
+int CSecurityClient::GetStringEncryptedBufferLen(const char* pszText) { return EncryptedTextBufferLen(pszText); }
 
-int CSecurityClient::GetStringDecryptedBufferLen(int iLen) {
-    return DecryptedTextBufferLen(iLen);
-}
+int CSecurityClient::GetStringDecryptedBufferLen(int iLen) { return DecryptedTextBufferLen(iLen); }
 
-int CSecurityClient::GetStringDecryptedBufferLen(const char* pszText) {
-    return DecryptedTextBufferLen(pszText);
-}
+int CSecurityClient::GetStringDecryptedBufferLen(const char* pszText) { return DecryptedTextBufferLen(pszText); }
 
-int CSecurityClient::GetSecurityDecryptBufferLen(const std::string& strIn) {
-    return RandomIvDecryptBufferLen(strIn);
-}
+int CSecurityClient::GetSecurityDecryptBufferLen(const std::string& strIn) { return RandomIvDecryptBufferLen(strIn); }
 
 }  // namespace BP

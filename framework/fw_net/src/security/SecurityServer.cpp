@@ -26,13 +26,9 @@ namespace {
 // Largest RSA modulus (in bytes) whose plaintext the decryption buffer takes.
 const size_t RSA_PLAIN_AREA = 1024;
 
-int64_t WallClock() {
-    return static_cast<int64_t>(std::time(nullptr));
-}
+int64_t WallClock() { return static_cast<int64_t>(std::time(nullptr)); }
 
-void WipeKey(unsigned char* pKey) {
-    memset_s(pKey, EXCHANGE_KEY_LENGTH, 0, EXCHANGE_KEY_LENGTH);
-}
+void WipeKey(unsigned char* pKey) { memset_s(pKey, EXCHANGE_KEY_LENGTH, 0, EXCHANGE_KEY_LENGTH); }
 
 // Base64 text into at most 32 bytes at pOut (the rest left as it is).
 bool DecodeRandom(const std::string& strText, unsigned char* pOut) {
@@ -45,8 +41,8 @@ bool DecodeRandom(const std::string& strText, unsigned char* pOut) {
         return false;
     }
     int iDecodedLen = static_cast<int>(oDecoded.Size());
-    if (!VESK::CBase64::DecodeBinary(reinterpret_cast<const unsigned char*>(strText.data()), iTextLen,
-                                     oDecoded.Data(), iDecodedLen)) {
+    if (!VESK::CBase64::DecodeBinary(reinterpret_cast<const unsigned char*>(strText.data()), iTextLen, oDecoded.Data(),
+                                     iDecodedLen)) {
         return false;
     }
     const int iCopy = iDecodedLen < EXCHANGE_RANDOM_LENGTH ? iDecodedLen : EXCHANGE_RANDOM_LENGTH;
@@ -103,21 +99,15 @@ CSecurityServer::~CSecurityServer() {
     }
 }
 
-void CSecurityServer::SetChannel(ISecurityChannel* pChannel) {
-    m_pChannel = pChannel;
-}
+void CSecurityServer::SetChannel(ISecurityChannel* pChannel) { m_pChannel = pChannel; }
 
 ISecurityChannel* CSecurityServer::Channel() const {
     return m_pChannel != nullptr ? m_pChannel : GetDispatcherSecurityChannel();
 }
 
-void CSecurityServer::SetClock(ClockFn pfnClock) {
-    m_pfnClock = pfnClock;
-}
+void CSecurityServer::SetClock(ClockFn pfnClock) { m_pfnClock = pfnClock; }
 
-int64_t CSecurityServer::Now() const {
-    return m_pfnClock != nullptr ? m_pfnClock() : WallClock();
-}
+int64_t CSecurityServer::Now() const { return m_pfnClock != nullptr ? m_pfnClock() : WallClock(); }
 
 size_t CSecurityServer::GetExchangeKeyCount() {
     std::lock_guard<std::mutex> oGuard(m_keyMutex);
@@ -179,17 +169,15 @@ int CSecurityServer::HandleExchangeKeyRequest(CCmd* pCmd, VESK::CAES* pAes) {
     return iRet;
 }
 
-int CSecurityServer::SendAnswer(CCmd* pCmd, const unsigned char* pRequest, size_t uiRequestLen,
-                                uint16_t usiAnswerType, uint32_t uiRspCode, const char* pszXml, uint32_t uiXmlLen,
-                                const char* pszStep) {
+int CSecurityServer::SendAnswer(CCmd* pCmd, const unsigned char* pRequest, size_t uiRequestLen, uint16_t usiAnswerType,
+                                uint32_t uiRspCode, const char* pszXml, uint32_t uiXmlLen, const char* pszStep) {
     ACE_Message_Block* pBlock = MakeSecurityAnswer(pRequest, uiRequestLen, usiAnswerType, uiRspCode, pszXml, uiXmlLen);
     if (pBlock == nullptr) {
         KEYX_DEBUG("Security_Server %s fail: ACE_Message_Block 1", pszStep);
         return 1;
     }
-    const int iRet = Channel()->SendAnswer(pCmd->GetServiceID(), pCmd->GetNetElemType(),
-                                           pCmd->GetNetLinkID().c_str(), pCmd->GetTransID().c_str(), usiAnswerType,
-                                           pBlock);
+    const int iRet = Channel()->SendAnswer(pCmd->GetServiceID(), pCmd->GetNetElemType(), pCmd->GetNetLinkID().c_str(),
+                                           pCmd->GetTransID().c_str(), usiAnswerType, pBlock);
     ReleaseSecurityBlock(pBlock);
     return iRet;
 }
@@ -225,10 +213,11 @@ int CSecurityServer::HandlePublicKeyRequestImplement(CCmd* pCmd) {
         if (tHeader.uiRspCode != 0) {
             KEYX_DEBUG("Security_Server HandlePublicKeyReq fail: KEP_SUCCEED != uiRspCode");
         } else if (!oRequest.Parse(pszXml)) {
-            KEYX_DEBUG("Security_Server HandlePublicKeyReq fail: Parse  msgblocksize:%lu, char length:%lu, "
-                       "SECURITY_MESSAGE_MIN_LENGTH:%u",
-                       static_cast<unsigned long>(uiLen), static_cast<unsigned long>(std::strlen(pszXml)),
-                       SECURITY_MESSAGE_MIN_LENGTH);
+            KEYX_DEBUG(
+                "Security_Server HandlePublicKeyReq fail: Parse  msgblocksize:%lu, char length:%lu, "
+                "SECURITY_MESSAGE_MIN_LENGTH:%u",
+                static_cast<unsigned long>(uiLen), static_cast<unsigned long>(std::strlen(pszXml)),
+                SECURITY_MESSAGE_MIN_LENGTH);
             KEYX_DEBUG("%s", pszXml);
         } else {
             int iRnsVersion = 0;
@@ -335,10 +324,11 @@ int CSecurityServer::HandleExchangeKeyRequestImplement(CCmd* pCmd, VESK::CAES* p
         const char* pszXml = oCopy.Text() + SECURITY_MESSAGE_MIN_LENGTH;
         VESK::CXml oRequest;
         if (!oRequest.Parse(pszXml)) {
-            KEYX_DEBUG("Security_Server HandleExchangeKeyRequestImplement fail: Parse  msgblocksize:%lu, char "
-                       "length:%lu, SECURITY_MESSAGE_MIN_LENGTH:%u",
-                       static_cast<unsigned long>(uiLen), static_cast<unsigned long>(std::strlen(pszXml)),
-                       SECURITY_MESSAGE_MIN_LENGTH);
+            KEYX_DEBUG(
+                "Security_Server HandleExchangeKeyRequestImplement fail: Parse  msgblocksize:%lu, char "
+                "length:%lu, SECURITY_MESSAGE_MIN_LENGTH:%u",
+                static_cast<unsigned long>(uiLen), static_cast<unsigned long>(std::strlen(pszXml)),
+                SECURITY_MESSAGE_MIN_LENGTH);
             KEYX_DEBUG("%s", pszXml);
         } else {
             uiRspCode = static_cast<uint32_t>(ParseReqExchangeKeyXml(oRequest, strTransID, pKey));
@@ -556,9 +546,7 @@ bool CSecurityServer::SecurityDecrypt(const std::string& strTransID, const std::
     return RandomIvDecrypt(oAes, strIn, pOut, iOutLen, "SecurityDecrypt");
 }
 
-bool CSecurityServer::CheckIVEncodeType() const {
-    return m_iVersion >= EXCHANGE_NEWEST_VERSION;
-}
+bool CSecurityServer::CheckIVEncodeType() const { return m_iVersion >= EXCHANGE_NEWEST_VERSION; }
 
 bool CSecurityServer::EncryptString(const std::string& strTransID, const char* pIn, char* pOut, int iOutSize) {
     VESK::CAES oAes;
@@ -582,27 +570,25 @@ bool CSecurityServer::DecryptCbcString(const std::string& strTransID, const char
     return GetAES(strTransID, oAes) && oAes.DecryptCbcString(pIn, pIV, pOut, iOutSize);
 }
 
-bool CSecurityServer::EncryptCbcByRandomIV(const std::string& strTransID, const char* pIn, int iInLen,
-                                           const char* pIV, int iIVLen, char* pOut, int iOutSize) {
+bool CSecurityServer::EncryptCbcByRandomIV(const std::string& strTransID, const char* pIn, int iInLen, const char* pIV,
+                                           int iIVLen, char* pOut, int iOutSize) {
     VESK::CAES oAes;
     return GetAES(strTransID, oAes) && oAes.EncryptCbcByRandomIV(pIn, iInLen, pIV, iIVLen, pOut, iOutSize);
 }
 
-bool CSecurityServer::DecryptCbcByRandomIV(const std::string& strTransID, const char* pIn, const char* pIV,
-                                           int iIVLen, char* pOut, int iOutSize) {
+bool CSecurityServer::DecryptCbcByRandomIV(const std::string& strTransID, const char* pIn, const char* pIV, int iIVLen,
+                                           char* pOut, int iOutSize) {
     VESK::CAES oAes;
     int iOutLen = iOutSize;
     return GetAES(strTransID, oAes) && oAes.DecryptCbcByRandomIV(pIn, pIV, iIVLen, pOut, iOutLen);
 }
 
-bool CSecurityServer::EncodeCbcSaltString(const std::string& strTransID, const char* pIn, char* pOut,
-                                          int iOutSize) {
+bool CSecurityServer::EncodeCbcSaltString(const std::string& strTransID, const char* pIn, char* pOut, int iOutSize) {
     VESK::CAES oAes;
     return GetAES(strTransID, oAes) && oAes.EncodeCbcSaltString(pIn, pOut, iOutSize);
 }
 
-bool CSecurityServer::DncodeCbcSaltString(const std::string& strTransID, const char* pIn, char* pOut,
-                                          int iOutSize) {
+bool CSecurityServer::DncodeCbcSaltString(const std::string& strTransID, const char* pIn, char* pOut, int iOutSize) {
     VESK::CAES oAes;
     return GetAES(strTransID, oAes) && oAes.DncodeCbcSaltString(pIn, pOut, iOutSize);
 }
@@ -619,24 +605,14 @@ bool CSecurityServer::DecryptBinary(const std::string& strTransID, const unsigne
     return GetAES(strTransID, oAes) && oAes.DecryptBinary(pIn, iLen, pOut);
 }
 
-int CSecurityServer::GetStringEncryptedBufferLen(int iLen) {
-    return EncryptedTextBufferLen(iLen);
-}
+int CSecurityServer::GetStringEncryptedBufferLen(int iLen) { return EncryptedTextBufferLen(iLen); }
 
-int CSecurityServer::GetStringEncryptedBufferLen(const char* pszText) {
-    return EncryptedTextBufferLen(pszText);
-}
+int CSecurityServer::GetStringEncryptedBufferLen(const char* pszText) { return EncryptedTextBufferLen(pszText); }
 
-int CSecurityServer::GetStringDecryptedBufferLen(int iLen) {
-    return DecryptedTextBufferLen(iLen);
-}
+int CSecurityServer::GetStringDecryptedBufferLen(int iLen) { return DecryptedTextBufferLen(iLen); }
 
-int CSecurityServer::GetStringDecryptedBufferLen(const char* pszText) {
-    return DecryptedTextBufferLen(pszText);
-}
+int CSecurityServer::GetStringDecryptedBufferLen(const char* pszText) { return DecryptedTextBufferLen(pszText); }
 
-int CSecurityServer::GetSecurityDecryptBufferLen(const std::string& strIn) {
-    return RandomIvDecryptBufferLen(strIn);
-}
+int CSecurityServer::GetSecurityDecryptBufferLen(const std::string& strIn) { return RandomIvDecryptBufferLen(strIn); }
 
 }  // namespace BP

@@ -21,7 +21,7 @@ using namespace nettest;
 namespace {
 
 struct SpyLog {
-    std::vector<int> routed;  // element types in routing order
+    std::vector<int> routed;                    // element types in routing order
     std::vector<std::pair<int, int>> commands;  // (element type, command type)
     std::vector<int> setdowns;
     std::vector<int> deleted;
@@ -142,16 +142,22 @@ TEST(ElementMgrTest, CommandsGoToTheElementOrStraightToAnOpenLink) {
         bool toElement;
         int openLinkSends;
     } cases[] = {
-        {CMD_SEND, 5, "open", false, 1},       // open link: straight to it
-        {CMD_SEND, 5, "opening", false, 0},    // link not open: dropped
-        {CMD_SEND, 5, "unknown", true, 0},     // no such link: the element decides
-        {CMD_SEND, 5, "", true, 0},            // broadcast: the element
-        {CMD_CREATE_LINK, 5, "", true, 0},         {CMD_DESTROY_LINK, 5, "", true, 0},
-        {CMD_CREATE_LINK_SYNC, 5, "", true, 0},    {CMD_DESTROY_LINK_SYNC, 5, "", true, 0},
-        {CMD_SET_LINK_AUTH, 5, "open", true, 0},   {CMD_CREATE_CLIENT_LINK, 5, "", true, 0},
-        {CMD_UNDEF, 5, "", false, 0},              {CMD_RECEIVE, 5, "", false, 0},
-        {CMD_LIMIT, 5, "", false, 0},              {CMD_START_NETELEMENT, 5, "", false, 0},
-        {CMD_STOP_NETELEMENT, 5, "", false, 0},    {CMD_SEND, 6, "open", false, 0},  // unknown element
+        {CMD_SEND, 5, "open", false, 1},     // open link: straight to it
+        {CMD_SEND, 5, "opening", false, 0},  // link not open: dropped
+        {CMD_SEND, 5, "unknown", true, 0},   // no such link: the element decides
+        {CMD_SEND, 5, "", true, 0},          // broadcast: the element
+        {CMD_CREATE_LINK, 5, "", true, 0},
+        {CMD_DESTROY_LINK, 5, "", true, 0},
+        {CMD_CREATE_LINK_SYNC, 5, "", true, 0},
+        {CMD_DESTROY_LINK_SYNC, 5, "", true, 0},
+        {CMD_SET_LINK_AUTH, 5, "open", true, 0},
+        {CMD_CREATE_CLIENT_LINK, 5, "", true, 0},
+        {CMD_UNDEF, 5, "", false, 0},
+        {CMD_RECEIVE, 5, "", false, 0},
+        {CMD_LIMIT, 5, "", false, 0},
+        {CMD_START_NETELEMENT, 5, "", false, 0},
+        {CMD_STOP_NETELEMENT, 5, "", false, 0},
+        {CMD_SEND, 6, "open", false, 0},  // unknown element
     };
     for (const auto& c : cases) {
         log.commands.clear();

@@ -31,9 +31,7 @@ using namespace nettest;
 
 namespace {
 
-int64_t Now() {
-    return OSTime::Instance()->Time();
-}
+int64_t Now() { return OSTime::Instance()->Time(); }
 
 // A link without a socket: writes are recorded, opening and closing are counted.
 class FakeLink : public ILink {
@@ -257,8 +255,8 @@ TEST(LinkSendTest, StaleMessagesAreDroppedBeforeWriting) {
     link.Send(big.data(), static_cast<uint32_t>(big.size()), false);
     SendText(&link, "fresh");
     auto it = link.m_sendList.begin();
-    (*it)->buftime = Now() - 11;     // short and 11 s old: dropped
-    (*++it)->buftime = Now() - 11;   // 2 MiB keeps 45 s
+    (*it)->buftime = Now() - 11;    // short and 11 s old: dropped
+    (*++it)->buftime = Now() - 11;  // 2 MiB keeps 45 s
     link.accept = INT_MAX;
     link.DoSend();
     ASSERT_EQ(2u, link.writes.size());
@@ -453,7 +451,8 @@ TEST_F(CommandFixture, SendWithoutLinkIdReachesEveryFiledLink) {
     CNetElemenThreadMgr::instance().SetMultiLinkConfig(true);
     Handle(MakeCreateCmd(CMD_CREATE_LINK_SYNC, 55, "S2", "127.0.0.1", port));
     ASSERT_EQ(2u, client->GetLinkCount());
-    ASSERT_TRUE(Pump({&mgr}, [&] { return reg->Count() == 2 && reg->At(0)->Opens() == 1 && reg->At(1)->Opens() == 1; }));
+    ASSERT_TRUE(
+        Pump({&mgr}, [&] { return reg->Count() == 2 && reg->At(0)->Opens() == 1 && reg->At(1)->Opens() == 1; }));
 
     ACE_SOCK_Stream peers[2];
     ASSERT_EQ(0, acceptor.accept(peers[0]));
@@ -516,8 +515,8 @@ TEST(ElementDispatcherTest, SyncCreateAndDestroyAreAnswered) {
     uint16_t port = static_cast<uint16_t>(kep::test::freeTcpPort());
     ASSERT_EQ(0, acceptor.open(ACE_INET_Addr(port, "127.0.0.1"), 1));
 
-    CCmd* create = MakeCreateCmd(CMD_CREATE_LINK_SYNC, type, CMKTransID::Instance().GenerateTransID(), "127.0.0.1",
-                                 port);
+    CCmd* create =
+        MakeCreateCmd(CMD_CREATE_LINK_SYNC, type, CMKTransID::Instance().GenerateTransID(), "127.0.0.1", port);
     CCmd* answer = CDispatcher::instance().dispatcherSyncMsgOut(create, 5);
     ASSERT_NE(nullptr, answer);
     EXPECT_EQ(CMD_CREATE_LINK_SYNC, answer->GetCmdType());

@@ -15,9 +15,14 @@ struct KibCase {
 
 TEST(NetConfigTest, SizesInKibFallBackToTheirDefaults) {
     const KibCase cases[] = {
-        {0, 1048576, 16777216},      {1, 1024, 1024},         {2, 2048, 2048},
-        {1024, 1048576, 1048576},    {1025, 1048576, 1049600}, {16384, 1048576, 16777216},
-        {16385, 1048576, 16777216},  {0xFFFFFFFFu, 1048576, 16777216},
+        {0, 1048576, 16777216},
+        {1, 1024, 1024},
+        {2, 2048, 2048},
+        {1024, 1048576, 1048576},
+        {1025, 1048576, 1049600},
+        {16384, 1048576, 16777216},
+        {16385, 1048576, 16777216},
+        {0xFFFFFFFFu, 1048576, 16777216},
     };
     for (const KibCase& c : cases) {
         CNetProtocolConfig config;
@@ -55,8 +60,8 @@ TEST(NetConfigTest, DefaultsAndRuledSetters) {
         const char* text;
         enLinkType transport;
         bool server;
-    } texts[] = {{"udp", LTYPE_UDP, true},  {"UDP", LTYPE_UDP, true},   {"Udp", LTYPE_UDP, true},
-                 {"TCP", LTYPE_TCP, true},  {"", LTYPE_TCP, true},      {"udp ", LTYPE_TCP, true},
+    } texts[] = {{"udp", LTYPE_UDP, true},     {"UDP", LTYPE_UDP, true},     {"Udp", LTYPE_UDP, true},
+                 {"TCP", LTYPE_TCP, true},     {"", LTYPE_TCP, true},        {"udp ", LTYPE_TCP, true},
                  {"CLIENT", LTYPE_TCP, false}, {"client", LTYPE_TCP, false}, {"Server", LTYPE_TCP, true}};
     for (const auto& t : texts) {
         CNetElementConfig element;

@@ -44,9 +44,7 @@ PumpThread::PumpThread(BP::CNetElementMgr* mgr) : m_stop(false) {
     });
 }
 
-PumpThread::~PumpThread() {
-    Stop();
-}
+PumpThread::~PumpThread() { Stop(); }
 
 void PumpThread::Stop() {
     m_stop.store(true);
@@ -153,9 +151,9 @@ bool MakePki(const std::string& dir, const std::string& san, Pki& pki, std::stri
     pki.dir = dir;
     pki.caCert = dir + "/ca.pem";
     pki.caKey = dir + "/ca.key";
-    return Run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", pki.caKey, "-out",
-                pki.caCert, "-subj", "/CN=Net Test CA", "-days", "2", "-addext", "basicConstraints=critical,CA:TRUE",
-                "-addext", "keyUsage=critical,keyCertSign,cRLSign"},
+    return Run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", pki.caKey, "-out", pki.caCert,
+                "-subj", "/CN=Net Test CA", "-days", "2", "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
+                "keyUsage=critical,keyCertSign,cRLSign"},
                error) &&
            MakeServerCert(pki, san, "server", error);
 }
@@ -163,9 +161,28 @@ bool MakePki(const std::string& dir, const std::string& san, Pki& pki, std::stri
 bool MakeServerCert(Pki& pki, const std::string& san, const std::string& tag, std::string* error) {
     pki.serverCert = pki.dir + "/" + tag + ".cer";
     pki.serverKey = pki.dir + "/" + tag + ".key";
-    return Run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-keyout", pki.serverKey, "-passout",
-                "pass:" + pki.passPhrase, "-out", pki.serverCert, "-subj", "/CN=net-test-server", "-days", "2",
-                "-CA", pki.caCert, "-CAkey", pki.caKey, "-addext", "subjectAltName=" + san, "-addext",
+    return Run({"openssl",
+                "req",
+                "-x509",
+                "-newkey",
+                "rsa:2048",
+                "-keyout",
+                pki.serverKey,
+                "-passout",
+                "pass:" + pki.passPhrase,
+                "-out",
+                pki.serverCert,
+                "-subj",
+                "/CN=net-test-server",
+                "-days",
+                "2",
+                "-CA",
+                pki.caCert,
+                "-CAkey",
+                pki.caKey,
+                "-addext",
+                "subjectAltName=" + san,
+                "-addext",
                 "basicConstraints=CA:FALSE"},
                error);
 }

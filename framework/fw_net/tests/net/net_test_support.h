@@ -31,7 +31,7 @@ struct ProtoEvents {
     int timeouts = 0;
     std::string received;
     std::vector<std::pair<int, std::string>> reports;  // LinkStatusReport(state, trans)
-    BP::ILink* link = nullptr;                          // valid while the link lives
+    BP::ILink* link = nullptr;                         // valid while the link lives
 
     std::string Received() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -193,7 +193,7 @@ bool WaitClosed(int fd, int timeoutMs);
 // Certificates for TLS tests, made with the openssl command line.
 struct Pki {
     std::string dir;
-    std::string caCert;      // CA certificate (PEM)
+    std::string caCert;  // CA certificate (PEM)
     std::string caKey;
     std::string serverCert;  // server certificate signed by the CA
     std::string serverKey;   // encrypted with `passPhrase`

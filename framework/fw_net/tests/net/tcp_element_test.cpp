@@ -68,7 +68,8 @@ TEST(TcpElementTest, ClientAndServerExchangeAndSeeEachOthersClose) {
     std::string big(300000, 'z');
     SendText(link, "hello ");
     SendText(link, big);
-    ASSERT_TRUE(Pump({&mgr}, [&] { return serverReg->Count() == 1 && serverReg->At(0)->Received() == "hello " + big; }));
+    ASSERT_TRUE(
+        Pump({&mgr}, [&] { return serverReg->Count() == 1 && serverReg->At(0)->Received() == "hello " + big; }));
     ILink* accepted = serverReg->At(0)->link;
     ASSERT_NE(nullptr, accepted);
     EXPECT_TRUE(accepted->m_bNoSSL);
@@ -124,7 +125,7 @@ TEST(TcpElementTest, MessagesQueuedWhileDisconnectedGoOutAfterReconnect) {
     mgr.AddElement(20, client);
     ILink* link = AddClientLink(client, "cli", "127.0.0.1", port);
     ASSERT_TRUE(Pump({&mgr}, [&] { return link->m_ulConnectTimes >= 2; }));  // refused, retried
-    SendText(link, "queued");  // no connection: the message waits
+    SendText(link, "queued");                                                // no connection: the message waits
     EXPECT_EQ(1u, link->GetSendQueueSize());
 
     CTCPServer* server = MakeServer(mgr, 10, port, serverReg);

@@ -30,8 +30,8 @@ namespace {
 const char* const kKeyText = "ZW5jcnlwdGVkLXBhc3MtcGhyYXNl";  // what net.xml would hold
 
 struct TlsFixture : public ::testing::Test {
-    TlsFixture() : home("net-tls"), serverReg(std::make_shared<ProtoRegistry>()),
-                   clientReg(std::make_shared<ProtoRegistry>()) {}
+    TlsFixture()
+        : home("net-tls"), serverReg(std::make_shared<ProtoRegistry>()), clientReg(std::make_shared<ProtoRegistry>()) {}
 
     void SetUp() override {
         // The command-line client must not wait on the test's input.
@@ -115,7 +115,8 @@ TEST_F(TlsFixture, ClientAndServerExchangeInsideTls) {
     std::string big(100000, 'q');
     SendText(link, "secret ");
     SendText(link, big);
-    ASSERT_TRUE(Pump({&mgr}, [&] { return serverReg->Count() == 1 && serverReg->At(0)->Received() == "secret " + big; }));
+    ASSERT_TRUE(
+        Pump({&mgr}, [&] { return serverReg->Count() == 1 && serverReg->At(0)->Received() == "secret " + big; }));
     ILink* accepted = serverReg->At(0)->link;
     ASSERT_NE(nullptr, accepted);
     EXPECT_FALSE(accepted->m_bNoSSL);
@@ -161,7 +162,8 @@ TEST_F(TlsFixture, UrgentMessageWaitsBehindATlsWriteThatMustBeRetried) {
     // Reading again, the server gets every message whole, the urgent one after the held one.
     serverPump.reset(new PumpThread(&serverMgr));
     expected += "HB";
-    ASSERT_TRUE(Pump({&mgr}, [&] { return serverReg->At(0)->Received().size() >= expected.size(); }, 20000));
+    ASSERT_TRUE(Pump(
+        {&mgr}, [&] { return serverReg->At(0)->Received().size() >= expected.size(); }, 20000));
     EXPECT_TRUE(serverReg->At(0)->Received() == expected);
     EXPECT_EQ(LSTATE_OPEN, link->m_enLinkState);
 }
@@ -228,17 +230,25 @@ struct SClientCase {
 TEST_F(TlsFixture, ServerSpeaksTls12WithItsCipherListOnly) {
     StartServer();
     const SClientCase cases[] = {
-        {"TLS 1.2 with the chain verified", {"-tls1_2", "-CAfile", pki.caCert, "-verify_return_error", "-verify_ip",
-                                              "127.0.0.1"}, true, "TLSv1.2"},
-        {"listed DHE suite", {"-tls1_2", "-cipher", "DHE-RSA-AES128-GCM-SHA256", "-CAfile", pki.caCert}, true,
+        {"TLS 1.2 with the chain verified",
+         {"-tls1_2", "-CAfile", pki.caCert, "-verify_return_error", "-verify_ip", "127.0.0.1"},
+         true,
+         "TLSv1.2"},
+        {"listed DHE suite",
+         {"-tls1_2", "-cipher", "DHE-RSA-AES128-GCM-SHA256", "-CAfile", pki.caCert},
+         true,
          "DHE-RSA-AES128-GCM-SHA256"},
-        {"listed ECDHE suite", {"-tls1_2", "-cipher", "ECDHE-RSA-AES256-GCM-SHA384", "-CAfile", pki.caCert}, true,
+        {"listed ECDHE suite",
+         {"-tls1_2", "-cipher", "ECDHE-RSA-AES256-GCM-SHA384", "-CAfile", pki.caCert},
+         true,
          "ECDHE-RSA-AES256-GCM-SHA384"},
         {"TLS 1.3", {"-tls1_3"}, false, "alert protocol version"},
         {"TLS 1.1", {"-tls1_1", "-cipher", "DEFAULT@SECLEVEL=0"}, false, "alert protocol version"},
         {"TLS 1.0", {"-tls1", "-cipher", "DEFAULT@SECLEVEL=0"}, false, "alert protocol version"},
         {"suite outside the list", {"-tls1_2", "-cipher", "AES128-GCM-SHA256"}, false, "alert handshake failure"},
-        {"CBC suite outside the list", {"-tls1_2", "-cipher", "ECDHE-RSA-AES128-SHA256"}, false,
+        {"CBC suite outside the list",
+         {"-tls1_2", "-cipher", "ECDHE-RSA-AES128-SHA256"},
+         false,
          "alert handshake failure"},
     };
     for (const SClientCase& c : cases) {
@@ -297,8 +307,8 @@ TEST_F(TlsFixture, RefusedServerCertificateAnswersTheSyncCreate) {
     ASSERT_EQ(0, commu->open("net-tls-commu", true));
     ASSERT_EQ(0, CNetElemenThreadMgr::instance().addToMap(type, commu));
 
-    CCmd* create = MakeCreateCmd(CMD_CREATE_LINK_SYNC, type, CMKTransID::Instance().GenerateTransID(), "127.0.0.1",
-                                 port);
+    CCmd* create =
+        MakeCreateCmd(CMD_CREATE_LINK_SYNC, type, CMKTransID::Instance().GenerateTransID(), "127.0.0.1", port);
     LinkCreateRecord* record = reinterpret_cast<LinkCreateRecord*>(create->GetMsgBlock()->rd_ptr());
     record->bReplyAtOnce = 0;
     record->bVerifyCert = 1;

@@ -45,8 +45,8 @@ public:
         const std::string strBytes = keyx_test::BlockBytes(pCmd->GetMsgBlock());
         {
             std::lock_guard<std::mutex> oGuard(m_mutex);
-            m_aSent.push_back(Sent{pCmd->GetReqID(), pCmd->GetServiceID(), pCmd->GetNetElemType(),
-                                   pCmd->GetNetLinkID(), pCmd->GetTransID(), strBytes});
+            m_aSent.push_back(Sent{pCmd->GetReqID(), pCmd->GetServiceID(), pCmd->GetNetElemType(), pCmd->GetNetLinkID(),
+                                   pCmd->GetTransID(), strBytes});
         }
         if (pCmd->GetReqID() != ZORV_GET_PUBKEY_REQ && pCmd->GetReqID() != ZORV_KEY_EXCHANGE_REQ) {
             return 0;
@@ -155,8 +155,8 @@ TEST_F(DispatcherChannel, ServerAnswersOnTheRequestLinkAndEndsTheTransaction) {
     ASSERT_TRUE(oServer.Init());
     const std::string strReq = keyx_test::WithXml(
         std::string(122, '\0'), "<?xml version=\"1.0\"?><Content><RnsVersion>3</RnsVersion></Content>");
-    BP::CCmd* pCmd = keyx_test::MakeCmd(ZORV_GET_PUBKEY_REQ, "000000BP000020990101000000000042", strReq, kLink, 12,
-                                        kElem);
+    BP::CCmd* pCmd =
+        keyx_test::MakeCmd(ZORV_GET_PUBKEY_REQ, "000000BP000020990101000000000042", strReq, kLink, 12, kElem);
     EXPECT_EQ(oServer.HandlePublicKeyRequest(pCmd), 0);
     delete pCmd;
     const std::vector<Sent> aSent = m_pLink->WaitFor(1);

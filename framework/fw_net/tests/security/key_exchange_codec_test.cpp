@@ -27,8 +27,8 @@ std::string Hex(const unsigned char* p, size_t n) {
 }
 
 // PBKDF2-HMAC-SHA-256 by the openssl command line, as lower-case hex.
-std::string OpensslPbkdf2(const unsigned char* pPass, size_t uiPassLen, const unsigned char* pSalt,
-                          size_t uiSaltLen, int iIterations) {
+std::string OpensslPbkdf2(const unsigned char* pPass, size_t uiPassLen, const unsigned char* pSalt, size_t uiSaltLen,
+                          int iIterations) {
     std::string strOut;
     const int iStatus = kep::test::runCommand(
         {"openssl", "kdf", "-keylen", "32", "-kdfopt", "digest:SHA256", "-kdfopt", "hexpass:" + Hex(pPass, uiPassLen),
@@ -161,10 +161,10 @@ TEST(KeyExchangeLayout, RequestMessageBytes) {
     }
     const uint32_t uiPacket = 122 + static_cast<uint32_t>(strXml.size());
     EXPECT_EQ(std::vector<unsigned char>(p + 112, p + 122),
-              (std::vector<unsigned char>{static_cast<unsigned char>(uiPacket >> 24),
-                                          static_cast<unsigned char>(uiPacket >> 16),
-                                          static_cast<unsigned char>(uiPacket >> 8), static_cast<unsigned char>(uiPacket),
-                                          0, 1, 0, 0, 0, static_cast<unsigned char>(strXml.size())}));
+              (std::vector<unsigned char>{
+                  static_cast<unsigned char>(uiPacket >> 24), static_cast<unsigned char>(uiPacket >> 16),
+                  static_cast<unsigned char>(uiPacket >> 8), static_cast<unsigned char>(uiPacket), 0, 1, 0, 0, 0,
+                  static_cast<unsigned char>(strXml.size())}));
     EXPECT_EQ(strMsg.substr(122), strXml);
     EXPECT_EQ(keyx_test::XmlOf(strMsg), strXml);
 }
@@ -187,9 +187,8 @@ TEST(KeyExchangeLayout, AnswerKeepsRequestHeader) {
     ReleaseSecurityBlock(pReq);
 
     const std::string strXml = "<Content/>";
-    ACE_Message_Block* pAns =
-        MakeSecurityAnswer(reinterpret_cast<const unsigned char*>(strReq.data()), strReq.size(), 0x9A00, 0,
-                           strXml.data(), static_cast<uint32_t>(strXml.size()));
+    ACE_Message_Block* pAns = MakeSecurityAnswer(reinterpret_cast<const unsigned char*>(strReq.data()), strReq.size(),
+                                                 0x9A00, 0, strXml.data(), static_cast<uint32_t>(strXml.size()));
     const std::string strAns = keyx_test::BlockBytes(pAns);
     ReleaseSecurityBlock(pAns);
     const SecurityMsgHeader tAns = keyx_test::HeaderOf(strAns);
@@ -203,8 +202,8 @@ TEST(KeyExchangeLayout, AnswerKeepsRequestHeader) {
     EXPECT_EQ(strAns.size(), 122 + strXml.size());
 
     // Without XML: exactly 122 bytes with an empty body item.
-    pAns = MakeSecurityAnswer(reinterpret_cast<const unsigned char*>(strReq.data()), strReq.size(), 0x9A01, 2,
-                              nullptr, 0);
+    pAns =
+        MakeSecurityAnswer(reinterpret_cast<const unsigned char*>(strReq.data()), strReq.size(), 0x9A01, 2, nullptr, 0);
     const std::string strEmpty = keyx_test::BlockBytes(pAns);
     ReleaseSecurityBlock(pAns);
     ASSERT_EQ(strEmpty.size(), 122u);
@@ -249,8 +248,7 @@ TEST(FieldBufferLengths, Formulas) {
     EXPECT_EQ(BP::CSecurityClient::GetStringEncryptedBufferLen(INT_MAX), 0);  // no overflow
 
     // The decrypt buffer of a random-IV text counts only the part before "$".
-    EXPECT_EQ(BP::CSecurityClient::GetSecurityDecryptBufferLen(std::string(24, 'A') + "$#" + std::string(24, 'B')),
-              19);
+    EXPECT_EQ(BP::CSecurityClient::GetSecurityDecryptBufferLen(std::string(24, 'A') + "$#" + std::string(24, 'B')), 19);
     EXPECT_EQ(BP::CSecurityServer::GetSecurityDecryptBufferLen(std::string(44, 'A') + "$0123456789abcdef"), 34);
     EXPECT_EQ(BP::CSecurityServer::GetSecurityDecryptBufferLen(std::string(64, 'A')), 49);
     EXPECT_EQ(BP::CSecurityServer::GetSecurityDecryptBufferLen(""), 1);

@@ -29,27 +29,22 @@ namespace {
 const char* const kLink = "SCU#link-1";
 
 int64_t g_llNow = 1700000000;
-int64_t FakeNow() {
-    return g_llNow;
-}
+int64_t FakeNow() { return g_llNow; }
 
 std::string Base64(const std::string& strBytes) {
-    std::vector<unsigned char> aOut(static_cast<size_t>(VESK::CBase64::GetEncodeBinarySize(
-                                        static_cast<int>(strBytes.size()))) +
-                                    1);
+    std::vector<unsigned char> aOut(
+        static_cast<size_t>(VESK::CBase64::GetEncodeBinarySize(static_cast<int>(strBytes.size()))) + 1);
     int iLen = static_cast<int>(aOut.size());
-    if (strBytes.empty() ||
-        !VESK::CBase64::EncodeBinary(reinterpret_cast<const unsigned char*>(strBytes.data()),
-                                     static_cast<int>(strBytes.size()), aOut.data(), iLen)) {
+    if (strBytes.empty() || !VESK::CBase64::EncodeBinary(reinterpret_cast<const unsigned char*>(strBytes.data()),
+                                                         static_cast<int>(strBytes.size()), aOut.data(), iLen)) {
         return std::string();
     }
     return std::string(reinterpret_cast<const char*>(aOut.data()), static_cast<size_t>(iLen));
 }
 
 std::string Unbase64(const std::string& strText) {
-    std::vector<unsigned char> aOut(static_cast<size_t>(VESK::CBase64::GetDecodeBinarySize(
-                                        static_cast<int>(strText.size()))) +
-                                    1);
+    std::vector<unsigned char> aOut(
+        static_cast<size_t>(VESK::CBase64::GetDecodeBinarySize(static_cast<int>(strText.size()))) + 1);
     int iLen = static_cast<int>(aOut.size());
     if (strText.empty() || !VESK::CBase64::DecodeBinary(reinterpret_cast<const unsigned char*>(strText.data()),
                                                         static_cast<int>(strText.size()), aOut.data(), iLen)) {
@@ -79,11 +74,10 @@ std::string Unhex(const std::string& strHex) {
 // Independent PBKDF2-HMAC-SHA-256 (32 bytes) by the openssl command line.
 std::string OpensslPbkdf2(const std::string& strPass, const std::string& strSalt, int iIterations) {
     std::string strOut;
-    const int iStatus = kep::test::runCommand({"openssl", "kdf", "-keylen", "32", "-kdfopt", "digest:SHA256",
-                                               "-kdfopt", "hexpass:" + Hex(strPass), "-kdfopt",
-                                               "hexsalt:" + Hex(strSalt), "-kdfopt",
-                                               "iter:" + std::to_string(iIterations), "PBKDF2"},
-                                              &strOut);
+    const int iStatus = kep::test::runCommand(
+        {"openssl", "kdf", "-keylen", "32", "-kdfopt", "digest:SHA256", "-kdfopt", "hexpass:" + Hex(strPass), "-kdfopt",
+         "hexsalt:" + Hex(strSalt), "-kdfopt", "iter:" + std::to_string(iIterations), "PBKDF2"},
+        &strOut);
     EXPECT_EQ(iStatus, 0) << strOut;
     std::string strHex;
     for (char c : strOut) {
@@ -109,9 +103,8 @@ std::string RsaDecrypt(const std::string& strCipher, bool bOaep) {
     std::unique_ptr<VESK::CRSA_Private_Key> pKey(VESK::CRSA_Key::GetInstance()->DupPrivateKey());
     std::vector<unsigned char> aOut(1024);
     int iLen = 0;
-    const bool bOk =
-        bOaep ? pKey->Decrypt(strCipher.data(), static_cast<int>(strCipher.size()), aOut.data(), iLen, 4)
-              : pKey->Decrypt(strCipher.data(), static_cast<int>(strCipher.size()), aOut.data(), iLen);
+    const bool bOk = bOaep ? pKey->Decrypt(strCipher.data(), static_cast<int>(strCipher.size()), aOut.data(), iLen, 4)
+                           : pKey->Decrypt(strCipher.data(), static_cast<int>(strCipher.size()), aOut.data(), iLen);
     if (!bOk || iLen < 0) {
         return std::string();
     }
@@ -150,7 +143,7 @@ std::string ClientFingerprint(const BP::CSecurityClient& oClient) {
 }
 
 std::string Message(uint16_t usiType, const std::string& strTransID, const std::string& strXml,
-                     uint32_t uiRspCode = 0) {
+                    uint32_t uiRspCode = 0) {
     SecurityMsgHeader tHeader = BP::keyx::MakeRequestHeader(usiType, 0, strTransID);
     tHeader.uiRspCode = uiRspCode;
     ACE_Message_Block* pBlock =
@@ -161,8 +154,9 @@ std::string Message(uint16_t usiType, const std::string& strTransID, const std::
 }
 
 std::string PubKeyXml(const char* pszRnsVersion) {
-    std::string strXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Content><CameraCode/><DomainCode/>"
-                         "<DestModule>SCU</DestModule><DeviceCode/><NVRCode/>";
+    std::string strXml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Content><CameraCode/><DomainCode/>"
+        "<DestModule>SCU</DestModule><DeviceCode/><NVRCode/>";
     if (pszRnsVersion != nullptr) {
         strXml += std::string("<RnsVersion>") + pszRnsVersion + "</RnsVersion>";
     }
@@ -170,15 +164,16 @@ std::string PubKeyXml(const char* pszRnsVersion) {
 }
 
 struct ExchangeXml {
-    std::string strCipher;           // raw RSA cipher text (Base64-encoded into the XML)
-    const char* pszVersion = "2";    // null: no Content/Version
-    const char* pszRnc = nullptr;    // text as sent
+    std::string strCipher;         // raw RSA cipher text (Base64-encoded into the XML)
+    const char* pszVersion = "2";  // null: no Content/Version
+    const char* pszRnc = nullptr;  // text as sent
     const char* pszClientVersion = nullptr;
 };
 
 std::string ExchangeRequestXml(const ExchangeXml& tXml) {
-    std::string strXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Content><CameraCode/><DomainCode/>"
-                         "<DestModule/><DeviceCode/><NVRCode/><RnsVersion>3</RnsVersion>";
+    std::string strXml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Content><CameraCode/><DomainCode/>"
+        "<DestModule/><DeviceCode/><NVRCode/><RnsVersion>3</RnsVersion>";
     strXml += "<ExchangKeyAndTransID>" + Base64(tXml.strCipher) + "</ExchangKeyAndTransID>";
     if (tXml.pszVersion != nullptr) {
         strXml += std::string("<Version>") + tXml.pszVersion + "</Version>";
@@ -239,11 +234,11 @@ protected:
 TEST(SecurityExchangeGenerations, EveryGenerationAgreesOnTheSameKey) {
     struct Case {
         const char* pszName;
-        const char* pszAnnounce;    // RnsVersion seen by the server (null: none)
-        bool bPkcs1;                // server's Version element removed on the way
+        const char* pszAnnounce;       // RnsVersion seen by the server (null: none)
+        bool bPkcs1;                   // server's Version element removed on the way
         const char* pszServerVersion;  // expected, null: absent
-        size_t uiRnsLen;            // 0: no RNS
-        int iIterations;            // 0: no derivation
+        size_t uiRnsLen;               // 0: no RNS
+        int iIterations;               // 0: no derivation
         bool bBase64Iv;
     };
     const Case aCases[] = {
@@ -267,7 +262,7 @@ TEST(SecurityExchangeGenerations, EveryGenerationAgreesOnTheSameKey) {
             }
             const std::string strXml = XmlOf(strMsg);
             return WithXml(strMsg, c.pszAnnounce == nullptr ? DropElem(strXml, "RnsVersion")
-                                                             : SetElem(strXml, "RnsVersion", c.pszAnnounce));
+                                                            : SetElem(strXml, "RnsVersion", c.pszAnnounce));
         };
         oChannel.onAnswer = [&c](unsigned int uiType, const std::string& strMsg) {
             if (uiType != ZORV_GET_PUBKEY_RSP || !c.bPkcs1) {
@@ -278,8 +273,7 @@ TEST(SecurityExchangeGenerations, EveryGenerationAgreesOnTheSameKey) {
         BP::CSecurityClient oClient;
         oClient.SetChannel(&oChannel);
 
-        ASSERT_EQ(oClient.RequestExchangeKey(7, 3, kLink, "cam-1", "dom-1", "SCU", "dev-1", "nvr-1",
-                                             BP::DOMAIN_NONE),
+        ASSERT_EQ(oClient.RequestExchangeKey(7, 3, kLink, "cam-1", "dom-1", "SCU", "dev-1", "nvr-1", BP::DOMAIN_NONE),
                   0);
         const std::string strID = oClient.GetSecurityDataTransID();
         ASSERT_EQ(strID.size(), 32u);
@@ -379,8 +373,7 @@ TEST(SecurityExchangeGenerations, EveryGenerationAgreesOnTheSameKey) {
 }
 
 TEST_F(SecurityExchange, DestinationInformationInBothRequests) {
-    ASSERT_EQ(m_oClient.RequestExchangeKey(7, 3, kLink, nullptr, "dom-1", "SCU", nullptr, nullptr,
-                                           BP::DOMAIN_CLUSTER),
+    ASSERT_EQ(m_oClient.RequestExchangeKey(7, 3, kLink, nullptr, "dom-1", "SCU", nullptr, nullptr, BP::DOMAIN_CLUSTER),
               0);
     ASSERT_EQ(m_oChannel.requests.size(), 2u);
     for (const SentMessage& tReq : m_oChannel.requests) {
@@ -474,8 +467,8 @@ TEST_F(SecurityExchange, ClientRefusesBadAnswers) {
         {"public-key answer that is not XML", ZORV_GET_PUBKEY_RSP,
          [](const std::string& s) { return WithXml(s, "<Content><N>1</Content"); }, 1, false},
         {"generation-3 RNS of 16 bytes", ZORV_GET_PUBKEY_RSP,
-         [](const std::string& s) { return WithXml(s, SetElem(XmlOf(s), "RNS", Base64(std::string(16, 'r')))); },
-         1, false},
+         [](const std::string& s) { return WithXml(s, SetElem(XmlOf(s), "RNS", Base64(std::string(16, 'r')))); }, 1,
+         false},
         {"generation-3 RNS that is not Base64", ZORV_GET_PUBKEY_RSP,
          [](const std::string& s) { return WithXml(s, SetElem(XmlOf(s), "RNS", "%%%%")); }, 1, false},
         {"public key that is not a number", ZORV_GET_PUBKEY_RSP,
@@ -523,8 +516,8 @@ TEST_F(SecurityExchange, PublicKeyRequests) {
     struct Case {
         const char* pszName;
         std::string strMsg;
-        int iResult;              // server's result
-        int iAnswerCode;          // -1: no answer
+        int iResult;      // server's result
+        int iAnswerCode;  // -1: no answer
         const char* pszServerVersion;
         size_t uiRnsLen;
     };
@@ -618,10 +611,10 @@ TEST_F(SecurityExchange, ExchangeKeyRequests) {
     struct Case {
         const char* pszName;
         std::string strTrans;
-        std::string strPlain;   // RSA plaintext
+        std::string strPlain;  // RSA plaintext
         bool bOaep;
         ExchangeXml tXml;
-        int iCode;              // answer code, -1: no answer
+        int iCode;                   // answer code, -1: no answer
         std::string strExpectedKey;  // "" when nothing is filed
     };
     auto xml = [](const char* pszVersion, const char* pszRnc, const char* pszClientVersion) {
@@ -635,8 +628,8 @@ TEST_F(SecurityExchange, ExchangeKeyRequests) {
         {"no RNC: the key as sent", "X-1", strKey + "ID-NOSALT" + '\0', true, xml("2", nullptr, nullptr), 0, strKey},
         {"PKCS#1 v1.5 without Version", "X-1", strKey + "ID-PKCS1" + '\0', false, xml(nullptr, nullptr, nullptr), 0,
          strKey},
-        {"PKCS#1 v1.5 cipher text sent as OAEP", "X-1", strKey + "ID-MIX" + '\0', false,
-         xml("2", nullptr, nullptr), 2, ""},
+        {"PKCS#1 v1.5 cipher text sent as OAEP", "X-1", strKey + "ID-MIX" + '\0', false, xml("2", nullptr, nullptr), 2,
+         ""},
         {"64-character id (97 bytes)", "X-1", strKey + strId64 + '\0', true, xml("2", nullptr, nullptr), 0, strKey},
         {"32 bytes: no id, no zero", "X-1", strKey, true, xml("2", nullptr, nullptr), 2, ""},
         {"33 bytes: empty id", "X-1", strKey + '\0', true, xml("2", nullptr, nullptr), 1, ""},
@@ -644,18 +637,15 @@ TEST_F(SecurityExchange, ExchangeKeyRequests) {
         // A well-padded plaintext of the wrong form gets the padding failure's code, so the
         // answer does not tell which cipher texts carry valid padding.
         {"no zero at the end", "X-1", strKey + "ID-TAIL", true, xml("2", nullptr, nullptr), 2, ""},
-        {"PKCS#1 v1.5, no zero at the end", "X-1", strKey + "ID-TAIL", false, xml(nullptr, nullptr, nullptr), 2,
-         ""},
+        {"PKCS#1 v1.5, no zero at the end", "X-1", strKey + "ID-TAIL", false, xml(nullptr, nullptr, nullptr), 2, ""},
         {"PKCS#1 v1.5, bad padding", "X-1", std::string(), false, xml(nullptr, nullptr, nullptr), 2, ""},
         {"client version 1: characters, one round", "RNS-1", strKey + "ID-V1" + '\0', true,
-         xml("2", strRncChars.c_str(), "1"), 0,
-         OpensslPbkdf2(strKey, strRncChars + strRns1, 1)},
+         xml("2", strRncChars.c_str(), "1"), 0, OpensslPbkdf2(strKey, strRncChars + strRns1, 1)},
         {"no client version: characters, 10000 rounds", "RNS-1", strKey + "ID-V0" + '\0', true,
          xml("2", strRncChars.c_str(), nullptr), 0, OpensslPbkdf2(strKey, strRncChars + strRns1, 10000)},
         {"client version 3: bytes, 10000 rounds", "RNS-3", strKey + "ID-V3" + '\0', true,
          xml("2", strRncB64.c_str(), "3"), 0, OpensslPbkdf2(strKey, strRncBytes + Unbase64(strRns3), 10000)},
-        {"client version 2 refused", "RNS-3", strKey + "ID-V2" + '\0', true, xml("2", strRncB64.c_str(), "2"), 1,
-         ""},
+        {"client version 2 refused", "RNS-3", strKey + "ID-V2" + '\0', true, xml("2", strRncB64.c_str(), "2"), 1, ""},
         {"RNC without a filed RNS", "NO-RNS", strKey + "ID-NORNS" + '\0', true, xml("2", strRncB64.c_str(), "3"), 1,
          ""},
         {"RNC that is not Base64", "RNS-3", strKey + "ID-BADRNC" + '\0', true, xml("2", "!!!!", "3"), 1, ""},
@@ -667,8 +657,8 @@ TEST_F(SecurityExchange, ExchangeKeyRequests) {
         const size_t uiAnswers = m_oChannel.answers.size();
         const size_t uiKeys = m_oServer.GetExchangeKeyCount();
         VESK::CAES oAes;
-        const int iRet = Send(ZORV_KEY_EXCHANGE_REQ, c.strTrans,
-                              Message(0x0A01, c.strTrans, ExchangeRequestXml(tXml)), &oAes);
+        const int iRet =
+            Send(ZORV_KEY_EXCHANGE_REQ, c.strTrans, Message(0x0A01, c.strTrans, ExchangeRequestXml(tXml)), &oAes);
         EXPECT_EQ(iRet, c.iCode == 0 ? 0 : 1);
         ASSERT_EQ(m_oChannel.answers.size(), uiAnswers + 1);
         EXPECT_EQ(LastAnswer().size(), 122u);
@@ -692,8 +682,7 @@ TEST_F(SecurityExchange, ExchangeKeyRequests) {
                            "<Content><ExchangKeyAndTransID>@@@@</ExchangKeyAndTransID><Version>2</Version></Content>")),
               1);
     EXPECT_EQ(HeaderOf(LastAnswer()).uiRspCode, 1u);
-    EXPECT_EQ(Send(ZORV_KEY_EXCHANGE_REQ, "X-2", Message(0x0A01, "X-2", "<Content><Version>2</Version></Content>")),
-              1);
+    EXPECT_EQ(Send(ZORV_KEY_EXCHANGE_REQ, "X-2", Message(0x0A01, "X-2", "<Content><Version>2</Version></Content>")), 1);
     EXPECT_EQ(HeaderOf(LastAnswer()).uiRspCode, 1u);
     const size_t uiAnswers = m_oChannel.answers.size();
     EXPECT_EQ(Send(ZORV_KEY_EXCHANGE_REQ, "X-3", Message(0x0A01, "X-3", "")), 1);
@@ -853,11 +842,11 @@ TEST_F(SecurityExchange, FieldFormEdges) {
     ASSERT_TRUE(m_oServer.DecryptBinary(strID, aEnc, 32, aDec));
     EXPECT_EQ(std::memcmp(aIn, aDec, 32), 0);
     char szRandomIv[64] = {0};
-    ASSERT_TRUE(m_oServer.EncryptCbcByRandomIV(strID, "abc", 3, "IVIVIVIVIVIVIVIV", 16, szRandomIv,
-                                               sizeof(szRandomIv)));
+    ASSERT_TRUE(
+        m_oServer.EncryptCbcByRandomIV(strID, "abc", 3, "IVIVIVIVIVIVIVIV", 16, szRandomIv, sizeof(szRandomIv)));
     char szRandomPlain[64] = {0};
-    ASSERT_TRUE(m_oClient.DecryptCbcByRandomIV(szRandomIv, "IVIVIVIVIVIVIVIV", 16, szRandomPlain,
-                                               sizeof(szRandomPlain)));
+    ASSERT_TRUE(
+        m_oClient.DecryptCbcByRandomIV(szRandomIv, "IVIVIVIVIVIVIVIV", 16, szRandomPlain, sizeof(szRandomPlain)));
     EXPECT_STREQ(szRandomPlain, "abc");
     char szSalt[64] = {0};
     ASSERT_TRUE(m_oClient.EncodeCbcSaltString("0123456789abcdef", szSalt, sizeof(szSalt)));

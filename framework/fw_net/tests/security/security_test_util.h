@@ -36,8 +36,7 @@ inline ACE_Message_Block* BytesBlock(const std::string& strBytes) {
 
 // A received command as the link layer would deliver it.
 inline BP::CCmd* MakeCmd(unsigned int uiMsgType, const std::string& strTransID, const std::string& strBytes,
-                         const std::string& strLinkID = "SCU#link-1", unsigned int uiServiceID = 7,
-                         int iElemType = 3) {
+                         const std::string& strLinkID = "SCU#link-1", unsigned int uiServiceID = 7, int iElemType = 3) {
     BP::CCmd* pCmd = new BP::CCmd();
     pCmd->SetCmdType(BP::CMD_RECEIVE);
     pCmd->SetReqID(uiMsgType);
@@ -177,8 +176,8 @@ public:
         return MakeCmd(uiMsgType + 0x9000, strTransID, strAnswer, pszNetLinkID, uiServiceID, iNetElemType);
     }
 
-    int SendAnswer(unsigned int /*uiServiceID*/, int /*iNetElemType*/, const char* pszNetLinkID,
-                   const char* pszTransID, unsigned int uiMsgType, ACE_Message_Block*& pBlock) override {
+    int SendAnswer(unsigned int /*uiServiceID*/, int /*iNetElemType*/, const char* pszNetLinkID, const char* pszTransID,
+                   unsigned int uiMsgType, ACE_Message_Block*& pBlock) override {
         const std::string strBytes = BlockBytes(pBlock);
         BP::keyx::ReleaseSecurityBlock(pBlock);
         answers.push_back(SentMessage{uiMsgType, pszTransID, pszNetLinkID, strBytes});

@@ -9,8 +9,7 @@
 
 namespace BP {
 
-IMsgHandle* CZORVLinkCreater::BuildMsgHandle()
-{
+IMsgHandle* CZORVLinkCreater::BuildMsgHandle() {
     ZORV_LOG_DEBUG("ZORV Link Creater Build Msg Handle");
     CZORVMsgHandle* pHandle = new (std::nothrow) CZORVMsgHandle();
     if (pHandle != nullptr) {
@@ -19,8 +18,7 @@ IMsgHandle* CZORVLinkCreater::BuildMsgHandle()
     return pHandle;
 }
 
-IProtocol* CZORVLinkCreater::BuildProtocol()
-{
+IProtocol* CZORVLinkCreater::BuildProtocol() {
     ZORV_LOG_DEBUG("ZORV Link Creater Build Protocol start");
     CZORVP* pProtocol = new (std::nothrow) CZORVP();
     if (pProtocol == nullptr) {
@@ -41,8 +39,7 @@ IProtocol* CZORVLinkCreater::BuildProtocol()
 
 }  // namespace BP
 
-extern "C" BP::ILinkCreater* CreateLinkCreater()
-{
+extern "C" BP::ILinkCreater* CreateLinkCreater() {
     ZORV_LOG_DEBUG("Link Creater  Create Link Creater start");
     BP::CZORVLinkCreater* pCreater = new (std::nothrow) BP::CZORVLinkCreater();
     if (pCreater == nullptr) {

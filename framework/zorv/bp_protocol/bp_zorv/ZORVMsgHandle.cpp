@@ -10,8 +10,7 @@
 namespace BP {
 
 void CZORVMsgHandle::HandlePkg(const std::string& /*strText*/, int iElementType, const std::string& strLinkId,
-                               const char* pPkgData, unsigned int uiLen)
-{
+                               const char* pPkgData, unsigned int uiLen) {
     if (pPkgData == nullptr) {
         ZORV_LOG_ERR_CODE(KEP_FAIL, "Point pPkgData is null.", "Make sure there is something wrong");
         return;

@@ -61,28 +61,22 @@ const size_t kLsLocalPort = 120;
 const size_t kLsDevNameLen = 124;
 const size_t kLsVersion = 129;
 
-uint32_t Read32At(const char* p)
-{
+uint32_t Read32At(const char* p) {
     uint32_t v;
     std::memcpy(&v, p, sizeof(v));
     return ntohl(v);
 }
 
-void Write32At(char* p, uint32_t v)
-{
+void Write32At(char* p, uint32_t v) {
     uint32_t n = htonl(v);
     std::memcpy(p, &n, sizeof(n));
 }
 
 // Text of a fixed-width field: up to the first zero byte or the width.
-std::string FieldText(const char* p, size_t width)
-{
-    return std::string(p, strnlen(p, width));
-}
+std::string FieldText(const char* p, size_t width) { return std::string(p, strnlen(p, width)); }
 
 // Address text up to the first ":" (at most 16 characters) into a 16-byte field.
-void PutAddrText(char* field, const ACE_INET_Addr& addr)
-{
+void PutAddrText(char* field, const ACE_INET_Addr& addr) {
     char szAddr[64] = {0};
     if (addr.addr_to_string(szAddr, sizeof(szAddr)) != 0) {
         return;
@@ -91,8 +85,7 @@ void PutAddrText(char* field, const ACE_INET_Addr& addr)
     std::memcpy(field, szAddr, n < 16 ? n : 16);
 }
 
-std::string MaskedIp(uint32_t uiIp)
-{
+std::string MaskedIp(uint32_t uiIp) {
     struct in_addr a;
     a.s_addr = htonl(uiIp);
     char szIp[INET_ADDRSTRLEN] = {0};
@@ -105,14 +98,12 @@ std::string MaskedIp(uint32_t uiIp)
 // Digest failures per client IPv4 address, shared by every zorv link of the process.
 class CLoginFailureTable {
 public:
-    static CLoginFailureTable& Instance()
-    {
+    static CLoginFailureTable& Instance() {
         static CLoginFailureTable s_table;
         return s_table;
     }
 
-    void Count(uint32_t uiIp, int64_t tNow)
-    {
+    void Count(uint32_t uiIp, int64_t tNow) {
         ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_mutex);
         if (!guard.locked()) {
             return;
@@ -122,8 +113,7 @@ public:
         e.tLast = tNow;
     }
 
-    bool IsLocked(uint32_t uiIp, int64_t tNow)
-    {
+    bool IsLocked(uint32_t uiIp, int64_t tNow) {
         ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_mutex);
         if (!guard.locked()) {
             return false;
@@ -143,8 +133,7 @@ public:
         return false;
     }
 
-    void Remove(uint32_t uiIp)
-    {
+    void Remove(uint32_t uiIp) {
         ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_mutex);
         if (!guard.locked()) {
             return;
@@ -154,8 +143,7 @@ public:
                       MaskedIp(uiIp).c_str(), static_cast<unsigned long>(m_map.size()));
     }
 
-    void Clear()
-    {
+    void Clear() {
         ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_mutex);
         m_map.clear();
     }
@@ -173,8 +161,7 @@ private:
 
 CZORVP::CZORVP() = default;
 
-CZORVP::~CZORVP()
-{
+CZORVP::~CZORVP() {
     FreeBuffer();
     ReleaseMsgBlock();
     OPENSSL_cleanse(&m_strNonce[0], m_strNonce.size());
@@ -182,89 +169,60 @@ CZORVP::~CZORVP()
 
 // ---------------------------------------------------------------- settings
 
-void CZORVP::SetHeartbeatInterval(uint32_t uiSeconds)
-{
+void CZORVP::SetHeartbeatInterval(uint32_t uiSeconds) {
     m_uiHeartbeatInterval = uiSeconds == 0 ? ZORV_HEARTBEAT_WHEN_ZERO : uiSeconds;
 }
 
-void CZORVP::SetTimeout(uint32_t uiSeconds)
-{
-    m_uiTimeout = uiSeconds == 0 ? ZORV_TIMEOUT_WHEN_ZERO : uiSeconds;
-}
+void CZORVP::SetTimeout(uint32_t uiSeconds) { m_uiTimeout = uiSeconds == 0 ? ZORV_TIMEOUT_WHEN_ZERO : uiSeconds; }
 
-void CZORVP::SetBufferSize(uint32_t uiBytes)
-{
+void CZORVP::SetBufferSize(uint32_t uiBytes) {
     // The buffer must hold at least one header (and keep the unread rest of one).
     m_uiBufferSize = uiBytes < 2 * ZORV_HEADER_LENGTH ? ZORV_DEFAULT_BUFFER_SIZE : uiBytes;
 }
 
-void CZORVP::ClearFailureTable()
-{
-    CLoginFailureTable::Instance().Clear();
-}
+void CZORVP::ClearFailureTable() { CLoginFailureTable::Instance().Clear(); }
 
 // ---------------------------------------------------------------- outside services
 
-int64_t CZORVP::Now() const
-{
-    return OSTime::Instance()->Time();
-}
+int64_t CZORVP::Now() const { return OSTime::Instance()->Time(); }
 
 int CZORVP::DispatchInbound(int iElemType, const std::string& strLinkId, uint16_t usiMsgType,
-                            const std::string& strTransNo, ACE_Message_Block*& pBlock, uint32_t uiTraceId)
-{
+                            const std::string& strTransNo, ACE_Message_Block*& pBlock, uint32_t uiTraceId) {
     return CDispatcher::instance().dispatcherInWithoutTransaction(iElemType, strLinkId.c_str(), usiMsgType,
                                                                   strTransNo.c_str(), pBlock, uiTraceId);
 }
 
-int CZORVP::DispatchCmd(CCmd*& pCmd)
-{
-    return CDispatcher::instance().dispatcherMsgIn(pCmd, false, 0, false);
-}
+int CZORVP::DispatchCmd(CCmd*& pCmd) { return CDispatcher::instance().dispatcherMsgIn(pCmd, false, 0, false); }
 
-bool CZORVP::DecryptAuthKey(unsigned char* pszOut)
-{
+bool CZORVP::DecryptAuthKey(unsigned char* pszOut) {
     CQELT qelt;
     return qelt.getKey(reinterpret_cast<const unsigned char*>(m_strAuthKey.c_str()), pszOut);
 }
 
-bool CZORVP::DrawRandom(unsigned char* pOut, int iLen)
-{
-    return GenerateRandom(pOut, iLen) == 0;
-}
+bool CZORVP::DrawRandom(unsigned char* pOut, int iLen) { return GenerateRandom(pOut, iLen) == 0; }
 
 // ---------------------------------------------------------------- helpers
 
-bool CZORVP::IsClientLink() const
-{
+bool CZORVP::IsClientLink() const {
     return m_pILink != nullptr && m_pILink->m_pElement != nullptr && m_pILink->m_pElement->IsClient();
 }
 
-int CZORVP::GetElementType() const
-{
+int CZORVP::GetElementType() const {
     return (m_pILink != nullptr && m_pILink->m_pElement != nullptr) ? m_pILink->m_pElement->GetType() : 0;
 }
 
-std::string CZORVP::GetLinkIdText() const
-{
-    return m_pILink != nullptr ? m_pILink->GetLinkID() : std::string();
-}
+std::string CZORVP::GetLinkIdText() const { return m_pILink != nullptr ? m_pILink->GetLinkID() : std::string(); }
 
-uint32_t CZORVP::GetPeerIPv4() const
-{
-    return m_pILink != nullptr ? m_pILink->GetPeerAddr().get_ip_address() : 0;
-}
+uint32_t CZORVP::GetPeerIPv4() const { return m_pILink != nullptr ? m_pILink->GetPeerAddr().get_ip_address() : 0; }
 
-void CZORVP::ReleaseMsgBlock()
-{
+void CZORVP::ReleaseMsgBlock() {
     if (m_pMsgBlock != nullptr) {
         DeleteMsgBlock(m_pMsgBlock);
     }
     m_uiMissingBytes = 0;
 }
 
-void CZORVP::FreeBuffer()
-{
+void CZORVP::FreeBuffer() {
     if (m_pBuffer != nullptr) {
         delete[] m_pBuffer;
         m_pBuffer = nullptr;
@@ -274,15 +232,13 @@ void CZORVP::FreeBuffer()
     m_uiDataStart = 0;
 }
 
-void CZORVP::CloseLink()
-{
+void CZORVP::CloseLink() {
     if (m_pILink != nullptr) {
         m_pILink->Close();
     }
 }
 
-void CZORVP::Reset()
-{
+void CZORVP::Reset() {
     CloseLink();
     m_uiDataStart = 0;
     m_uiDataLength = 0;
@@ -294,8 +250,7 @@ void CZORVP::Reset()
 
 // ---------------------------------------------------------------- link notices
 
-int CZORVP::NotifyOpen()
-{
+int CZORVP::NotifyOpen() {
     ZORV_LOG_DEBUG("ZORVP Notify Open start, auth flag[%d], auth type[%d].", m_bAuthFlag ? 1 : 0,
                    static_cast<int>(m_enAuthType));
     int64_t tNow = Now();
@@ -333,24 +288,21 @@ int CZORVP::NotifyOpen()
     return 0;
 }
 
-int CZORVP::NotifyClose()
-{
+int CZORVP::NotifyClose() {
     ZORV_LOG_DEBUG("zorv client closed, link id is (%s),device name is %s,device id is %s.", GetLinkIdText().c_str(),
                    m_strDeviceName.c_str(), m_strDeviceId.c_str());
     EndLink(LSTATE_COMPLETE);
     return 0;
 }
 
-int CZORVP::NotifyTimeout()
-{
-    ZORV_LOG_DEBUG("zorv client time out, link id is (%s),device name is %s,device id is %s.",
-                   GetLinkIdText().c_str(), m_strDeviceName.c_str(), m_strDeviceId.c_str());
+int CZORVP::NotifyTimeout() {
+    ZORV_LOG_DEBUG("zorv client time out, link id is (%s),device name is %s,device id is %s.", GetLinkIdText().c_str(),
+                   m_strDeviceName.c_str(), m_strDeviceId.c_str());
     EndLink(LSTATE_TIMEOUT);
     return 0;
 }
 
-void CZORVP::EndLink(int iStatus)
-{
+void CZORVP::EndLink(int iStatus) {
     std::string strTransNo = CMKTransID::Instance().GenerateTransID();
     (void)LinkStatusReport(iStatus, strTransNo.c_str());
     m_bLinkOpen = false;
@@ -360,8 +312,7 @@ void CZORVP::EndLink(int iStatus)
     ReleaseMsgBlock();
 }
 
-int CZORVP::LinkStatusReport(int iStatus, const char* pszTransNo)
-{
+int CZORVP::LinkStatusReport(int iStatus, const char* pszTransNo) {
     if (m_pILink == nullptr) {
         ZORV_LOG_ERR_CODE(KEP_FAIL, "Point m_pILink is null.", "Make sure there is something wrong");
         return 1;
@@ -416,8 +367,7 @@ int CZORVP::LinkStatusReport(int iStatus, const char* pszTransNo)
     return 0;
 }
 
-bool CZORVP::NotifyCreateLinkSync(bool bKeepLinkId)
-{
+bool CZORVP::NotifyCreateLinkSync(bool bKeepLinkId) {
     ZORV_LOG_INFO("send create link sync resp cmd start", "%s", "");
     bool bOk = false;
     ACE_Message_Block* pBlock = m_pILink != nullptr ? NewMsgBlock(ZORV_LINK_CREATE_INFO_SIZE) : nullptr;
@@ -464,8 +414,7 @@ bool CZORVP::NotifyCreateLinkSync(bool bKeepLinkId)
     return bOk;
 }
 
-bool CZORVP::UpdateLinkId(const std::string& strNewId)
-{
+bool CZORVP::UpdateLinkId(const std::string& strNewId) {
     if (m_pILink == nullptr) {
         ZORV_LOG_ERR_CODE(KEP_FAIL, "Point m_pILink is null.", "Make sure there is something wrong");
         return false;
@@ -494,8 +443,7 @@ bool CZORVP::UpdateLinkId(const std::string& strNewId)
 
 // ---------------------------------------------------------------- receiving
 
-int CZORVP::NotifyRecv()
-{
+int CZORVP::NotifyRecv() {
     if (!m_bLinkOpen) {
         ZORV_LOG_ERR("Notify Recive fail", "link is closed");
         Reset();
@@ -521,8 +469,7 @@ int CZORVP::NotifyRecv()
     return ProcessRecvData();
 }
 
-int CZORVP::BufPosTurnToBegin()
-{
+int CZORVP::BufPosTurnToBegin() {
     if (m_uiDataStart == 0) {
         return 0;
     }
@@ -533,8 +480,7 @@ int CZORVP::BufPosTurnToBegin()
     return 0;
 }
 
-int CZORVP::CheckIncomingHeader(const char* pszHeader, uint32_t uiPacketLength, bool& bStop)
-{
+int CZORVP::CheckIncomingHeader(const char* pszHeader, uint32_t uiPacketLength, bool& bStop) {
     bStop = false;
     uint16_t usiType = 0;
     (void)CZorvMsgBase::DecodeMsgType(pszHeader, static_cast<int>(ZORV_HEADER_LENGTH), &usiType);
@@ -563,8 +509,8 @@ int CZORVP::CheckIncomingHeader(const char* pszHeader, uint32_t uiPacketLength, 
         return 0;
     }
     // A request that an unauthenticated link may not carry is refused before its body is collected.
-    if (!m_bAuthFlag && usiType < kRspOffset && usiType != ZORV_BP_REGISTER_REQ &&
-        usiType != ZORV_KEEPALIVE_REQ && !IsInAuthMsgList(usiType)) {
+    if (!m_bAuthFlag && usiType < kRspOffset && usiType != ZORV_BP_REGISTER_REQ && usiType != ZORV_KEEPALIVE_REQ &&
+        !IsInAuthMsgList(usiType)) {
         char szHeader[ZORV_HEADER_LENGTH];
         std::memcpy(szHeader, pszHeader, ZORV_HEADER_LENGTH);
         SendErrorRsp(szHeader, KEP_LINK_NOT_AUTH);
@@ -576,8 +522,7 @@ int CZORVP::CheckIncomingHeader(const char* pszHeader, uint32_t uiPacketLength, 
     return 0;
 }
 
-int CZORVP::ProcessRecvData()
-{
+int CZORVP::ProcessRecvData() {
     if (!m_bLinkOpen) {
         ZORV_LOG_ERR("process recive fail", "link is closed");
         return 1;
@@ -649,8 +594,7 @@ int CZORVP::ProcessRecvData()
     }
 }
 
-bool CZORVP::UnZipMsgBlock(ACE_Message_Block*& pBlock)
-{
+bool CZORVP::UnZipMsgBlock(ACE_Message_Block*& pBlock) {
     char* pBase = pBlock->base();
     if ((static_cast<unsigned char>(pBase[kReserveOffset]) & ZORV_RESERVE_COMPRESSED_BIT) == 0) {
         return true;
@@ -658,8 +602,8 @@ bool CZORVP::UnZipMsgBlock(ACE_Message_Block*& pBlock)
     ZORV_LOG_DEBUG("un zip msg block begin");
     uint32_t uiBodyLength = static_cast<uint32_t>(pBlock->length()) - ZORV_HEADER_LENGTH;
     // Before log-on only a register body can come in: its inflated form is bounded by that.
-    uint32_t uiLimit = m_iLoginState == LOGIN_OK ? ZORV_MAX_INFLATED_LENGTH
-                                                 : ZORV_REGISTER_MAX_LENGTH - ZORV_HEADER_LENGTH + 1;
+    uint32_t uiLimit =
+        m_iLoginState == LOGIN_OK ? ZORV_MAX_INFLATED_LENGTH : ZORV_REGISTER_MAX_LENGTH - ZORV_HEADER_LENGTH + 1;
     uint32_t uiNeed = 0;
     bool bTry = VESK::CCompression::GetUnZipBufferLength(pBase + ZORV_HEADER_LENGTH, uiBodyLength, uiNeed);
     bool bBelow = uiNeed < uiLimit;
@@ -696,8 +640,7 @@ bool CZORVP::UnZipMsgBlock(ACE_Message_Block*& pBlock)
     return true;
 }
 
-int CZORVP::ProcessData(ACE_Message_Block*& pBlock)
-{
+int CZORVP::ProcessData(ACE_Message_Block*& pBlock) {
     const char* pMsg = pBlock->base();
     uint32_t uiLen = static_cast<uint32_t>(pBlock->length());
     uint16_t usiType = 0;
@@ -707,8 +650,7 @@ int CZORVP::ProcessData(ACE_Message_Block*& pBlock)
         return 1;
     }
     int iElemType = GetElementType();
-    ZORV_LOG_DEBUG("recv MSG 0x%04x from net elem(%d),link id is (%s) ", usiType, iElemType,
-                   GetLinkIdText().c_str());
+    ZORV_LOG_DEBUG("recv MSG 0x%04x from net elem(%d),link id is (%s) ", usiType, iElemType, GetLinkIdText().c_str());
 
     if (usiType == ZORV_BP_REGISTER_REQ) {
         if (ProcessLoginReq(pMsg, uiLen) != 0) {
@@ -775,8 +717,7 @@ int CZORVP::ProcessData(ACE_Message_Block*& pBlock)
 
 // ---------------------------------------------------------------- sending
 
-int CZORVP::HandleCmd(CCmd* pCmd)
-{
+int CZORVP::HandleCmd(CCmd* pCmd) {
     if (m_iLoginState != LOGIN_OK) {
         ZORV_LOG_INFO("zorv Connections are not logged in, discard the message ", "loginflag=fail");
         return 1;
@@ -806,8 +747,7 @@ int CZORVP::HandleCmd(CCmd* pCmd)
     return iRet;
 }
 
-int CZORVP::SendRequest(const char* pMsg, uint32_t uiLen, bool bCompress, bool bUrgent)
-{
+int CZORVP::SendRequest(const char* pMsg, uint32_t uiLen, bool bCompress, bool bUrgent) {
     if (pMsg == nullptr || uiLen < ZORV_HEADER_LENGTH || m_pILink == nullptr) {
         ZORV_LOG_ERR("Send request fail", "parameter invalid");
         return 1;
@@ -841,8 +781,8 @@ int CZORVP::SendRequest(const char* pMsg, uint32_t uiLen, bool bCompress, bool b
             return 1;
         }
         Write32At(pSend + kPacketLengthOffset, uiSendLength);
-        pSend[kReserveOffset] = static_cast<char>(static_cast<unsigned char>(pSend[kReserveOffset]) |
-                                                  ZORV_RESERVE_COMPRESSED_BIT);
+        pSend[kReserveOffset] =
+            static_cast<char>(static_cast<unsigned char>(pSend[kReserveOffset]) | ZORV_RESERVE_COMPRESSED_BIT);
     } else {
         if (uiBodyLength > 0) {
             std::memcpy(pSend + ZORV_HEADER_LENGTH, pMsg + ZORV_HEADER_LENGTH, uiBodyLength);
@@ -856,8 +796,7 @@ int CZORVP::SendRequest(const char* pMsg, uint32_t uiLen, bool bCompress, bool b
     return 0;
 }
 
-void CZORVP::SendErrorRsp(const char* pszHeader, uint32_t uiCode)
-{
+void CZORVP::SendErrorRsp(const char* pszHeader, uint32_t uiCode) {
     if (pszHeader == nullptr) {
         return;
     }
@@ -879,8 +818,7 @@ void CZORVP::SendErrorRsp(const char* pszHeader, uint32_t uiCode)
 
 // ---------------------------------------------------------------- register exchange
 
-int CZORVP::Login()
-{
+int CZORVP::Login() {
     if (SendRegistReqMsg()) {
         m_iLoginState = LOGIN_ING;
         return 0;
@@ -898,8 +836,7 @@ struct ZorvSendFailTexts {
     const char* pszSendDetail;
 };
 
-bool CZORVP::EncodeAndSend(CZorvMsgBase& tMsg, bool bUrgent, const ZorvSendFailTexts& tTexts, const char* pszFunc)
-{
+bool CZORVP::EncodeAndSend(CZorvMsgBase& tMsg, bool bUrgent, const ZorvSendFailTexts& tTexts, const char* pszFunc) {
     ACE_Message_Block* pBlock = NewMsgBlock(0);
     if (pBlock == nullptr) {
         KEP_LogRunLine(KEP_LOG_ERR, KEP_BP_ERROR, tTexts.pszNoBlockTitle, __FILE__, __LINE__, pszFunc, "%s",
@@ -925,8 +862,7 @@ const ZorvSendFailTexts kHeartbeatTexts = {"Send Heartbeat failed", "Send Heartb
                                            "encode heartbeatReq failed", "zorv send heartbeatReq end", ""};
 }
 
-bool CZORVP::SendRegistReqMsg()
-{
+bool CZORVP::SendRegistReqMsg() {
     if (m_pILink == nullptr) {
         ZORV_LOG_ERR_CODE(KEP_FAIL, "Point m_pILink is null.", "Make sure there is something wrong");
         return false;
@@ -949,8 +885,7 @@ bool CZORVP::SendRegistReqMsg()
     return EncodeAndSend(tReq, false, kTexts, __FUNCTION__);
 }
 
-int CZORVP::ProcessLoginRsp(const char* pMsg, uint32_t uiLen)
-{
+int CZORVP::ProcessLoginRsp(const char* pMsg, uint32_t uiLen) {
     if (m_pILink == nullptr) {
         ZORV_LOG_ERR_CODE(KEP_FAIL, "Point m_pILink is null.", "Make sure there is something wrong");
         return 1;
@@ -994,8 +929,7 @@ int CZORVP::ProcessLoginRsp(const char* pMsg, uint32_t uiLen)
     return 0;
 }
 
-int CZORVP::ProcessLoginReq(const char* pMsg, uint32_t uiLen)
-{
+int CZORVP::ProcessLoginReq(const char* pMsg, uint32_t uiLen) {
     m_iLoginState = LOGIN_CHECK;
     if (m_pILink == nullptr) {
         ZORV_LOG_ERR_CODE(KEP_FAIL, "Point m_pILink is null.", "Make sure there is something wrong");
@@ -1068,11 +1002,9 @@ int CZORVP::ProcessLoginReq(const char* pMsg, uint32_t uiLen)
     return 0;
 }
 
-bool CZORVP::SendRegistRespMsg(const ZorvMsgHeader& tReqHeader, uint32_t uiCode)
-{
+bool CZORVP::SendRegistRespMsg(const ZorvMsgHeader& tReqHeader, uint32_t uiCode) {
     std::string strTransNo = FieldText(tReqHeader.szTransactionNo, ZORV_TRANSNO_LENGTH);
-    CZorvRegisterMsg tRsp(ZORV_BP_REGISTER_RSP, tReqHeader.uiSeqID, strTransNo.c_str(), uiCode,
-                          tReqHeader.uiTraceID);
+    CZorvRegisterMsg tRsp(ZORV_BP_REGISTER_RSP, tReqHeader.uiSeqID, strTransNo.c_str(), uiCode, tReqHeader.uiTraceID);
     tRsp.GetHeader().usiProtocolVersion = tReqHeader.usiProtocolVersion;
     tRsp.GetHeader().szReserve[ZORV_RESERVE_LINK_VERSION_BYTE] = 1;
     ZORV_LOG_INFO("SendRegistRespMsg", "tHeader.szReserve[1] =%d", tRsp.GetHeader().szReserve[1]);
@@ -1086,8 +1018,7 @@ bool CZORVP::SendRegistRespMsg(const ZorvMsgHeader& tReqHeader, uint32_t uiCode)
     return EncodeAndSend(tRsp, false, kTexts, __FUNCTION__);
 }
 
-void CZORVP::CalcRegisterDigest(std::string& strDigest, const std::string& strLinkId, const std::string& strKeyText)
-{
+void CZORVP::CalcRegisterDigest(std::string& strDigest, const std::string& strLinkId, const std::string& strKeyText) {
     strDigest.clear();
     if (m_pILink == nullptr || m_strAuthKey.empty()) {
         return;
@@ -1108,8 +1039,8 @@ void CZORVP::CalcRegisterDigest(std::string& strDigest, const std::string& strLi
     pszKey[kDecryptedKeySize - 1] = 0;
     std::string strText = strLinkId;
     strText += ":";
-    strText.append(reinterpret_cast<const char*>(pszKey), strnlen(reinterpret_cast<const char*>(pszKey),
-                                                                   kDecryptedKeySize - 1));
+    strText.append(reinterpret_cast<const char*>(pszKey),
+                   strnlen(reinterpret_cast<const char*>(pszKey), kDecryptedKeySize - 1));
     OPENSSL_cleanse(pszKey, kDecryptedKeySize);
     delete[] pszKey;
 
@@ -1124,8 +1055,7 @@ void CZORVP::CalcRegisterDigest(std::string& strDigest, const std::string& strLi
     strDigest.assign(szHex, strnlen(szHex, kDigestHexSize - 1));
 }
 
-bool CZORVP::CheckRegDigest(const std::string& strDigest, const std::string& strLinkId, const std::string& strKeyText)
-{
+bool CZORVP::CheckRegDigest(const std::string& strDigest, const std::string& strLinkId, const std::string& strKeyText) {
     if (m_pILink == nullptr) {
         ZORV_LOG_ERR_CODE(KEP_FAIL, "Point m_pILink is null.", "Make sure there is something wrong");
         return false;
@@ -1144,29 +1074,23 @@ bool CZORVP::CheckRegDigest(const std::string& strDigest, const std::string& str
     return false;
 }
 
-void CZORVP::CheckAndLockLoginClient()
-{
+void CZORVP::CheckAndLockLoginClient() {
     uint32_t uiIp = GetPeerIPv4();
     ZORV_LOG_DEBUG("CheckAndLockLoginClient client ip is [%s]", MaskedIp(uiIp).c_str());
     CLoginFailureTable::Instance().Count(uiIp, Now());
 }
 
-bool CZORVP::IsClinetLocked()
-{
+bool CZORVP::IsClinetLocked() {
     uint32_t uiIp = GetPeerIPv4();
     ZORV_LOG_DEBUG("ZORV login , check client lock state, IP is [%s]", MaskedIp(uiIp).c_str());
     return CLoginFailureTable::Instance().IsLocked(uiIp, Now());
 }
 
-void CZORVP::ClearMap()
-{
-    CLoginFailureTable::Instance().Remove(GetPeerIPv4());
-}
+void CZORVP::ClearMap() { CLoginFailureTable::Instance().Remove(GetPeerIPv4()); }
 
 // ---------------------------------------------------------------- keep-alive and link checks
 
-int CZORVP::SendHeartbeat()
-{
+int CZORVP::SendHeartbeat() {
     CZorvMsgBase tReq(ZORV_KEEPALIVE_REQ, 0, "", 0, 0);
     if (!EncodeAndSend(tReq, true, kHeartbeatTexts, __FUNCTION__)) {
         return 1;
@@ -1176,8 +1100,7 @@ int CZORVP::SendHeartbeat()
     return 0;
 }
 
-int CZORVP::ProcessHeartbeatReq(const char* /*pMsg*/, uint32_t /*uiLen*/)
-{
+int CZORVP::ProcessHeartbeatReq(const char* /*pMsg*/, uint32_t /*uiLen*/) {
     m_tLastRecv = Now();
     CZorvMsgBase tRsp(ZORV_KEEPALIVE_RSP, 0, "", 0, 0);
     if (!EncodeAndSend(tRsp, true, kHeartbeatTexts, __FUNCTION__)) {
@@ -1187,15 +1110,13 @@ int CZORVP::ProcessHeartbeatReq(const char* /*pMsg*/, uint32_t /*uiLen*/)
     return 0;
 }
 
-int CZORVP::ProcessHeartbeatRsp(const char* /*pMsg*/, uint32_t /*uiLen*/)
-{
+int CZORVP::ProcessHeartbeatRsp(const char* /*pMsg*/, uint32_t /*uiLen*/) {
     ZORV_LOG_DEBUG("recv Heartbeat rsp 0x9002, linkid=%s", GetLinkIdText().c_str());
     m_tLastRecv = Now();
     return 0;
 }
 
-int CZORVP::Routing()
-{
+int CZORVP::Routing() {
     int64_t tNow = Now();
     bool bClient = IsClientLink();
     if (m_tLastHeartbeat > tNow || m_tLastRecv > tNow) {

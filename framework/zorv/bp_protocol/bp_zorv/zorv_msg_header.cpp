@@ -12,8 +12,7 @@ namespace BP {
 
 namespace {
 
-void CopyTransNo(char* pszDst, const char* pszSrc)
-{
+void CopyTransNo(char* pszDst, const char* pszSrc) {
     if (pszSrc == nullptr) {
         return;
     }
@@ -22,8 +21,7 @@ void CopyTransNo(char* pszDst, const char* pszSrc)
     pszDst[uiLen] = '\0';
 }
 
-bool PeekCheck(const char* pBuf, int iLen)
-{
+bool PeekCheck(const char* pBuf, int iLen) {
     if (pBuf == nullptr || iLen < static_cast<int>(ZORV_HEADER_LENGTH)) {
         ZORV_LOG_ERR("massage buff is null or length < head length", "$massagelength=%d,$headlength=%d", iLen,
                      static_cast<int>(ZORV_HEADER_LENGTH));
@@ -32,15 +30,13 @@ bool PeekCheck(const char* pBuf, int iLen)
     return true;
 }
 
-uint16_t Read16(const char* p)
-{
+uint16_t Read16(const char* p) {
     uint16_t v;
     std::memcpy(&v, p, sizeof(v));
     return ntohs(v);
 }
 
-uint32_t Read32(const char* p)
-{
+uint32_t Read32(const char* p) {
     uint32_t v;
     std::memcpy(&v, p, sizeof(v));
     return ntohl(v);
@@ -48,14 +44,10 @@ uint32_t Read32(const char* p)
 
 }  // namespace
 
-CZorvMsgBase::CZorvMsgBase()
-{
-    std::memset(&m_tHeader, 0, sizeof(m_tHeader));
-}
+CZorvMsgBase::CZorvMsgBase() { std::memset(&m_tHeader, 0, sizeof(m_tHeader)); }
 
 CZorvMsgBase::CZorvMsgBase(uint16_t usiMsgType, uint32_t uiSeqID, const char* pszTransNo, uint32_t uiRspCode,
-                           uint32_t uiTraceID)
-{
+                           uint32_t uiTraceID) {
     std::memset(&m_tHeader, 0, sizeof(m_tHeader));
     m_tHeader.usiProtocolVersion = ZORV_PROTOCOL_VERSION;
     m_tHeader.usiMsgType = usiMsgType;
@@ -67,8 +59,7 @@ CZorvMsgBase::CZorvMsgBase(uint16_t usiMsgType, uint32_t uiSeqID, const char* ps
 
 CZorvMsgBase::~CZorvMsgBase() = default;
 
-void CZorvMsgBase::HeaderToNet(const ZorvMsgHeader& tHost, char* pOut)
-{
+void CZorvMsgBase::HeaderToNet(const ZorvMsgHeader& tHost, char* pOut) {
     ZorvMsgHeader tNet = tHost;
     tNet.usiProtocolVersion = htons(tHost.usiProtocolVersion);
     tNet.usiMsgType = htons(tHost.usiMsgType);
@@ -79,8 +70,7 @@ void CZorvMsgBase::HeaderToNet(const ZorvMsgHeader& tHost, char* pOut)
     std::memcpy(pOut, &tNet, sizeof(tNet));
 }
 
-void CZorvMsgBase::HeaderFromNet(const char* pIn, ZorvMsgHeader& tHost)
-{
+void CZorvMsgBase::HeaderFromNet(const char* pIn, ZorvMsgHeader& tHost) {
     std::memcpy(&tHost, pIn, sizeof(tHost));
     tHost.usiProtocolVersion = ntohs(tHost.usiProtocolVersion);
     tHost.usiMsgType = ntohs(tHost.usiMsgType);
@@ -90,8 +80,7 @@ void CZorvMsgBase::HeaderFromNet(const char* pIn, ZorvMsgHeader& tHost)
     tHost.uiPacketLength = ntohl(tHost.uiPacketLength);
 }
 
-uint32_t CZorvMsgBase::decodeStream(const char* pBuf, int iLen)
-{
+uint32_t CZorvMsgBase::decodeStream(const char* pBuf, int iLen) {
     if (pBuf == nullptr || iLen < static_cast<int>(ZORV_HEADER_LENGTH)) {
         ZORV_LOG_ERR("massage buff is null or length < head length", "$massagelength=%d,$headlength=%d", iLen,
                      static_cast<int>(ZORV_HEADER_LENGTH));
@@ -101,8 +90,7 @@ uint32_t CZorvMsgBase::decodeStream(const char* pBuf, int iLen)
     return ZORV_CODEC_SUCCESS;
 }
 
-uint32_t CZorvMsgBase::encode(ACE_Message_Block* pBlock)
-{
+uint32_t CZorvMsgBase::encode(ACE_Message_Block* pBlock) {
     if (pBlock == nullptr) {
         ZORV_LOG_ERR("encode failed, the the block pointer is null.", "$massageblock=null");
         return ZORV_CODEC_INTERNAL_ERROR;
@@ -120,13 +108,9 @@ uint32_t CZorvMsgBase::encode(ACE_Message_Block* pBlock)
     return ZORV_CODEC_SUCCESS;
 }
 
-uint32_t CZorvMsgBase::GetMsgLength()
-{
-    return ZORV_HEADER_LENGTH;
-}
+uint32_t CZorvMsgBase::GetMsgLength() { return ZORV_HEADER_LENGTH; }
 
-uint32_t CZorvMsgBase::decode(ACE_Message_Block* pBlock)
-{
+uint32_t CZorvMsgBase::decode(ACE_Message_Block* pBlock) {
     if (pBlock == nullptr) {
         ZORV_LOG_ERR("decode failed", "the the block pointer is null");
         return ZORV_CODEC_LENGTH_INVALID;
@@ -141,8 +125,7 @@ uint32_t CZorvMsgBase::decode(ACE_Message_Block* pBlock)
     return decodeStream(pBlock->base(), iLen);
 }
 
-char* CZorvMsgBase::GetContentBuff(ACE_Message_Block* pBlock)
-{
+char* CZorvMsgBase::GetContentBuff(ACE_Message_Block* pBlock) {
     if (pBlock == nullptr) {
         ZORV_LOG_ERR("Get Content Buff, the the block pointer is null.", "$massageblock=null");
         return nullptr;
@@ -155,8 +138,7 @@ char* CZorvMsgBase::GetContentBuff(ACE_Message_Block* pBlock)
     return pBlock->base() + ZORV_HEADER_LENGTH;
 }
 
-int CZorvMsgBase::GetContentLength(ACE_Message_Block* pBlock)
-{
+int CZorvMsgBase::GetContentLength(ACE_Message_Block* pBlock) {
     if (pBlock == nullptr) {
         ZORV_LOG_ERR("get content length, the the block pointer is null.", "$massageblock=null");
         return -1;
@@ -169,8 +151,7 @@ int CZorvMsgBase::GetContentLength(ACE_Message_Block* pBlock)
     return static_cast<int>(uiSize - ZORV_HEADER_LENGTH);
 }
 
-bool CZorvMsgBase::DecodeMsgType(const char* pBuf, int iLen, uint16_t* pusiMsgType)
-{
+bool CZorvMsgBase::DecodeMsgType(const char* pBuf, int iLen, uint16_t* pusiMsgType) {
     if (!PeekCheck(pBuf, iLen) || pusiMsgType == nullptr) {
         return false;
     }
@@ -178,8 +159,7 @@ bool CZorvMsgBase::DecodeMsgType(const char* pBuf, int iLen, uint16_t* pusiMsgTy
     return true;
 }
 
-bool CZorvMsgBase::DecodeTraceID(const char* pBuf, int iLen, uint32_t* puiTraceID)
-{
+bool CZorvMsgBase::DecodeTraceID(const char* pBuf, int iLen, uint32_t* puiTraceID) {
     if (!PeekCheck(pBuf, iLen) || puiTraceID == nullptr) {
         return false;
     }
@@ -187,8 +167,7 @@ bool CZorvMsgBase::DecodeTraceID(const char* pBuf, int iLen, uint32_t* puiTraceI
     return true;
 }
 
-bool CZorvMsgBase::DecodeRspCode(const char* pBuf, int iLen, uint32_t* puiRspCode)
-{
+bool CZorvMsgBase::DecodeRspCode(const char* pBuf, int iLen, uint32_t* puiRspCode) {
     if (!PeekCheck(pBuf, iLen) || puiRspCode == nullptr) {
         return false;
     }
@@ -196,8 +175,7 @@ bool CZorvMsgBase::DecodeRspCode(const char* pBuf, int iLen, uint32_t* puiRspCod
     return true;
 }
 
-bool CZorvMsgBase::DecodePacketLength(const char* pBuf, int iLen, uint32_t* puiPacketLength)
-{
+bool CZorvMsgBase::DecodePacketLength(const char* pBuf, int iLen, uint32_t* puiPacketLength) {
     if (!PeekCheck(pBuf, iLen) || puiPacketLength == nullptr) {
         return false;
     }
@@ -205,8 +183,7 @@ bool CZorvMsgBase::DecodePacketLength(const char* pBuf, int iLen, uint32_t* puiP
     return true;
 }
 
-bool CZorvMsgBase::DecodeTransactionNo(const char* pBuf, int iLen, char* pszTransNo)
-{
+bool CZorvMsgBase::DecodeTransactionNo(const char* pBuf, int iLen, char* pszTransNo) {
     if (!PeekCheck(pBuf, iLen) || pszTransNo == nullptr) {
         return false;
     }

@@ -8,32 +8,28 @@
 
 namespace BP {
 
-CZorvRegisterMsg::CZorvRegisterMsg()
-{
+CZorvRegisterMsg::CZorvRegisterMsg() {
     std::memset(m_szDeviceCode, 0, sizeof(m_szDeviceCode));
     std::memset(m_szDigest, 0, sizeof(m_szDigest));
 }
 
-CZorvRegisterMsg::CZorvRegisterMsg(uint16_t usiMsgType, uint32_t uiSeqID, const char* pszTransNo,
-                                   uint32_t uiRspCode, uint32_t uiTraceID)
-    : CZorvMsgBase(usiMsgType, uiSeqID, pszTransNo, uiRspCode, uiTraceID)
-{
+CZorvRegisterMsg::CZorvRegisterMsg(uint16_t usiMsgType, uint32_t uiSeqID, const char* pszTransNo, uint32_t uiRspCode,
+                                   uint32_t uiTraceID)
+    : CZorvMsgBase(usiMsgType, uiSeqID, pszTransNo, uiRspCode, uiTraceID) {
     std::memset(m_szDeviceCode, 0, sizeof(m_szDeviceCode));
     std::memset(m_szDigest, 0, sizeof(m_szDigest));
 }
 
 CZorvRegisterMsg::~CZorvRegisterMsg() = default;
 
-void CZorvRegisterMsg::SetDeviceCode(const char* pszCode)
-{
+void CZorvRegisterMsg::SetDeviceCode(const char* pszCode) {
     std::memset(m_szDeviceCode, 0, sizeof(m_szDeviceCode));
     if (pszCode != nullptr) {
         std::memcpy(m_szDeviceCode, pszCode, strnlen(pszCode, ZORV_REGISTER_DEVCODE_LENGTH));
     }
 }
 
-void CZorvRegisterMsg::SetDigest(const char* pszDigest, uint32_t uiLen)
-{
+void CZorvRegisterMsg::SetDigest(const char* pszDigest, uint32_t uiLen) {
     if (pszDigest == nullptr || uiLen > ZORV_REGISTER_DIGEST_MAX) {
         return;
     }
@@ -42,13 +38,9 @@ void CZorvRegisterMsg::SetDigest(const char* pszDigest, uint32_t uiLen)
     m_uiDigestLength = uiLen;
 }
 
-uint32_t CZorvRegisterMsg::GetMsgLength()
-{
-    return ZORV_REGISTER_MIN_LENGTH + m_uiDigestLength;
-}
+uint32_t CZorvRegisterMsg::GetMsgLength() { return ZORV_REGISTER_MIN_LENGTH + m_uiDigestLength; }
 
-uint32_t CZorvRegisterMsg::decodeStream(const char* pBuf, int iLen)
-{
+uint32_t CZorvRegisterMsg::decodeStream(const char* pBuf, int iLen) {
     uint32_t uiRet = CZorvMsgBase::decodeStream(pBuf, iLen);
     if (uiRet != ZORV_CODEC_SUCCESS) {
         ZORV_LOG_ERR("decode failed.", "stream error");
@@ -81,8 +73,7 @@ uint32_t CZorvRegisterMsg::decodeStream(const char* pBuf, int iLen)
     return ZORV_CODEC_SUCCESS;
 }
 
-uint32_t CZorvRegisterMsg::encode(ACE_Message_Block* pBlock)
-{
+uint32_t CZorvRegisterMsg::encode(ACE_Message_Block* pBlock) {
     uint32_t uiRet = CZorvMsgBase::encode(pBlock);
     if (uiRet != ZORV_CODEC_SUCCESS) {
         ZORV_LOG_ERR("encode failed.", "msgblock error");

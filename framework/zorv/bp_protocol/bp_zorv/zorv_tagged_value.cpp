@@ -13,8 +13,7 @@
 namespace BP {
 namespace zorvbody {
 
-CTaggedValue::CTaggedValue(const CTaggedValue& other) : m_iMemKind(other.m_iMemKind)
-{
+CTaggedValue::CTaggedValue(const CTaggedValue& other) : m_iMemKind(other.m_iMemKind) {
     if (other.m_pszData != nullptr) {
         (void)Replace(other.m_pszData, other.m_uiLength);
     } else {
@@ -22,8 +21,7 @@ CTaggedValue::CTaggedValue(const CTaggedValue& other) : m_iMemKind(other.m_iMemK
     }
 }
 
-CTaggedValue& CTaggedValue::operator=(const CTaggedValue& other)
-{
+CTaggedValue& CTaggedValue::operator=(const CTaggedValue& other) {
     if (this != &other) {
         if (other.m_pszData != nullptr) {
             (void)Replace(other.m_pszData, other.m_uiLength);
@@ -35,13 +33,9 @@ CTaggedValue& CTaggedValue::operator=(const CTaggedValue& other)
     return *this;
 }
 
-CTaggedValue::~CTaggedValue()
-{
-    Free();
-}
+CTaggedValue::~CTaggedValue() { Free(); }
 
-void CTaggedValue::Free()
-{
+void CTaggedValue::Free() {
     if (m_pszData != nullptr) {
         delete[] m_pszData;
         m_pszData = nullptr;
@@ -49,8 +43,7 @@ void CTaggedValue::Free()
     }
 }
 
-bool CTaggedValue::Replace(const char* pValue, uint32_t uiLen)
-{
+bool CTaggedValue::Replace(const char* pValue, uint32_t uiLen) {
     char* pNew = new (std::nothrow) char[static_cast<size_t>(uiLen) + 1];
     if (pNew == nullptr) {
         return false;
@@ -64,8 +57,7 @@ bool CTaggedValue::Replace(const char* pValue, uint32_t uiLen)
     return true;
 }
 
-void CTaggedValue::Set(const char* pValue, uint32_t uiLen)
-{
+void CTaggedValue::Set(const char* pValue, uint32_t uiLen) {
     if (pValue == nullptr || uiLen == 0) {
         return;
     }
@@ -79,8 +71,7 @@ void CTaggedValue::Set(const char* pValue, uint32_t uiLen)
 }
 
 uint32_t Decode(const char* pBuf, int iLen, uint16_t usiTagMin, uint16_t usiTagMax, CTaggedValue& value,
-                const TaggedTexts& texts)
-{
+                const TaggedTexts& texts) {
     // The header decoder has checked pBuf and iLen >= 116.
     if (iLen < static_cast<int>(ZORV_TAGGED_BODY_MIN_LENGTH)) {
         return ZORV_CODEC_SUCCESS;
@@ -112,12 +103,11 @@ uint32_t Decode(const char* pBuf, int iLen, uint16_t usiTagMin, uint16_t usiTagM
     return ZORV_CODEC_SUCCESS;
 }
 
-uint32_t Encode(ACE_Message_Block* pBlock, uint32_t uiMsgLength, uint16_t usiTag, const CTaggedValue& value)
-{
+uint32_t Encode(ACE_Message_Block* pBlock, uint32_t uiMsgLength, uint16_t usiTag, const CTaggedValue& value) {
     size_t uiTotal = pBlock->total_size();
     if (uiTotal < uiMsgLength) {
-        ZORV_LOG_ERR("massage buff length < real size.", "$massage length=%d,$real size=%d",
-                     static_cast<int>(uiTotal), static_cast<int>(uiMsgLength));
+        ZORV_LOG_ERR("massage buff length < real size.", "$massage length=%d,$real size=%d", static_cast<int>(uiTotal),
+                     static_cast<int>(uiMsgLength));
         return ZORV_CODEC_LENGTH_INVALID;
     }
     char* pszContent = CZorvMsgBase::GetContentBuff(pBlock);
@@ -138,21 +128,16 @@ uint32_t Encode(ACE_Message_Block* pBlock, uint32_t uiMsgLength, uint16_t usiTag
 }
 
 CTaggedMsg::CTaggedMsg(uint16_t usiTag, const TaggedKind& kind)
-    : m_usiTag(usiTag), m_pKind(&kind), m_value(kind.iMemKind)
-{
-}
+    : m_usiTag(usiTag), m_pKind(&kind), m_value(kind.iMemKind) {}
 
 CTaggedMsg::CTaggedMsg(uint16_t usiMsgType, uint32_t uiSeqID, const char* pszTransNo, uint32_t uiRspCode,
                        uint32_t uiTraceID, uint16_t usiTag, const TaggedKind& kind)
     : CZorvMsgBase(usiMsgType, uiSeqID, pszTransNo, uiRspCode, uiTraceID),
       m_usiTag(usiTag),
       m_pKind(&kind),
-      m_value(kind.iMemKind)
-{
-}
+      m_value(kind.iMemKind) {}
 
-uint32_t CTaggedMsg::decodeStream(const char* pBuf, int iLen)
-{
+uint32_t CTaggedMsg::decodeStream(const char* pBuf, int iLen) {
     uint32_t uiRet = CZorvMsgBase::decodeStream(pBuf, iLen);
     if (uiRet != ZORV_CODEC_SUCCESS) {
         ZORV_LOG_ERR("decode failed.", "stream error");
@@ -161,8 +146,7 @@ uint32_t CTaggedMsg::decodeStream(const char* pBuf, int iLen)
     return Decode(pBuf, iLen, m_pKind->usiTagMin, m_pKind->usiTagMax, m_value, m_pKind->texts);
 }
 
-uint32_t CTaggedMsg::encode(ACE_Message_Block* pBlock)
-{
+uint32_t CTaggedMsg::encode(ACE_Message_Block* pBlock) {
     uint32_t uiRet = CZorvMsgBase::encode(pBlock);
     if (uiRet != ZORV_CODEC_SUCCESS) {
         ZORV_LOG_ERR("encode failed.", "msgblock error");
@@ -171,10 +155,7 @@ uint32_t CTaggedMsg::encode(ACE_Message_Block* pBlock)
     return Encode(pBlock, GetMsgLength(), m_usiTag, m_value);
 }
 
-uint32_t CTaggedMsg::GetMsgLength()
-{
-    return ZORV_TAGGED_BODY_MIN_LENGTH + GetTaggedLength();
-}
+uint32_t CTaggedMsg::GetMsgLength() { return ZORV_TAGGED_BODY_MIN_LENGTH + GetTaggedLength(); }
 
 }  // namespace zorvbody
 }  // namespace BP

@@ -249,8 +249,9 @@ namespace {
 bool ThreadFluxText(const BP::fluxControlWarnInfo* info, std::string& text) {
     const std::string name(info->pThreadName, strnlen(info->pThreadName, info->uiNameLength));
     char buffer[kTextBuffer];
-    const int n = std::snprintf(buffer, sizeof(buffer), "<Level>%d</Level><ThreadID>%d</ThreadID><ThreadName>%s</ThreadName>",
-                                static_cast<int>(info->uiLevel), static_cast<int>(info->uiThreadID), name.c_str());
+    const int n =
+        std::snprintf(buffer, sizeof(buffer), "<Level>%d</Level><ThreadID>%d</ThreadID><ThreadName>%s</ThreadName>",
+                      static_cast<int>(info->uiLevel), static_cast<int>(info->uiThreadID), name.c_str());
     if (n < 0 || static_cast<size_t>(n) >= sizeof(buffer)) {
         VUZ_LOG_ERR(1, kTitle, "%s", "snprintf_s buf failed");
         return false;

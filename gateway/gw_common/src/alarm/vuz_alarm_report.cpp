@@ -307,8 +307,8 @@ uint32_t CVuzConnectionMgr::SendDevAlarmReqMsgToSCU(const KEP_ALARM_REPORT& repo
     }
     const uint32_t descLength = static_cast<uint32_t>(strnlen(report.cAlarmDesc, sizeof(report.cAlarmDesc)));
     const uint32_t extLength = static_cast<uint32_t>(strnlen(report.cExtParam, sizeof(report.cExtParam)));
-    const uint32_t packetLength = ZORV_HEADER_LENGTH + kDevAlarmFixedPart + ZORV_TAG_LENGTH_SIZE + descLength +
-                                  ZORV_TAG_LENGTH_SIZE + extLength;
+    const uint32_t packetLength =
+        ZORV_HEADER_LENGTH + kDevAlarmFixedPart + ZORV_TAG_LENGTH_SIZE + descLength + ZORV_TAG_LENGTH_SIZE + extLength;
     ACE_Message_Block* block = BP::NewMsgBlock(packetLength);
     if (block == nullptr) {
         VUZ_LOG_NULL("Point pMsgBlock is null.");
@@ -339,8 +339,7 @@ uint32_t CVuzConnectionMgr::SendDevAlarmReqMsgToSCU(const KEP_ALARM_REPORT& repo
     return seqId;
 }
 
-uint32_t CVuzConnectionMgr::SendVuzAlarmReqMsgToOMU(const VUZ_ALARM_REPORT& report, bool /*resend*/,
-                                                    bool /*unused*/) {
+uint32_t CVuzConnectionMgr::SendVuzAlarmReqMsgToOMU(const VUZ_ALARM_REPORT& report, bool /*resend*/, bool /*unused*/) {
     const std::string alarmType = FieldText(report.cAlarmType, sizeof(report.cAlarmType));
     VUZ_LOG_DEBUG("Vuz connection mgr send vuz alarm req msg to omu is called, Vuz Alarm type is %s",
                   alarmType.c_str());
@@ -358,8 +357,7 @@ uint32_t CVuzConnectionMgr::SendVuzAlarmReqMsgToOMU(const VUZ_ALARM_REPORT& repo
     block->wr_ptr(kVuzAlarmFixedPart);
     AppendTagged(block, ALARM_DESC_TYPE, report.cAlarmDesc, descLength);
     AppendTagged(block, ALARM_EXTPARAM_TYPE, nullptr, 0);
-    return static_cast<uint32_t>(
-        SendMsgIn(VUZ_ELEM_TYPE_OMU, GetOmuLinkId(), ZORV_DEV_ALARM_REPORT_REQ, trans, block));
+    return static_cast<uint32_t>(SendMsgIn(VUZ_ELEM_TYPE_OMU, GetOmuLinkId(), ZORV_DEV_ALARM_REPORT_REQ, trans, block));
 }
 
 uint32_t CVuzConnectionMgr::sendVUZAlarmReportToKVO(const VUZ_ALARM_REPORT& report) {

@@ -79,21 +79,48 @@ const RangeRule kRangeRules[] = {
 
 const char* const kIpItems[] = {"VUZ_MESSAGE_IP", "VUZ_MEDIA_IP", "ONVIF_LOCAL_IP", "ONVIF_MEDIA_IP", "SeverIP"};
 
-const char* const kDigitItems[] = {
-    "ALARM_INFO_LIFECYCLE", "ALARM_RESERVE_TIME", "TRACE_KEEP_TIME", "MSG_QUEUE_LIFECYCLE",
-    "VUZ_SIP_HEARTBEAT_TIME", "ONVIF_SERVICE_CAPACITY", "ONVIF_DETECT_CAPACITY", "ONVIF_DETECT_PERIOD",
-    "ONVIF_ALARM_RENEW", "ONVIF_ALARM_DURATION", "ONVIF_PULLPOINT_PERIOD", "ONVIF_ALARM_LISTENER_PORT",
-    "LogFileSize", "LogBackupCount", "LogLevel", "securityLogFileSize", "securityLogBackupCount",
-    "securityLogLevel", "operationLogFileSize", "operationLogBackupCount", "operationLogLevel",
-    "runLogFileSize", "runLogBackupCount", "runLogLevel", "userLogFileSize", "userLogBackupCount",
-    "userLogLevel", "debugLogFileSize", "debugLogBackupCount", "DebugLogSwitch", "UploadLogSwitch",
-    "VUZ_TRACE_LOG_SIZE", "VUZ_TRACE_LOG_COUNT", "NODE_CODE", "SCU_SIP_PORT", "CONGWEN_LIMIT",
-    "SOCKET_BUFFER_SIZE"};
+const char* const kDigitItems[] = {"ALARM_INFO_LIFECYCLE",
+                                   "ALARM_RESERVE_TIME",
+                                   "TRACE_KEEP_TIME",
+                                   "MSG_QUEUE_LIFECYCLE",
+                                   "VUZ_SIP_HEARTBEAT_TIME",
+                                   "ONVIF_SERVICE_CAPACITY",
+                                   "ONVIF_DETECT_CAPACITY",
+                                   "ONVIF_DETECT_PERIOD",
+                                   "ONVIF_ALARM_RENEW",
+                                   "ONVIF_ALARM_DURATION",
+                                   "ONVIF_PULLPOINT_PERIOD",
+                                   "ONVIF_ALARM_LISTENER_PORT",
+                                   "LogFileSize",
+                                   "LogBackupCount",
+                                   "LogLevel",
+                                   "securityLogFileSize",
+                                   "securityLogBackupCount",
+                                   "securityLogLevel",
+                                   "operationLogFileSize",
+                                   "operationLogBackupCount",
+                                   "operationLogLevel",
+                                   "runLogFileSize",
+                                   "runLogBackupCount",
+                                   "runLogLevel",
+                                   "userLogFileSize",
+                                   "userLogBackupCount",
+                                   "userLogLevel",
+                                   "debugLogFileSize",
+                                   "debugLogBackupCount",
+                                   "DebugLogSwitch",
+                                   "UploadLogSwitch",
+                                   "VUZ_TRACE_LOG_SIZE",
+                                   "VUZ_TRACE_LOG_COUNT",
+                                   "NODE_CODE",
+                                   "SCU_SIP_PORT",
+                                   "CONGWEN_LIMIT",
+                                   "SOCKET_BUFFER_SIZE"};
 
 const char* const kSwitchItems[] = {
-    "VUZ_SDK_SYNC_TIME_SWITCH", "VUZ_SIP_LOG_SWITCH", "VUZ_HIKSDK_LOG_SWITCH", "VUZ_DHSDK_LOG_SWITCH",
-    "DEVICE_VSP_ENABLE", "EXTSYSTEM_BOSCH_ENABLE", "EXTSYSTEM_CONGWEN_ENABLE", "EXTSYSTEM_HONEYWELL_ENABLE",
-    "EXTSYSTEM_SIEMENS_ENABLE", "IS_SUPPORT_VSP", "MOTION_DETECTION_ALARM_SWITCH", "REPORT_CAMERA_NAME",
+    "VUZ_SDK_SYNC_TIME_SWITCH", "VUZ_SIP_LOG_SWITCH",     "VUZ_HIKSDK_LOG_SWITCH",         "VUZ_DHSDK_LOG_SWITCH",
+    "DEVICE_VSP_ENABLE",        "EXTSYSTEM_BOSCH_ENABLE", "EXTSYSTEM_CONGWEN_ENABLE",      "EXTSYSTEM_HONEYWELL_ENABLE",
+    "EXTSYSTEM_SIEMENS_ENABLE", "IS_SUPPORT_VSP",         "MOTION_DETECTION_ALARM_SWITCH", "REPORT_CAMERA_NAME",
     "VT_INIT_FORBID_RSA_SWITCH"};
 
 template <size_t N>
@@ -104,8 +131,17 @@ bool InList(const char* const (&list)[N], const std::string& name) {
     return false;
 }
 
-enum CheckKind { CHECK_NONE, CHECK_IP, CHECK_DIGITS, CHECK_RANGE, CHECK_VIDEO_FORMAT, CHECK_SWITCH,
-                 CHECK_35114_LEVEL, CHECK_KEYLABEL, CHECK_SERVER_ID };
+enum CheckKind {
+    CHECK_NONE,
+    CHECK_IP,
+    CHECK_DIGITS,
+    CHECK_RANGE,
+    CHECK_VIDEO_FORMAT,
+    CHECK_SWITCH,
+    CHECK_35114_LEVEL,
+    CHECK_KEYLABEL,
+    CHECK_SERVER_ID
+};
 
 }  // namespace
 

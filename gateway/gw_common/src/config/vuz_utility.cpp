@@ -116,10 +116,14 @@ int CVuzUtility::hex2Dec(const std::string& strHexValue) {
     unsigned int value = 0;
     for (char c : strHexValue) {
         unsigned int digit;
-        if (c >= '0' && c <= '9') digit = static_cast<unsigned int>(c - '0');
-        else if (c >= 'a' && c <= 'f') digit = static_cast<unsigned int>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F') digit = static_cast<unsigned int>(c - 'A' + 10);
-        else return -1;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<unsigned int>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = static_cast<unsigned int>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            digit = static_cast<unsigned int>(c - 'A' + 10);
+        else
+            return -1;
         value = (value << 4) | digit;
     }
     return static_cast<int>(value);

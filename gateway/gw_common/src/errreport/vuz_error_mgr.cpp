@@ -123,8 +123,7 @@ int VUZDevErr::fromStruToXml(VESK::CXml& xml) {
     return 0;
 }
 
-VUZErrorMgr::VUZErrorMgr()
-    : m_ReportThreadID(), m_bInitial(false), m_StopWork(false), m_bThreadRunning(false) {}
+VUZErrorMgr::VUZErrorMgr() : m_ReportThreadID(), m_bInitial(false), m_StopWork(false), m_bThreadRunning(false) {}
 
 VUZErrorMgr::~VUZErrorMgr() { release(); }
 

@@ -8,8 +8,7 @@
 
 namespace {
 
-void takeText(const Json::Value& json, const char* key, std::string& field)
-{
+void takeText(const Json::Value& json, const char* key, std::string& field) {
     const Json::Value* v = json.find(key, key + std::char_traits<char>::length(key));
     if (v != nullptr && v->isString()) {
         field = v->asString();
@@ -17,24 +16,21 @@ void takeText(const Json::Value& json, const char* key, std::string& field)
 }
 
 template <typename Enum>
-void takeKind(const Json::Value& json, const char* key, Enum& field)
-{
+void takeKind(const Json::Value& json, const char* key, Enum& field) {
     const Json::Value* v = json.find(key, key + std::char_traits<char>::length(key));
     if (v != nullptr && v->isInt()) {
         field = static_cast<Enum>(v->asInt());
     }
 }
 
-void takeCount(const Json::Value& json, const char* key, unsigned int& field)
-{
+void takeCount(const Json::Value& json, const char* key, unsigned int& field) {
     const Json::Value* v = json.find(key, key + std::char_traits<char>::length(key));
     if (v != nullptr && v->isUInt()) {
         field = v->asUInt();
     }
 }
 
-void takeList(const Json::Value& json, const char* key, std::list<unsigned int>& field)
-{
+void takeList(const Json::Value& json, const char* key, std::list<unsigned int>& field) {
     const Json::Value* v = json.find(key, key + std::char_traits<char>::length(key));
     if (v == nullptr || !v->isArray()) {
         return;
@@ -49,8 +45,7 @@ void takeList(const Json::Value& json, const char* key, std::list<unsigned int>&
     field.swap(ports);
 }
 
-Json::Value listToJson(const std::list<unsigned int>& ports)
-{
+Json::Value listToJson(const std::list<unsigned int>& ports) {
     Json::Value array(Json::arrayValue);
     for (std::list<unsigned int>::const_iterator it = ports.begin(); it != ports.end(); ++it) {
         array.append(Json::Value(*it));
@@ -74,12 +69,9 @@ VUZ_35114_CONFIG_INFO::VUZ_35114_CONFIG_INFO(const CONFIG_35114_MODIFY_INFO& inf
       strHsmConnKey(info.hsmConnKey),
       strSvsIp(info.svsIp),
       strSvsPort(info.svsPort),
-      strSvsConnkey(info.svsConnkey)
-{
-}
+      strSvsConnkey(info.svsConnkey) {}
 
-bool VuzConfigCenterFromJson(const Json::Value& json, CONFIG_MANAGER_DATA_JSON& out)
-{
+bool VuzConfigCenterFromJson(const Json::Value& json, CONFIG_MANAGER_DATA_JSON& out) {
     if (!json.isObject()) {
         return false;
     }
@@ -90,8 +82,7 @@ bool VuzConfigCenterFromJson(const Json::Value& json, CONFIG_MANAGER_DATA_JSON& 
     return true;
 }
 
-bool VuzConfigCenterFromJson(const Json::Value& json, CONFIG_35114_MODIFY_INFO& out)
-{
+bool VuzConfigCenterFromJson(const Json::Value& json, CONFIG_35114_MODIFY_INFO& out) {
     if (!json.isObject()) {
         return false;
     }
@@ -112,8 +103,7 @@ bool VuzConfigCenterFromJson(const Json::Value& json, CONFIG_35114_MODIFY_INFO& 
     return true;
 }
 
-bool VuzConfigCenterFromJson(const Json::Value& json, PLUGIN_APPLY_PORT_REQ_DATA& out)
-{
+bool VuzConfigCenterFromJson(const Json::Value& json, PLUGIN_APPLY_PORT_REQ_DATA& out) {
     if (!json.isObject()) {
         return false;
     }
@@ -122,8 +112,7 @@ bool VuzConfigCenterFromJson(const Json::Value& json, PLUGIN_APPLY_PORT_REQ_DATA
     return true;
 }
 
-bool VuzConfigCenterFromJson(const Json::Value& json, PLUGIN_APPLY_PORT_RSP_DATA& out)
-{
+bool VuzConfigCenterFromJson(const Json::Value& json, PLUGIN_APPLY_PORT_RSP_DATA& out) {
     if (!json.isObject()) {
         return false;
     }
@@ -132,8 +121,7 @@ bool VuzConfigCenterFromJson(const Json::Value& json, PLUGIN_APPLY_PORT_RSP_DATA
     return true;
 }
 
-bool VuzConfigCenterFromJson(const Json::Value& json, PLUGIN_SEND_PORT_DATA& out)
-{
+bool VuzConfigCenterFromJson(const Json::Value& json, PLUGIN_SEND_PORT_DATA& out) {
     if (!json.isObject()) {
         return false;
     }
@@ -142,8 +130,7 @@ bool VuzConfigCenterFromJson(const Json::Value& json, PLUGIN_SEND_PORT_DATA& out
     return true;
 }
 
-Json::Value VuzConfigCenterToJson(const CONFIG_MANAGER_DATA_JSON& in)
-{
+Json::Value VuzConfigCenterToJson(const CONFIG_MANAGER_DATA_JSON& in) {
     Json::Value json(Json::objectValue);
     json["ConfigSection"] = in.configSection;
     json["ConfigName"] = in.configName;
@@ -152,8 +139,7 @@ Json::Value VuzConfigCenterToJson(const CONFIG_MANAGER_DATA_JSON& in)
     return json;
 }
 
-Json::Value VuzConfigCenterToJson(const CONFIG_35114_MODIFY_INFO& in)
-{
+Json::Value VuzConfigCenterToJson(const CONFIG_35114_MODIFY_INFO& in) {
     Json::Value json(Json::objectValue);
     json["CAIp"] = in.caIp;
     json["CAPort"] = in.caPort;
@@ -172,32 +158,28 @@ Json::Value VuzConfigCenterToJson(const CONFIG_35114_MODIFY_INFO& in)
     return json;
 }
 
-Json::Value VuzConfigCenterToJson(const PLUGIN_APPLY_PORT_REQ_DATA& in)
-{
+Json::Value VuzConfigCenterToJson(const PLUGIN_APPLY_PORT_REQ_DATA& in) {
     Json::Value json(Json::objectValue);
     json["ApplyPortNumber"] = in.applyPortNumber;
     json["ApplyPortType"] = static_cast<int>(in.applyPortType);
     return json;
 }
 
-Json::Value VuzConfigCenterToJson(const PLUGIN_APPLY_PORT_RSP_DATA& in)
-{
+Json::Value VuzConfigCenterToJson(const PLUGIN_APPLY_PORT_RSP_DATA& in) {
     Json::Value json(Json::objectValue);
     json["ApplyPortReturnList"] = listToJson(in.applyPortReturnList);
     json["ApplyPortReturnType"] = static_cast<int>(in.applyPortReturnType);
     return json;
 }
 
-Json::Value VuzConfigCenterToJson(const PLUGIN_SEND_PORT_DATA& in)
-{
+Json::Value VuzConfigCenterToJson(const PLUGIN_SEND_PORT_DATA& in) {
     Json::Value json(Json::objectValue);
     json["TCPUsedPortlist"] = listToJson(in.tcpUsedPortlist);
     json["UDPUsedPortlist"] = listToJson(in.udpUsedPortlist);
     return json;
 }
 
-bool VuzConfigCenterParse(const char* text, size_t length, Json::Value& out)
-{
+bool VuzConfigCenterParse(const char* text, size_t length, Json::Value& out) {
     if (text == nullptr || length == 0) {
         return false;
     }
@@ -219,8 +201,7 @@ bool VuzConfigCenterParse(const char* text, size_t length, Json::Value& out)
     return true;
 }
 
-std::string VuzConfigCenterWrite(const Json::Value& json)
-{
+std::string VuzConfigCenterWrite(const Json::Value& json) {
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
     return Json::writeString(builder, json) + "\n";

@@ -16,8 +16,7 @@ namespace {
 
 const char* const kTitle = "NVR Reactor";
 
-int toWaitMs(const ACE_Time_Value* tv)
-{
+int toWaitMs(const ACE_Time_Value* tv) {
     if (tv == 0) {
         return -1;
     }
@@ -42,14 +41,12 @@ NVR_Reactor::NVR_Reactor(ACE_Reactor_Impl* impl, bool delete_impl)
       m_notifyHandler(0),
       m_deletNotifyHandler(false),
       m_obj(0),
-      m_hasPendingEvent(false)
-{
+      m_hasPendingEvent(false) {
     std::memset(&m_pendingEvent, 0, sizeof(m_pendingEvent));
     (void)init();
 }
 
-NVR_Reactor::~NVR_Reactor()
-{
+NVR_Reactor::~NVR_Reactor() {
     // Owners normally close() first; an epoll set still open is released here
     // so that no descriptor outlives the reactor.
     if (m_epfd != -1) {
@@ -59,8 +56,7 @@ NVR_Reactor::~NVR_Reactor()
     releaseResources();
 }
 
-int NVR_Reactor::init()
-{
+int NVR_Reactor::init() {
     (void)ClearHandleMap();
     m_timerQueue = 0;
     m_notifyHandler = 0;
@@ -81,8 +77,7 @@ int NVR_Reactor::init()
     return 0;
 }
 
-int NVR_Reactor::initEx(ACE_Timer_Heap* tq, int disable_notify_pipe, ACE_Reactor_Notify* notify)
-{
+int NVR_Reactor::initEx(ACE_Timer_Heap* tq, int disable_notify_pipe, ACE_Reactor_Notify* notify) {
     int result = 0;
     m_timerQueue = tq;
     m_notifyHandler = notify;
@@ -130,8 +125,7 @@ int NVR_Reactor::initEx(ACE_Timer_Heap* tq, int disable_notify_pipe, ACE_Reactor
     return 0;
 }
 
-void NVR_Reactor::releaseResources()
-{
+void NVR_Reactor::releaseResources() {
     if (m_timerQueue != 0) {
         if (m_deleteTimerQueue) {
             BP_Delete(m_timerQueue, BP_MEM_ID_MAX);
@@ -153,8 +147,7 @@ void NVR_Reactor::releaseResources()
     (void)ClearHandleMap();
 }
 
-int NVR_Reactor::close()
-{
+int NVR_Reactor::close() {
     GWIO_INFO(kTitle, "NVR Reactor close, epoll fd[%d].", m_epfd);
     int result = 0;
     if (m_epfd != -1) {
@@ -165,15 +158,14 @@ int NVR_Reactor::close()
     return result;
 }
 
-short NVR_Reactor::reactor_mask_to_poll_event(ACE_Reactor_Mask mask)
-{
+short NVR_Reactor::reactor_mask_to_poll_event(ACE_Reactor_Mask mask) {
     if (mask == ACE_Event_Handler::NULL_MASK) {
         GWIO_INFO(kTitle, "mask is ACE_Event_Handler::NULL_MASK.");
         return EPOLLPRI;
     }
     short events = 0;
-    if ((mask & (ACE_Event_Handler::READ_MASK | ACE_Event_Handler::ACCEPT_MASK |
-                 ACE_Event_Handler::CONNECT_MASK)) != 0) {
+    if ((mask & (ACE_Event_Handler::READ_MASK | ACE_Event_Handler::ACCEPT_MASK | ACE_Event_Handler::CONNECT_MASK)) !=
+        0) {
         events |= EPOLLIN;
     }
     if ((mask & (ACE_Event_Handler::WRITE_MASK | ACE_Event_Handler::CONNECT_MASK)) != 0) {
@@ -185,8 +177,7 @@ short NVR_Reactor::reactor_mask_to_poll_event(ACE_Reactor_Mask mask)
     return events;
 }
 
-int NVR_Reactor::register_handler(ACE_Event_Handler* eh, ACE_Reactor_Mask mask)
-{
+int NVR_Reactor::register_handler(ACE_Event_Handler* eh, ACE_Reactor_Mask mask) {
     if (eh == 0) {
         GWIO_ERR(kTitle, 1, "handler is NULL.");
         return -1;
@@ -194,8 +185,7 @@ int NVR_Reactor::register_handler(ACE_Event_Handler* eh, ACE_Reactor_Mask mask)
     return register_handler(eh->get_handle(), eh, mask);
 }
 
-int NVR_Reactor::register_handler(ACE_HANDLE fd, ACE_Event_Handler* eh, ACE_Reactor_Mask mask)
-{
+int NVR_Reactor::register_handler(ACE_HANDLE fd, ACE_Event_Handler* eh, ACE_Reactor_Mask mask) {
     if (fd == ACE_INVALID_HANDLE || mask == 0 || eh == 0) {
         GWIO_ERR(kTitle, 1, "invalid handle[%d] or mask[%p].]", fd, (void*)(uintptr_t)mask);
         return -1;
@@ -213,8 +203,7 @@ int NVR_Reactor::register_handler(ACE_HANDLE fd, ACE_Event_Handler* eh, ACE_Reac
     if (::epoll_ctl(m_epfd, EPOLL_CTL_ADD, fd, &ev) != 0) {
         // A partial removal leaves the descriptor in the epoll set without an
         // entry; a new registration takes it over.
-        if (!(errno == EEXIST && it == m_handleMap.end() &&
-              ::epoll_ctl(m_epfd, EPOLL_CTL_MOD, fd, &ev) == 0)) {
+        if (!(errno == EEXIST && it == m_handleMap.end() && ::epoll_ctl(m_epfd, EPOLL_CTL_MOD, fd, &ev) == 0)) {
             GWIO_ERR(kTitle, 1, "epoll_ctl add failed, handle[%d] epfd[%d] errno[%d].", fd, m_epfd, errno);
             return -1;
         }
@@ -232,16 +221,15 @@ int NVR_Reactor::register_handler(ACE_HANDLE fd, ACE_Event_Handler* eh, ACE_Reac
     } else {
         // The descriptor was closed without removal and its number reused:
         // the old entry is stale and must not receive the new events.
-        GWIO_WARN(kTitle, "replace stale handler[%p] of handle[%d] with handler[%p].",
-                  (void*)it->second->event_handler, fd, (void*)eh);
+        GWIO_WARN(kTitle, "replace stale handler[%p] of handle[%d] with handler[%p].", (void*)it->second->event_handler,
+                  fd, (void*)eh);
         it->second->event_handler = eh;
         it->second->mask = mask;
     }
     return 0;
 }
 
-int NVR_Reactor::remove_handler(ACE_Event_Handler* eh, ACE_Reactor_Mask mask)
-{
+int NVR_Reactor::remove_handler(ACE_Event_Handler* eh, ACE_Reactor_Mask mask) {
     if (eh == 0) {
         GWIO_ERR(kTitle, 1, "handler is NULL.");
         return -1;
@@ -249,8 +237,7 @@ int NVR_Reactor::remove_handler(ACE_Event_Handler* eh, ACE_Reactor_Mask mask)
     return remove_handler(eh->get_handle(), mask);
 }
 
-int NVR_Reactor::remove_handler(ACE_HANDLE fd, ACE_Reactor_Mask mask)
-{
+int NVR_Reactor::remove_handler(ACE_HANDLE fd, ACE_Reactor_Mask mask) {
     ACE_GUARD_RETURN(ACE_Recursive_Thread_Mutex, guard, m_mutex, -1);
     std::map<int, HandlerAndMask*>::iterator it = m_handleMap.find(fd);
     if (it == m_handleMap.end()) {
@@ -284,8 +271,7 @@ int NVR_Reactor::remove_handler(ACE_HANDLE fd, ACE_Reactor_Mask mask)
 }
 
 long NVR_Reactor::schedule_timer(ACE_Event_Handler* eh, const void* arg, const ACE_Time_Value& delay,
-                                 const ACE_Time_Value& interval)
-{
+                                 const ACE_Time_Value& interval) {
     if (m_timerQueue == 0 || eh == 0) {
         GWIO_ERR(kTitle, 1, "schedule timer failed, timer queue[%p] handler[%p].", (void*)m_timerQueue, (void*)eh);
         return -1;
@@ -296,16 +282,14 @@ long NVR_Reactor::schedule_timer(ACE_Event_Handler* eh, const void* arg, const A
     return id;
 }
 
-int NVR_Reactor::cancel_timer(long timer_id, const void** arg, int dont_call_handle_close)
-{
+int NVR_Reactor::cancel_timer(long timer_id, const void** arg, int dont_call_handle_close) {
     if (m_timerQueue == 0) {
         return 0;
     }
     return m_timerQueue->cancel(timer_id, arg, dont_call_handle_close);
 }
 
-int NVR_Reactor::notify(ACE_Event_Handler* eh, ACE_Reactor_Mask mask, ACE_Time_Value* timeout)
-{
+int NVR_Reactor::notify(ACE_Event_Handler* eh, ACE_Reactor_Mask mask, ACE_Time_Value* timeout) {
     if (m_notifyHandler == 0) {
         GWIO_ERR(kTitle, 1, " failed to notify:m_notifyHandler is NULL.");
         return 1;
@@ -313,24 +297,21 @@ int NVR_Reactor::notify(ACE_Event_Handler* eh, ACE_Reactor_Mask mask, ACE_Time_V
     return m_notifyHandler->notify(eh, mask, timeout);
 }
 
-int NVR_Reactor::purge_pending_notifications(ACE_Event_Handler* eh, ACE_Reactor_Mask mask)
-{
+int NVR_Reactor::purge_pending_notifications(ACE_Event_Handler* eh, ACE_Reactor_Mask mask) {
     if (m_notifyHandler == 0) {
         return 0;
     }
     return m_notifyHandler->purge_pending_notifications(eh, mask);
 }
 
-void NVR_Reactor::WakeUpTimer()
-{
+void NVR_Reactor::WakeUpTimer() {
     ACE_Time_Value zero = ACE_Time_Value::zero;
     if (notify(0, ACE_Event_Handler::EXCEPT_MASK, &zero) != 0) {
         GWIO_INFO(kTitle, "failed to excute WakeUpTimer.[%p].", (void*)this);
     }
 }
 
-int NVR_Reactor::ClearHandleMap()
-{
+int NVR_Reactor::ClearHandleMap() {
     ACE_GUARD_RETURN(ACE_Recursive_Thread_Mutex, guard, m_mutex, -1);
     if (!m_handleMap.empty()) {
         GWIO_DBG("clear handle map, size[%lu].", (unsigned long)m_handleMap.size());
@@ -342,14 +323,12 @@ int NVR_Reactor::ClearHandleMap()
     return 0;
 }
 
-size_t NVR_Reactor::GetHandlerCount()
-{
+size_t NVR_Reactor::GetHandlerCount() {
     ACE_GUARD_RETURN(ACE_Recursive_Thread_Mutex, guard, m_mutex, 0);
     return m_handleMap.size();
 }
 
-int NVR_Reactor::handle_events(ACE_Time_Value* max_wait_time)
-{
+int NVR_Reactor::handle_events(ACE_Time_Value* max_wait_time) {
     if (m_timerQueue == 0) {
         GWIO_ERR(kTitle, 1, "m_timerQueue is NULL.");
         return -1;
@@ -389,8 +368,7 @@ int NVR_Reactor::handle_events(ACE_Time_Value* max_wait_time)
     return DispatchIoEvent(&event, count);
 }
 
-int NVR_Reactor::DispatchTimerHandler()
-{
+int NVR_Reactor::DispatchTimerHandler() {
     if (m_timerQueue == 0 || m_timerQueue->is_empty()) {
         return 0;
     }
@@ -406,8 +384,7 @@ int NVR_Reactor::DispatchTimerHandler()
     return 1;
 }
 
-int NVR_Reactor::upcall(ACE_Event_Handler* eh, int (ACE_Event_Handler::*callback)(ACE_HANDLE), ACE_HANDLE handle)
-{
+int NVR_Reactor::upcall(ACE_Event_Handler* eh, int (ACE_Event_Handler::*callback)(ACE_HANDLE), ACE_HANDLE handle) {
     int status = 0;
     do {
         status = (eh->*callback)(handle);
@@ -415,10 +392,8 @@ int NVR_Reactor::upcall(ACE_Event_Handler* eh, int (ACE_Event_Handler::*callback
     return status;
 }
 
-int NVR_Reactor::upcallWithMask(ACE_Event_Handler* eh,
-                                int (ACE_Event_Handler::*callback)(ACE_HANDLE, ACE_Reactor_Mask),
-                                ACE_HANDLE handle, ACE_Reactor_Mask mask)
-{
+int NVR_Reactor::upcallWithMask(ACE_Event_Handler* eh, int (ACE_Event_Handler::*callback)(ACE_HANDLE, ACE_Reactor_Mask),
+                                ACE_HANDLE handle, ACE_Reactor_Mask mask) {
     int status = 0;
     do {
         status = (eh->*callback)(handle, mask);
@@ -426,8 +401,7 @@ int NVR_Reactor::upcallWithMask(ACE_Event_Handler* eh,
     return status;
 }
 
-int NVR_Reactor::DispatchIoEvent(epoll_event* events, const int& count)
-{
+int NVR_Reactor::DispatchIoEvent(epoll_event* events, const int& count) {
     if (events == 0) {
         GWIO_ERR(kTitle, 1, "failed to disptach io event events is NULL %p.", (void*)events);
         return -1;
@@ -485,7 +459,8 @@ int NVR_Reactor::DispatchIoEvent(epoll_event* events, const int& count)
                 ev.events = returned | EPOLLONESHOT;
                 ev.data.fd = fd;
                 if (::epoll_ctl(m_epfd, EPOLL_CTL_MOD, fd, &ev) != 0) {
-                    GWIO_ERR(kTitle, 1, "epoll_ctl: listen_sock pReactor[%p] eventHandler[%p] io_handle[%u] events[0x%x]",
+                    GWIO_ERR(kTitle, 1,
+                             "epoll_ctl: listen_sock pReactor[%p] eventHandler[%p] io_handle[%u] events[0x%x]",
                              (void*)this, (void*)eh, (unsigned)fd, ev.events);
                 }
             }

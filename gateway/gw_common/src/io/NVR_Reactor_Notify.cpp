@@ -14,19 +14,14 @@
 #include "GwIoLog.h"
 #include "VuzNvrReactor.h"
 
-NVR_Reactor_Notify::NVR_Reactor_Notify()
-    : m_reactor(0), m_maxNotifyIterations(-1), m_notifyObj(0)
-{
-}
+NVR_Reactor_Notify::NVR_Reactor_Notify() : m_reactor(0), m_maxNotifyIterations(-1), m_notifyObj(0) {}
 
-NVR_Reactor_Notify::~NVR_Reactor_Notify()
-{
+NVR_Reactor_Notify::~NVR_Reactor_Notify() {
     m_notificationQueue.reset();
     m_notificationPipe.close();
 }
 
-int NVR_Reactor_Notify::open(ACE_Reactor_Impl*, ACE_Timer_Queue*, int disable_notify_pipe)
-{
+int NVR_Reactor_Notify::open(ACE_Reactor_Impl*, ACE_Timer_Queue*, int disable_notify_pipe) {
     if (disable_notify_pipe != 0) {
         return 0;
     }
@@ -35,8 +30,7 @@ int NVR_Reactor_Notify::open(ACE_Reactor_Impl*, ACE_Timer_Queue*, int disable_no
     return -1;
 }
 
-int NVR_Reactor_Notify::openEx(NVR_Reactor* r, ACE_Timer_Heap*, int disable_notify_pipe)
-{
+int NVR_Reactor_Notify::openEx(NVR_Reactor* r, ACE_Timer_Heap*, int disable_notify_pipe) {
     if (disable_notify_pipe != 0) {
         return 0;
     }
@@ -69,16 +63,14 @@ int NVR_Reactor_Notify::openEx(NVR_Reactor* r, ACE_Timer_Heap*, int disable_noti
     return 0;
 }
 
-int NVR_Reactor_Notify::close()
-{
+int NVR_Reactor_Notify::close() {
     m_notificationQueue.reset();
     m_notificationPipe.close();
     m_reactor = 0;
     return 0;
 }
 
-int NVR_Reactor_Notify::notify(ACE_Event_Handler* eh, ACE_Reactor_Mask mask, ACE_Time_Value*)
-{
+int NVR_Reactor_Notify::notify(ACE_Event_Handler* eh, ACE_Reactor_Mask mask, ACE_Time_Value*) {
     if (m_reactor == 0) {
         GWIO_INFO("NVR_Reactor_Notify notify", "this->m_reactor is null.");
         return 0;
@@ -109,31 +101,22 @@ int NVR_Reactor_Notify::notify(ACE_Event_Handler* eh, ACE_Reactor_Mask mask, ACE
     return 0;
 }
 
-int NVR_Reactor_Notify::dispatch_notifications(int&, ACE_Handle_Set&)
-{
+int NVR_Reactor_Notify::dispatch_notifications(int&, ACE_Handle_Set&) {
     errno = EOPNOTSUPP;
     return -1;
 }
 
-ACE_HANDLE NVR_Reactor_Notify::notify_handle()
-{
-    return m_notificationPipe.read_handle();
-}
+ACE_HANDLE NVR_Reactor_Notify::notify_handle() { return m_notificationPipe.read_handle(); }
 
-int NVR_Reactor_Notify::is_dispatchable(ACE_Notification_Buffer&)
-{
-    return -1;
-}
+int NVR_Reactor_Notify::is_dispatchable(ACE_Notification_Buffer&) { return -1; }
 
-int NVR_Reactor_Notify::dequeue_one(ACE_Notification_Buffer& buffer)
-{
+int NVR_Reactor_Notify::dequeue_one(ACE_Notification_Buffer& buffer) {
     buffer.eh_ = 0;
     buffer.mask_ = 0;
     return read_notify_pipe(notify_handle(), buffer);
 }
 
-int NVR_Reactor_Notify::read_notify_pipe(ACE_HANDLE handle, ACE_Notification_Buffer& buffer)
-{
+int NVR_Reactor_Notify::read_notify_pipe(ACE_HANDLE handle, ACE_Notification_Buffer& buffer) {
     char drain[1024];
     (void)ACE_OS::read(handle, drain, sizeof(drain));
 
@@ -168,15 +151,14 @@ int NVR_Reactor_Notify::read_notify_pipe(ACE_HANDLE handle, ACE_Notification_Buf
     return 1;
 }
 
-int NVR_Reactor_Notify::dispatch_notify(ACE_Notification_Buffer& buffer)
-{
+int NVR_Reactor_Notify::dispatch_notify(ACE_Notification_Buffer& buffer) {
     ACE_Event_Handler* eh = buffer.eh_;
     if (eh == 0) {
         return 1;
     }
     // Read before the upcall: handle_close may delete a handler that is not reference counted.
-    const bool counted = eh->reference_counting_policy().value() ==
-                         ACE_Event_Handler::Reference_Counting_Policy::ENABLED;
+    const bool counted =
+        eh->reference_counting_policy().value() == ACE_Event_Handler::Reference_Counting_Policy::ENABLED;
     int result = 0;
     switch (buffer.mask_) {
         case ACE_Event_Handler::READ_MASK:
@@ -204,18 +186,11 @@ int NVR_Reactor_Notify::dispatch_notify(ACE_Notification_Buffer& buffer)
     return 1;
 }
 
-void NVR_Reactor_Notify::max_notify_iterations(int n)
-{
-    m_maxNotifyIterations = (n == 0) ? 1 : n;
-}
+void NVR_Reactor_Notify::max_notify_iterations(int n) { m_maxNotifyIterations = (n == 0) ? 1 : n; }
 
-int NVR_Reactor_Notify::max_notify_iterations()
-{
-    return m_maxNotifyIterations;
-}
+int NVR_Reactor_Notify::max_notify_iterations() { return m_maxNotifyIterations; }
 
-int NVR_Reactor_Notify::purge_pending_notifications(ACE_Event_Handler* eh, ACE_Reactor_Mask mask)
-{
+int NVR_Reactor_Notify::purge_pending_notifications(ACE_Event_Handler* eh, ACE_Reactor_Mask mask) {
     GWIO_DBG("purge pending notifications handler[%p] mask[%lu]", (void*)eh, (unsigned long)mask);
     return m_notificationQueue.purge_pending_notifications(eh, mask);
 }

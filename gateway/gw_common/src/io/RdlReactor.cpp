@@ -10,21 +10,15 @@ RdlReactor::RdlReactor()
       delete_signal_handler_(false),
       notify_handler_(0),
       delete_notify_handler_(false),
-      m_myLock(BP_New<MyLock>(BP_MEM_ID_MAX))
-{
-}
+      m_myLock(BP_New<MyLock>(BP_MEM_ID_MAX)) {}
 
-RdlReactor::~RdlReactor()
-{
-    BP_Delete(m_myLock, BP_MEM_ID_MAX);
-}
+RdlReactor::~RdlReactor() { BP_Delete(m_myLock, BP_MEM_ID_MAX); }
 
 int RdlReactor::open(size_t, bool, ACE_Sig_Handler*, ACE_Timer_Queue*, int, ACE_Reactor_Notify*) { return 0; }
 int RdlReactor::current_info(ACE_HANDLE, size_t&) { return 0; }
 int RdlReactor::set_sig_handler(ACE_Sig_Handler*) { return 0; }
 
-int RdlReactor::timer_queue(ACE_Timer_Queue* tq)
-{
+int RdlReactor::timer_queue(ACE_Timer_Queue* tq) {
     if (timer_queue_ != 0) {
         if (delete_timer_queue_) {
             delete timer_queue_;
@@ -50,8 +44,7 @@ int RdlReactor::register_handler(ACE_Event_Handler*, ACE_Reactor_Mask) { return 
 int RdlReactor::register_handler(ACE_HANDLE, ACE_Event_Handler*, ACE_Reactor_Mask) { return 0; }
 int RdlReactor::register_handler(ACE_HANDLE, ACE_HANDLE, ACE_Event_Handler*, ACE_Reactor_Mask) { return 0; }
 int RdlReactor::register_handler(const ACE_Handle_Set&, ACE_Event_Handler*, ACE_Reactor_Mask) { return 0; }
-int RdlReactor::register_handler(int, ACE_Event_Handler*, ACE_Sig_Action*, ACE_Event_Handler**, ACE_Sig_Action*)
-{
+int RdlReactor::register_handler(int, ACE_Event_Handler*, ACE_Sig_Action*, ACE_Event_Handler**, ACE_Sig_Action*) {
     return 0;
 }
 int RdlReactor::register_handler(const ACE_Sig_Set&, ACE_Event_Handler*, ACE_Sig_Action*) { return 0; }
@@ -70,8 +63,7 @@ int RdlReactor::resume_handler(const ACE_Handle_Set&) { return 0; }
 int RdlReactor::resume_handlers() { return 0; }
 int RdlReactor::resumable_handler() { return 0; }
 bool RdlReactor::uses_event_associations() { return true; }
-long RdlReactor::schedule_timer(ACE_Event_Handler*, const void*, const ACE_Time_Value&, const ACE_Time_Value&)
-{
+long RdlReactor::schedule_timer(ACE_Event_Handler*, const void*, const ACE_Time_Value&, const ACE_Time_Value&) {
     return 0;
 }
 int RdlReactor::reset_timer_interval(long, const ACE_Time_Value&) { return 0; }
@@ -90,8 +82,7 @@ int RdlReactor::handler(ACE_HANDLE, ACE_Reactor_Mask, ACE_Event_Handler**) { ret
 int RdlReactor::handler(int, ACE_Event_Handler**) { return 0; }
 bool RdlReactor::initialized() { return true; }
 size_t RdlReactor::size() const { return 0; }
-ACE_Lock& RdlReactor::lock()
-{
+ACE_Lock& RdlReactor::lock() {
     static MyLock s_spare;
     return m_myLock != 0 ? *m_myLock : s_spare;
 }

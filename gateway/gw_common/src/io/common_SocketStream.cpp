@@ -21,15 +21,13 @@ const char* const kRecvTitle = "Socket stream try to receive data from the remot
 }  // namespace
 
 CCommonSocketStream::CCommonSocketStream()
-    : m_usPeerPort(0), m_tvConnect(CONNECT_TIME), m_tvSend(DEF_TIME_OUT), m_tvRecv(DEF_TIME_OUT)
-{
+    : m_usPeerPort(0), m_tvConnect(CONNECT_TIME), m_tvSend(DEF_TIME_OUT), m_tvRecv(DEF_TIME_OUT) {
     std::memset(m_szPeerAddr, 0, sizeof(m_szPeerAddr));
 }
 
 CCommonSocketStream::~CCommonSocketStream() {}
 
-int CCommonSocketStream::Connect(const char* szIP, ACE_UINT16 nPort, ACE_UINT32 nLocalVideoIp)
-{
+int CCommonSocketStream::Connect(const char* szIP, ACE_UINT16 nPort, ACE_UINT32 nLocalVideoIp) {
     if (szIP == 0) {
         GWIO_ERR(kConnectTitle, 1, "Failed to connect to the remote server [%s:%d], errorno:%d.", "(null)", (int)nPort,
                  ACE_OS::last_error());
@@ -70,8 +68,7 @@ int CCommonSocketStream::Connect(const char* szIP, ACE_UINT16 nPort, ACE_UINT32 
     return 0;
 }
 
-int CCommonSocketStream::Send(const char* szData, ACE_UINT32 nDataLen)
-{
+int CCommonSocketStream::Send(const char* szData, ACE_UINT32 nDataLen) {
     if (szData == 0) {
         GWIO_ERR(kSendTitle, 1, "Data is null.");
         return -1;
@@ -86,8 +83,7 @@ int CCommonSocketStream::Send(const char* szData, ACE_UINT32 nDataLen)
     return (int)result;
 }
 
-int CCommonSocketStream::Recv(char* szData, ACE_UINT32 nDataLen, int nFlag) const
-{
+int CCommonSocketStream::Recv(char* szData, ACE_UINT32 nDataLen, int nFlag) const {
     if (szData == 0) {
         GWIO_ERR(kRecvTitle, 1, "Data is null.");
         return -1;
@@ -95,8 +91,7 @@ int CCommonSocketStream::Recv(char* szData, ACE_UINT32 nDataLen, int nFlag) cons
     return (int)m_stream.recv(szData, nDataLen, nFlag, &m_tvRecv);
 }
 
-int CCommonSocketStream::RecvEx(char* szData, ACE_UINT32 nDataLen, bool bErrMsgFlag, int nFlag)
-{
+int CCommonSocketStream::RecvEx(char* szData, ACE_UINT32 nDataLen, bool bErrMsgFlag, int nFlag) {
     if (szData == 0) {
         GWIO_ERR(kRecvTitle, 1, "szIP is null.");
         return -1;
@@ -115,8 +110,7 @@ int CCommonSocketStream::RecvEx(char* szData, ACE_UINT32 nDataLen, bool bErrMsgF
     return (int)nDataLen;
 }
 
-void CCommonSocketStream::SetTimeout(SocketType type, const ACE_Time_Value& tv)
-{
+void CCommonSocketStream::SetTimeout(SocketType type, const ACE_Time_Value& tv) {
     switch (type) {
         case RECV_TYPE:
             m_tvRecv = tv;
@@ -133,8 +127,7 @@ void CCommonSocketStream::SetTimeout(SocketType type, const ACE_Time_Value& tv)
     }
 }
 
-void CCommonSocketStream::GetTimeout(SocketType type, ACE_Time_Value& tv)
-{
+void CCommonSocketStream::GetTimeout(SocketType type, ACE_Time_Value& tv) {
     switch (type) {
         case RECV_TYPE:
             tv = m_tvRecv;
@@ -151,8 +144,7 @@ void CCommonSocketStream::GetTimeout(SocketType type, ACE_Time_Value& tv)
     }
 }
 
-void CCommonSocketStream::SetSockNoBlock(ACE_HANDLE handle)
-{
+void CCommonSocketStream::SetSockNoBlock(ACE_HANDLE handle) {
     const int flags = ACE_OS::fcntl(handle, F_GETFL, 0);
     if (flags < 0) {
         GWIO_ERR("Failure to call fcntl F_GETFL", 1, " errno: %d.", errno);
@@ -163,8 +155,7 @@ void CCommonSocketStream::SetSockNoBlock(ACE_HANDLE handle)
     }
 }
 
-void CCommonSocketStream::Close()
-{
+void CCommonSocketStream::Close() {
     const ACE_HANDLE handle = m_stream.get_handle();
     if (handle == ACE_INVALID_HANDLE) {
         return;

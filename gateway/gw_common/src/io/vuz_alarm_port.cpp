@@ -23,15 +23,11 @@ namespace {
 const size_t kRecordHeader = 40;
 const size_t kMaxRead = 1024;
 
-ACE_Time_Value fromMs(long ms)
-{
-    return ACE_Time_Value((time_t)(ms / 1000), (suseconds_t)((ms % 1000) * 1000));
-}
+ACE_Time_Value fromMs(long ms) { return ACE_Time_Value((time_t)(ms / 1000), (suseconds_t)((ms % 1000) * 1000)); }
 
 // Data block of one record: while it lives its bytes count against its
 // connection and against the port.
-class CDCGRecordBlock : public ACE_Data_Block
-{
+class CDCGRecordBlock : public ACE_Data_Block {
 public:
     CDCGRecordBlock(size_t size, const std::shared_ptr<std::atomic<size_t> >& own,
                     const std::shared_ptr<CDCGPortLimits>& limits)
@@ -39,15 +35,13 @@ public:
                          ACE_Allocator::instance()),
           m_own(own),
           m_limits(limits),
-          m_bytes(size)
-    {
+          m_bytes(size) {
         if (m_own) *m_own += m_bytes;
         if (m_limits) m_limits->queuedBytes += m_bytes;
         BP_MemInc(MEMID_MsgBlock);
     }
 
-    virtual ~CDCGRecordBlock()
-    {
+    virtual ~CDCGRecordBlock() {
         if (m_own) *m_own -= m_bytes;
         if (m_limits) m_limits->queuedBytes -= m_bytes;
         BP_MemDec(MEMID_MsgBlock);
@@ -61,8 +55,7 @@ private:
 
 // A message block over a counted data block; null when memory is short.
 ACE_Message_Block* newRecordBlock(size_t size, const std::shared_ptr<std::atomic<size_t> >& own,
-                                  const std::shared_ptr<CDCGPortLimits>& limits)
-{
+                                  const std::shared_ptr<CDCGPortLimits>& limits) {
     // The data block is freed through its allocator (ACE_DES_FREE), so it is made through it too.
     ACE_Allocator* allocator = ACE_Allocator::instance();
     void* memory = allocator->malloc(sizeof(CDCGRecordBlock));
@@ -90,9 +83,7 @@ CDCGPortLimits::CDCGPortLimits()
       maxQueuedBytes(8 * 1024 * 1024),
       idleTimeoutMs(30000),
       connections(0),
-      queuedBytes(0)
-{
-}
+      queuedBytes(0) {}
 
 // ---------------------------------------------------------------- receiver
 
@@ -103,8 +94,7 @@ CDCGReceiver::CDCGReceiver(ACE_Message_Queue<ACE_MT_SYNCH>* queue, ACE_Reactor* 
       m_lastRecvTime(ACE_OS::gettimeofday()),
       m_limits(std::make_shared<CDCGPortLimits>()),
       m_ownBytes(std::make_shared<std::atomic<size_t> >(0)),
-      m_counted(false)
-{
+      m_counted(false) {
     std::memset(m_peerAddr, 0, sizeof(m_peerAddr));
 }
 
@@ -116,8 +106,7 @@ CDCGReceiver::CDCGReceiver(ACE_Message_Queue<ACE_MT_SYNCH>* queue, ACE_Reactor* 
       m_lastRecvTime(ACE_OS::gettimeofday()),
       m_limits(limits ? limits : std::make_shared<CDCGPortLimits>()),
       m_ownBytes(std::make_shared<std::atomic<size_t> >(0)),
-      m_counted(false)
-{
+      m_counted(false) {
     std::memset(m_peerAddr, 0, sizeof(m_peerAddr));
 }
 
@@ -128,13 +117,11 @@ CDCGReceiver::CDCGReceiver(ACE_Thread_Manager* thr_mgr, ACE_Reactor* reactor)
       m_lastRecvTime(ACE_Time_Value::zero),
       m_limits(std::make_shared<CDCGPortLimits>()),
       m_ownBytes(std::make_shared<std::atomic<size_t> >(0)),
-      m_counted(false)
-{
+      m_counted(false) {
     std::memset(m_peerAddr, 0, sizeof(m_peerAddr));
 }
 
-CDCGReceiver::~CDCGReceiver()
-{
+CDCGReceiver::~CDCGReceiver() {
     if (m_counted) {
         --m_limits->connections;
         m_counted = false;
@@ -147,13 +134,9 @@ CDCGReceiver::~CDCGReceiver()
     }
 }
 
-size_t CDCGReceiver::GetQueuedBytes() const
-{
-    return m_ownBytes->load();
-}
+size_t CDCGReceiver::GetQueuedBytes() const { return m_ownBytes->load(); }
 
-int CDCGReceiver::open(void* arg)
-{
+int CDCGReceiver::open(void* arg) {
     GWIO_INFO("CDCGReceiver::open", "called");
 
     ACE_INET_Addr peerAddr;
@@ -167,8 +150,8 @@ int CDCGReceiver::open(void* arg)
     m_counted = true;
     const unsigned int maxConnections = m_limits->maxConnections;
     if (maxConnections != 0 && open > maxConnections) {
-        GWIO_WARN("CDCGReceiver::open", "connection limit %u reached, refuse peer [%s:%d].", maxConnections,
-                  m_peerAddr, m_peerPort);
+        GWIO_WARN("CDCGReceiver::open", "connection limit %u reached, refuse peer [%s:%d].", maxConnections, m_peerAddr,
+                  m_peerPort);
         return -1;
     }
 
@@ -183,8 +166,7 @@ int CDCGReceiver::open(void* arg)
     return 0;
 }
 
-int CDCGReceiver::handle_input(ACE_HANDLE)
-{
+int CDCGReceiver::handle_input(ACE_HANDLE) {
     char data[kMaxRead];
     const ACE_Time_Value wait(3, 0);
     const ssize_t n = peer().recv(data, sizeof(data), &wait);
@@ -249,8 +231,7 @@ int CDCGReceiver::handle_input(ACE_HANDLE)
     return 0;
 }
 
-int CDCGReceiver::handle_timeout(const ACE_Time_Value&, const void*)
-{
+int CDCGReceiver::handle_timeout(const ACE_Time_Value&, const void*) {
     const ACE_Time_Value idle = fromMs(m_limits->idleTimeoutMs);
     if (ACE_OS::gettimeofday() - m_lastRecvTime > idle) {
         GWIO_WARN("CDCGReceiver::handle_timeout", "socket timeout, will close the connection");
@@ -259,15 +240,13 @@ int CDCGReceiver::handle_timeout(const ACE_Time_Value&, const void*)
     return 0;
 }
 
-int CDCGReceiver::handle_close(ACE_HANDLE handle, ACE_Reactor_Mask mask)
-{
+int CDCGReceiver::handle_close(ACE_HANDLE handle, ACE_Reactor_Mask mask) {
     CleanUpReactor();
     (void)super::handle_close(handle, mask);
     return 0;
 }
 
-void CDCGReceiver::CleanUpReactor()
-{
+void CDCGReceiver::CleanUpReactor() {
     if (reactor() != 0) {
         (void)reactor()->remove_handler(this, ACE_Event_Handler::ALL_EVENTS_MASK | ACE_Event_Handler::DONT_CALL);
         (void)reactor()->cancel_timer(this, 1);
@@ -278,30 +257,22 @@ void CDCGReceiver::CleanUpReactor()
 // ---------------------------------------------------------------- acceptor
 
 CDCGAcceptor::CDCGAcceptor()
-    : m_pQueue(0), m_concurrencyStrategy(0), m_pReactor(0), m_limits(std::make_shared<CDCGPortLimits>())
-{
-}
+    : m_pQueue(0), m_concurrencyStrategy(0), m_pReactor(0), m_limits(std::make_shared<CDCGPortLimits>()) {}
 
-CDCGAcceptor::~CDCGAcceptor()
-{
+CDCGAcceptor::~CDCGAcceptor() {
     GWIO_INFO("CDCGAcceptor", "~CDCGAcceptor is called!");
     stop();
 }
 
-void CDCGAcceptor::SetLimits(unsigned int maxConnections, size_t maxBytesPerConnection, size_t maxQueuedBytes)
-{
+void CDCGAcceptor::SetLimits(unsigned int maxConnections, size_t maxBytesPerConnection, size_t maxQueuedBytes) {
     m_limits->maxConnections = maxConnections;
     m_limits->maxBytesPerConnection = maxBytesPerConnection;
     m_limits->maxQueuedBytes = maxQueuedBytes;
 }
 
-void CDCGAcceptor::SetIdleTimeout(const ACE_Time_Value& idle)
-{
-    m_limits->idleTimeoutMs = (long)idle.msec();
-}
+void CDCGAcceptor::SetIdleTimeout(const ACE_Time_Value& idle) { m_limits->idleTimeoutMs = (long)idle.msec(); }
 
-int CDCGAcceptor::start(const ACE_INET_Addr& addr, ACE_Reactor* reactor)
-{
+int CDCGAcceptor::start(const ACE_INET_Addr& addr, ACE_Reactor* reactor) {
     GWIO_INFO("CDCGAcceptor", "start the alarm service accpetor.");
     if (m_concurrencyStrategy != 0) {
         // Already listening: the old listener goes first.
@@ -323,8 +294,7 @@ int CDCGAcceptor::start(const ACE_INET_Addr& addr, ACE_Reactor* reactor)
     return 1;
 }
 
-void CDCGAcceptor::stop()
-{
+void CDCGAcceptor::stop() {
     GWIO_INFO("CDCGAcceptor", "stop() is called!");
     (void)handle_close(ACE_INVALID_HANDLE, ACE_Event_Handler::ALL_EVENTS_MASK);
     if (m_concurrencyStrategy != 0) {
@@ -333,8 +303,7 @@ void CDCGAcceptor::stop()
     }
 }
 
-int CDCGAcceptor::make_svc_handler(CDCGReceiver*& handler)
-{
+int CDCGAcceptor::make_svc_handler(CDCGReceiver*& handler) {
     handler = new (std::nothrow) CDCGReceiver(m_pQueue, m_pReactor, m_limits);
     if (handler == 0) {
         errno = ENOMEM;

@@ -33,8 +33,7 @@ IQfcTimerSource* g_qfcTimerSource = 0;
 ACE_Recursive_Thread_Mutex g_qfcSeamMutex;
 
 // The alarm sink set by SetAlarmSink, else the default one; null when the lock fails.
-IQfcAlarmSink* currentAlarmSink()
-{
+IQfcAlarmSink* currentAlarmSink() {
     ACE_GUARD_RETURN(ACE_Recursive_Thread_Mutex, seam, g_qfcSeamMutex, 0);
     return g_qfcAlarmSink != 0 ? g_qfcAlarmSink : QfcDefaultAlarmSink();
 }
@@ -44,14 +43,12 @@ IQfcAlarmSink* currentAlarmSink()
 // callback never touches a stopped (or destroyed) queue.
 std::mutex g_qfcLiveMutex;
 std::condition_variable g_qfcLiveCv;
-std::map<const CQueueFlowControl*, int>& liveQueues()
-{
+std::map<const CQueueFlowControl*, int>& liveQueues() {
     static std::map<const CQueueFlowControl*, int> queues;
     return queues;
 }
 
-void setLive(const CQueueFlowControl* queue, bool live)
-{
+void setLive(const CQueueFlowControl* queue, bool live) {
     std::unique_lock<std::mutex> lock(g_qfcLiveMutex);
     if (live) {
         liveQueues().insert(std::make_pair(queue, 0));
@@ -65,8 +62,7 @@ void setLive(const CQueueFlowControl* queue, bool live)
     liveQueues().erase(queue);
 }
 
-bool enterCallback(const CQueueFlowControl* queue)
-{
+bool enterCallback(const CQueueFlowControl* queue) {
     std::lock_guard<std::mutex> lock(g_qfcLiveMutex);
     std::map<const CQueueFlowControl*, int>::iterator it = liveQueues().find(queue);
     if (it == liveQueues().end()) {
@@ -76,8 +72,7 @@ bool enterCallback(const CQueueFlowControl* queue)
     return true;
 }
 
-void leaveCallback(const CQueueFlowControl* queue)
-{
+void leaveCallback(const CQueueFlowControl* queue) {
     std::lock_guard<std::mutex> lock(g_qfcLiveMutex);
     std::map<const CQueueFlowControl*, int>::iterator it = liveQueues().find(queue);
     if (it != liveQueues().end() && it->second > 0) {
@@ -93,8 +88,7 @@ thread_local const CQueueFlowControl* t_workerOf = 0;
 
 CQfcAlarmTimer::~CQfcAlarmTimer() {}
 
-int CQfcAlarmTimer::handle_timeout(const ACE_Time_Value&, const void* arg)
-{
+int CQfcAlarmTimer::handle_timeout(const ACE_Time_Value&, const void* arg) {
     if (arg == 0) {
         GWIO_ERR("Qfc alarm resume timer handle timeout.", KEP_VUZ_ONVIF_APP_OBJECT_INVALID, "Input arg is null.");
         return -1;
@@ -137,80 +131,57 @@ CQueueFlowControl::CQueueFlowControl(std::string strQueName, std::string strProt
       m_init_b(false),
       m_work_b(false),
       m_lQfcAlarmTimerID(-1),
-      m_timerSource(0)
-{
+      m_timerSource(0) {
     for (int i = 0; i < QFC_ALARM_TYPE_MAX; ++i) {
         m_szbAlarmQueStatus[i] = false;
         m_szLastAlarmTime[i] = ACE_Time_Value::zero;
     }
 }
 
-CQueueFlowControl::~CQueueFlowControl()
-{
-    Fini();
-}
+CQueueFlowControl::~CQueueFlowControl() { Fini(); }
 
-void CQueueFlowControl::SetAlarmSink(IQfcAlarmSink* sink)
-{
+void CQueueFlowControl::SetAlarmSink(IQfcAlarmSink* sink) {
     ACE_GUARD(ACE_Recursive_Thread_Mutex, guard, g_qfcSeamMutex);
     g_qfcAlarmSink = sink;
 }
 
-void CQueueFlowControl::SetTimerSource(IQfcTimerSource* source)
-{
+void CQueueFlowControl::SetTimerSource(IQfcTimerSource* source) {
     ACE_GUARD(ACE_Recursive_Thread_Mutex, guard, g_qfcSeamMutex);
     g_qfcTimerSource = source;
 }
 
-void CQueueFlowControl::SetClock(std::function<ACE_Time_Value()> clock)
-{
-    m_clock = clock;
-}
+void CQueueFlowControl::SetClock(std::function<ACE_Time_Value()> clock) { m_clock = clock; }
 
-time_t CQueueFlowControl::nowSeconds() const
-{
+time_t CQueueFlowControl::nowSeconds() const {
     if (m_clock) {
         return m_clock().sec();
     }
     return (time_t)BP::OSTime::Time();
 }
 
-ACE_Time_Value CQueueFlowControl::nowWallClock() const
-{
+ACE_Time_Value CQueueFlowControl::nowWallClock() const {
     if (m_clock) {
         return m_clock();
     }
     return ACE_OS::gettimeofday();
 }
 
-void CQueueFlowControl::SetMaxQueMsgCount(ACE_UINT32 ulMaxMsgCnt)
-{
-    m_ulMaxMsgCnt = ulMaxMsgCnt;
-}
+void CQueueFlowControl::SetMaxQueMsgCount(ACE_UINT32 ulMaxMsgCnt) { m_ulMaxMsgCnt = ulMaxMsgCnt; }
 
-void CQueueFlowControl::SetMaxTimeOutSec(ACE_UINT32 ulTimeoutMs)
-{
+void CQueueFlowControl::SetMaxTimeOutSec(ACE_UINT32 ulTimeoutMs) {
     m_ulMsgTimeOutMs.set((time_t)(ulTimeoutMs / 1000), (suseconds_t)((ulTimeoutMs % 1000) * 1000));
 }
 
-void CQueueFlowControl::SetMaxEnQueRate(ACE_UINT32 ulMaxRateCnt)
-{
-    m_ulMaxRateCnt = ulMaxRateCnt;
-}
+void CQueueFlowControl::SetMaxEnQueRate(ACE_UINT32 ulMaxRateCnt) { m_ulMaxRateCnt = ulMaxRateCnt; }
 
-void CQueueFlowControl::SetMaxMsgProcThreadNum(ACE_UINT32 ulThreadNum)
-{
+void CQueueFlowControl::SetMaxMsgProcThreadNum(ACE_UINT32 ulThreadNum) {
     m_ThreadNum = ulThreadNum < iMaxFlowControlThreadNum ? ulThreadNum : iMaxFlowControlThreadNum;
 }
 
-void CQueueFlowControl::SetMaxAlarmIntervalSec(ACE_UINT32 ulIntervalSec)
-{
-    m_ulMaxIntervalSec = ulIntervalSec;
-}
+void CQueueFlowControl::SetMaxAlarmIntervalSec(ACE_UINT32 ulIntervalSec) { m_ulMaxIntervalSec = ulIntervalSec; }
 
 bool CQueueFlowControl::initAllMaxValue(ACE_UINT32 ulMaxMsgCnt, ACE_UINT32 ulTimeoutMs, ACE_UINT32 ulMaxRateCnt,
-                                        ACE_UINT32 ulThreadNum, ACE_UINT32 ulIntervalSec)
-{
+                                        ACE_UINT32 ulThreadNum, ACE_UINT32 ulIntervalSec) {
     SetMaxQueMsgCount(ulMaxMsgCnt);
     SetMaxTimeOutSec(ulTimeoutMs);
     SetMaxEnQueRate(ulMaxRateCnt);
@@ -219,8 +190,7 @@ bool CQueueFlowControl::initAllMaxValue(ACE_UINT32 ulMaxMsgCnt, ACE_UINT32 ulTim
     return Init();
 }
 
-bool CQueueFlowControl::Init()
-{
+bool CQueueFlowControl::Init() {
     if (m_init_b) {
         return true;
     }
@@ -285,8 +255,7 @@ bool CQueueFlowControl::Init()
     return true;
 }
 
-void CQueueFlowControl::Fini()
-{
+void CQueueFlowControl::Fini() {
     {
         ACE_GUARD(ACE_Recursive_Thread_Mutex, guard, m_post_to_app_mutex);
         size_t pending = m_FlowControlQue.size();
@@ -330,14 +299,12 @@ void CQueueFlowControl::Fini()
     }
 }
 
-ACE_UINT32 CQueueFlowControl::GetQueuedCount()
-{
+ACE_UINT32 CQueueFlowControl::GetQueuedCount() {
     ACE_GUARD_RETURN(ACE_Recursive_Thread_Mutex, guard, m_post_to_app_mutex, 0);
     return m_ulEnterQueCnt;
 }
 
-int CQueueFlowControl::enqueue_tail(void* pData)
-{
+int CQueueFlowControl::enqueue_tail(void* pData) {
     ACE_GUARD_RETURN(ACE_Recursive_Thread_Mutex, guard, m_post_to_app_mutex, 1);
     ++m_ulTotoalEnQueCnt;
 
@@ -370,17 +337,16 @@ int CQueueFlowControl::enqueue_tail(void* pData)
     }
     ++m_ulEnterQueCnt;
     m_evWait.signal();
-    GWIO_DBG("[QueName: %s , Protocal :%s]The queue message count is %u", m_strQueName.c_str(),
-             m_strProtocal.c_str(), m_ulEnterQueCnt);
+    GWIO_DBG("[QueName: %s , Protocal :%s]The queue message count is %u", m_strQueName.c_str(), m_strProtocal.c_str(),
+             m_ulEnterQueCnt);
     return 0;
 }
 
-int CQueueFlowControl::QFC_CheckQueueRate()
-{
+int CQueueFlowControl::QFC_CheckQueueRate() {
     const time_t now = nowSeconds();
     if (m_lastRecordTime > now || now - m_lastRecordTime > 1) {
-        GWIO_DBG("[QFC] Discard received message. DiscardCnt :%u, RecvCnt:%u, lastTime:%ld , Cur:%ld ",
-                 m_ulDiscardCnt, m_ulRecvCnt, (long)m_lastRecordTime, (long)now);
+        GWIO_DBG("[QFC] Discard received message. DiscardCnt :%u, RecvCnt:%u, lastTime:%ld , Cur:%ld ", m_ulDiscardCnt,
+                 m_ulRecvCnt, (long)m_lastRecordTime, (long)now);
         m_ulDiscardCnt = 0;
         m_lastRecordTime = now;
         m_ulRecvCnt = 1;
@@ -394,8 +360,7 @@ int CQueueFlowControl::QFC_CheckQueueRate()
     return 1;
 }
 
-int CQueueFlowControl::svc()
-{
+int CQueueFlowControl::svc() {
     t_workerOf = this;
     bool timedOut = false;
     bool succeeded = false;
@@ -453,16 +418,14 @@ int CQueueFlowControl::svc()
     return 0;
 }
 
-int CQueueFlowControl::QFC_MsgProc(void*)
-{
+int CQueueFlowControl::QFC_MsgProc(void*) {
     GWIO_ERR("Process message.", 1, "The message process must be overwrite.");
     return 0;
 }
 
 void CQueueFlowControl::QFC_MsgFree(void*) {}
 
-void CQueueFlowControl::sendFlowContolAlarm(EN_QFC_ALARM_TYPE type)
-{
+void CQueueFlowControl::sendFlowContolAlarm(EN_QFC_ALARM_TYPE type) {
     if ((int)type < 0 || type >= QFC_ALARM_TYPE_MAX) {
         return;
     }
@@ -482,8 +445,7 @@ void CQueueFlowControl::sendFlowContolAlarm(EN_QFC_ALARM_TYPE type)
     m_szLastAlarmTime[type] = now;
 }
 
-void CQueueFlowControl::sendFlowContolAlarmResume(EN_QFC_ALARM_TYPE type)
-{
+void CQueueFlowControl::sendFlowContolAlarmResume(EN_QFC_ALARM_TYPE type) {
     if ((int)type < 0 || type >= QFC_ALARM_TYPE_MAX) {
         return;
     }
@@ -504,8 +466,7 @@ void CQueueFlowControl::sendFlowContolAlarmResume(EN_QFC_ALARM_TYPE type)
     m_szbAlarmQueStatus[type] = false;
 }
 
-void CQueueFlowControl::printMsgStatToString()
-{
+void CQueueFlowControl::printMsgStatToString() {
     ACE_UINT32 total = 0, rate = 0, full = 0, timeout = 0, succeed = 0;
     {
         ACE_GUARD(ACE_Recursive_Thread_Mutex, guard, m_post_to_app_mutex);

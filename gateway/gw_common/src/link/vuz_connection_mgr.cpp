@@ -326,8 +326,8 @@ void CVuzConnectionMgr::OnOMULinkOpened(const std::string& /*devName*/, int /*el
     }
 }
 
-void CVuzConnectionMgr::OnOMULinkClosed(const std::string& /*devName*/, int /*elemType*/,
-                                        const std::string& linkId, const std::string& /*ip*/, unsigned /*port*/) {
+void CVuzConnectionMgr::OnOMULinkClosed(const std::string& /*devName*/, int /*elemType*/, const std::string& linkId,
+                                        const std::string& /*ip*/, unsigned /*port*/) {
     ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_recordMutex);
     m_OMUConnection.SetConnected(false);
     m_OMUConnection.SetLinkId(std::string());
@@ -340,8 +340,8 @@ void CVuzConnectionMgr::OnIMGULinkOpened(const std::string& /*devName*/, int /*e
                  KEP_DesensitizeIPAddress(ip).c_str(), port);
 }
 
-void CVuzConnectionMgr::OnIMGULinkClosed(const std::string& /*devName*/, int /*elemType*/,
-                                         const std::string& linkId, const std::string& /*ip*/, unsigned /*port*/) {
+void CVuzConnectionMgr::OnIMGULinkClosed(const std::string& /*devName*/, int /*elemType*/, const std::string& linkId,
+                                         const std::string& /*ip*/, unsigned /*port*/) {
     ReportLinkEvent(NET_ELE_IMGU, linkId, " CVuzConnectionMgr::OnIMGULinkClosed. ");
 }
 
@@ -483,8 +483,8 @@ void CVuzConnectionMgr::NotifyConnectMU(const std::string& scuLinkId, uint32_t m
     }
     int result = 0;
     if (std::string(kLocalHost).compare(0, peerIp.size(), peerIp) == 0) {
-        result = hooks.createClientLink(ownId, VUZ_ELEM_TYPE_MU, peerIp.c_str(), static_cast<int>(muPort), nullptr,
-                                        true, 0);
+        result =
+            hooks.createClientLink(ownId, VUZ_ELEM_TYPE_MU, peerIp.c_str(), static_cast<int>(muPort), nullptr, true, 0);
     } else {
         std::string localIp = CVuzConfigMgr::Instance()->GetConfValue("VUZ_MESSAGE_IP", kLocalHost);
         const int runMode = CVuzConfigMgr::Instance()->GetRunMode();

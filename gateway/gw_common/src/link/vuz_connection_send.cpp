@@ -47,9 +47,8 @@ std::string TransText(const ZorvMsgHeader& header) {
 }
 
 // A block holding a hand-made header followed by the body; null (logged) on failure.
-ACE_Message_Block* BuildStructMessage(uint32_t msgType, uint32_t seqId, const std::string& transId,
-                                      const void* body, uint32_t bodyLength, const char* title,
-                                      const char* transCopyError) {
+ACE_Message_Block* BuildStructMessage(uint32_t msgType, uint32_t seqId, const std::string& transId, const void* body,
+                                      uint32_t bodyLength, const char* title, const char* transCopyError) {
     if (transId.size() > ZORV_TRANSNO_MAX_CHARS) {
         VUZ_LOG_ERR(1, title, "%s", transCopyError);
         return nullptr;
@@ -118,13 +117,13 @@ int CVuzConnectionMgr::SendMsgOut(uint32_t /*elemType*/, const std::string& /*li
     return 0;
 }
 
-int CVuzConnectionMgr::SendMsgIn(int elemType, const std::string& linkId, uint16_t msgType,
-                                 const std::string& transId, ACE_Message_Block*& block) {
+int CVuzConnectionMgr::SendMsgIn(int elemType, const std::string& linkId, uint16_t msgType, const std::string& transId,
+                                 ACE_Message_Block*& block) {
     VUZ_LOG_INFO("Vuz connection mgr send msg in : dispatcherInWithTransaction is called",
                  "NetElemType[%d], NetLinkID[%s], MsgType[0x%04x], TransID[%s]", elemType, linkId.c_str(), msgType,
                  transId.c_str());
     const int result = BP::CDispatcher::instance().dispatcherInWithoutTransaction(elemType, linkId.c_str(), msgType,
-                                                                                 transId.c_str(), block, 0);
+                                                                                  transId.c_str(), block, 0);
     block = nullptr;
     if (result != 0) {
         VUZ_LOG_ERR(KEP_NET_SEND_ERROR, "Vuz connection mgr send msg out failed.", "ReqID is [0x%04x].", msgType);
@@ -134,8 +133,7 @@ int CVuzConnectionMgr::SendMsgIn(int elemType, const std::string& linkId, uint16
 }
 
 uint32_t CVuzConnectionMgr::SendReqMsgWithXml(BP::enSubsysType subsysType, uint32_t elemType, uint32_t msgType,
-                                              VESK::CXml& xml, const std::string& linkId,
-                                              const std::string& transId) {
+                                              VESK::CXml& xml, const std::string& linkId, const std::string& transId) {
     const char* title = "Vuz connection mgr send req msg with xml.";
     bool present = false;
     const uint32_t serviceId = ServiceId(present);
@@ -260,8 +258,7 @@ void CVuzConnectionMgr::SendRespMsgWithXml(BP::CCmd* cmd, VESK::CXml* xml, uint3
                cmd->GetReqID() + kResponseOffset, block, withTransaction ? cmd->GetServiceID() : 0, false);
 }
 
-void CVuzConnectionMgr::SendRespMsgWithStruct(BP::CCmd* cmd, const void* body, uint32_t bodyLength,
-                                              uint32_t rspCode) {
+void CVuzConnectionMgr::SendRespMsgWithStruct(BP::CCmd* cmd, const void* body, uint32_t bodyLength, uint32_t rspCode) {
     const char* title = "Vuz connection mgr send resp msg with struct.";
     ZorvMsgHeader header;
     if (!DecodeRequest(cmd, title, header)) {
@@ -327,8 +324,8 @@ void CVuzConnectionMgr::SendRespMsgWithJson(BP::CCmd* cmd, const Json::Value& va
     VUZ_LOG_INFO(title, "ServerID:%u, NetElemType:%d, NetLinkID:%s, TransID:%s, ReqID:0x%04x, RspCode:%u.",
                  cmd->GetServiceID(), cmd->GetNetElemType(), cmd->GetNetLinkID().c_str(), cmd->GetTransID().c_str(),
                  responseType, rspCode);
-    if (SendMsgOut(static_cast<uint32_t>(cmd->GetNetElemType()), cmd->GetNetLinkID(), cmd->GetTransID(),
-                   responseType, block, cmd->GetServiceID(), false) != 0) {
+    if (SendMsgOut(static_cast<uint32_t>(cmd->GetNetElemType()), cmd->GetNetLinkID(), cmd->GetTransID(), responseType,
+                   block, cmd->GetServiceID(), false) != 0) {
         VUZ_LOG_ERR(1, title, "Seng Json Message Fail. Transfer Target Id[%s], MsgType[0x%4x].",
                     cmd->GetNetLinkID().c_str(), responseType);
     }
@@ -344,9 +341,9 @@ BP::CCmd* CVuzConnectionMgr::SyncSendReqMsg(uint32_t serviceId, int elemType, co
         return nullptr;
     }
     const std::string trans = transId.empty() ? NewTransId() : transId;
-    ACE_Message_Block* block = BuildStructMessage(msgType, VuzUtility().CreatSeqID(), trans, body,
-                                                  withBody ? bodyLength : 0, title,
-                                                  "strncpy_s stZorvMsgHeader.szTransactionNo failed!");
+    ACE_Message_Block* block =
+        BuildStructMessage(msgType, VuzUtility().CreatSeqID(), trans, body, withBody ? bodyLength : 0, title,
+                           "strncpy_s stZorvMsgHeader.szTransactionNo failed!");
     if (block == nullptr) {
         return nullptr;
     }

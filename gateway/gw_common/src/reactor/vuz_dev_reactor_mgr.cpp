@@ -61,8 +61,8 @@ CVuzReactor* CVuzDevReactorMgr::ScheduleReactor(const std::string& key) {
     }
     reactor->AttachReactor();
     const bool inserted = m_devIDReactorMap.insert(std::make_pair(key, reactor)).second;
-    VUZ_LOG_INFO("Schedule reactor.", "bind key[%s], reactor[%p], result %s.", key.c_str(),
-                 static_cast<void*>(reactor), inserted ? "success" : "fail");
+    VUZ_LOG_INFO("Schedule reactor.", "bind key[%s], reactor[%p], result %s.", key.c_str(), static_cast<void*>(reactor),
+                 inserted ? "success" : "fail");
     if (IsNeedExpandReactorPool()) {
         (void)ExpandReactorPool(EXPAND_REACTOR_POOL_SIZE);
     }
@@ -193,8 +193,7 @@ CVuzReactor* CVuzDevReactorMgr::FindReactor(const std::string& subDevID) {
 
 void CVuzDevReactorMgr::DelExpiredHistoryTrack() {
     PoolGuard guard(m_mutex);
-    const long long expiry =
-        VuzUtility().toInt(VuzConfigMgr()->GetConfValue("HISTORY_TRACK_EXPIRED_TIME", "1800"));
+    const long long expiry = VuzUtility().toInt(VuzConfigMgr()->GetConfValue("HISTORY_TRACK_EXPIRED_TIME", "1800"));
     const time_t now = Now();
     std::map<std::string, ReactorTrack>::iterator it = m_devReactorHistoryTrack.begin();
     while (it != m_devReactorHistoryTrack.end()) {

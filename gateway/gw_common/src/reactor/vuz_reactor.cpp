@@ -119,8 +119,7 @@ void CVuzReactor::classMemberInit() {
 }
 
 void CVuzReactor::SetThreadName(const char* pThreadName) {
-    int ret = std::snprintf(m_aucThreadName, sizeof(m_aucThreadName), "%s",
-                            pThreadName != nullptr ? pThreadName : "");
+    int ret = std::snprintf(m_aucThreadName, sizeof(m_aucThreadName), "%s", pThreadName != nullptr ? pThreadName : "");
     if (ret < 0) {
         VUZ_LOG_ERR(1, "ConvertThreadName", "sprintf_s fail, return iret[%d]", ret);
     }
@@ -174,8 +173,8 @@ int CVuzReactor::createServiceThreads() {
     // (thread-exit clean-up included) before the process or ACE shuts down.
     const char* threadName = m_aucThreadName;
     int ret = ACE_Thread_Manager::instance()->spawn(&CVuzReactor::ThreadEntry, this, THR_NEW_LWP | THR_JOINABLE,
-                                                     &m_threadId, &m_threadHandle, ACE_DEFAULT_THREAD_PRIORITY,
-                                                     -1, nullptr, m_unStackSize, &threadName);
+                                                    &m_threadId, &m_threadHandle, ACE_DEFAULT_THREAD_PRIORITY, -1,
+                                                    nullptr, m_unStackSize, &threadName);
     if (ret == -1) {
         VUZ_LOG_CRIT(1, "Create vuzReactor service threads fail.", "error code[%d].", errno);
         m_bRunFlag.store(false);
@@ -322,8 +321,8 @@ int CVuzReactor::PushMessage(const BP::CVuzZorvCmd& cmd) {
         } else {
             m_queueCmd.push_back(record);
         }
-        VUZ_LOG_DEBUG("Push cmd to device queue., Dev[%s] push message[0x%04x], queueSize[%lu].",
-                      cmd.m_devID.c_str(), type, static_cast<unsigned long>(m_queueCmd.size()));
+        VUZ_LOG_DEBUG("Push cmd to device queue., Dev[%s] push message[0x%04x], queueSize[%lu].", cmd.m_devID.c_str(),
+                      type, static_cast<unsigned long>(m_queueCmd.size()));
         // One posted notification stands for the whole queue: the loop reposts
         // it while commands remain, so the wake-up channel never fills up.
         needNotify = !m_bCmdNotifyPosted;
@@ -430,9 +429,8 @@ bool CVuzReactor::DiscardTimeoutCmd(BP::CVuzZorvCmd& cmd) {
     CVuzUtility& util = VuzUtility();
     const bool muType = (type & MU_TYPE_BITS) == MU_TYPE_BITS;
     // A limit is a count of seconds; a negative text reads as a huge count.
-    const unsigned int limit = static_cast<unsigned int>(
-        util.toInt(muType ? config->GetConfValue("MU_ZORV_TIMEOUT", "10")
-                          : config->GetConfValue("OTHERS_ZORV_TIMEOUT", "30")));
+    const unsigned int limit = static_cast<unsigned int>(util.toInt(
+        muType ? config->GetConfValue("MU_ZORV_TIMEOUT", "10") : config->GetConfValue("OTHERS_ZORV_TIMEOUT", "30")));
     const int64_t created = static_cast<int64_t>(cmd.m_pCmd->GetTimestamp());
     if (limit == 0 || created <= 0) {
         return false;
@@ -443,8 +441,8 @@ bool CVuzReactor::DiscardTimeoutCmd(BP::CVuzZorvCmd& cmd) {
     }
     VUZ_LOG_INFO("DiscardTimeoutCmd.", "Cmd[0x%04x] wait more than %u s,  wait %ld s.", type, limit,
                  static_cast<long>(waited));
-    std::string neverTimeout = config->GetConfValue(
-        "NEVER_TIMEOUT_MESSAGE_TYPE", "0x0109,0x0a14,0x0110,0x0503,0xffff,0xfffc,0xfffb,0xfffa");
+    std::string neverTimeout =
+        config->GetConfValue("NEVER_TIMEOUT_MESSAGE_TYPE", "0x0109,0x0a14,0x0110,0x0503,0xffff,0xfffc,0xfffb,0xfffa");
     if (neverTimeout.find(util.hexToStr(static_cast<int>(type))) != std::string::npos) {
         return false;
     }
@@ -511,8 +509,7 @@ BP::ISession* CVuzReactor::CreatSession(const BP::CCmd* pCmd, const std::string&
     const unsigned int seqId = VuzUtility().CreatSeqID();
     const std::string transId = BP::CMKTransID::Instance().GenerateTransID();
     const unsigned int type = pCmd->GetReqID();
-    VUZ_LOG_INFO("Vuz service create session.", "Create session as req id[0x%04x], dev id[%s]", type,
-                 deviceID.c_str());
+    VUZ_LOG_INFO("Vuz service create session.", "Create session as req id[0x%04x], dev id[%s]", type, deviceID.c_str());
 
     const enVuzSessionKind kind = GetVuzSessionKind(type);
     BP::CVuzSessionBase* session = NewVuzSession(kind);

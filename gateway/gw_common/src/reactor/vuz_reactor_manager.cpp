@@ -65,9 +65,8 @@ CVuzReactor* CVuzReactorManager::GetSnapshotReactor(int reactor_index) const {
     return m_VuzSnapshotReactor[reactor_index];
 }
 
-long CVuzReactorManager::RegistSnapshotTimer(ACE_Event_Handler* handler, const void* arg,
-                                             const ACE_Time_Value& delay, const ACE_Time_Value& interval,
-                                             int reactor_index) {
+long CVuzReactorManager::RegistSnapshotTimer(ACE_Event_Handler* handler, const void* arg, const ACE_Time_Value& delay,
+                                             const ACE_Time_Value& interval, int reactor_index) {
     CVuzReactor* reactor = GetSnapshotReactor(reactor_index);
     if (reactor == nullptr) {
         VUZ_LOG_ERR(1, "Register Snapshot timer fail, ", "reactor index[%d].", reactor_index);

@@ -42,8 +42,7 @@ int CVuzSessionBase::SendHeaderOnlyResp(const CCmd* pCmd, unsigned int uiRspCode
         seqId = reqHeader.uiSeqID;
     }
     const unsigned int rspType = reqType + RESPONSE_TYPE_OFFSET;
-    CZorvMsgBase rsp(static_cast<uint16_t>(rspType), seqId, pCmd->GetTransID().c_str(), uiRspCode,
-                     pCmd->GetTraceID());
+    CZorvMsgBase rsp(static_cast<uint16_t>(rspType), seqId, pCmd->GetTransID().c_str(), uiRspCode, pCmd->GetTraceID());
     ACE_Message_Block* block = NewMsgBlock(ZORV_HEADER_LENGTH);
     if (block == nullptr) {
         VUZ_LOG_NULL("Point pMsgBlock is null.");

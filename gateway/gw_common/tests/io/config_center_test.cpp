@@ -65,13 +65,14 @@ TEST(ConfigCenter, Gb35114ChangeKeepsMissingAndMisspeltKeysEmpty) {
 
 TEST(ConfigCenter, PortAnswerKeepsArrayOrderAndSkipsBadEntries) {
     PLUGIN_APPLY_PORT_RSP_DATA rsp;
-    ASSERT_TRUE(VuzConfigCenterFromJson(
-        parse(R"({"ApplyPortReturnList":[30010,30002,30006],"ApplyPortReturnType":2})"), rsp));
+    ASSERT_TRUE(
+        VuzConfigCenterFromJson(parse(R"({"ApplyPortReturnList":[30010,30002,30006],"ApplyPortReturnType":2})"), rsp));
     EXPECT_EQ((std::list<unsigned int>{30010, 30002, 30006}), rsp.applyPortReturnList);
     EXPECT_EQ(TCP_PROCOTOL_PORT, rsp.applyPortReturnType);
 
     PLUGIN_APPLY_PORT_RSP_DATA odd;
-    ASSERT_TRUE(VuzConfigCenterFromJson(parse(R"({"ApplyPortReturnList":[5,-1,"7",8.5,9],"ApplyPortReturnType":"1"})"), odd));
+    ASSERT_TRUE(
+        VuzConfigCenterFromJson(parse(R"({"ApplyPortReturnList":[5,-1,"7",8.5,9],"ApplyPortReturnType":"1"})"), odd));
     EXPECT_EQ((std::list<unsigned int>{5, 9}), odd.applyPortReturnList);
     EXPECT_EQ(NULL_PROCOTOL_PORT, odd.applyPortReturnType);
 }

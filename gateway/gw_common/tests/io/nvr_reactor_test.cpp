@@ -22,10 +22,19 @@ struct SocketPair {
     int a = -1;
     int b = -1;
     SocketPair() { EXPECT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, fds())); }
-    ~SocketPair() { closeA(); closeB(); }
+    ~SocketPair() {
+        closeA();
+        closeB();
+    }
     int* fds() { return &a; }
-    void closeA() { if (a != -1) ::close(a); a = -1; }
-    void closeB() { if (b != -1) ::close(b); b = -1; }
+    void closeA() {
+        if (a != -1) ::close(a);
+        a = -1;
+    }
+    void closeB() {
+        if (b != -1) ::close(b);
+        b = -1;
+    }
     void send(const char* s = "x") const { ASSERT_GT(::write(b, s, strlen(s)), 0); }
 };
 
@@ -112,7 +121,10 @@ protected:
 
 TEST(NvrReactorMask, MapsReactorMasksToEpollEvents) {
     NVR_Reactor r(new RdlReactor, true);
-    struct Case { ACE_Reactor_Mask mask; short events; } cases[] = {
+    struct Case {
+        ACE_Reactor_Mask mask;
+        short events;
+    } cases[] = {
         {ACE_Event_Handler::READ_MASK, EPOLLIN},
         {ACE_Event_Handler::ACCEPT_MASK, EPOLLIN},
         {ACE_Event_Handler::WRITE_MASK, EPOLLOUT},
@@ -334,7 +346,8 @@ TEST_F(NvrReactorTest, WakeUpsAreConsumedAndFailedNotificationCloses) {
     reactor.WakeUpTimer();
     ASSERT_EQ(0, reactor.notify(&h, ACE_Event_Handler::EXCEPT_MASK));
     ASSERT_TRUE(pumpUntil(reactor, [&] { return h.count("close:") == 1; }));
-    EXPECT_EQ((std::vector<std::string>{"exc:-1", "close:-1:" + std::to_string((unsigned long)ACE_Event_Handler::EXCEPT_MASK)}),
+    EXPECT_EQ((std::vector<std::string>{"exc:-1",
+                                        "close:-1:" + std::to_string((unsigned long)ACE_Event_Handler::EXCEPT_MASK)}),
               h.log());
 }
 

@@ -175,13 +175,17 @@ TEST_F(QfcTest, DefaultsAndSetters) {
     EXPECT_EQ(1u, queue.threadNum());
     EXPECT_EQ(60u, queue.interval());
 
-    struct { ACE_UINT32 in, out; } threads[] = {{0, 0}, {5, 5}, {32, 32}, {33, 32}, {100, 32}};
+    struct {
+        ACE_UINT32 in, out;
+    } threads[] = {{0, 0}, {5, 5}, {32, 32}, {33, 32}, {100, 32}};
     for (const auto& c : threads) {
         queue.SetMaxMsgProcThreadNum(c.in);
         EXPECT_EQ(c.out, queue.threadNum()) << c.in;
     }
-    struct { ACE_UINT32 ms; ACE_Time_Value tv; } timeouts[] = {
-        {1500, ACE_Time_Value(1, 500000)}, {999, ACE_Time_Value(0, 999000)}, {0, ACE_Time_Value::zero}};
+    struct {
+        ACE_UINT32 ms;
+        ACE_Time_Value tv;
+    } timeouts[] = {{1500, ACE_Time_Value(1, 500000)}, {999, ACE_Time_Value(0, 999000)}, {0, ACE_Time_Value::zero}};
     for (const auto& c : timeouts) {
         queue.SetMaxTimeOutSec(c.ms);
         EXPECT_EQ(c.tv, queue.timeOut()) << c.ms;
@@ -190,11 +194,14 @@ TEST_F(QfcTest, DefaultsAndSetters) {
 
 TEST_F(QfcTest, RateWindowsOverControlledSeconds) {
     ASSERT_TRUE(queue.initAllMaxValue(1024, 1000000, 3, 1, 60));
-    struct Step { long second; int expected; } steps[] = {
-        {0, 0}, {0, 0}, {0, 0}, {0, 1},  // a window opens and takes 3 in all
-        {1, 1},                          // the next second still belongs to it
-        {2, 0}, {2, 0}, {3, 0}, {3, 1},  // more than one second later: a new window
-        {-50, 0},                        // the clock stepped back: a new window
+    struct Step {
+        long second;
+        int expected;
+    } steps[] = {
+        {0, 0},   {0, 0}, {0, 0}, {0, 1},  // a window opens and takes 3 in all
+        {1, 1},                            // the next second still belongs to it
+        {2, 0},   {2, 0}, {3, 0}, {3, 1},  // more than one second later: a new window
+        {-50, 0},                          // the clock stepped back: a new window
     };
     const long base = clock;
     intptr_t next = 1;
@@ -251,7 +258,10 @@ TEST_F(QfcTest, FullQueueRefusesAndRaisesOneAlarm) {
 }
 
 TEST_F(QfcTest, ItemOlderThanTheTimeOutIsFreedWithoutProcessing) {
-    struct Case { long wait; bool processed; } cases[] = {{2, true}, {3, false}};
+    struct Case {
+        long wait;
+        bool processed;
+    } cases[] = {{2, true}, {3, false}};
     for (const auto& c : cases) {
         TestQueue q;
         q.SetClock([this] { return ACE_Time_Value(clock.load(), 0); });
@@ -344,7 +354,10 @@ TEST_F(QfcTest, AlarmClearsAtTheFirstTickAfterTheQuietInterval) {
     clock = t0 + 30;
     ASSERT_EQ(0, queue.enqueue_tail(item(3)));  // new window
     ASSERT_EQ(1, queue.enqueue_tail(item(4)));  // refreshes the alarm time only
-    struct Tick { long at; size_t events; } ticks[] = {{60, 1}, {89, 1}, {90, 2}, {200, 2}};
+    struct Tick {
+        long at;
+        size_t events;
+    } ticks[] = {{60, 1}, {89, 1}, {90, 2}, {200, 2}};
     for (const auto& t : ticks) {
         clock = t0 + t.at;
         EXPECT_EQ(0, timers.tick());

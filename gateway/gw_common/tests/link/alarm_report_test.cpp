@@ -93,8 +93,13 @@ TEST_F(AlarmReportTest, DeviceAlarmToTheControlUnitHasItsFixedLayout) {
     EXPECT_EQ(407u, m.Header().uiPacketLength);
     EXPECT_EQ(seq, m.Header().uiSeqID);
     const Field fields[] = {
-        {116, 64, "34020000001310000003"}, {180, 32, "3402000000"}, {212, 64, "ALARM_IPC_SD_CARD_FAULT_ON"},
-        {276, 20, "20240101120000"},       {296, 20, "20240101120001"}, {320, 32, "A1"}, {356, 32, "NVR1"},
+        {116, 64, "34020000001310000003"},
+        {180, 32, "3402000000"},
+        {212, 64, "ALARM_IPC_SD_CARD_FAULT_ON"},
+        {276, 20, "20240101120000"},
+        {296, 20, "20240101120001"},
+        {320, 32, "A1"},
+        {356, 32, "NVR1"},
     };
     for (const Field& f : fields) {
         EXPECT_EQ(f.text, m.Text(f.offset, f.size)) << f.offset;
@@ -135,10 +140,16 @@ TEST_F(AlarmReportTest, GatewayAlarmToTheOmuIsInjectedAsFromTheOmuLink) {
     EXPECT_EQ(997u, m.bytes.size());
     EXPECT_EQ(997u, m.Header().uiPacketLength);
     EXPECT_EQ(0, std::memcmp(&report, m.bytes.data() + 116, 864));
-    const Field fields[] = {{124, 64, "VANTOR"},   {188, 32, "dom"},           {220, 64, "name"},
-                           {284, 32, "0001"},      {316, 64, "VUZ#0001"},      {380, 256, "CloudKVO_VUZ"},
-                           {636, 64, "ALARM_VUZ_CONFIG_READ_FAIL"}, {700, 4, "12"},
-                           {704, 20, "20240101120000"}, {724, 256, "Location=/x"}};
+    const Field fields[] = {{124, 64, "VANTOR"},
+                            {188, 32, "dom"},
+                            {220, 64, "name"},
+                            {284, 32, "0001"},
+                            {316, 64, "VUZ#0001"},
+                            {380, 256, "CloudKVO_VUZ"},
+                            {636, 64, "ALARM_VUZ_CONFIG_READ_FAIL"},
+                            {700, 4, "12"},
+                            {704, 20, "20240101120000"},
+                            {724, 256, "Location=/x"}};
     for (const Field& f : fields) {
         EXPECT_EQ(f.text, m.Text(f.offset, f.size)) << f.offset;
     }
@@ -182,11 +193,11 @@ TEST_F(AlarmReportTest, GatewayAlarmToThePortalNamesItsIdAndLocation) {
         ASSERT_EQ(116u + 4544u, m.bytes.size());
         EXPECT_EQ(std::string(32, '\0'), m.At(kRec, 32));  // element type, pointers, message type
         EXPECT_EQ(c.eventId, EventIdOf(m));
-        const Field fields[] = {{40, 256, "0001"},       {296, 256, ""},           {552, 64, "VANTOR"},
-                               {616, 32, "dom"},         {648, 64, "name"},        {712, 32, "0001"},
-                               {744, 64, "VUZ#0001"},    {808, 256, "CloudKVO_VUZ"}, {1064, 64, c.type},
-                               {1128, 4, "12"},          {1132, 256, c.location},  {1388, 1024, c.desc},
-                               {2412, 2048, ""},         {4460, 64, ""},           {4524, 16, ""}};
+        const Field fields[] = {
+            {40, 256, "0001"},  {296, 256, ""},    {552, 64, "VANTOR"},     {616, 32, "dom"},
+            {648, 64, "name"},  {712, 32, "0001"}, {744, 64, "VUZ#0001"},   {808, 256, "CloudKVO_VUZ"},
+            {1064, 64, c.type}, {1128, 4, "12"},   {1132, 256, c.location}, {1388, 1024, c.desc},
+            {2412, 2048, ""},   {4460, 64, ""},    {4524, 16, ""}};
         for (const Field& f : fields) {
             EXPECT_EQ(f.text, m.Text(kRec + f.offset, f.size)) << f.offset;
         }
@@ -214,17 +225,17 @@ TEST_F(AlarmReportTest, DeviceAlarmToThePortalNamesTheMainDeviceAndItsAddress) {
         const Seen& m = sent[0];
         EXPECT_EQ(308521901ull, EventIdOf(m));
         const Field fields[] = {{40, 256, "0001"},
-                               {296, 256, "34020000001310000000"},
-                               {552, 64, ""},
-                               {616, 32, "3402000000"},
-                               {648, 64, ""},
-                               {712, 32, ""},
-                               {744, 64, "34020000001310000003"},
-                               {808, 256, form.name},
-                               {1064, 64, "ALARM_IPC_SD_CARD_FAULT_ON"},
-                               {1128, 4, ""},
-                               {1132, 256, "HostIP=10.1.2.3,LocalDesc=34020000001310000003[DevIP:192.168.1.64]"},
-                               {1388, 1024, "disk"}};
+                                {296, 256, "34020000001310000000"},
+                                {552, 64, ""},
+                                {616, 32, "3402000000"},
+                                {648, 64, ""},
+                                {712, 32, ""},
+                                {744, 64, "34020000001310000003"},
+                                {808, 256, form.name},
+                                {1064, 64, "ALARM_IPC_SD_CARD_FAULT_ON"},
+                                {1128, 4, ""},
+                                {1132, 256, "HostIP=10.1.2.3,LocalDesc=34020000001310000003[DevIP:192.168.1.64]"},
+                                {1388, 1024, "disk"}};
         for (const Field& f : fields) {
             EXPECT_EQ(f.text, m.Text(kRec + f.offset, f.size)) << f.offset;
         }

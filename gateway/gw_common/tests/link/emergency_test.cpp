@@ -107,9 +107,7 @@ TEST_F(EmergencyTest, StatusItemsMatchByIdAndExactDescription) {
         const char* id;
         std::string desc;
         int result;
-    } refused[] = {{"", "Location=/a", 2},
-                   {ALARM_VUZ_CONFIG_READ_FAIL, "", 2},
-                   {"3085218050", "Location=/a", 1}};
+    } refused[] = {{"", "Location=/a", 2}, {ALARM_VUZ_CONFIG_READ_FAIL, "", 2}, {"3085218050", "Location=/a", 1}};
     for (const auto& c : refused) {
         EXPECT_EQ(c.result, Protection().DelAlarmStatusItem(c.id, c.desc)) << c.id;
     }
@@ -273,14 +271,16 @@ TEST_F(EmergencyTest, ReportsWaitWhileTheMainServiceLinkIsDownAndKeepTheirNumber
     Protection().SetVuzBPAlarmRepMsg("ALARM_VUZ_CONFIG_READ_FAIL", "12", "a", "", false);
     Protection().SetVuzBPAlarmRepMsg("ALARM_VUZ_CONFIG_READ_FAIL", "12", "b", "", false);
     std::vector<Seen> omu;
-    ASSERT_TRUE(WaitFor([&] {
-        for (const Seen& s : OfType(Inbox::Instance().Take(), 0x1008)) omu.push_back(s);
-        return !omu.empty() && omu.back().Text(724, 256) == "b";
-    }, 5));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const Seen& s : OfType(Inbox::Instance().Take(), 0x1008)) omu.push_back(s);
+            return !omu.empty() && omu.back().Text(724, 256) == "b";
+        },
+        5));
     ASSERT_EQ("a", omu[omu.size() - 2].Text(724, 256));
     EXPECT_EQ(EventNumber(omu[omu.size() - 2]) + 1, EventNumber(omu.back()));
     EXPECT_EQ("OMU#0001", omu.back().linkId);
-    EXPECT_EQ("0001", omu.back().Text(284, 32));       // element id: the O&M link id after "OMU#"
+    EXPECT_EQ("0001", omu.back().Text(284, 32));  // element id: the O&M link id after "OMU#"
     EXPECT_EQ("VUZ#0001", omu.back().Text(316, 64));
     EXPECT_EQ("CloudKVO_VUZ", omu.back().Text(380, 256));
     EXPECT_EQ(14u, omu.back().Text(704, 20).size());

@@ -58,10 +58,12 @@ protected:
     // Messages of the report thread, waiting until `count` have come.
     std::vector<Seen> WaitForReports(size_t count) {
         std::vector<Seen> got;
-        WaitFor([&] {
-            for (const Seen& s : OfType(SendCapture::Instance().Take(), ZORV_COMMON_INFO_REQ)) got.push_back(s);
-            return got.size() >= count;
-        }, 10);
+        WaitFor(
+            [&] {
+                for (const Seen& s : OfType(SendCapture::Instance().Take(), ZORV_COMMON_INFO_REQ)) got.push_back(s);
+                return got.size() >= count;
+            },
+            10);
         return got;
     }
 
@@ -233,7 +235,8 @@ TEST_F(ErrorMgrTest, TheQueueHoldsAtMost41AndAStoppedManagerFilesNothing) {
 
 TEST(ErrorTimeTest, ZoneOffsetText) {
     const std::pair<long, const char*> cases[] = {
-        {8 * 3600, "+08:00"}, {-5 * 3600, "-05:00"}, {0, "+00:00"}, {5 * 3600 + 1800, "+05:30"}, {-(3 * 3600 + 1800), "-03:30"},
+        {8 * 3600, "+08:00"},        {-5 * 3600, "-05:00"},          {0, "+00:00"},
+        {5 * 3600 + 1800, "+05:30"}, {-(3 * 3600 + 1800), "-03:30"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.second, VUZErrorMgr::FormatZoneOffset(c.first)) << c.first;

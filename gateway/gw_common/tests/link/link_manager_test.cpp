@@ -23,7 +23,7 @@ struct KindCase {
 
 TEST(JudgeElementTypeTest, FirstTextFoundInTheLinkIdDecides) {
     const KindCase cases[] = {
-        {"SCU#0001", 10105}, {"OMU#0001", 60105},  {"MU#0001", 30105},   {"SMU#0001", 30105},
+        {"SCU#0001", 10105}, {"OMU#0001", 60105},   {"MU#0001", 30105},  {"SMU#0001", 30105},
         {"CMU#0001", 30105}, {"IMGU#0001", 240105}, {"VUZ#0001", 40105}, {"PCG#0001", 80105},
         {"client-7", 80105}, {"VUZ#SCU", 10105},    {"", 80105},
     };

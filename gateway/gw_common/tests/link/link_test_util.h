@@ -234,9 +234,13 @@ public:
     void SetOwnId(const std::string& id) {
         kep::test::writeFile(m_home.file("config/net.xml"),
                              "<?xml version=\"1.0\"?><Net><NetElements><NetElement>"
-                             "<Server><NetElementID>" + id + "</NetElementID></Server>"
-                             "<ClientList><Client><NetElementID>" + id + "</NetElementID></Client></ClientList>"
-                             "</NetElement></NetElements></Net>");
+                             "<Server><NetElementID>" +
+                                 id +
+                                 "</NetElementID></Server>"
+                                 "<ClientList><Client><NetElementID>" +
+                                 id +
+                                 "</NetElementID></Client></ClientList>"
+                                 "</NetElement></NetElements></Net>");
         set_home_directory(m_home.path());
         CVuzConfigMgr::Instance()->LoadLocalIPFromXml();
     }
@@ -280,13 +284,15 @@ protected:
             return;
         }
         std::vector<Seen> seen;
-        WaitFor([&] {
-            for (const Seen& s : Inbox::Instance().Take()) seen.push_back(s);
-            for (const Seen& s : seen) {
-                if (s.transId == "DRAIN-MARKER") return true;
-            }
-            return false;
-        }, 10);
+        WaitFor(
+            [&] {
+                for (const Seen& s : Inbox::Instance().Take()) seen.push_back(s);
+                for (const Seen& s : seen) {
+                    if (s.transId == "DRAIN-MARKER") return true;
+                }
+                return false;
+            },
+            10);
     }
 
     static CVuzConnectionMgr& Links() { return CVuzConnectionMgr::Instance(); }
@@ -298,7 +304,8 @@ protected:
                                          const char* localIP, bool, unsigned) {
             std::lock_guard<std::mutex> guard(calls->mutex);
             calls->creates.push_back(HookCalls::Create{linkId, elemType, peerIP != nullptr ? peerIP : "(null)",
-                                                       peerPort, localIP != nullptr, localIP != nullptr ? localIP : ""});
+                                                       peerPort, localIP != nullptr,
+                                                       localIP != nullptr ? localIP : ""});
             return 0;
         };
         hooks.deleteClientLinkByAddr = [calls](const char* ip, int port, int type) {

@@ -37,7 +37,8 @@ TEST_F(SenderTest, EveryMessageLeavesThroughTheMainServiceLink) {
     VESK::CXml xml;
     xml.AddElem("Content");
     // Never opened: the dispatcher gets element 40105 and an empty link id.
-    const uint32_t seq = Links().SendReqMsgWithXml(BP::SUBSYS_SCU, 10105, ZORV_DEV_STATUS_REPORT_REQ, xml, "SCU#0001", "");
+    const uint32_t seq =
+        Links().SendReqMsgWithXml(BP::SUBSYS_SCU, 10105, ZORV_DEV_STATUS_REPORT_REQ, xml, "SCU#0001", "");
     EXPECT_GE(seq, 3u);
     EXPECT_LE(seq, 60000u);
     std::vector<Seen> sent = SendCapture::Instance().Take();
@@ -68,10 +69,10 @@ TEST_F(SenderTest, RequestsFillTheirHeaders) {
     unsigned xmlLength = 0;
     xml.GetXMLStream(xmlLength);
 
-    const uint32_t xmlSeq = Links().SendReqMsgWithXml(BP::SUBSYS_SCU, 10105, ZORV_COMMON_INFO_REQ, xml, "SCU#0001",
-                                                      "MYTRANS");
-    const uint32_t structSeq = Links().SendReqMsgWithStruct(BP::SUBSYS_SCU, 10105, ZORV_ALARM_CONTRON_REQ, nullptr,
-                                                            0, "SCU#0001");
+    const uint32_t xmlSeq =
+        Links().SendReqMsgWithXml(BP::SUBSYS_SCU, 10105, ZORV_COMMON_INFO_REQ, xml, "SCU#0001", "MYTRANS");
+    const uint32_t structSeq =
+        Links().SendReqMsgWithStruct(BP::SUBSYS_SCU, 10105, ZORV_ALARM_CONTRON_REQ, nullptr, 0, "SCU#0001");
     EXPECT_EQ(0u, Links().SendRetMsgWithJson(0x0C76, "{\"a\":1}", 10105, "SCU#0001", ""));
     std::vector<Seen> sent = SendCapture::Instance().Take();
     ASSERT_EQ(3u, sent.size());
@@ -130,7 +131,8 @@ TEST_F(SenderTest, SequenceIdsFollowEachOtherAndWrapFrom60000To3) {
 TEST_F(SenderTest, RequestsFailWithoutAGatewayServiceOrWithAnOverlongTransactionNumber) {
     VESK::CXml xml;
     xml.AddElem("Content");
-    EXPECT_EQ(1u, Links().SendReqMsgWithXml(BP::SUBSYS_SCU, 10105, ZORV_COMMON_INFO_REQ, xml, "", std::string(64, 'T')));
+    EXPECT_EQ(1u,
+              Links().SendReqMsgWithXml(BP::SUBSYS_SCU, 10105, ZORV_COMMON_INFO_REQ, xml, "", std::string(64, 'T')));
     EXPECT_EQ(1u, Links().SendReqMsgWithStruct(BP::SUBSYS_SCU, 10105, ZORV_COMMON_INFO_REQ, nullptr, 5, ""));
     Links().Reset();
     EXPECT_EQ(2u, Links().SendReqMsgWithXml(BP::SUBSYS_SCU, 10105, ZORV_COMMON_INFO_REQ, xml, "", ""));

@@ -146,8 +146,10 @@ TEST_F(VuzConfigHome, SyncIntervalIsBroughtIntoItsRange) {
         const char* item;
         int expected;
     };
-    const Case cases[] = {{"VUZ_SDK_SYNC_TIME_INTERVAL=100\n", 3600}, {"VUZ_SDK_SYNC_TIME_INTERVAL=90000\n", 86400},
-                          {"VUZ_SDK_SYNC_TIME_INTERVAL=-1\n", 86400}, {"VUZ_SDK_SYNC_TIME_INTERVAL=7200\n", 7200},
+    const Case cases[] = {{"VUZ_SDK_SYNC_TIME_INTERVAL=100\n", 3600},
+                          {"VUZ_SDK_SYNC_TIME_INTERVAL=90000\n", 86400},
+                          {"VUZ_SDK_SYNC_TIME_INTERVAL=-1\n", 86400},
+                          {"VUZ_SDK_SYNC_TIME_INTERVAL=7200\n", 7200},
                           {"", 3600}};
     for (const Case& c : cases) {
         m_mgr->setSdkSyncTimeInterval(0);
@@ -168,8 +170,9 @@ TEST_F(VuzConfigHome, AnEmptyElementIdIsReplacedByTheDefault) {
     ASSERT_EQ(1u, m_sink.reads.size());
     EXPECT_EQ("CurrentValue=,DefaultValue=VUZ#001", m_sink.reads[0].description);
 
-    Write("net.xml", "<Net><NetElements><NetElement><Server><NetElementID>S</NetElementID></Server>"
-                     "</NetElement></NetElements></Net>");
+    Write("net.xml",
+          "<Net><NetElements><NetElement><Server><NetElementID>S</NetElementID></Server>"
+          "</NetElement></NetElements></Net>");
     EXPECT_EQ(1, m_mgr->LoadLocalIPFromXml()) << "no ClientList";
     EXPECT_EQ("VUZ#001", m_mgr->GetVuzNetElementID()) << "unchanged";
 }
@@ -195,17 +198,27 @@ TEST(VuzConfigItems, ItemChecksNameTheirReplacement) {
         const char* replaced;
     };
     const Case cases[] = {
-        {"MAX_CAPS", "300", true, "300"},          {"MAX_CAPS", "301", false, "128"},
-        {"MAX_CAPS", "0", false, "128"},           {"BAND_WIDTH", "99", false, "256"},
-        {"VUZ_SIP_SERVER_PORT", "65536", false, "5080"}, {"SIP_QUEUE_SIZE", "999", false, "1000"},
-        {"ALARM_KEEP_TIME", "3600", true, "3600"}, {"GB35114_DATE_INTERNAL", "4", false, "600"},
-        {"SUPPORT_AREA_TYPE", "4", false, "0"},    {"T28181_VIDEO_FORMAT_ABILITY", "5", true, "5"},
+        {"MAX_CAPS", "300", true, "300"},
+        {"MAX_CAPS", "301", false, "128"},
+        {"MAX_CAPS", "0", false, "128"},
+        {"BAND_WIDTH", "99", false, "256"},
+        {"VUZ_SIP_SERVER_PORT", "65536", false, "5080"},
+        {"SIP_QUEUE_SIZE", "999", false, "1000"},
+        {"ALARM_KEEP_TIME", "3600", true, "3600"},
+        {"GB35114_DATE_INTERNAL", "4", false, "600"},
+        {"SUPPORT_AREA_TYPE", "4", false, "0"},
+        {"T28181_VIDEO_FORMAT_ABILITY", "5", true, "5"},
         {"T28181_VIDEO_FORMAT_ABILITY", "3", false, "0"},
-        {"VUZ_SIP_LOG_SWITCH", "1", true, "1"},    {"VUZ_SIP_LOG_SWITCH", "a", true, "a"},
-        {"VUZ_SIP_LOG_SWITCH", "10", false, "0"},  {"VUZ_SIP_LOG_SWITCH", "2", false, "0"},
-        {"LogLevel", "6", true, "6"},              {"LogLevel", "-1", false, ""},
-        {"VUZ_MEDIA_IP", "192.168.0.1", true, "192.168.0.1"}, {"VUZ_MEDIA_IP", "192.168.0.01", false, "192.168.0.01"},
-        {"GB35114_SECURITY_LEVEL", "b", false, "b"}, {"GB35114_KEYLABEL", "ab_c", false, "ab_c"},
+        {"VUZ_SIP_LOG_SWITCH", "1", true, "1"},
+        {"VUZ_SIP_LOG_SWITCH", "a", true, "a"},
+        {"VUZ_SIP_LOG_SWITCH", "10", false, "0"},
+        {"VUZ_SIP_LOG_SWITCH", "2", false, "0"},
+        {"LogLevel", "6", true, "6"},
+        {"LogLevel", "-1", false, ""},
+        {"VUZ_MEDIA_IP", "192.168.0.1", true, "192.168.0.1"},
+        {"VUZ_MEDIA_IP", "192.168.0.01", false, "192.168.0.01"},
+        {"GB35114_SECURITY_LEVEL", "b", false, "b"},
+        {"GB35114_KEYLABEL", "ab_c", false, "ab_c"},
         {"GB35114_SERVER_ID", "34020000002000000001", true, "34020000002000000001"},
         {"VUZ_SIP_SERVER_ID", "3402000000200000000", false, "3402000000200000000"},
         {"ANY_OTHER", "anything", true, "anything"},
@@ -261,11 +274,20 @@ TEST(VuzConfigItems, PrivateNetworkListsAreCheckedEntryByEntry) {
 
 TEST(VuzUtilityHelpers, AddressAndNumberTexts) {
     CVuzUtility& u = VuzUtility();
-    const std::pair<const char*, bool> ips[] = {
-        {"0.0.0.0", true},     {"255.255.255.255", true}, {"00.1.2.3", true},  {"01.1.2.3", false},
-        {"256.1.1.1", false},  {"1.2.3", false},          {"1.2.3.4.5", false}, {".1.2.3", false},
-        {"1..2.3", false},     {"1.2.3.", false},         {"a.b.c.d", false},   {"", false},
-        {"000000000000000000001.2.3.4", false}, {"1.2.3.99999999999999999999", false}};
+    const std::pair<const char*, bool> ips[] = {{"0.0.0.0", true},
+                                                {"255.255.255.255", true},
+                                                {"00.1.2.3", true},
+                                                {"01.1.2.3", false},
+                                                {"256.1.1.1", false},
+                                                {"1.2.3", false},
+                                                {"1.2.3.4.5", false},
+                                                {".1.2.3", false},
+                                                {"1..2.3", false},
+                                                {"1.2.3.", false},
+                                                {"a.b.c.d", false},
+                                                {"", false},
+                                                {"000000000000000000001.2.3.4", false},
+                                                {"1.2.3.99999999999999999999", false}};
     for (const auto& c : ips) EXPECT_EQ(c.second, u.IsIPv4(c.first)) << c.first;
     EXPECT_FALSE(u.IsIPv4(nullptr));
 

@@ -95,12 +95,12 @@ TEST_F(VuzReactorPoolAssign, TheLeastLoadedReactorWinsAndTiesGoToTheEarlierOne) 
     for (size_t i = 0; i < 16; ++i) {
         for (int u = 0; u < 4; ++u) At(i)->AttachReactor();  // 512 each
     }
-    for (int u = 0; u < 2; ++u) At(5)->DetachReactor();       // Device5: 2 users, 256
-    for (int u = 0; u < 1; ++u) At(9)->DetachReactor();       // Device9: 3 users, 384
+    for (int u = 0; u < 2; ++u) At(5)->DetachReactor();            // Device5: 2 users, 256
+    for (int u = 0; u < 1; ++u) At(9)->DetachReactor();            // Device9: 3 users, 384
     for (int h = 0; h < 2; ++h) At(5)->IncreaseHistoryTrackNum();  // 258
     EXPECT_EQ(At(5), m_pool.ScheduleReactor("X"));
 
-    for (int u = 0; u < 4; ++u) At(12)->DetachReactor();      // only history entries
+    for (int u = 0; u < 4; ++u) At(12)->DetachReactor();              // only history entries
     for (int h = 0; h < 127; ++h) At(12)->IncreaseHistoryTrackNum();  // 127 beats any bound user
     for (int u = 0; u < 4; ++u) At(13)->DetachReactor();
     for (int h = 0; h < 127; ++h) At(13)->IncreaseHistoryTrackNum();  // the same load, later in the pool

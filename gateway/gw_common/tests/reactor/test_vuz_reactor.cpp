@@ -47,8 +47,8 @@ protected:
         int ret = m_reactor.PopMessage(record);
         if (result != nullptr) *result = ret;
         if (ret != 0) return std::make_pair(0u, std::string());
-        std::pair<unsigned, std::string> out(record.m_pCmd->GetReqID(), record.m_devID + "/" +
-                                                                           record.m_pCmd->GetTransID());
+        std::pair<unsigned, std::string> out(record.m_pCmd->GetReqID(),
+                                             record.m_devID + "/" + record.m_pCmd->GetTransID());
         delete record.m_pCmd;
         return out;
     }
@@ -73,14 +73,44 @@ TEST_F(VuzHeldReactor, FullQueueRefusesAllButStopStreamAndDeviceExceptionsAndKee
         int expected;
     };
     const Case cases[] = {
-        {"plain request", [] { CmdSpec s; s.type = ZORV_GET_DEV_NET_CFG_REQ; return MakeCmd(s); }, 1},
-        {"deletion", [] { CmdSpec s; s.type = ZORV_DEL_MAIN_DEV_REQ; return MakeCmd(s); }, 1},
-        {"response", [] { CmdSpec s; s.type = ZORV_DEV_STATUS_REPORT_RSP; return MakeCmd(s); }, 1},
+        {"plain request",
+         [] {
+             CmdSpec s;
+             s.type = ZORV_GET_DEV_NET_CFG_REQ;
+             return MakeCmd(s);
+         },
+         1},
+        {"deletion",
+         [] {
+             CmdSpec s;
+             s.type = ZORV_DEL_MAIN_DEV_REQ;
+             return MakeCmd(s);
+         },
+         1},
+        {"response",
+         [] {
+             CmdSpec s;
+             s.type = ZORV_DEV_STATUS_REPORT_RSP;
+             return MakeCmd(s);
+         },
+         1},
         {"adapter event of another kind", [] { return MakeExceptionCmd(2, "DEV1"); }, 1},
-        {"adapter event without record", [] { CmdSpec s; s.type = EXCEPTION_MSG; s.withBlock = false;
-                                               return MakeCmd(s); }, 1},
+        {"adapter event without record",
+         [] {
+             CmdSpec s;
+             s.type = EXCEPTION_MSG;
+             s.withBlock = false;
+             return MakeCmd(s);
+         },
+         1},
         {"adapter event cut short", [] { return MakeExceptionCmd(1, "DEV1", 1); }, 1},
-        {"stop stream", [] { CmdSpec s; s.type = ZORV_STOP_STREAM_REQ; return MakeCmd(s); }, 0},
+        {"stop stream",
+         [] {
+             CmdSpec s;
+             s.type = ZORV_STOP_STREAM_REQ;
+             return MakeCmd(s);
+         },
+         0},
         {"device exception", [] { return MakeExceptionCmd(1, "DEV1"); }, 0},
     };
     size_t expectedSize = m_reactor.GetQueueSize();
@@ -258,10 +288,10 @@ protected:
 TEST_F(VuzRunningReactor, UnservedRequestsAreAnsweredNotSupportedAndOtherCommandsAreNot) {
     ASSERT_EQ(0, PushReq(ZORV_GET_DEV_NET_CFG_REQ, "D1", "TRANS-1", 41));
     ASSERT_EQ(0, PushReq(ZORV_DEV_STATUS_REPORT_RSP, "D1", "TRANS-2"));        // an answer: nobody to answer
-    ASSERT_EQ(0, PushReq(ZORV_ALARM_CONTRON_REQ, "D1", "TRANS-3", 7, ""));      // injected inside the process
-    ASSERT_EQ(0, PushReq(ZORV_DELETE_EXTERN_SYS_REQ, "D9", "TRANS-4"));         // in no list: no session
-    ASSERT_EQ(0, PushReq(ZORV_BIND_SUB_DEV_ID_AND_REACTOR, "D1", "TRANS-5"));   // in no list
-    ASSERT_EQ(0, PushReq(ZORV_GET_DEV_LIST_IN_GRP_REQ, "D1", "TRANS-6"));       // catalogue type in no list
+    ASSERT_EQ(0, PushReq(ZORV_ALARM_CONTRON_REQ, "D1", "TRANS-3", 7, ""));     // injected inside the process
+    ASSERT_EQ(0, PushReq(ZORV_DELETE_EXTERN_SYS_REQ, "D9", "TRANS-4"));        // in no list: no session
+    ASSERT_EQ(0, PushReq(ZORV_BIND_SUB_DEV_ID_AND_REACTOR, "D1", "TRANS-5"));  // in no list
+    ASSERT_EQ(0, PushReq(ZORV_GET_DEV_LIST_IN_GRP_REQ, "D1", "TRANS-6"));      // catalogue type in no list
     ASSERT_EQ(0, PushReq(ZORV_START_STREAM_REQ, "D1", "TRANS-7", 42, "MU#0001"));
     {
         // Answers without a whole header are handled with an empty response device.

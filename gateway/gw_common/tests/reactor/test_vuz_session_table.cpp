@@ -26,14 +26,22 @@ public:
 
 const char* KindClassName(enVuzSessionKind kind) {
     switch (kind) {
-        case VUZ_SESSION_MANAGE: return typeid(BP::CDeviceManageSession).name();
-        case VUZ_SESSION_CONFIG: return typeid(BP::CDeviceConfigSession).name();
-        case VUZ_SESSION_STREAM: return typeid(BP::CDeviceStreamSession).name();
-        case VUZ_SESSION_ALARM: return typeid(BP::CDeviceAlarmSession).name();
-        case VUZ_SESSION_OMU: return typeid(BP::CVuzOmuSession).name();
-        case VUZ_SESSION_PTZ: return typeid(BP::CDevicePtzSession).name();
-        case VUZ_SESSION_RECORD: return typeid(BP::CDeviceRecordSession).name();
-        default: return "";
+        case VUZ_SESSION_MANAGE:
+            return typeid(BP::CDeviceManageSession).name();
+        case VUZ_SESSION_CONFIG:
+            return typeid(BP::CDeviceConfigSession).name();
+        case VUZ_SESSION_STREAM:
+            return typeid(BP::CDeviceStreamSession).name();
+        case VUZ_SESSION_ALARM:
+            return typeid(BP::CDeviceAlarmSession).name();
+        case VUZ_SESSION_OMU:
+            return typeid(BP::CVuzOmuSession).name();
+        case VUZ_SESSION_PTZ:
+            return typeid(BP::CDevicePtzSession).name();
+        case VUZ_SESSION_RECORD:
+            return typeid(BP::CDeviceRecordSession).name();
+        default:
+            return "";
     }
 }
 

@@ -8,8 +8,7 @@
 #include "BPToolHelp.h"
 #include "BPValueCheck.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const char* p = text.c_str();
 
@@ -17,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)CheckHostPort(p);
     (void)IsUnsignedInteger(p);
     (void)GetFileNameWithoutPath(p);
-    for (int mode = 0; mode < 3; ++mode)
-    {
+    for (int mode = 0; mode < 3; ++mode) {
         (void)IsValidPathName(p, mode);
     }
 

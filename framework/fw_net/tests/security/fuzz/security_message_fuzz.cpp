@@ -44,8 +44,8 @@ public:
     CannedChannel(std::string strPubKey, std::string strExchange)
         : m_strPubKey(std::move(strPubKey)), m_strExchange(std::move(strExchange)) {}
 
-    BP::CCmd* SendRequest(unsigned int, int, const char* pszLink, const std::string& strTransID,
-                          unsigned int uiMsgType, ACE_Message_Block*& pBlock, unsigned int) override {
+    BP::CCmd* SendRequest(unsigned int, int, const char* pszLink, const std::string& strTransID, unsigned int uiMsgType,
+                          ACE_Message_Block*& pBlock, unsigned int) override {
         BP::keyx::ReleaseSecurityBlock(pBlock);
         const std::string& strAnswer = uiMsgType == ZORV_GET_PUBKEY_REQ ? m_strPubKey : m_strExchange;
         return keyx_test::MakeCmd(uiMsgType + 0x9000, strTransID, strAnswer, pszLink);

@@ -4,8 +4,7 @@
 
 #include "VuzConfigCenter.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Json::Value json;
     if (!VuzConfigCenterParse(reinterpret_cast<const char*>(data), size, json)) {
         return 0;
