@@ -9,7 +9,7 @@
 #include "Dispatcher.h"
 #include "FluxControl.h"
 #include "KepErrorCode.h"
-#include "MainCtrlNetSeam.h"
+#include "LoadNetServcieByConfig.h"
 #include "OMAdapter.h"
 #include "ServiceConfig.h"
 #include "ThreadMgr.h"
@@ -245,7 +245,10 @@ int CMainCtrl::LoadNetService() {
     }
     // A missing net.xml fails like a broken one.
     const std::string file = dir + "/net.xml";
-    if (!LoadNetServiceFromConfig(file)) {
+    // The loader lives for the start only; the threads, elements and links
+    // it starts stay.
+    CLoadNetServcieByConfig loader;
+    if (!loader.LoadService(file)) {
         MAIN_LOG_ERR("Load net service failed.", "file=%s", file.c_str());
         return 1;
     }

@@ -6,9 +6,7 @@
 #include "BPMemStat.h"
 #include "ILink.h"
 #include "ILinkCreater.h"
-#include "MainCtrlNetSeam.h"
 #include "INetElement.h"
-#include "NetStartup.h"
 #include "NetTCPClient.h"
 #include "NetTCPServer.h"
 #include "NetUDPElement.h"
@@ -271,15 +269,21 @@ TEST_F(NetStartupTest, OneTypeInTwoThreadsKeepsTheFirstThread) {
     ExpectAllReleased();
 }
 
-TEST_F(NetStartupTest, MainControlStartsTheNetworkOfItsFile) {
+TEST_F(NetStartupTest, NetworkOutlivesTheLoaderThatStartedIt) {
     const std::string a = Element("a", "200", Protocol("test", "TCP"), "Client", "");
     const std::string good = WriteNetXml(NetXml(Thread("t1", {"a"}), a, ProtocolDll("test", kPluginName)));
-    ASSERT_TRUE(BP::LoadNetServiceFromConfig(good)) << m_log.All();
+    {
+        BP::CLoadNetServcieByConfig loader;
+        ASSERT_TRUE(loader.LoadService(good)) << m_log.All();
+    }
     EXPECT_NE(nullptr, RunningElement(200));
     ExpectAllReleased();
 
     const std::string bad = WriteNetXml(NetXml(Thread("t1", {"a"}), a, ""));
-    EXPECT_FALSE(BP::LoadNetServiceFromConfig(bad));
+    {
+        BP::CLoadNetServcieByConfig loader;
+        EXPECT_FALSE(loader.LoadService(bad));
+    }
     EXPECT_TRUE(m_log.Has("load net xml failed"));
     EXPECT_EQ(nullptr, RunningElement(200));
 }

@@ -9,7 +9,10 @@
 // its protocol plug-in, loaded by DllName through the library search), the
 // configured client links and the communication service, and registers the
 // thread. The loader owns only the configuration records; the threads,
-// elements and links it starts outlive it.
+// elements and links it starts outlive it:
+//
+//   BP::CLoadNetServcieByConfig loader;
+//   bool ok = loader.LoadService(configFolder + "/net.xml");
 #pragma once
 
 #include "ConfigAlarm.h"
