@@ -9,12 +9,15 @@
 #include "ILink.h"
 #include "ILinkCreater.h"
 #include "INetElement.h"
+#include "BPDirectory.h"
 #include "KepBaseUtil.h"
+#include "MainCtrl.h"
 #include "NetCfgLog.h"
 #include "NetElementMgr.h"
 #include "NetTCPClient.h"
 #include "NetTCPServer.h"
 #include "NetUDPElement.h"
+#include "StartupReport.h"
 #include "Thread.h"
 #include "ThreadMgr.h"
 
@@ -176,34 +179,45 @@ void CLoadNetServcieByConfig::ReportInvalidValue(const char* item, const std::st
 bool CLoadNetServcieByConfig::LoadConfig(const std::string& path) {
     NETCFG_LOG_INFO("Begin load netservice config", "%s", "");
     SetConfigFile(path);
+    ClearLastFault();
+    SetFaultContext("");
+    // The reading stops at its first fatal fault, the last one noted.
+    auto reportFault = [&]() {
+        CStartupReport::Fail("%s: %s", path.c_str(),
+                             GetLastFault().empty() ? "not a usable network configuration" : GetLastFault().c_str());
+        return false;
+    };
 
     if (!m_oXml.Load(path.c_str())) {
         LoadFailAlarm();
         NETCFG_LOG_ERR("net xml load failed", "$loadname=%s", path.c_str());
+        CStartupReport::Fail("%s: %s", path.c_str(), CStartupReport::DescribeXmlFailure(path).c_str());
         return false;
     }
     if (!m_oXml.FindElem(kNet)) {
         FindFailAlarm(kNet, kNA);
         NETCFG_LOG_ERR("can not find Net node", "%s", "");
-        return false;
+        return reportFault();
     }
     if (!m_oXml.IntoElem()) {
         IntoFailAlarm(kNet);
         NETCFG_LOG_ERR("Net do not have children", "%s", "");
-        return false;
+        return reportFault();
     }
     if (!LoadAllThreadConfig()) {
         NETCFG_LOG_ERR("thread config load failed", "%s", "");
-        return false;
+        return reportFault();
     }
     if (!LoadAllNetElementConfig()) {
         NETCFG_LOG_ERR("net element config load failed", "%s", "");
-        return false;
+        return reportFault();
     }
+    SetFaultContext("");
     if (!LoadAllProtocolDllConfig()) {
         NETCFG_LOG_ERR("protocol dll config load failed", "%s", "");
-        return false;
+        return reportFault();
     }
+    SetFaultContext("");
     NETCFG_LOG_INFO("End Load NetServcie Config", "%s", "");
     return true;
 }
@@ -244,6 +258,7 @@ bool CLoadNetServcieByConfig::LoadAllThreadConfig() {
     }
     do {
         CCommuThreadConfig thread;
+        SetFaultContext("");
         if (!m_oXml.IntoElem()) {
             IntoFailAlarm(kCommuThread);
             NETCFG_LOG_ERR("CommuThread do not have children", "%s", "");
@@ -251,6 +266,7 @@ bool CLoadNetServcieByConfig::LoadAllThreadConfig() {
         }
         if (FindValue("ThreadName", text)) {
             thread.SetThreadName(text);
+            SetFaultContext("CommuThread " + text);
         }
         if (FindValue("DbConnect", text)) {
             if (text == "1") {
@@ -291,6 +307,7 @@ bool CLoadNetServcieByConfig::LoadAllThreadConfig() {
         m_oXml.OutOfElem();
     } while (m_oXml.NextElem());
     m_oXml.OutOfElem();
+    SetFaultContext("");
 
     NETCFG_LOG_INFO("End Load NetServcie Config", "%s", "");
     return true;
@@ -355,6 +372,7 @@ bool CLoadNetServcieByConfig::LoadAllNetElementConfig() {
     }
     do {
         CNetElementConfig element;
+        SetFaultContext("");
         if (!m_oXml.IntoElem()) {
             IntoFailAlarm(kNetElement);
             NETCFG_LOG_ERR("NetElement do not have children", "%s", "");
@@ -372,6 +390,7 @@ bool CLoadNetServcieByConfig::LoadAllNetElementConfig() {
             return false;
         }
         element.SetElementName(text);
+        SetFaultContext("NetElement " + text);
 
         if (!FindValue("NetElementType", text)) {
             FindFailAlarm(kElementType, kNA);
@@ -416,6 +435,7 @@ bool CLoadNetServcieByConfig::LoadAllNetElementConfig() {
         m_oXml.OutOfElem();
     } while (m_oXml.NextElem());
     m_oXml.OutOfElem();
+    SetFaultContext("");
 
     NETCFG_LOG_INFO("end to load all net element config", "%s", "");
     return true;
@@ -939,6 +959,8 @@ bool CLoadNetServcieByConfig::AddNetElementToMgr(const std::string& elementName,
     CNetElementConfig* element = GetNetElementConfigByName(elementName);
     if (element == nullptr) {
         NETCFG_LOG_NULL("Point pElementConfig is null.");
+        CStartupReport::Fail("%s: %s names \"%s\", which no NetElement declares", GetConfigFile().c_str(), kRunName,
+                             elementName.c_str());
         return false;
     }
     ILinkCreater* creater = nullptr;
@@ -946,9 +968,29 @@ bool CLoadNetServcieByConfig::AddNetElementToMgr(const std::string& elementName,
         NETCFG_LOG_ERR("Element CreateLinkCreater failed", "$dllname=%s", elementName.c_str());
         return false;
     }
+    if (!CheckServerTlsFiles(*element)) {
+        DeleteCreater(creater);
+        return false;
+    }
     INetElement* made = nullptr;
     if (!CreateNetElement(element, manager, made)) {
         NETCFG_LOG_ERR("Element CreateNetElement failed", "$dllname=%s", elementName.c_str());
+        const CNetServerConfig& listen = element->GetNetServerConfig();
+        const bool tcpServer =
+            made != nullptr && !made->IsClient() && element->GetNetProtocolConfig().GetTransProtocol() == LTYPE_TCP;
+        if (tcpServer && CMainCtrl::IsStopRequested()) {
+            CStartupReport::Fail("%s: start-up stopped by a stop signal while NetElement %s waited to listen on %s:%u",
+                                 GetConfigFile().c_str(), elementName.c_str(), listen.GetLocalIP().c_str(),
+                                 listen.GetListenPort());
+        } else if (tcpServer) {
+            const int error = static_cast<CTCPServer*>(made)->GetStartupErrno();
+            CStartupReport::Fail("%s: NetElement %s cannot listen on %s:%u (Server/LocalIP, Server/ListenPort): %s",
+                                 GetConfigFile().c_str(), elementName.c_str(), listen.GetLocalIP().c_str(),
+                                 listen.GetListenPort(), error != 0 ? std::strerror(error) : "not opened");
+        } else {
+            CStartupReport::Fail("%s: NetElement %s could not be started", GetConfigFile().c_str(),
+                                 elementName.c_str());
+        }
         DeleteCreater(creater);
         DeleteElement(made);
         return false;
@@ -962,6 +1004,8 @@ bool CLoadNetServcieByConfig::AddNetElementToMgr(const std::string& elementName,
     const int type = static_cast<int>(element->GetElementType());
     if (manager == nullptr || !manager->AddElement(type, made)) {
         NETCFG_LOG_ERR("Add Element to Mgr failed", "$elementname=%s", elementName.c_str());
+        CStartupReport::Fail("%s: NetElement %s has the NetElementType %d of another element of its CommuThread",
+                             GetConfigFile().c_str(), elementName.c_str(), type);
         DeleteElement(made);
         return false;
     }
@@ -986,20 +1030,36 @@ bool CLoadNetServcieByConfig::CreateLinkCreater(CNetElementConfig* element, ILin
         if (it == m_mapProtocolDllConfig.end()) {
             NETCFG_LOG_ERR("can not find the protocol lib config", "$protocolname = %s",
                            protocol.GetProtocolName().c_str());
+            CStartupReport::Fail(
+                "%s: NetElement %s names the protocol \"%s\", which no Net/Protocols/Protocol declares",
+                GetConfigFile().c_str(), element->GetElementName().c_str(), protocol.GetProtocolName().c_str());
             return false;
         }
         library = it->second.GetDllName();
     }
+    // The start-up (not the run-time factory) tells the operator why.
+    const bool startup = !protocolNameIsLibrary;
 
     CDllLoadMgr& loader = CDllLoadMgr::Instance();
     if (loader.LoadDll(library, false) != 0) {
         NETCFG_LOG_ERR("load dll failed", "$dllname = %s", library.c_str());
+        if (startup) {
+            CStartupReport::Fail(
+                "%s: NetElement %s: protocol plug-in DllName \"%s\" did not load: %s; folders searched: %s",
+                GetConfigFile().c_str(), element->GetElementName().c_str(), library.c_str(),
+                loader.GetLastError().c_str(), CStartupReport::LibrarySearchFolders().c_str());
+        }
         return false;
     }
     CreateLinkCreaterFunc create =
         reinterpret_cast<CreateLinkCreaterFunc>(loader.GetFunctionPtr(library, CREATE_LINK_CREATER_FUNC));
     if (create == nullptr) {
         NETCFG_LOG_ERR("export Create Function of Protocol failed", "$Protocolname = %s", library.c_str());
+        if (startup) {
+            CStartupReport::Fail("%s: NetElement %s: protocol plug-in DllName \"%s\" does not export %s",
+                                 GetConfigFile().c_str(), element->GetElementName().c_str(), library.c_str(),
+                                 CREATE_LINK_CREATER_FUNC);
+        }
         return false;
     }
     ILinkCreater* made = create();
@@ -1118,6 +1178,31 @@ bool CLoadNetServcieByConfig::CreateClientLink(CNetElementConfig* element, INetE
         if (!made->AddLink(linkId, link)) {
             NETCFG_LOG_ERR("add link failed", "%s", "");
             DeleteLink(link);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CLoadNetServcieByConfig::CheckServerTlsFiles(const CNetElementConfig& element) {
+    const CNetProtocolConfig& protocol = element.GetNetProtocolConfig();
+    if (!protocol.GetSecuritySocket() || !element.GetServiceType() || protocol.GetTransProtocol() != LTYPE_TCP) {
+        return true;
+    }
+    std::string bin;
+    if (get_bin_directory(bin) != 0) {
+        CStartupReport::Fail("%s: NetElement %s runs TLS, but the bin folder of its certificate is unknown",
+                             GetConfigFile().c_str(), element.GetElementName().c_str());
+        return false;
+    }
+    const std::string tag = CTCPServer::CERT_FILE_TAG;
+    const std::string files[] = {bin + "/cacer_" + tag + ".cer", bin + "/PrivateKey_" + tag + ".pem"};
+    const char* const what[] = {"certificate chain", "private key"};
+    for (size_t i = 0; i < 2; ++i) {
+        const std::string problem = CStartupReport::DescribeUnreadable(files[i]);
+        if (!problem.empty()) {
+            CStartupReport::Fail("%s: NetElement %s runs TLS (SecuritySocket 1), but its server %s cannot be read: %s",
+                                 GetConfigFile().c_str(), element.GetElementName().c_str(), what[i], problem.c_str());
             return false;
         }
     }
