@@ -40,8 +40,8 @@ public:
         addr.sin_family = AF_INET;
         addr.sin_port = htons(static_cast<uint16_t>(port));
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_ok = m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
-               ::listen(m_fd, 4) == 0;
+        m_ok =
+            m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 && ::listen(m_fd, 4) == 0;
     }
     ~PortHolder() {
         if (m_fd >= 0) ::close(m_fd);
@@ -120,8 +120,7 @@ TEST_P(BrokenConfigTest, EndsWithItsExitCodeAndOneLineNamingTheFileAndTheCause) 
     }
 
     Child child(m_home.Program(), {});
-    EXPECT_EQ(c.exitCode, child.Wait(c.how == Break::HoldPort ? kTakenPortSeconds : kStartSeconds))
-        << child.Output();
+    EXPECT_EQ(c.exitCode, child.Wait(c.how == Break::HoldPort ? kTakenPortSeconds : kStartSeconds)) << child.Output();
     const std::string output = child.Output();
     EXPECT_EQ(std::string::npos, output.find("Service Runing....")) << output;
     const std::vector<std::string> lines = ConsoleLines(output);
@@ -141,40 +140,79 @@ TEST_P(BrokenConfigTest, EndsWithItsExitCodeAndOneLineNamingTheFileAndTheCause) 
 INSTANTIATE_TEST_SUITE_P(
     Table, BrokenConfigTest,
     ::testing::Values(
-        BrokenConfig{"missing_net_xml", Break::Remove, "net.xml", "", "", 255,
-                     {"config/net.xml", "cannot read it", "No such file or directory"}, true},
-        BrokenConfig{"garbled_net_xml", Break::Edit, "net.xml", "<NetElements>", "<NetElements><Garbled>", 255,
-                     {"config/net.xml", "not well-formed XML at line 15", "XML_ERROR_MISMATCHED_ELEMENT"}, true},
-        BrokenConfig{"cut_net_xml", Break::Cut, "net.xml", "", "", 255,
-                     {"config/net.xml", "not well-formed XML at line"}, true},
-        BrokenConfig{"bad_listen_port", Break::Edit, "net.xml", "<ListenPort>", "<ListenPort>7", 255,
+        BrokenConfig{"missing_net_xml",
+                     Break::Remove,
+                     "net.xml",
+                     "",
+                     "",
+                     255,
+                     {"config/net.xml", "cannot read it", "No such file or directory"},
+                     true},
+        BrokenConfig{"garbled_net_xml",
+                     Break::Edit,
+                     "net.xml",
+                     "<NetElements>",
+                     "<NetElements><Garbled>",
+                     255,
+                     {"config/net.xml", "not well-formed XML at line 15", "XML_ERROR_MISMATCHED_ELEMENT"},
+                     true},
+        BrokenConfig{
+            "cut_net_xml", Break::Cut, "net.xml", "", "", 255, {"config/net.xml", "not well-formed XML at line"}, true},
+        BrokenConfig{"bad_listen_port",
+                     Break::Edit,
+                     "net.xml",
+                     "<ListenPort>",
+                     "<ListenPort>7",
+                     255,
                      {"config/net.xml", "Net/NetElements/NetElement/Server/ListenPort", "invalid value \"7",
                       "NetElement ZorvServer"},
                      true},
-        BrokenConfig{"missing_protocol_plugin", Break::Edit, "net.xml", "<DllName>zorv</DllName>",
-                     "<DllName>no_such_protocol</DllName>", 255,
+        BrokenConfig{"missing_protocol_plugin",
+                     Break::Edit,
+                     "net.xml",
+                     "<DllName>zorv</DllName>",
+                     "<DllName>no_such_protocol</DllName>",
+                     255,
                      {"config/net.xml", "NetElement ZorvServer", "\"no_such_protocol\"",
                       "libno_such_protocol.so: cannot open shared object file: No such file or directory",
                       "folders searched: ", "/bin/../lib"},
                      true},
-        BrokenConfig{"missing_service_plugin", Break::Edit, "service.xml", "<DllName>fw_test_service</DllName>",
-                     "<DllName>no_such_service</DllName>", 255,
+        BrokenConfig{"missing_service_plugin",
+                     Break::Edit,
+                     "service.xml",
+                     "<DllName>fw_test_service</DllName>",
+                     "<DllName>no_such_service</DllName>",
+                     255,
                      {"service.xml", "Service Echo", "lib/services/libno_such_service.so",
                       "cannot open shared object file: No such file or directory", "folder searched: "},
                      true},
-        BrokenConfig{"taken_port", Break::HoldPort, "net.xml", "", "", 255,
-                     {"config/net.xml", "NetElement ZorvServer", "cannot listen on 127.0.0.1:",
-                      "Address already in use"},
-                     true},
-        BrokenConfig{"missing_certificate", Break::Edit, "net.xml", "<TransProtocol>TCP</TransProtocol>",
-                     "<SecuritySocket>1</SecuritySocket><PriPemFileKey>x</PriPemFileKey>"
-                     "<TransProtocol>TCP</TransProtocol>",
-                     255,
-                     {"config/net.xml", "NetElement ZorvServer runs TLS", "bin/cacer_kep.cer",
-                      "No such file or directory"},
-                     true},
-        BrokenConfig{"missing_log_xml", Break::Remove, "log.xml", "", "", 1,
-                     {"config/log.xml", "cannot read it", "No such file or directory"}, false}),
+        BrokenConfig{
+            "taken_port",
+            Break::HoldPort,
+            "net.xml",
+            "",
+            "",
+            255,
+            {"config/net.xml", "NetElement ZorvServer", "cannot listen on 127.0.0.1:", "Address already in use"},
+            true},
+        BrokenConfig{
+            "missing_certificate",
+            Break::Edit,
+            "net.xml",
+            "<TransProtocol>TCP</TransProtocol>",
+            "<SecuritySocket>1</SecuritySocket><PriPemFileKey>x</PriPemFileKey>"
+            "<TransProtocol>TCP</TransProtocol>",
+            255,
+            {"config/net.xml", "NetElement ZorvServer runs TLS", "bin/cacer_kep.cer", "No such file or directory"},
+            true},
+        BrokenConfig{"missing_log_xml",
+                     Break::Remove,
+                     "log.xml",
+                     "",
+                     "",
+                     1,
+                     {"config/log.xml", "cannot read it", "No such file or directory"},
+                     false}),
     [](const ::testing::TestParamInfo<BrokenConfig>& info) { return std::string(info.param.label); });
 
 class StartupConsoleTest : public ::testing::Test {

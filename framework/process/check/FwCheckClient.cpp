@@ -29,7 +29,8 @@ const uint16_t kRegisterRsp = 0x9000;
 const size_t kDigestHex = 65;
 
 int MillisLeft(std::chrono::steady_clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
@@ -126,8 +127,8 @@ int CFwCheckClient::LogOn(const std::string& linkId, const std::string& plainKey
     return CHECK_LOGON_FAILED;
 }
 
-int CFwCheckClient::Request(uint16_t type, const std::string& xml, int seconds, uint16_t& answerType,
-                            uint32_t& rspCode, std::string& answerXml) {
+int CFwCheckClient::Request(uint16_t type, const std::string& xml, int seconds, uint16_t& answerType, uint32_t& rspCode,
+                            std::string& answerXml) {
     const std::string transId = CMKTransID::Instance().GenerateTransID();
     CZorvXMLMsg request(type, m_uiSeq++, transId.c_str(), 0, 0);
     request.SetXML(xml.data(), static_cast<uint32_t>(xml.size()));

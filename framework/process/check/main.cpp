@@ -207,8 +207,7 @@ int main(int argc, char** argv) {
         return Fail("the peer did not answer the echo request (type " + peerType16 + ", code " + peerCode +
                     "); is the link between the pair up?");
     }
-    if (!FromHex(Field(xml, "Content/BodyHex"), body) || body.size() < kTagHeader ||
-        body.substr(kTagHeader) != text) {
+    if (!FromHex(Field(xml, "Content/BodyHex"), body) || body.size() < kTagHeader || body.substr(kTagHeader) != text) {
         return Fail("the peer's answer does not carry the text sent");
     }
     std::printf("request: 127.0.0.1:%d (logged on to %s) -> element type %d -> the peer's echo service\n", port,
