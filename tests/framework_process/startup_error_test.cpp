@@ -18,6 +18,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -72,6 +73,9 @@ std::string RunLogs(const UnitHome& home) {
     return all;
 }
 
+// A PEM block of the certificate type (its content is not looked at).
+const char* const kPemCertificate = "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n";
+
 enum class Break {
     Remove,    // the file is deleted
     Edit,      // `from` becomes `to`
@@ -88,6 +92,8 @@ struct BrokenConfig {
     int exitCode;
     std::vector<const char*> named;  // what the stderr line must name
     bool inRunLog;                   // the run log holds the same line
+    // Files written below the home first (path, text).
+    std::vector<std::pair<const char*, const char*>> writes = {};
 };
 
 void PrintTo(const BrokenConfig& c, std::ostream* os) { *os << c.label; }
@@ -101,6 +107,9 @@ protected:
 TEST_P(BrokenConfigTest, EndsWithItsExitCodeAndOneLineNamingTheFileAndTheCause) {
     const BrokenConfig& c = GetParam();
     const std::string file = m_home.Path(std::string("config/") + c.file);
+    for (const auto& write : c.writes) {
+        kep::test::writeFile(m_home.Path(write.first), write.second);
+    }
     switch (c.how) {
         case Break::Remove:
             fs::remove(file);
@@ -221,6 +230,27 @@ INSTANTIATE_TEST_SUITE_P(
             255,
             {"config/net.xml", "NetElement ZorvServer runs TLS", "bin/cacer_kep.cer", "No such file or directory"},
             true},
+        BrokenConfig{"certificate_not_pem",
+                     Break::Edit,
+                     "net.xml",
+                     "<TransProtocol>TCP</TransProtocol>",
+                     "<SecuritySocket>1</SecuritySocket><PriPemFileKey>x</PriPemFileKey>"
+                     "<TransProtocol>TCP</TransProtocol>",
+                     255,
+                     {"NetElement ZorvServer runs TLS", "certificate chain is not usable",
+                      "bin/cacer_kep.cer: no PEM block in it"},
+                     true,
+                     {{"bin/cacer_kep.cer", "not a certificate\n"}, {"bin/PrivateKey_kep.pem", "not a key\n"}}},
+        BrokenConfig{"key_file_holds_a_certificate",
+                     Break::Edit,
+                     "net.xml",
+                     "<TransProtocol>TCP</TransProtocol>",
+                     "<SecuritySocket>1</SecuritySocket><PriPemFileKey>x</PriPemFileKey>"
+                     "<TransProtocol>TCP</TransProtocol>",
+                     255,
+                     {"private key is not usable", "bin/PrivateKey_kep.pem: its first PEM block is \"CERTIFICATE\""},
+                     true,
+                     {{"bin/cacer_kep.cer", kPemCertificate}, {"bin/PrivateKey_kep.pem", kPemCertificate}}},
         BrokenConfig{"missing_log_xml",
                      Break::Remove,
                      "log.xml",

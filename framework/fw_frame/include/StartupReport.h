@@ -41,6 +41,11 @@ public:
     // "<path>: <strerror>".
     static std::string DescribeUnreadable(const std::string& path);
 
+    // Whether the first PEM block of a readable file is of the kind named
+    // (its type holds `kind`, e.g. "CERTIFICATE" or "PRIVATE KEY"): empty
+    // when it is, else "<path>: <what was found>".
+    static std::string DescribePemProblem(const std::string& path, const char* kind);
+
     // The folders that the system's library search goes through for the
     // program (its run path, LD_LIBRARY_PATH, the system folders), ':'-separated.
     static std::string LibrarySearchFolders();

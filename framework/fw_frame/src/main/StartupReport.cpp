@@ -8,6 +8,10 @@
 #include <link.h>
 #include <unistd.h>
 
+#include <openssl/bio.h>
+#include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
 #include <tinyxml2.h>
 
 #include <atomic>
@@ -100,6 +104,34 @@ std::string CStartupReport::DescribeXmlFailure(const std::string& path) {
     const char* detail = document.ErrorStr();
     return "not well-formed XML at line " + std::to_string(document.ErrorLineNum()) + ": " +
            (detail != nullptr ? detail : tinyxml2::XMLDocument::ErrorIDToName(result));
+}
+
+std::string CStartupReport::DescribePemProblem(const std::string& path, const char* kind) {
+    BIO* bio = BIO_new_file(path.c_str(), "r");
+    if (bio == nullptr) {
+        ERR_clear_error();
+        return path + ": " + std::strerror(errno != 0 ? errno : EIO);
+    }
+    char* name = nullptr;
+    char* header = nullptr;
+    unsigned char* data = nullptr;
+    long length = 0;
+    const bool read = PEM_read_bio(bio, &name, &header, &data, &length) == 1;
+    BIO_free(bio);
+    ERR_clear_error();
+    std::string problem;
+    if (!read) {
+        problem = path + ": no PEM block in it";
+    } else if (name == nullptr || std::strstr(name, kind) == nullptr) {
+        problem = path + ": its first PEM block is \"" + (name != nullptr ? name : "") + "\", not " + kind;
+    }
+    OPENSSL_free(name);
+    OPENSSL_free(header);
+    if (data != nullptr) {
+        OPENSSL_cleanse(data, static_cast<size_t>(length));
+        OPENSSL_free(data);
+    }
+    return problem;
 }
 
 std::string CStartupReport::LibrarySearchFolders() {

@@ -1198,11 +1198,17 @@ bool CLoadNetServcieByConfig::CheckServerTlsFiles(const CNetElementConfig& eleme
     const std::string tag = CTCPServer::CERT_FILE_TAG;
     const std::string files[] = {bin + "/cacer_" + tag + ".cer", bin + "/PrivateKey_" + tag + ".pem"};
     const char* const what[] = {"certificate chain", "private key"};
+    const char* const kind[] = {"CERTIFICATE", "PRIVATE KEY"};
     for (size_t i = 0; i < 2; ++i) {
-        const std::string problem = CStartupReport::DescribeUnreadable(files[i]);
+        std::string problem = CStartupReport::DescribeUnreadable(files[i]);
+        const char* const verb = problem.empty() ? "is not usable" : "cannot be read";
+        if (problem.empty()) {
+            problem = CStartupReport::DescribePemProblem(files[i], kind[i]);
+        }
         if (!problem.empty()) {
-            CStartupReport::Fail("%s: NetElement %s runs TLS (SecuritySocket 1), but its server %s cannot be read: %s",
-                                 GetConfigFile().c_str(), element.GetElementName().c_str(), what[i], problem.c_str());
+            CStartupReport::Fail("%s: NetElement %s runs TLS (SecuritySocket 1), but its server %s %s: %s",
+                                 GetConfigFile().c_str(), element.GetElementName().c_str(), what[i], verb,
+                                 problem.c_str());
             return false;
         }
     }
