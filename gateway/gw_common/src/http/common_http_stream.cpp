@@ -580,8 +580,8 @@ ACE_Byte* CCommonHttpStream::GenBasicAuthorization() {
     }
     unsigned char encoded[200] = {0};
     int encodedLen = sizeof(encoded);
-    const bool ok = n == 0 || VESK::CBase64::EncodeBinary(reinterpret_cast<unsigned char*>(auth), n, encoded,
-                                                          encodedLen);
+    const bool ok =
+        n == 0 || VESK::CBase64::EncodeBinary(reinterpret_cast<unsigned char*>(auth), n, encoded, encodedLen);
     Wipe(auth, sizeof(auth));
     if (!ok) return nullptr;
     std::memset(m_AuthMsg, 0, sizeof(m_AuthMsg));
@@ -644,8 +644,8 @@ ACE_Byte* CCommonHttpStream::GenDigestAuthorization(_HTTP_AUTH& httpAuth, const 
     const char* nc = qop ? httpAuth.szNonceCount : "";
     const char* cn = qop ? httpAuth.szCNonce : "";
     if (sha256) {
-        (void)KEP_Security_Http_SHA256_DigestCalcResponse(ha1, httpAuth.szNonce, nc, cn, httpAuth.szMsgQOP, "GET",
-                                                          pUri, "", response);
+        (void)KEP_Security_Http_SHA256_DigestCalcResponse(ha1, httpAuth.szNonce, nc, cn, httpAuth.szMsgQOP, "GET", pUri,
+                                                          "", response);
     } else {
         (void)KEP_Security_Http_MD5_DigestCalcResponse(ha1, httpAuth.szNonce, nc, cn, httpAuth.szMsgQOP, "GET", pUri,
                                                        "", response);

@@ -141,8 +141,7 @@ ACE_Message_Block* CMediaBlockBuffer::createMediaBlock(unsigned int unBlockSize)
         return nullptr;
     }
     if (mb->base() == nullptr && unBlockSize > 0) {
-        KEP_LOGLINE_ERROR(KEP_ALLOC_MEMORY_ERROR, "Media Block Buffer create media block fail,",
-                          "data block is NULL.");
+        KEP_LOGLINE_ERROR(KEP_ALLOC_MEMORY_ERROR, "Media Block Buffer create media block fail,", "data block is NULL.");
         mb->release();
         return nullptr;
     }

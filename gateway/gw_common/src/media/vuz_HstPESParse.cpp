@@ -84,7 +84,8 @@ bool ReadTimeStamp(HstGetBitContext& ctx, int prefix, unsigned int& out, bool lo
         return false;
     }
     if (!Read(ctx, 15, p3) || !Read(ctx, 1, m) || m != 1) return false;
-    const uint64_t ts = (static_cast<uint64_t>(p1) << 30) | (static_cast<uint64_t>(p2) << 15) | static_cast<uint64_t>(p3);
+    const uint64_t ts =
+        (static_cast<uint64_t>(p1) << 30) | (static_cast<uint64_t>(p2) << 15) | static_cast<uint64_t>(p3);
     out = static_cast<unsigned int>(ts & 0xFFFFFFFFu);
     return true;
 }

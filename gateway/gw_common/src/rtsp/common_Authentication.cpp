@@ -191,9 +191,9 @@ char* CCommonAuthenticator::base64Encode(const char* origSigned, unsigned int or
     BP_MemInc(BP_MEM_ID_MAX);
     out[0] = '\0';
     int outLen = size;
-    if (origLength > 0 && !VESK::CBase64::EncodeBinary(reinterpret_cast<const unsigned char*>(origSigned),
-                                                       static_cast<int>(origLength),
-                                                       reinterpret_cast<unsigned char*>(out), outLen)) {
+    if (origLength > 0 &&
+        !VESK::CBase64::EncodeBinary(reinterpret_cast<const unsigned char*>(origSigned), static_cast<int>(origLength),
+                                     reinterpret_cast<unsigned char*>(out), outLen)) {
         strFree(out, false);
         return nullptr;
     }
