@@ -34,7 +34,7 @@ public:
         CHALLENGE_FIELD_SIZE = 64
     };
     // ParseRecvPack: 401 answer.
-    static const int RTSP_UNAUTHORIZED = -401;
+    static constexpr int RTSP_UNAUTHORIZED = -401;
 
     explicit CCommonRtspMethodBase(const char* szName);
     virtual ~CCommonRtspMethodBase();

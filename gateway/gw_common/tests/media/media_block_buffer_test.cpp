@@ -88,9 +88,7 @@ TEST(MediaBlockBuffer, ConcurrentTakersAndGivers) {
     EXPECT_EQ(16u, buffer.getRemainBlockNum());
 }
 
-TEST(MediaBlockBuffer, ProcessWideInstance) {
-    EXPECT_EQ(CMediaBlockBuffer::instance(), CMediaBlockBuffer::instance());
-}
+TEST(MediaBlockBuffer, ProcessWideInstance) { EXPECT_EQ(CMediaBlockBuffer::instance(), CMediaBlockBuffer::instance()); }
 
 class DataUnitTest : public ::testing::Test {
 protected:

@@ -192,7 +192,8 @@ TEST(HstPESParse, PesTable) {
         {"cut short", cut, -2, a.substr(0, 30), 4096},
         {"audio not in frame", Pes(0xC0, b, 2, 1) + Pes(0xE0, a, 0, 0), -2, a, 4096},
         {"bad 10 marker", std::string({0, 0, 1, static_cast<char>(0xE0), 0, 5, 0x40, 0, 0}) + "zz", -1, "", 4096},
-        {"wrong PTS prefix", [] {
+        {"wrong PTS prefix",
+         [] {
              std::string p = Pes(0xE0, "abcd", 2, 1);
              p[9] = static_cast<char>((p[9] & 0x0F) | 0x30);
              return p;

@@ -14,22 +14,42 @@
 namespace {
 
 std::string PackHeader(int stuffing = 0) {
-    std::string h = {0, 0, 1, static_cast<char>(0xBA), 0x44, 0, 4, 0, 4, 1, 1, static_cast<char>(0x89), static_cast<char>(0xC3),
+    std::string h = {0,
+                     0,
+                     1,
+                     static_cast<char>(0xBA),
+                     0x44,
+                     0,
+                     4,
+                     0,
+                     4,
+                     1,
+                     1,
+                     static_cast<char>(0x89),
+                     static_cast<char>(0xC3),
                      static_cast<char>(0xF8 | stuffing)};
     h += std::string(stuffing, static_cast<char>(0xFF));
     return h;
 }
 
 std::string SystemHeader(int length = 12) {
-    std::string h = {0, 0, 1, static_cast<char>(0xBB), static_cast<char>(length >> 8), static_cast<char>(length & 0xFF)};
+    std::string h = {
+        0, 0, 1, static_cast<char>(0xBB), static_cast<char>(length >> 8), static_cast<char>(length & 0xFF)};
     return h + std::string(length, static_cast<char>(0x80));
 }
 
 // A PES packet with header data length hdl and the payload given.
 std::string Pes(unsigned char id, const std::string& payload, int hdl = 5) {
     const int len = 3 + hdl + static_cast<int>(payload.size());
-    std::string p = {0, 0, 1, static_cast<char>(id), static_cast<char>(len >> 8), static_cast<char>(len & 0xFF),
-                     static_cast<char>(0x80), static_cast<char>(hdl ? 0x80 : 0), static_cast<char>(hdl)};
+    std::string p = {0,
+                     0,
+                     1,
+                     static_cast<char>(id),
+                     static_cast<char>(len >> 8),
+                     static_cast<char>(len & 0xFF),
+                     static_cast<char>(0x80),
+                     static_cast<char>(hdl ? 0x80 : 0),
+                     static_cast<char>(hdl)};
     p += std::string(hdl, static_cast<char>(0x21));
     return p + payload;
 }
@@ -71,7 +91,8 @@ TEST(Ps2EsParse, FrameTable) {
     const std::string meta = {0, 0, 1, static_cast<char>(0xBD), 0, 10};
     std::string cut = PackHeader() + Pes(0xE0, v1);
     cut.resize(cut.size() - 10);
-    std::string zeroLen = PackHeader() + std::string({0, 0, 1, static_cast<char>(0xE0), 0, 0, static_cast<char>(0x80), 0, 0});
+    std::string zeroLen =
+        PackHeader() + std::string({0, 0, 1, static_cast<char>(0xE0), 0, 0, static_cast<char>(0x80), 0, 0});
     const std::vector<FrameCase> cases = {
         {"pack+system+video", PackHeader() + SystemHeader() + Pes(0xE0, v1), 0, v1, ""},
         {"pack stuffing", PackHeader(3) + Pes(0xE0, v1), 0, v1, ""},
@@ -88,8 +109,9 @@ TEST(Ps2EsParse, FrameTable) {
         {"pack header cut", PackHeader().substr(0, 10), 1, "", ""},
         {"system header length 0", PackHeader() + SystemHeader(0) + Pes(0xE0, v1), 1, "", ""},
         {"system header too long", PackHeader() + SystemHeader(12).substr(0, 10), 1, "", ""},
-        {"MPEG-1 pack", std::string({0, 0, 1, static_cast<char>(0xBA), 0x21, 0, 1, 0, 1, static_cast<char>(0x80), 0, 1}) +
-                            Pes(0xE0, v1),
+        {"MPEG-1 pack",
+         std::string({0, 0, 1, static_cast<char>(0xBA), 0x21, 0, 1, 0, 1, static_cast<char>(0x80), 0, 1}) +
+             Pes(0xE0, v1),
          1, "", ""},
         {"garbage between packets", PackHeader() + Pes(0xE0, v1) + "zz" + Pes(0xE0, v2), 1, "", ""},
         {"audio beyond 8 KiB", PackHeader() + Pes(0xC0, std::string(5000, 'a')) + Pes(0xC0, std::string(5000, 'b')), 1,
@@ -182,10 +204,13 @@ TEST_P(Ps2EsFfmpeg, StreamsMatchFfprobe) {
     const std::string encoder = GetParam();
     kep::test::TempDir dir("ps2es");
     const std::string ps = dir.file("in.ps");
-    ASSERT_EQ(0, media_test::Run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25",
-                                  "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", "2", "-pix_fmt",
-                                  "yuv420p", "-c:v", encoder, "-x265-params", "log-level=error", "-c:a", "mp2", "-f",
-                                  "vob", ps}));
+    ASSERT_EQ(0, media_test::Run({"ffmpeg", "-v",    "error",        "-y",
+                                  "-f",     "lavfi", "-i",           "testsrc=size=320x240:rate=25",
+                                  "-f",     "lavfi", "-i",           "sine=frequency=440:sample_rate=48000",
+                                  "-t",     "2",     "-pix_fmt",     "yuv420p",
+                                  "-c:v",   encoder, "-x265-params", "log-level=error",
+                                  "-c:a",   "mp2",   "-f",           "vob",
+                                  ps}));
     std::string stream = kep::test::readFile(ps);
     ASSERT_TRUE(RenumberVideo(stream));
     kep::test::writeFile(ps, stream);

@@ -159,16 +159,34 @@ std::string Pcap(const std::vector<std::string>& payloads) {
         put32(0);
         put32(ipLen);
         put32(ipLen);
-        unsigned char ip[20] = {0x45, 0, static_cast<unsigned char>(ipLen >> 8), static_cast<unsigned char>(ipLen), 0, 1,
-                                0,    0, 64, 17, 0, 0, 127, 0, 0, 1, 127, 0, 0, 1};
+        unsigned char ip[20] = {0x45,
+                                0,
+                                static_cast<unsigned char>(ipLen >> 8),
+                                static_cast<unsigned char>(ipLen),
+                                0,
+                                1,
+                                0,
+                                0,
+                                64,
+                                17,
+                                0,
+                                0,
+                                127,
+                                0,
+                                0,
+                                1,
+                                127,
+                                0,
+                                0,
+                                1};
         uint32_t sum = 0;
         for (int i = 0; i < 20; i += 2) sum += (ip[i] << 8) | ip[i + 1];
         while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
         ip[10] = static_cast<unsigned char>(~sum >> 8);
         ip[11] = static_cast<unsigned char>(~sum);
         out.append(reinterpret_cast<const char*>(ip), 20);
-        const unsigned char udp[8] = {0x13, 0x8C, 0x13, 0x8C, static_cast<unsigned char>(udpLen >> 8),
-                                      static_cast<unsigned char>(udpLen), 0, 0};
+        const unsigned char udp[8] = {
+            0x13, 0x8C, 0x13, 0x8C, static_cast<unsigned char>(udpLen >> 8), static_cast<unsigned char>(udpLen), 0, 0};
         out.append(reinterpret_cast<const char*>(udp), 8);
         out += p;
     }
@@ -213,10 +231,33 @@ TEST(RtpPacket, TsharkReadsWhatWeWrite) {
     const std::string file = dir.file("rtp.pcap");
     kep::test::writeFile(file, Pcap(payloads));
     std::string out;
-    ASSERT_EQ(0, media_test::Run({"tshark", "-r", file, "-d", "udp.port==5004,rtp", "-T", "fields", "-E",
-                                  "separator=,", "-e", "rtp.version", "-e", "rtp.marker", "-e", "rtp.p_type", "-e",
-                                  "rtp.seq", "-e", "rtp.timestamp", "-e", "rtp.ssrc", "-e", "rtp.ext", "-e",
-                                  "rtp.ext.profile", "-e", "rtp.ext.len"},
+    ASSERT_EQ(0, media_test::Run({"tshark",
+                                  "-r",
+                                  file,
+                                  "-d",
+                                  "udp.port==5004,rtp",
+                                  "-T",
+                                  "fields",
+                                  "-E",
+                                  "separator=,",
+                                  "-e",
+                                  "rtp.version",
+                                  "-e",
+                                  "rtp.marker",
+                                  "-e",
+                                  "rtp.p_type",
+                                  "-e",
+                                  "rtp.seq",
+                                  "-e",
+                                  "rtp.timestamp",
+                                  "-e",
+                                  "rtp.ssrc",
+                                  "-e",
+                                  "rtp.ext",
+                                  "-e",
+                                  "rtp.ext.profile",
+                                  "-e",
+                                  "rtp.ext.len"},
                                  &out))
         << out;
     std::istringstream lines(out);
@@ -233,7 +274,8 @@ TEST(RtpPacket, TsharkReadsWhatWeWrite) {
         std::string got = line;
         for (const char* word : {"True", "False"}) {
             size_t at;
-            while ((at = got.find(word)) != std::string::npos) got.replace(at, std::strlen(word), word[0] == 'T' ? "1" : "0");
+            while ((at = got.find(word)) != std::string::npos)
+                got.replace(at, std::strlen(word), word[0] == 'T' ? "1" : "0");
         }
         EXPECT_EQ(expect, got) << line;
     }

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (used > static_cast<int>(size) || frame.length > frame.max || frame.length < 0) __builtin_trap();
     HstPESHeader pes;
     frame.length = 0;
-    const int run = parser.ParsePESHeader(&pes, buf.empty() ? nullptr : buf.data(), static_cast<int>(buf.size()), &frame);
+    const int run =
+        parser.ParsePESHeader(&pes, buf.empty() ? nullptr : buf.data(), static_cast<int>(buf.size()), &frame);
     if (run > static_cast<int>(size) || frame.length > frame.max) __builtin_trap();
     return 0;
 }
