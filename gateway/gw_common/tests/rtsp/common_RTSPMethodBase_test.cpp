@@ -57,7 +57,7 @@ struct AnswerCase {
     const char* name;
     std::string text;
     int ret;
-    bool body;       // m_pCurrLine set
+    bool body;         // m_pCurrLine set
     const char* cseq;  // CSeq value, or null when absent
 };
 
