@@ -163,13 +163,23 @@ ACE_Message_Block* MediaMemPool::Alloc(const char* file, int line) {
     (void)file;
     (void)line;
     if (!m_inited.load() && !Init()) return nullptr;
-    unsigned int level = 0;
-    {
+    unsigned int level = m_level.load();
+    if (HighWaterLevel(level)) {
         SpinGuard guard(m_spinLock);
         TryIncLevel();
         level = m_level.load();
-        if (m_memoryStack[level] == nullptr || m_memory[level] == nullptr) return nullptr;
-        // Counted before the pop so that no give-back destroys the level meanwhile.
+    }
+    // Counted before the level is checked again and popped: a give-back
+    // destroys a level only when it is not current and none of it is counted
+    // (checked under the lock after the level moved), so a level that is
+    // still current after the count stays alive until this block is back.
+    ++m_memStackSize[level];
+    ++m_usedPacketSize;
+    if (level != m_level.load()) {
+        Release(level);
+        SpinGuard guard(m_spinLock);
+        level = m_level.load();
+        if (m_memory[level] == nullptr) return nullptr;
         ++m_memStackSize[level];
         ++m_usedPacketSize;
     }
@@ -184,8 +194,9 @@ ACE_Message_Block* MediaMemPool::Alloc(const char* file, int line) {
 void MediaMemPool::Release(unsigned int level) {
     --m_memStackSize[level];
     --m_usedPacketSize;
-    SpinGuard guard(m_spinLock);
+    // Level 0 is never lowered from nor destroyed: nothing to decide.
     if (level >= 1) {
+        SpinGuard guard(m_spinLock);
         TryDecLevel();
         if (EmptyWaterLevel(level) && level != m_level.load() && m_memory[level] != nullptr) DestroyMem(level);
         KEP_LOGLINE_INFO("MediaMemPool::Free", "TryDecLevel, level[%u],TryDecLevel[%u]", level, m_level.load());

@@ -33,7 +33,8 @@ TEST(HttpStream, FullRequestHeader) {
     const std::string text = h;
     EXPECT_EQ(static_cast<long long>(text.size()), len);
     EXPECT_EQ(0u, text.find("GET /snap.jpg HTTP/1.1\r\nAccept: image/jpeg, "));
-    EXPECT_NE(std::string::npos, text.find("\r\nUser-Agent:Mozilla/4.0 (compatible; MSIE 5.00; Windows 98)User-Agent: "));
+    EXPECT_NE(std::string::npos,
+              text.find("\r\nUser-Agent:Mozilla/4.0 (compatible; MSIE 5.00; Windows 98)User-Agent: "));
     EXPECT_NE(std::string::npos, text.find("\r\nAccept-Encoding: gzip, deflate\r\nHost: 10.0.0.9:8080\r\n"
                                            "Connection: close\r\n\r\n"));
     EXPECT_EQ(std::string::npos, text.find("Range"));
@@ -130,7 +131,8 @@ TEST(HttpStream, ChallengeTable) {
     _HTTP_AUTH q;
     std::memset(&q, 0, sizeof(q));
     EXPECT_TRUE(s->IsUnauthorizedRsp(
-        "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"R\", nonce=\"N\", algorithm=\"MD5\"\r\n\r\n", q));
+        "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"R\", nonce=\"N\", algorithm=\"MD5\"\r\n\r\n",
+        q));
     EXPECT_EQ(0, q.uiAlgorithm);  // a quoted token names nothing
     _HTTP_AUTH longRealm;
     std::memset(&longRealm, 0, sizeof(longRealm));
@@ -199,8 +201,8 @@ protected:
             return -101;
         }
         if (auth.authType != HTTP_AUTH_MAX) {
-            const ACE_Byte* v =
-                auth.authType == HTTP_AUTH_BASIC ? s.GenBasicAuthorization() : s.GenDigestAuthorization(auth, path.c_str());
+            const ACE_Byte* v = auth.authType == HTTP_AUTH_BASIC ? s.GenBasicAuthorization()
+                                                                 : s.GenDigestAuthorization(auth, path.c_str());
             if (v == nullptr) return -102;
             const std::string value = reinterpret_cast<const char*>(v);
             if (s.FormatRequestHeaderEx("Authorization", value.c_str(), len) == nullptr) return -103;
