@@ -55,10 +55,13 @@ Stream& TheStream() {
     static Stream s;
     if (s.ok || !s.bytes.empty()) return s;
     s.file = s.dir.file("bench.ps");
-    const int rc = kep::test::runCommand(
-        {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25", "-f", "lavfi", "-i",
-         "sine=frequency=440:sample_rate=48000", "-t", "20", "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset",
-         "ultrafast", "-b:v", "4M", "-c:a", "mp2", "-f", "vob", s.file});
+    const int rc = kep::test::runCommand({"ffmpeg", "-v",      "error",    "-y",
+                                          "-f",     "lavfi",   "-i",       "testsrc2=size=640x480:rate=25",
+                                          "-f",     "lavfi",   "-i",       "sine=frequency=440:sample_rate=48000",
+                                          "-t",     "20",      "-pix_fmt", "yuv420p",
+                                          "-c:v",   "libx264", "-preset",  "ultrafast",
+                                          "-b:v",   "4M",      "-c:a",     "mp2",
+                                          "-f",     "vob",     s.file});
     if (rc != 0) return s;
     s.bytes = kep::test::readFile(s.file);
     if (!Renumber(s.bytes)) return s;
