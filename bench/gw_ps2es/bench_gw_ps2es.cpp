@@ -4,7 +4,8 @@
 // as an MPEG-2 program stream (video renumbered to stream id 0xE0, as devices
 // send it), cut into its packs.
 // Project: every pack through CPs2EsParse::ParsePSPack.
-// References: a memcpy of the same packs into one buffer; ffmpeg demuxing
+// References: a memcpy of each pack into one reused buffer (the parser, too,
+// writes each pack's payload to the start of its own buffer); ffmpeg demuxing
 // the same file ("ffmpeg -benchmark -i x.ps -c copy -f null -", its own
 // measured run time "rtime", process start not included).
 // Counters: MB/s of each, ratio_memcpy = parser time / memcpy time,
@@ -97,7 +98,9 @@ void BM_Ps2Es(benchmark::State& state) {
         return;
     }
     CPs2EsParse parser;
-    std::vector<char> sink(s.bytes.size());
+    size_t largest = 0;
+    for (const std::pair<size_t, size_t>& p : s.packs) largest = p.second > largest ? p.second : largest;
+    std::vector<char> sink(largest);
     double parseSeconds = 0, copySeconds = 0, ffmpegSeconds = 0;
     int ffmpegRuns = 0;
     size_t esBytes = 0;
@@ -116,13 +119,11 @@ void BM_Ps2Es(benchmark::State& state) {
         }
         const double parse = std::chrono::duration<double>(Clock::now() - t0).count();
         t0 = Clock::now();
-        size_t at = 0;
         for (const std::pair<size_t, size_t>& p : s.packs) {
-            std::memcpy(sink.data() + at, s.bytes.data() + p.first, p.second);
-            at += p.second;
+            std::memcpy(sink.data(), s.bytes.data() + p.first, p.second);
+            benchmark::DoNotOptimize(sink.data());
+            benchmark::ClobberMemory();
         }
-        benchmark::DoNotOptimize(sink.data());
-        benchmark::ClobberMemory();
         copySeconds += std::chrono::duration<double>(Clock::now() - t0).count();
         parseSeconds += parse;
         state.SetIterationTime(parse);
