@@ -59,8 +59,9 @@ extern "C" typedef int (*CreateSDKFunc)(CAdapterSdkBase** sdk);
 class CAdapterSdkBase : public ACE_Task<ACE_MT_SYNCH> {
 public:
     CAdapterSdkBase();
-    // Waits for one discovery thread to end when a discovery ran, then frees
-    // the discovery record and semaphore.
+    // Stops a running discovery and waits for its threads to end, then frees
+    // the discovery record and semaphore. A derived adapter stops its probe
+    // in its own destructor, since the probe thread calls its slots.
     virtual ~CAdapterSdkBase();
 
     // Slots 30 to 50, in this order.
@@ -72,7 +73,8 @@ public:
     virtual int CreateDevice(const MainDeviceInfo& info, CAdapterDevBase*& dev) = 0;
     // 0 when the discovery runs; 119101350 for a null request; 189108030
     // while a discovery runs; 1 when a thread cannot be started. The caller
-    // keeps the request.
+    // keeps the request. Waits until the threads of an earlier discovery
+    // have ended.
     virtual int StartSearchDevice(CDiscoveryDeviceInfo* request);
     // Probe status idle, progress 100, running flag cleared.
     virtual void StopSearchDevice();
@@ -161,9 +163,10 @@ protected:
     volatile UPDATE_PRECENT_MODE m_enUpdatePrecentMode;
     std::map<std::string, std::string> m_DiscoveryDeviceMap;  // guarded by m_DiscoveryDeviceMapMutex
     ACE_Recursive_Thread_Mutex m_DiscoveryDeviceMapMutex;
-    size_t m_uiDevNumNeedProbe;                                      // guarded by m_UpdatePrecentMutex
-    size_t m_uiDevNumHasMatched;                                     // guarded by m_UpdatePrecentMutex
-    ACE_Thread_Semaphore* m_pDiscoveryTaskSemaphore;                 // owned
+    size_t m_uiDevNumNeedProbe;                       // guarded by m_UpdatePrecentMutex
+    size_t m_uiDevNumHasMatched;                      // guarded by m_UpdatePrecentMutex
+    ACE_Thread_Semaphore* m_pDiscoveryTaskSemaphore;  // owned
+    unsigned int m_uiDiscoveryThreadNum;              // threads of the last discovery that release the semaphore
     std::list<std::pair<uint32_t, uint32_t>> m_listIpWhitelistPair;  // guarded by m_IpWhitelistMutex
     ACE_Thread_Mutex m_IpWhitelistMutex;
 
