@@ -25,7 +25,6 @@
 
 class CAdapterLensBase;
 class CVuzReactor;
-struct PU_ALARM_LINKAGE_INFO_STRU;
 
 class CAdapterDevBase : public VuzNotifier {
 public:

@@ -30,16 +30,9 @@ class CAdapterDevBase;
 class CStreamParam;
 class MemHandler;
 class TLV_Encoder;
-struct _AREA_INFO;
-struct _AREA_INFO_EX;
-struct _MOTION_DETECTION_ALARM_GUARD_TIME;
-struct _PU_Guard_Time;
-struct _PU_SNAP_SHOT_PLAN;
-struct _GET_PU_RECORD_DATA_LIST;
-struct _MSG_PTZ_GET_PRESET_RSP;
 
 // Front-end record plan: day to time spans.
-typedef std::map<int, std::list<_PU_RECORD_TIME_INFO>> PU_RECORD_PLAN_MAP;
+typedef std::map<int, std::list<_PU_RECORD_PLAN_NODE>> PU_RECORD_PLAN_MAP;
 
 // Number of media slots of a channel; slot = stream kind (+ 11 over TCP).
 const int VUZ_MEDIA_CHANNEL_NUM = 22;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <list>
 #include <map>
 #include <string>
@@ -566,6 +567,101 @@ typedef struct _PU_MASTER_SLAVE_CALIBRATION_STATUS_PARA {
     char szReserved[32];     // reserved
 } MASTER_SLAVE_CALIBRATION_STATUS_PARA;
 
+// Records of the channel operations: picture areas, arming periods, preset,
+// snapshot plan and record search entries, linkage actions, positions.
+
+// A rectangle as fractions of the picture width (X) and height (Y): (X1, Y1)
+// upper left, (X2, Y2) lower right.
+typedef struct _AREA_INFO {
+    double uiX1;
+    double uiY1;
+    double uiX2;
+    double uiY2;
+} AREA_INFO;
+
+// A polygon of up to four points.
+typedef struct _AREA_INFO_EX {
+    uint32_t uiAreaPointNum;
+    VUZ_POINT_INFO stPointInfo[4];
+} AREA_INFO_EX;
+
+// An arming period of motion detection.
+typedef struct _MOTION_DETECTION_ALARM_GUARD_TIME {
+    bool cycleType;
+    KEP_DAY_TYPE cyclePeriod;
+    char chStartTime[33];
+    char chEndTime[33];
+} MOTION_DETECTION_ALARM_GUARD_TIME;
+
+// An arming period of tamper detection (hhmmss).
+typedef struct _PU_Guard_Time {
+    char chStartTime[7];
+    char chEndTime[7];
+} PU_Guard_Time;
+
+// One entry of a snapshot plan.
+typedef struct _PU_SNAP_SHOT_PLAN {
+    uint32_t nCycleType;
+    uint32_t nPeriod;
+    uint32_t nSnapInterval;
+    char chStartTime[33];
+    char chStopTime[33];
+} PU_SNAP_SHOT_PLAN;
+
+// One front-end recording of a record search.
+typedef struct _GET_PU_RECORD_DATA_LIST {
+    int32_t iRecordMethod;
+    char chRecordType[9];
+    char chStartTime[33];
+    char chEndTime[33];
+    int32_t iIsFullRecord;
+    char chFileName[81];
+} GET_PU_RECORD_DATA_LIST;
+
+// One preset read from a camera.
+typedef struct _MSG_PTZ_GET_PRESET_RSP {
+    char strCamID[33];
+    char strDevID[33];
+    int32_t index;
+    char strName[129];
+    char strPresetToken[65];
+    int32_t bEnableFoc;
+} MSG_PTZ_GET_PRESET_RSP;
+
+// One device-side action linked to an alarm type.
+typedef struct PU_ALARM_LINKAGE_INFO_STRU {
+    char chCameraCode[33];
+    uint32_t nIsRec;
+    uint32_t nAlarmTime;
+} PU_ALARM_LINKAGE_INFO_STRU;
+
+// One time span of a record plan day (hhmmss).
+typedef struct _PU_RECORD_PLAN_NODE {
+    char chStartTime[7];
+    char chEndTime[7];
+} PU_RECORD_PLAN_NODE;
+
+// Which detections of a camera are switched on.
+typedef struct _ALARM_ENABLE_INFO {
+    char chCameraCode[33];
+    bool bMotionEnable;
+    bool bHideEnable;
+} ALARM_ENABLE_INFO;
+
+// A mobile position notice of a GB/T 28181 device.
+typedef struct _VUZ_PU_MOBILE_POS_INFO_STRU {
+    _VUZ_PU_MOBILE_POS_INFO_STRU() { memset(static_cast<void*>(this), 0, sizeof(*this)); }
+    char DeviceID[33];
+    char DomainCode[65];
+    uint32_t SN;
+    char NotifyTime[20];
+    double Longitude;
+    double Latitude;
+    double Speed;
+    double Direction;
+    double Altitude;
+} VUZ_PU_MOBILE_POS_INFO_STRU;
+
 #pragma pack(pop)
 
 static_assert(sizeof(_MSG_SET_PTZ_PARA_REQ) == 105, "_MSG_SET_PTZ_PARA_REQ is 105 bytes");
@@ -614,3 +710,12 @@ static_assert(sizeof(_PU_MASTER_SLAVE_CALIBRATION_STATUS_PARA) == 48,
 static_assert(sizeof(PU_DH_POINT) == 4, "PU_DH_POINT is 4 bytes");
 static_assert(sizeof(_PU_MASTER_SLAVE_LOCATE_PARA::config) == 36, "the locate config is 36 bytes");
 static_assert(sizeof(_PU_MASTER_SLAVE_LOCATE_PARA) == 48, "_PU_MASTER_SLAVE_LOCATE_PARA is 48 bytes");
+static_assert(sizeof(_AREA_INFO) == 32, "_AREA_INFO is 32 bytes");
+static_assert(sizeof(_AREA_INFO_EX) == 68, "_AREA_INFO_EX is 68 bytes");
+static_assert(sizeof(_MOTION_DETECTION_ALARM_GUARD_TIME) == 71, "_MOTION_DETECTION_ALARM_GUARD_TIME is 71 bytes");
+static_assert(sizeof(_PU_Guard_Time) == 14, "_PU_Guard_Time is 14 bytes");
+static_assert(sizeof(_PU_SNAP_SHOT_PLAN) == 78, "_PU_SNAP_SHOT_PLAN is 78 bytes");
+static_assert(sizeof(_GET_PU_RECORD_DATA_LIST) == 164, "_GET_PU_RECORD_DATA_LIST is 164 bytes");
+static_assert(sizeof(_MSG_PTZ_GET_PRESET_RSP) == 268, "_MSG_PTZ_GET_PRESET_RSP is 268 bytes");
+static_assert(sizeof(PU_ALARM_LINKAGE_INFO_STRU) == 41, "PU_ALARM_LINKAGE_INFO_STRU is 41 bytes");
+static_assert(sizeof(_VUZ_PU_MOBILE_POS_INFO_STRU) == 162, "_VUZ_PU_MOBILE_POS_INFO_STRU is 162 bytes");
