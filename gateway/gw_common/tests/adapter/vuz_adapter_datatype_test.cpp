@@ -1,9 +1,11 @@
-// Adapter records: the bit-field views read as RFC 6184 draws them, and the
-// fixed layouts (checked at compile time in the headers) seen from a test.
+// Adapter records: the bit-field views read as RFC 6184 draws them, the
+// fixed layouts (checked at compile time in the headers) seen from a test,
+// and the scope logger.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "FunctionLogBeginEnd.h"
 #include "vuz_adapter_datatype.h"
 
 namespace {
@@ -44,6 +46,19 @@ TEST(AdapterRecords, SignedKindsAndPackedLayouts) {
     EXPECT_EQ(60u, sizeof(CONF_ITEM_MASK));
     EXPECT_EQ(7, PU_DEV_FORM_TYPE_MAX);
     EXPECT_EQ(106, DEV_PROTOCOL_TYPE_MAX);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScopeLogger, NullTextsStandForNull) {
+    CFunction_Log_Begin_End both(nullptr, nullptr);
+    EXPECT_EQ("NULL", both.LogInfo());
+    EXPECT_EQ("NULL", both.ExtendInfo());
+    CFunction_Log_Begin_End given("Handle", "");
+    EXPECT_EQ("Handle", given.LogInfo());
+    EXPECT_EQ("", given.ExtendInfo());
 }
 
 }  // namespace
