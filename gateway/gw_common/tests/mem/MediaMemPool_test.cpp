@@ -2,6 +2,8 @@
 // freeing a level once its last block is back, chains and foreign blocks.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <thread>
 #include <vector>
 
 #include "MediaMemPool.h"
@@ -95,6 +97,37 @@ TEST(MediaMemPool, FreeTakesTheChainFree1mbOnlyTheFirst) {
     EXPECT_EQ(0, pool.Free(&foreign, __FILE__, __LINE__));
     EXPECT_EQ(0u, pool.GetUsedCount());
     foreign.cont(nullptr);
+}
+
+TEST(MediaMemPool, ThreadsTakeAndGiveBackAcrossLevelChanges) {
+    MediaMemPool pool(16);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&pool, t] {
+            std::vector<ACE_Message_Block*> held;
+            for (int round = 0; round < 2000; ++round) {
+                // Each thread swings between holding few and many blocks, so the
+                // pool keeps moving between levels while the others work.
+                const size_t want = ((round / 50) % 2 == 0) ? 40 : 2;
+                while (held.size() < want) {
+                    ACE_Message_Block* mb = pool.Alloc(__FILE__, __LINE__);
+                    if (mb == nullptr) break;
+                    mb->reset();
+                    mb->copy(reinterpret_cast<const char*>(&t), sizeof(t));
+                    held.push_back(mb);
+                }
+                while (held.size() > want) {
+                    ACE_Message_Block* mb = held.back();
+                    EXPECT_EQ(0, memcmp(mb->rd_ptr(), &t, sizeof(t)));
+                    held.pop_back();
+                    pool.free_1mb(mb, __FILE__, __LINE__);
+                }
+            }
+            for (ACE_Message_Block* mb : held) pool.free_1mb(mb, __FILE__, __LINE__);
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(0u, pool.GetUsedCount());
 }
 
 }  // namespace
