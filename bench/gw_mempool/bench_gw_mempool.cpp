@@ -18,7 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include "OMAdapter.h"
-#include "VuzMediaMemPool.h"
+#include "MediaMemPool.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Levelled media block pool.
-#include "VuzMediaMemPool.h"
+#include "MediaMemPool.h"
 
 #include <cstring>
 #include <new>
@@ -28,7 +28,12 @@ private:
 unsigned int LevelOf(const ACE_Message_Block* mb) { return (mb->self_flags() >> 8) & 0x0F; }
 }  // namespace
 
-MediaMemPool::MediaMemPool() : m_usedPacketSize(0), m_level(0), m_timeToDecLevel(true), m_inited(false) {
+MediaMemPool::MediaMemPool(unsigned int level0Blocks)
+    : m_level0Blocks(level0Blocks == 0 ? 1 : level0Blocks),
+      m_usedPacketSize(0),
+      m_level(0),
+      m_timeToDecLevel(true),
+      m_inited(false) {
     for (int i = 0; i < MAX_LEVEL; ++i) {
         m_memory[i] = nullptr;
         m_mbArray[i] = nullptr;

@@ -5,7 +5,7 @@
 #include <ace/Message_Block.h>
 #include <gtest/gtest.h>
 
-#include "VuzMediaMemPool.h"
+#include "MediaMemPool.h"
 
 namespace {
 
@@ -113,6 +113,36 @@ TEST(MediaMemPool, ThreadsTakeAndGiveBack) {
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(0u, pool.GetUsedCount());
     EXPECT_EQ(0u, pool.GetLevel());
+}
+
+TEST(MediaMemPool, CountsAndNullArguments) {
+    MediaMemPool pool(10);
+    EXPECT_EQ(310u, pool.GetRTPBufferCount());
+    EXPECT_EQ(1015808u, MediaMemPool().GetRTPBufferCount());
+    ASSERT_TRUE(pool.Init());
+    EXPECT_FALSE(pool.Isfull());
+    EXPECT_EQ(1, pool.Free(nullptr, __FILE__, __LINE__));
+    EXPECT_EQ(1, pool.free_1mb(nullptr, __FILE__, __LINE__));
+    EXPECT_EQ(1, pool.AddRef(nullptr));
+    ACE_Message_Block* mb = pool.Alloc(__FILE__, __LINE__);
+    ASSERT_NE(nullptr, mb);
+    EXPECT_EQ(0, pool.AddRef(mb));
+    EXPECT_EQ(2048u, mb->size());
+    EXPECT_EQ(0, pool.free_1mb(mb, __FILE__, __LINE__));
+    EXPECT_EQ(0u, pool.GetUsedCount());
+}
+
+TEST(MediaMemPool, RunsDryAtTheTopLevel) {
+    MediaMemPool pool(1);  // 1 + 2 + 4 + 8 + 16 blocks
+    std::vector<ACE_Message_Block*> held;
+    for (ACE_Message_Block* mb = pool.Alloc(__FILE__, __LINE__); mb != nullptr; mb = pool.Alloc(__FILE__, __LINE__)) {
+        held.push_back(mb);
+        ASSERT_LE(held.size(), 31u);
+    }
+    EXPECT_EQ(4u, pool.GetLevel());
+    EXPECT_EQ(31u, held.size());
+    for (ACE_Message_Block* mb : held) pool.free_1mb(mb, __FILE__, __LINE__);
+    EXPECT_EQ(0u, pool.GetUsedCount());
 }
 
 }  // namespace
