@@ -95,6 +95,8 @@ public:
     size_t GetSendQueueSize() const { return m_sendList.size(); }
     bool HasPendingSend() const { return !m_sendList.empty(); }
     SSL* GetSSL() const { return m_pSSL; }
+    // Decrypted TLS bytes wait in the session (the socket does not show them).
+    bool HasBufferedInput() const;
     // Gives the link a TLS session made elsewhere (server side); the link owns it.
     void SetSSL(SSL* ssl) { m_pSSL = ssl; }
     // Keeps what a later answer to a synchronous create request needs.

@@ -96,6 +96,8 @@ void ILink::FreeSSL() {
     }
 }
 
+bool ILink::HasBufferedInput() const { return m_pSSL != nullptr && SSL_pending(m_pSSL) > 0; }
+
 bool ILink::UsesTLS() const { return m_pElement != nullptr && m_pElement->GetSecuritySocket() && !m_bNoSSL; }
 
 int ILink::HandleCmd(CCmd* cmd) {
