@@ -180,6 +180,8 @@ void CZORVP::SetBufferSize(uint32_t uiBytes) {
     m_uiBufferSize = uiBytes < 2 * ZORV_HEADER_LENGTH ? ZORV_DEFAULT_BUFFER_SIZE : uiBytes;
 }
 
+void CZORVP::SetMaxBodySize(uint32_t uiBytes) { m_uiMaxBodySize = uiBytes == 0 ? ZORV_DEFAULT_MAX_BODY_SIZE : uiBytes; }
+
 void CZORVP::ClearFailureTable() { CLoginFailureTable::Instance().Clear(); }
 
 // ---------------------------------------------------------------- outside services
@@ -220,6 +222,7 @@ void CZORVP::ReleaseMsgBlock() {
         DeleteMsgBlock(m_pMsgBlock);
     }
     m_uiMissingBytes = 0;
+    m_uiSkipBytes = 0;
 }
 
 void CZORVP::FreeBuffer() {
@@ -480,8 +483,9 @@ int CZORVP::BufPosTurnToBegin() {
     return 0;
 }
 
-int CZORVP::CheckIncomingHeader(const char* pszHeader, uint32_t uiPacketLength, bool& bStop) {
+int CZORVP::CheckIncomingHeader(const char* pszHeader, uint32_t uiPacketLength, bool& bStop, bool& bSkip) {
     bStop = false;
+    bSkip = false;
     uint16_t usiType = 0;
     (void)CZorvMsgBase::DecodeMsgType(pszHeader, static_cast<int>(ZORV_HEADER_LENGTH), &usiType);
     if (m_iLoginState != LOGIN_OK) {
@@ -489,7 +493,7 @@ int CZORVP::CheckIncomingHeader(const char* pszHeader, uint32_t uiPacketLength, 
         // each no larger than its own form.
         uint32_t uiMax = 0;
         if (usiType == ZORV_BP_REGISTER_REQ || usiType == ZORV_BP_REGISTER_RSP) {
-            uiMax = ZORV_REGISTER_MAX_LENGTH;
+            uiMax = ZORV_REGISTER_FRAME_MAX;
         } else if (usiType == ZORV_KEEPALIVE_REQ || usiType == ZORV_KEEPALIVE_RSP) {
             uiMax = ZORV_HEADER_LENGTH;
         } else {
@@ -519,6 +523,14 @@ int CZORVP::CheckIncomingHeader(const char* pszHeader, uint32_t uiPacketLength, 
         bStop = true;
         return 1;
     }
+    // Nothing is allocated for a body above the configured limit: its bytes are
+    // skipped as they come, and the stream stays in step.
+    if (uiPacketLength - ZORV_HEADER_LENGTH > m_uiMaxBodySize) {
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "process recv ",
+                          "body of %u bytes above the limit of %u, message 0x%04x skipped, linkid=%s",
+                          uiPacketLength - ZORV_HEADER_LENGTH, m_uiMaxBodySize, usiType, GetLinkIdText().c_str());
+        bSkip = true;
+    }
     return 0;
 }
 
@@ -532,6 +544,16 @@ int CZORVP::ProcessRecvData() {
         return 1;
     }
     for (;;) {
+        if (m_uiSkipBytes > 0) {
+            uint32_t uiTaken = std::min(m_uiSkipBytes, m_uiDataLength);
+            m_uiSkipBytes -= uiTaken;
+            m_uiDataLength -= uiTaken;
+            m_uiDataStart = m_uiDataLength == 0 ? 0 : m_uiDataStart + uiTaken;
+            if (m_uiSkipBytes > 0) {
+                return 0;
+            }
+            continue;
+        }
         if (m_pMsgBlock != nullptr) {
             if (m_uiDataLength < m_uiMissingBytes) {
                 if (m_uiDataLength > 0) {
@@ -577,9 +599,16 @@ int CZORVP::ProcessRecvData() {
             return 1;
         }
         bool bStop = false;
-        int iRet = CheckIncomingHeader(pszHeader, uiPacketLength, bStop);
+        bool bSkip = false;
+        int iRet = CheckIncomingHeader(pszHeader, uiPacketLength, bStop, bSkip);
         if (bStop) {
             return iRet;
+        }
+        if (bSkip) {
+            m_uiDataStart += ZORV_HEADER_LENGTH;
+            m_uiDataLength -= ZORV_HEADER_LENGTH;
+            m_uiSkipBytes = uiPacketLength - ZORV_HEADER_LENGTH;
+            continue;
         }
         m_pMsgBlock = NewMsgBlock(uiPacketLength);
         if (m_pMsgBlock == nullptr) {
@@ -601,9 +630,12 @@ bool CZORVP::UnZipMsgBlock(ACE_Message_Block*& pBlock) {
     }
     ZORV_LOG_DEBUG("un zip msg block begin");
     uint32_t uiBodyLength = static_cast<uint32_t>(pBlock->length()) - ZORV_HEADER_LENGTH;
-    // Before log-on only a register body can come in: its inflated form is bounded by that.
-    uint32_t uiLimit =
-        m_iLoginState == LOGIN_OK ? ZORV_MAX_INFLATED_LENGTH : ZORV_REGISTER_MAX_LENGTH - ZORV_HEADER_LENGTH + 1;
+    // The inflated body is bounded like a plain one: by the configured body size
+    // after log-on, by the register form before.
+    uint32_t uiLimit = ZORV_REGISTER_FRAME_MAX - ZORV_HEADER_LENGTH + 1;
+    if (m_iLoginState == LOGIN_OK) {
+        uiLimit = m_uiMaxBodySize < ZORV_MAX_INFLATED_LENGTH ? m_uiMaxBodySize + 1 : ZORV_MAX_INFLATED_LENGTH;
+    }
     uint32_t uiNeed = 0;
     bool bTry = VESK::CCompression::GetUnZipBufferLength(pBase + ZORV_HEADER_LENGTH, uiBodyLength, uiNeed);
     bool bBelow = uiNeed < uiLimit;
