@@ -17,8 +17,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 namespace BP {
 
@@ -30,6 +32,8 @@ thread_local unsigned t_uiTraceID = 0;
 std::atomic<CThread*> s_pMainThread{nullptr};
 
 const size_t kQueueWaterMark = 2097152;
+// How long after its last busy pass a loop keeps looking before it waits.
+const std::chrono::microseconds kSpinAfterWork(50);
 const int64_t kDbRetrySeconds = 20;
 // Longest thread name the system accepts (without the terminator).
 const size_t kOsThreadNameMax = 15;
@@ -366,6 +370,7 @@ void CThread::ConnectDb() {
 int CThread::svc() {
     CORE_LOG_INFO("svc thread starting", "thread_id=[0x%0lX], name=%s,idleTime=%u",
                   static_cast<unsigned long>(ACE_OS::thr_self()), m_strThreadName.c_str(), m_uiIdleTime);
+    std::chrono::steady_clock::time_point lastWork = std::chrono::steady_clock::now();
     while (m_bRunning.load()) {
         if (m_bConnectDb) {
             ConnectDb();
@@ -374,7 +379,18 @@ int CThread::svc() {
         const unsigned work = m_serviceSet.RoutingAll();
         NotifyUpdateTime();
         const unsigned handled = ProcessCmd();
-        if (!m_bIdleMode && work + handled == 0 && m_bRunning.load()) {
+        if (m_bIdleMode || !m_bRunning.load()) {
+            continue;
+        }
+        const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+        if (work + handled != 0) {
+            lastWork = now;
+        } else if (now - lastWork < kSpinAfterWork) {
+            // Work tends to come in bursts (a request's answer, the next
+            // request): shortly after a busy pass the loop looks again at once
+            // rather than paying a wake-up.
+            std::this_thread::yield();
+        } else {
             IdleWait();
         }
     }
