@@ -46,6 +46,8 @@ const uint32_t kDigestHexSize = 65;
 const size_t kLinkIdMax = 40;
 const uint16_t kRspOffset = 0x9000;
 const size_t kHugeMessage = 1048576;
+// Missing body bytes from which a read goes straight into the message block.
+const uint32_t kDirectReadMin = 65536;
 // Types of the framework's internal notices: never valid from a link.
 const uint16_t kInternalNoticeFirst = 0x8000;
 const uint16_t kInternalNoticeLast = 0x8FFF;
@@ -457,8 +459,12 @@ int CZORVP::NotifyRecv() {
         Reset();
         return 1;
     }
-    uint32_t uiFree = m_uiBufferSize - m_uiDataStart - m_uiDataLength;
-    int iRead = m_pILink->Recv(m_pBuffer + m_uiDataStart + m_uiDataLength, uiFree);
+    // A large body still missing, with nothing buffered, is read straight into
+    // its block: the one copy out of the socket.
+    const bool bIntoBlock = m_pMsgBlock != nullptr && m_uiDataLength == 0 && m_uiMissingBytes >= kDirectReadMin;
+    char* pInto = bIntoBlock ? m_pMsgBlock->wr_ptr() : m_pBuffer + m_uiDataStart + m_uiDataLength;
+    uint32_t uiFree = bIntoBlock ? m_uiMissingBytes : m_uiBufferSize - m_uiDataStart - m_uiDataLength;
+    int iRead = m_pILink->Recv(pInto, uiFree);
     ZORV_LOG_DEBUG("Recved message end. Massage Length: %d", iRead);
     if (!m_bLinkOpen || m_pBuffer == nullptr) {
         ZORV_LOG_ERR("zorv recv data fail, link is closed", "linkid=%s", GetLinkIdText().c_str());
@@ -467,6 +473,11 @@ int CZORVP::NotifyRecv() {
     if (iRead <= 0) {
         ZORV_LOG_ERR("zorv recv data fail", "linkid=%s, length=%d", GetLinkIdText().c_str(), iRead);
         return 1;
+    }
+    if (bIntoBlock) {
+        m_pMsgBlock->wr_ptr(static_cast<size_t>(iRead));
+        m_uiMissingBytes -= static_cast<uint32_t>(iRead);
+        return ProcessRecvData();
     }
     m_uiDataLength += static_cast<uint32_t>(iRead);
     return ProcessRecvData();
@@ -794,7 +805,16 @@ int CZORVP::SendRequest(const char* pMsg, uint32_t uiLen, bool bCompress, bool b
             return 1;
         }
     }
-    uint32_t uiSendLength = bCompress ? ZORV_HEADER_LENGTH + uiZipLength : uiLen;
+    if (!bCompress) {
+        // The body goes to the link as it is; only the header is copied (bit 0 cleared).
+        char szHeader[ZORV_HEADER_LENGTH];
+        std::memcpy(szHeader, pMsg, ZORV_HEADER_LENGTH);
+        szHeader[kReserveOffset] = static_cast<char>(static_cast<unsigned char>(szHeader[kReserveOffset]) &
+                                                     static_cast<unsigned char>(~ZORV_RESERVE_COMPRESSED_BIT));
+        (void)m_pILink->SendParts(szHeader, ZORV_HEADER_LENGTH, pMsg + ZORV_HEADER_LENGTH, uiBodyLength, bUrgent);
+        return 0;
+    }
+    uint32_t uiSendLength = ZORV_HEADER_LENGTH + uiZipLength;
     char* pSend = new (std::nothrow) char[uiSendLength];
     if (pSend == nullptr) {
         ZORV_LOG_ERR("new buffer fail", "dst data buffer is null,packet length:%d", static_cast<int>(uiSendLength));
@@ -802,26 +822,18 @@ int CZORVP::SendRequest(const char* pMsg, uint32_t uiLen, bool bCompress, bool b
     }
     zorvmem::AddGeneral();
     std::memcpy(pSend, pMsg, ZORV_HEADER_LENGTH);
-    if (bCompress) {
-        uint32_t uiWritten = uiZipLength;
-        if (!VESK::CCompression::Zip(pMsg + ZORV_HEADER_LENGTH, uiBodyLength, pSend + ZORV_HEADER_LENGTH, uiWritten,
-                                     VESK::CCompression::DEFAULT_LEVEL) ||
-            uiWritten != uiZipLength) {
-            ZORV_LOG_ERR("zip file fail", "%s", "");
-            delete[] pSend;
-            zorvmem::SubGeneral();
-            return 1;
-        }
-        Write32At(pSend + kPacketLengthOffset, uiSendLength);
-        pSend[kReserveOffset] =
-            static_cast<char>(static_cast<unsigned char>(pSend[kReserveOffset]) | ZORV_RESERVE_COMPRESSED_BIT);
-    } else {
-        if (uiBodyLength > 0) {
-            std::memcpy(pSend + ZORV_HEADER_LENGTH, pMsg + ZORV_HEADER_LENGTH, uiBodyLength);
-        }
-        pSend[kReserveOffset] = static_cast<char>(static_cast<unsigned char>(pSend[kReserveOffset]) &
-                                                  static_cast<unsigned char>(~ZORV_RESERVE_COMPRESSED_BIT));
+    uint32_t uiWritten = uiZipLength;
+    if (!VESK::CCompression::Zip(pMsg + ZORV_HEADER_LENGTH, uiBodyLength, pSend + ZORV_HEADER_LENGTH, uiWritten,
+                                 VESK::CCompression::DEFAULT_LEVEL) ||
+        uiWritten != uiZipLength) {
+        ZORV_LOG_ERR("zip file fail", "%s", "");
+        delete[] pSend;
+        zorvmem::SubGeneral();
+        return 1;
     }
+    Write32At(pSend + kPacketLengthOffset, uiSendLength);
+    pSend[kReserveOffset] =
+        static_cast<char>(static_cast<unsigned char>(pSend[kReserveOffset]) | ZORV_RESERVE_COMPRESSED_BIT);
     (void)m_pILink->Send(pSend, uiSendLength, bUrgent);
     delete[] pSend;
     zorvmem::SubGeneral();
