@@ -464,6 +464,10 @@ int CZORVP::NotifyRecv() {
     const bool bIntoBlock = m_pMsgBlock != nullptr && m_uiDataLength == 0 && m_uiMissingBytes >= kDirectReadMin;
     char* pInto = bIntoBlock ? m_pMsgBlock->wr_ptr() : m_pBuffer + m_uiDataStart + m_uiDataLength;
     uint32_t uiFree = bIntoBlock ? m_uiMissingBytes : m_uiBufferSize - m_uiDataStart - m_uiDataLength;
+    if (!bIntoBlock && m_pMsgBlock == nullptr && uiFree > kDirectReadMin) {
+        // Ahead of a header, a read stops short of a large body, which then comes straight in.
+        uiFree = kDirectReadMin;
+    }
     int iRead = m_pILink->Recv(pInto, uiFree);
     ZORV_LOG_DEBUG("Recved message end. Massage Length: %d", iRead);
     if (!m_bLinkOpen || m_pBuffer == nullptr) {
