@@ -47,8 +47,9 @@ public:
     virtual bool Open() = 0;
     // Ends the connection; the state machine decides between delay and complete.
     virtual void Close() = 0;
-    // Queues a copy of the bytes (urgent: at the head, behind a half-written message)
-    // and starts sending. The caller keeps its buffer.
+    // Sends the bytes in order behind what is queued: what the socket does not
+    // take at once is queued as a copy (urgent: at the head, behind a
+    // half-written message). The caller keeps its buffer.
     virtual int Send(const char* buf, uint32_t len, bool urgent);
     // As Send, for a message given in two parts (head then body; body may be
     // empty). On a plain TCP link with nothing queued the bytes go straight to

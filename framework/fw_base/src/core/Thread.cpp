@@ -48,7 +48,7 @@ CThread::CThread() : m_threadHandle(0) {
     }
     m_iWakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (m_iWakeFd < 0) {
-        CORE_LOG_ERR("create wake handle", "errno=%d", errno);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "create wake handle", "errno=%d", errno);
     }
     CountFrameworkObject(1);
 }
