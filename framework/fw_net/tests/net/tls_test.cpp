@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <thread>
 
 using namespace BP;
@@ -380,6 +381,41 @@ TEST_F(TlsFixture, TricklingHandshakeHoldsOnlyItsOwnConnection) {
     EXPECT_EQ(LSTATE_OPEN, link->m_enLinkState);
     EXPECT_EQ(1u, server->GetLinkCount());
     EXPECT_EQ(0u, server->GetPendingHandshakeCount());
+}
+
+// Bytes already decrypted into a TLS session do not show on the socket: while
+// a link holds some, the idle wait of its thread does not block.
+TEST_F(TlsFixture, IdleWaitReturnsAtOnceWhileDecryptedBytesWait) {
+    CNetElementMgr mgr;
+    CTCPServer* tlsServer = new CTCPServer();
+    tlsServer->SetType(11);
+    TestLinkCreater* serverCreater = new TestLinkCreater(serverReg, 16);  // reads 16 bytes at a time
+    serverCreater->SetSecuritySocket(true);
+    serverCreater->SetPriPemFileKey(kKeyText);
+    tlsServer->SetLinkCreater(serverCreater);
+    tlsServer->SetElementManger(&mgr);
+    tlsServer->SetLocalAddr(ACE_INET_Addr(port, "127.0.0.1"));
+    ASSERT_TRUE(tlsServer->Startup());
+    mgr.AddElement(11, tlsServer);
+    // The client's handshake blocks its own thread: the server runs in another meanwhile.
+    std::unique_ptr<PumpThread> pump(new PumpThread(&mgr));
+    CNetElementMgr clientMgr;
+    CTCPClient* client = MakeTlsClient(clientMgr);
+    clientMgr.AddElement(20, client);
+    ILink* link = AddClientLink(client, "tls", "127.0.0.1", port);
+    ASSERT_TRUE(Pump({&clientMgr}, [&] {
+        return link->m_enLinkState == LSTATE_OPEN && serverReg->Count() == 1 && serverReg->At(0)->Opens() == 1;
+    }));
+    pump.reset();
+
+    SendText(link, std::string(1000, 'p'));  // one record
+    ASSERT_TRUE(Pump({&mgr}, [&] { return !serverReg->At(0)->Received().empty(); }));
+    ASSERT_TRUE(tlsServer->HasBufferedInput());
+    auto waited = std::async(std::launch::async, [&] { return mgr.WaitIdle(-1, 600000); });
+    ASSERT_EQ(std::future_status::ready, waited.wait_for(std::chrono::seconds(20)));
+    EXPECT_TRUE(waited.get());
+    ASSERT_TRUE(Pump({&mgr}, [&] { return serverReg->At(0)->Received().size() == 1000; }));
+    EXPECT_FALSE(tlsServer->HasBufferedInput());
 }
 
 // A refused handshake is logged with the peer's address.
