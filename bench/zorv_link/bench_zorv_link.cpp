@@ -180,7 +180,7 @@ std::string ClientElements(int peerPort) {
         char id[16];
         std::snprintf(id, sizeof(id), "SCU#%04d", i);
         threads += "<CommuThread><ThreadName>Commu" + std::to_string(i) +
-                   "</ThreadName><DbConnect>0</DbConnect><CmdQueueLength>30000</CmdQueueLength><IdleTime>1</IdleTime>"
+                   "</ThreadName><DbConnect>0</DbConnect><CmdQueueLength>30000</CmdQueueLength><IdleTime>5</IdleTime>"
                    "<RunNetElementList><NetElementName>" +
                    name + "</NetElementName></RunNetElementList></CommuThread>";
         elements += "<NetElement><NetElementName>" + name + "</NetElementName><NetElementType>" +
@@ -224,11 +224,9 @@ public:
         m_a->SetConfig("net.xml", net);
         m_a->Edit("net.xml", "<ListenPort>9107</ListenPort>",
                   "<ListenPort>" + std::to_string(m_portA) + "</ListenPort>");
-        // The communication threads poll their sockets without blocking and
-        // sleep IdleTime ms when a pass found nothing: the shortest pause.
-        m_b->Edit("net.xml", "<IdleTime>5</IdleTime>", "<IdleTime>1</IdleTime>");
-        m_a->Edit("service.xml", "<IdleTime>5</IdleTime>", "<IdleTime>1</IdleTime>");
-        m_b->Edit("service.xml", "<IdleTime>5</IdleTime>", "<IdleTime>1</IdleTime>");
+        // Every thread keeps the sample's IdleTime (5 ms): an idle thread waits
+        // on its sockets and its command queue, so the idle time only bounds
+        // how late timers fire and never delays a message.
         if (!m_a->UseLinkKey(kLinkKey) || !m_b->UseLinkKey(kLinkKey)) {
             error = "key tool failed";
             return false;

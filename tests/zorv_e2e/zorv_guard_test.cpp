@@ -4,6 +4,8 @@
 #include "pair_fixture.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -294,6 +296,51 @@ TEST_F(ServerTest, UnauthenticatedLinkIsClosedAfterSixtySecondsAndPassesOnlyItsL
     EXPECT_GE(lived.count(), 55);  // not before the limit (whole seconds on the server's clock)
     EXPECT_EQ(1u, m_b.LogCount("zorv link auth timeout close connnect"));
     EXPECT_TRUE(Echoes(authenticated, "still authenticated"));
+}
+
+// Virtual memory of a process in KiB (VmSize), 0 when unknown.
+long VirtualKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, 7, "VmSize:") == 0) {
+            return std::strtol(line.c_str() + 7, nullptr, 10);
+        }
+    }
+    return 0;
+}
+
+// A logged-on peer announcing bodies far above the configured size (16 MiB by
+// default) and then stalling makes the server take nothing of that size; the
+// other links are served meanwhile, and each such link goes on once the
+// announced bytes have passed.
+TEST_F(ServerTest, HugeAnnouncedBodiesThenStallingHoldNoMemory) {
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ZorvPeer witness;
+    ASSERT_EQ(0u, LogOnFrom(witness, "127.0.0.1", "SCU#witness", kLinkKey).code);
+    ASSERT_TRUE(Echoes(witness, "before"));
+    const long before = VirtualKiB(m_pb->Pid());
+    ASSERT_GT(before, 0);
+
+    const int kStallers = 4;
+    ZorvPeer stallers[kStallers];
+    const size_t logged = m_b.LogCount("skipped");
+    for (int i = 0; i < kStallers; ++i) {
+        ASSERT_EQ(0u, LogOnFrom(stallers[i], "127.0.0.1", "SCU#staller-" + std::to_string(i), kLinkKey).code);
+        ASSERT_TRUE(stallers[i].SendRaw(MakeHeader(kEchoReq, NewTransId(), 104857599) + std::string(1000, 'h')));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return m_b.LogCount("skipped") >= logged + kStallers; }, 20)) << m_b.Logs();
+    EXPECT_TRUE(Echoes(witness, "while they stall"));
+    // Four bodies of 100 MiB would have added 400 MiB.
+    EXPECT_LT(VirtualKiB(m_pb->Pid()) - before, 64 * 1024);
+
+    // A body just above the limit passes by whole, and the link serves the next request.
+    ZorvPeer over;
+    ASSERT_EQ(0u, LogOnFrom(over, "127.0.0.1", "SCU#over", kLinkKey).code);
+    const std::string body(16 * 1024 * 1024 + 1, 'o');
+    ASSERT_TRUE(over.SendRaw(MakeHeader(kEchoReq, NewTransId(), static_cast<uint32_t>(116 + body.size())) + body));
+    EXPECT_TRUE(Echoes(over, "after the skipped body"));
+    EXPECT_TRUE(Echoes(witness, "after"));
 }
 
 }  // namespace

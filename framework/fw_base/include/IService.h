@@ -30,6 +30,14 @@ public:
     virtual unsigned GetServicePayload() { return 0; }
     // Number of open sessions, for statistics.
     virtual unsigned GetSessionCount() { return 0; }
+    // Idle wait of the owning thread for a service with handles of its own:
+    // waits at most `ms` for one of them or for `wakeHandle` (readable when a
+    // command is queued). False when the service has no such wait.
+    virtual bool WaitIdle(int wakeHandle, unsigned ms) {
+        (void)wakeHandle;
+        (void)ms;
+        return false;
+    }
 
     unsigned GetResendIntervalOffset() const { return m_uiResendIntervalOffset; }
     void SetResendIntervalOffset(unsigned offset) { m_uiResendIntervalOffset = offset; }
@@ -69,6 +77,8 @@ public:
     unsigned GetTotalPayload();
     // Routing() of every service in id order (owning thread only); sum of results.
     unsigned RoutingAll();
+    // WaitIdle() of the services in id order until one waits; false when none did.
+    bool WaitIdle(int wakeHandle, unsigned ms);
 
 private:
     typedef std::map<unsigned, IService*> ServiceMap;

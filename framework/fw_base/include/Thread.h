@@ -4,7 +4,6 @@
 #include "Cmd.h"
 #include "IService.h"
 
-#include <ace/Auto_Event.h>
 #include <ace/Recursive_Thread_Mutex.h>
 #include <ace/Synch_Traits.h>
 #include <ace/Task_T.h>
@@ -98,6 +97,9 @@ public:
     bool IsRtpThread() const { return m_bRtpName; }
     void SetIdleTime(unsigned ms) { m_uiIdleTime = ms; }
     unsigned GetIdleTime() const { return m_uiIdleTime; }
+    // Readable while a wake-up is pending for the idle wait (an eventfd); -1
+    // when none could be made (the idle wait then sleeps its full time).
+    int GetWakeHandle() const { return m_iWakeFd; }
     // Whether a flux-control warning of `level` (0..3) is outstanding.
     bool IsFluxWarnRaised(unsigned level) const;
 
@@ -115,6 +117,10 @@ protected:
 
 private:
     void SendFluxControlWarn(bool warn, unsigned short level);
+    // Ends the idle wait now or, when none runs, the next one at once.
+    void Wake();
+    // Waits up to IdleTime ms for a command, or for the handles of a service.
+    void IdleWait();
     void WarnLevelsUpTo(unsigned short level, int capacity, int count);
 
     unsigned m_uiTimeout = 0;
@@ -129,8 +135,9 @@ private:
     std::deque<CCmd*> m_cmdQueue;
     unsigned m_uiCmdQueueLength = 3000;
     ACE_Recursive_Thread_Mutex m_queueMutex;
-    ACE_Auto_Event m_wakeEvent;
-    std::atomic<bool> m_bWaiting{false};  // the loop is (about to be) asleep
+    int m_iWakeFd = -1;
+    std::atomic<bool> m_bWaiting{false};      // the loop is (about to be) asleep
+    std::atomic<bool> m_bWakePending{false};  // the wake handle holds a count
     int64_t m_llLastDbFailTime = -1;
     bool m_bConnectDb = false;
     std::atomic<bool> m_bFluxWarn[FLUX_LEVEL_NUM];

@@ -20,6 +20,8 @@ public:
 
     int HandleCmd(CCmd* cmd) override;
     unsigned Routing() override;
+    // Waits on the sockets of the elements and on the thread's wake handle.
+    bool WaitIdle(int wakeHandle, unsigned ms) override;
 
     // Takes the manager (set once; an earlier one is not deleted).
     void SetElementMgr(CNetElementMgr* mgr) { m_pElementMgr = mgr; }

@@ -47,9 +47,14 @@ public:
     virtual bool Open() = 0;
     // Ends the connection; the state machine decides between delay and complete.
     virtual void Close() = 0;
-    // Queues a copy of the bytes (urgent: at the head, behind a half-written message)
-    // and starts sending. The caller keeps its buffer.
+    // Sends the bytes in order behind what is queued: what the socket does not
+    // take at once is queued as a copy (urgent: at the head, behind a
+    // half-written message). The caller keeps its buffer.
     virtual int Send(const char* buf, uint32_t len, bool urgent);
+    // As Send, for a message given in two parts (head then body; body may be
+    // empty). On a plain TCP link with nothing queued the bytes go straight to
+    // the socket and only what it does not take is copied into the queue.
+    virtual int SendParts(const char* head, uint32_t headLen, const char* body, uint32_t bodyLen, bool urgent);
     // Reads at most len bytes; the count read, 0 or less when nothing was read.
     virtual int Recv(char* buf, uint32_t len) = 0;
     virtual const std::string& GetLinkID() const;
@@ -95,6 +100,8 @@ public:
     size_t GetSendQueueSize() const { return m_sendList.size(); }
     bool HasPendingSend() const { return !m_sendList.empty(); }
     SSL* GetSSL() const { return m_pSSL; }
+    // Decrypted TLS bytes wait in the session (the socket does not show them).
+    bool HasBufferedInput() const;
     // Gives the link a TLS session made elsewhere (server side); the link owns it.
     void SetSSL(SSL* ssl) { m_pSSL = ssl; }
     // Keeps what a later answer to a synchronous create request needs.
@@ -158,6 +165,9 @@ public:
 protected:
     // Frees every queued message.
     void ClearSendList();
+    // Writes what the socket takes now of a message while nothing is queued
+    // (plain TCP only); the bytes written, 0 when none.
+    uint32_t WriteDirect(const char* head, uint32_t headLen, const char* body, uint32_t bodyLen);
     // The head message starts again from its first byte (a new connection).
     void ResetSendProgress() {
         m_uiSentLen = 0;

@@ -77,6 +77,10 @@ public:
     size_t GetLinkCount();
     size_t GetTransLinkCount();
 
+    // Whether a link holds input already taken from its socket (decrypted TLS
+    // bytes), which the handles do not show.
+    virtual bool HasBufferedInput();
+
     // Readiness of a handle in the current pass; false before the first registration.
     bool PollReadEvent(ACE_HANDLE handle) const;
     bool PollWriteEvent(ACE_HANDLE handle) const;

@@ -38,6 +38,11 @@ public:
     int HandleCmd(CCmd* cmd);
     // One polling pass; the sum of the elements' routing results.
     uint32_t Routing();
+    // The idle wait of the communication thread after a pass that found
+    // nothing: blocks up to `ms` until a handle of a link or listener is
+    // ready or `wakeHandle` (-1: none) is readable. Returns at once while a
+    // link holds input already read from its socket (TLS). Always true.
+    bool WaitIdle(int wakeHandle, unsigned ms);
     // Always -1: readiness is polled per pass, no event queue is kept open.
     int GetEpollFD() const { return m_iEpollFd; }
 
@@ -46,6 +51,9 @@ public:
 private:
     void RegisterHandle();
     uint32_t WaitForEvent();
+    // The poll array from the three sets (one entry per handle); its size.
+    size_t BuildPollSet();
+    void ClearPollSlots();
     uint32_t DoRouting();
     void DeregisterHandle();
     void EpollEvent() {}

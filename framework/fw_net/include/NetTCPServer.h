@@ -11,6 +11,7 @@
 #include <ace/SOCK_Acceptor.h>
 #include <ace/Thread_Mutex.h>
 
+#include <chrono>
 #include <ctime>
 #include <functional>
 #include <list>
@@ -79,20 +80,45 @@ public:
 
     // The listening handle (invalid before Startup and after Setdown).
     ACE_HANDLE GetListenHandle() const { return m_Acceptor.get_handle(); }
+    // Accepted connections whose TLS handshake is still under way.
+    size_t GetPendingHandshakeCount() const { return m_pendingHandshakes.size(); }
+
+    // Time an accepted connection has to complete its TLS handshake.
+    static const int HANDSHAKE_LIMIT_MS = 2000;
 
 private:
+    // A TLS handshake run without blocking, one step whenever its socket is ready.
+    struct stPendingHandshake {
+        ILink* pLink;
+        SSL* pSSL;
+        bool bWantWrite;
+        std::chrono::steady_clock::time_point deadline;
+    };
+    enum enHandshakeStep { HANDSHAKE_DONE, HANDSHAKE_AGAIN, HANDSHAKE_FAILED };
+
     uint32_t DoAccept();
+    // The accepted link is complete: opened and filed.
+    void FinishAccept(ILink*& link);
     bool CheckIPValidated(const char* pszClientIP);
     bool CheckIPInvalid(std::string address);
     // Refuses a connection: closes and deletes the link.
     void RefuseLink(ILink*& link);
 
-    bool ServerSSLConnect(ILink*& link);
+    // Starts the handshake of an accepted link; the link then waits in the
+    // pending list (or is refused and deleted, the pointer cleared).
+    void ServerSSLConnect(ILink*& link);
+    // A TLS session on the socket, before its handshake; null after an error line.
     SSL* CreateServerSSL(ACE_HANDLE handle);
+    enHandshakeStep StepHandshake(stPendingHandshake& pending);
+    // Ends a handshake that failed: frees the session, closes and deletes the link.
+    void FailHandshake(stPendingHandshake& pending);
+    uint32_t DoHandshakes();
+    void DropHandshakes();
     bool InitServerSSLCtx();
     bool InitServerSSLCipher();
 
     ACE_SOCK_Acceptor m_Acceptor;
+    std::list<stPendingHandshake> m_pendingHandshakes;
     std::list<std::string> m_validatedList;
     std::map<std::string, stInvalidIPInfo*> m_mapInvalidIP;
     const SSL_METHOD* m_pServerSSLMethod;

@@ -79,10 +79,20 @@ public:
     // Table sizes, for the owner's statistics.
     size_t GetExchangeKeyCount();
     size_t GetRnsCount();
+    // Server randoms dropped because the table was full.
+    uint64_t GetRnsDropCount();
+
+    // Most server randoms kept at once: a new one beyond this drops the oldest.
+    static constexpr size_t RNS_TABLE_MAX = 20000;
 
 private:
     typedef std::pair<unsigned char*, int64_t> KeyEntry;
-    typedef std::pair<std::string, int64_t> RnsEntry;
+    // RNS text, filing time, place in the filing order.
+    struct RnsEntry {
+        std::string strRns;
+        int64_t llTime;
+        std::list<std::string>::iterator itOrder;
+    };
 
     int HandlePublicKeyRequestImplement(CCmd* pCmd);
     int HandleExchangeKeyRequestImplement(CCmd* pCmd, VESK::CAES* pAes);
@@ -104,7 +114,13 @@ private:
     std::mutex m_poolMutex;
     std::map<std::string, KeyEntry> m_mapExchangeKey;
     std::mutex m_keyMutex;
+    // Files an RNS under a request number (under the table's mutex).
+    void FileRns(const std::string& strTransNo, const std::string& strRns);
+    void EraseRns(std::map<std::string, RnsEntry>::iterator it);
+
     std::map<std::string, RnsEntry> m_mapRns;
+    std::list<std::string> m_lstRnsOrder;  // request numbers, oldest filing first
+    uint64_t m_ullRnsDropped;
     std::mutex m_rnsMutex;
     std::string m_strCurExchangeTransID;
     std::atomic<int> m_iVersion;

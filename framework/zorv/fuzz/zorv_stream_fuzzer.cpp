@@ -26,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         side.proto->SetAuthKey("stored");
         side.proto->plainKey = "fuzz-key";
         side.proto->SetAuthMessageList({0x0500});
+        // A small body limit, so that skipped bodies are reached with short inputs.
+        side.proto->SetMaxBodySize(4096);
         side.proto->NotifyOpen();
         side.Feed(bytes, chunk);
         g_clock += 100;

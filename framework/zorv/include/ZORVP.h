@@ -28,6 +28,7 @@ enum enZorvLoginState {
 const uint32_t ZORV_MAX_PACKET_LENGTH = 104857599;    // whole message
 const uint32_t ZORV_MAX_INFLATED_LENGTH = 104857600;  // inflated body must stay below
 const uint32_t ZORV_DEFAULT_BUFFER_SIZE = 1048576;
+const uint32_t ZORV_DEFAULT_MAX_BODY_SIZE = 16777216;  // body bytes taken after log-on
 const uint32_t ZORV_DEFAULT_HEARTBEAT = 10;
 const uint32_t ZORV_DEFAULT_TIMEOUT = 3600;
 const uint32_t ZORV_HEARTBEAT_WHEN_ZERO = 10;  // net.xml: 0 means 10
@@ -88,6 +89,10 @@ public:
     void SetHeartbeatInterval(uint32_t uiSeconds);
     void SetTimeout(uint32_t uiSeconds);
     void SetBufferSize(uint32_t uiBytes);
+    // Largest body (bytes behind the header, inflated size too) taken after log-on;
+    // a larger message is skipped without being stored. 0 gives the default.
+    void SetMaxBodySize(uint32_t uiBytes);
+    uint32_t GetMaxBodySize() const { return m_uiMaxBodySize; }
     uint32_t GetHeartbeatInterval() const { return m_uiHeartbeatInterval; }
     uint32_t GetTimeout() const { return m_uiTimeout; }
     uint32_t GetBufferSize() const { return m_uiBufferSize; }
@@ -98,6 +103,8 @@ public:
     uint32_t GetDataLength() const { return m_uiDataLength; }
     uint32_t GetDataStart() const { return m_uiDataStart; }
     bool HasPendingMsgBlock() const { return m_pMsgBlock != nullptr; }
+    // Bytes of a refused message still to be skipped.
+    uint32_t GetSkipBytes() const { return m_uiSkipBytes; }
     int64_t GetLastHeartbeatStamp() const { return m_tLastHeartbeat; }
     int64_t GetLastRecvTime() const { return m_tLastRecv; }
 
@@ -117,7 +124,8 @@ protected:
 private:
     int ProcessRecvData();
     // Checks a header before its body is collected; 0 to collect, else the framing result.
-    int CheckIncomingHeader(const char* pszHeader, uint32_t uiPacketLength, bool& bStop);
+    // bSkip: the message is too large to keep and is skipped.
+    int CheckIncomingHeader(const char* pszHeader, uint32_t uiPacketLength, bool& bStop, bool& bSkip);
     // Inflates a compressed message in place of the block; false drops it.
     bool UnZipMsgBlock(ACE_Message_Block*& pBlock);
     int ProcessData(ACE_Message_Block*& pBlock);
@@ -148,6 +156,8 @@ private:
     int64_t m_tLastRecv = 0;
     ACE_Message_Block* m_pMsgBlock = nullptr;
     uint32_t m_uiMissingBytes = 0;
+    uint32_t m_uiMaxBodySize = ZORV_DEFAULT_MAX_BODY_SIZE;
+    uint32_t m_uiSkipBytes = 0;
     std::string m_strNonce;
     std::string m_strDeviceName;
     std::string m_strDeviceId;

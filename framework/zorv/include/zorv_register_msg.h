@@ -7,6 +7,9 @@ const uint32_t ZORV_REGISTER_DEVCODE_LENGTH = 40;
 const uint32_t ZORV_REGISTER_DIGEST_MAX = 256;
 const uint32_t ZORV_REGISTER_MIN_LENGTH = 156;  // header + device code
 const uint32_t ZORV_REGISTER_MAX_LENGTH = ZORV_REGISTER_MIN_LENGTH + ZORV_REGISTER_DIGEST_MAX;
+// Largest register message a link takes before log-on: one digest byte over the
+// limit still decodes (with an empty digest and a warning) and logs the link on.
+const uint32_t ZORV_REGISTER_FRAME_MAX = ZORV_REGISTER_MAX_LENGTH + 1;
 
 namespace BP {
 

@@ -425,3 +425,27 @@ TEST_F(ZorvLogin, KeepAliveBeforeLogOnIsNotAnswered) {
     EXPECT_TRUE(s->TakeSent().empty());
     EXPECT_EQ(s->link->closeCount, 0);
 }
+
+// A register request with a 257-byte digest (413 bytes) is one the codec
+// decodes with an empty digest: it reaches the log-on, which takes the link on
+// unauthenticated, as for a request without digest.
+TEST_F(ZorvLogin, RegisterWithAnOverlongDigestLogsOnUnauthenticated) {
+    for (uint16_t version : {static_cast<uint16_t>(0x0101), static_cast<uint16_t>(0x0100)}) {
+        SCOPED_TRACE(version);
+        auto s = Server(AUTH_PASSWD, kKey);
+        std::string req = RegisterReq("VUZ#long", "", "TL", version);
+        req += std::string(257, 'd');
+        const uint32_t length = htonl(static_cast<uint32_t>(req.size()));
+        std::memcpy(&req[112], &length, 4);
+        ASSERT_EQ(req.size(), 413U);
+        s->Feed(req);
+        ASSERT_EQ(s->link->sent.size(), 1U);
+        CZorvRegisterMsg rsp = Decode(s->link->sent[0]);
+        EXPECT_EQ(rsp.GetHeader().uiRspCode, 0U);
+        EXPECT_STREQ(rsp.GetDeviceCode(), "SCU#server");
+        EXPECT_EQ(s->proto->GetLoginState(), LOGIN_OK);
+        EXPECT_FALSE(s->proto->GetAuthFlag());
+        EXPECT_EQ(s->link->GetLinkID(), "VUZ#long");
+        EXPECT_EQ(s->link->closeCount, 0);
+    }
+}

@@ -133,6 +133,8 @@ TEST_F(ZorvProtocol, PacketLengthBounds) {
                           Case{116, true}, Case{104857599, true}}) {
         SCOPED_TRACE(c.length);
         auto s = LoggedOnServer();
+        // The frame bound itself, with a body size limit that does not come first.
+        s->proto->SetMaxBodySize(ZORV_MAX_PACKET_LENGTH - 116);
         std::string h = HeaderOnly(0x0500, "TL", c.length);
         s->Feed(h + "extra bytes that belong to the damaged stream");
         if (c.accepted) {
@@ -324,7 +326,8 @@ TEST_F(ZorvProtocol, BeforeLogOnOnlyTheRegisterExchangeComesIn) {
         bool closes;
         bool dropsBuffer;
     };
-    std::string bigRegister = HeaderOnly(ZORV_BP_REGISTER_REQ, "TR", 156 + 257);
+    // One byte over the largest register message (156 + 257, taken with an empty digest).
+    std::string bigRegister = HeaderOnly(ZORV_BP_REGISTER_REQ, "TR", 156 + 258);
     std::string bigKeepAlive = HeaderOnly(ZORV_KEEPALIVE_REQ, "TK", 117);
     const std::vector<Case> cases = {
         {"other message", XmlMsg(0x0500, "<x/>"), true, true},
@@ -380,4 +383,74 @@ TEST_F(ZorvProtocol, SendingNeedsLogOnAndCarriesTheCommandsTraceId) {
     s.proto->HandleCmd(&tiny);
     EXPECT_TRUE(s.TakeSent().empty());
     EXPECT_EQ(std::string(tiny.GetMsgBlock()->rd_ptr(), 3), "abc");
+}
+
+// ------------------------------------------------------------------ body size limit
+
+TEST_F(ZorvProtocol, BodiesAboveTheConfiguredSizeAreSkippedWithoutBeingStored) {
+    struct Case {
+        const char* what;
+        uint32_t bodyLength;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"at the limit", 1000, true},
+        {"one byte over", 1001, false},
+        {"100 MiB announced", 104857599 - 116, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = LoggedOnServer();
+        s->proto->SetMaxBodySize(1000);
+        const int blocksBefore = BP_MemGet(BP_MEM_ID_MAX);
+        const std::string header = HeaderOnly(0x0500, "TB", 116 + c.bodyLength);
+        // The peer announces the body, sends part of it and stalls.
+        s->Feed(header + std::string(500, 'b'));
+        EXPECT_EQ(s->proto->HasPendingMsgBlock(), c.kept);
+        EXPECT_EQ(BP_MemGet(BP_MEM_ID_MAX), blocksBefore + (c.kept ? 1 : 0));
+        EXPECT_EQ(s->proto->GetSkipBytes(), c.kept ? 0U : c.bodyLength - 500);
+        if (c.bodyLength > 100000) {
+            continue;  // the stalled peer holds nothing of ours
+        }
+        // The rest of the body, in small pieces, then a message the link takes as usual.
+        const std::string next = XmlMsg(0x0501, "<n/>", "TN");
+        s->Feed(std::string(c.bodyLength - 500, 'b') + next, 77);
+        ASSERT_EQ(s->proto->inbound.size(), c.kept ? 2U : 1U);
+        EXPECT_EQ(s->proto->inbound.back().bytes, next);
+        EXPECT_EQ(s->proto->GetSkipBytes(), 0U);
+        EXPECT_EQ(s->link->closeCount, 0);
+        EXPECT_EQ(BP_MemGet(BP_MEM_ID_MAX), blocksBefore);
+    }
+}
+
+TEST_F(ZorvProtocol, InflatedBodiesAreBoundByTheConfiguredSize) {
+    const std::string body(5000, 'q');
+    uint32_t zipLen = 0;
+    ASSERT_TRUE(VESK::CCompression::GetZipBufferLength(body.data(), 5000, zipLen));
+    std::string zipped(zipLen, '\0');
+    ASSERT_TRUE(VESK::CCompression::Zip(body.data(), 5000, &zipped[0], zipLen));
+    std::string message = HeaderOnly(0x0500, "TZ", static_cast<uint32_t>(116 + zipped.size()));
+    message[80] = 1;
+    message += zipped;
+    for (uint32_t limit : {4999U, 5000U}) {
+        SCOPED_TRACE(limit);
+        auto s = LoggedOnServer();
+        s->proto->SetMaxBodySize(limit);
+        s->Feed(message);
+        EXPECT_EQ(s->proto->inbound.size(), limit >= 5000 ? 1U : 0U);
+        EXPECT_EQ(s->link->closeCount, 0);
+    }
+    // About 125 bytes announcing 100 MiB: refused before anything of that size is taken.
+    std::string bomb = zipped.substr(0, 125);
+    const uint32_t claim = htonl(104857599);
+    std::memcpy(&bomb[0], &claim, 4);
+    std::string bombMessage = HeaderOnly(0x0500, "TX", static_cast<uint32_t>(116 + bomb.size()));
+    bombMessage[80] = 1;
+    auto s = LoggedOnServer();
+    s->proto->SetMaxBodySize(ZORV_MAX_PACKET_LENGTH);
+    const int blocksBefore = BP_MemGet(BP_MEM_ID_MAX);
+    s->Feed(bombMessage + bomb);
+    EXPECT_TRUE(s->proto->inbound.empty());
+    EXPECT_EQ(BP_MemGet(BP_MEM_ID_MAX), blocksBefore);
+    EXPECT_EQ(s->link->closeCount, 0);
 }

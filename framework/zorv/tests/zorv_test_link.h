@@ -38,6 +38,13 @@ public:
         urgentFlags.push_back(urgent);
         return 0;
     }
+    int SendParts(const char* head, uint32_t headLen, const char* body, uint32_t bodyLen, bool urgent) override {
+        std::string bytes(head, headLen);
+        if (body != nullptr) {
+            bytes.append(body, bodyLen);
+        }
+        return Send(bytes.data(), static_cast<uint32_t>(bytes.size()), urgent);
+    }
     int Recv(char* buf, uint32_t len) override {
         ssize_t n = ::recv(m_fd, buf, len, MSG_DONTWAIT);
         return n < 0 ? -1 : static_cast<int>(n);

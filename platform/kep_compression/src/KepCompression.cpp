@@ -12,6 +12,10 @@ namespace {
 const uint32_t kPrefixLength = 4;
 // Inputs up to this size keep their compressed form for the Zip that follows GetZipBufferLength.
 const uint32_t kCacheLimit = 4U * 1024U * 1024U;
+// Deflate's best ratio: one 258-byte match in two bits. The slack covers the
+// smallest streams (an empty body compresses to 8 bytes).
+const uint64_t kMaxInflateRatio = 1032;
+const uint64_t kInflateSlack = 1024;
 
 bool ValidLevel(int iLevel) { return iLevel == Z_DEFAULT_COMPRESSION || (iLevel >= 0 && iLevel <= 9); }
 
@@ -120,7 +124,12 @@ bool CCompression::GetUnZipBufferLength(const char* pSrc, uint32_t uiLen, uint32
     if (pSrc == nullptr || uiLen < kPrefixLength) {
         return false;
     }
-    uiOutLen = GetBE32(pSrc);
+    const uint32_t uiAnnounced = GetBE32(pSrc);
+    if (static_cast<uint64_t>(uiAnnounced) >
+        static_cast<uint64_t>(uiLen - kPrefixLength) * kMaxInflateRatio + kInflateSlack) {
+        return false;
+    }
+    uiOutLen = uiAnnounced;
     return true;
 }
 

@@ -128,3 +128,29 @@ TEST(KepCompression, InflationStaysWithinTheAnnouncedLength) {
         ASSERT_EQ(out[i], '#') << i;
     }
 }
+
+TEST(KepCompression, AnnouncedLengthMustBeReachableFromTheBodySize) {
+    // The densest bodies zlib makes pass: 16 MiB of one byte at every level.
+    for (int level : {1, CCompression::DEFAULT_LEVEL, 9}) {
+        SCOPED_TRACE(level);
+        const std::string zeros(16 << 20, '\0');
+        std::vector<char> packed = ZipAll(zeros, level);
+        uint32_t announced = 0;
+        ASSERT_TRUE(CCompression::GetUnZipBufferLength(packed.data(), static_cast<uint32_t>(packed.size()), announced));
+        EXPECT_EQ(announced, zeros.size());
+    }
+    // A small body announcing far more than deflate can pack into it is refused
+    // before anything is allocated for it.
+    std::vector<char> tiny = ZipAll(std::string(100, 'x'));
+    tiny.resize(125, '\0');
+    const uint32_t cases[] = {104857599, 16777216, 200000};
+    for (uint32_t claim : cases) {
+        SCOPED_TRACE(claim);
+        tiny[0] = static_cast<char>(claim >> 24);
+        tiny[1] = static_cast<char>(claim >> 16);
+        tiny[2] = static_cast<char>(claim >> 8);
+        tiny[3] = static_cast<char>(claim);
+        uint32_t n = 0;
+        EXPECT_FALSE(CCompression::GetUnZipBufferLength(tiny.data(), static_cast<uint32_t>(tiny.size()), n));
+    }
+}

@@ -131,4 +131,21 @@ unsigned CServiceSet::RoutingAll() {
     return work;
 }
 
+bool CServiceSet::WaitIdle(int wakeHandle, unsigned ms) {
+    std::vector<IService*> members;
+    {
+        RGuard guard(m_mutex);
+        members.reserve(m_mapService.size());
+        for (ServiceMap::iterator it = m_mapService.begin(); it != m_mapService.end(); ++it) {
+            members.push_back(it->second);
+        }
+    }
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (members[i] != nullptr && members[i]->WaitIdle(wakeHandle, ms)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace BP

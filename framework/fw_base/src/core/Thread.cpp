@@ -12,7 +12,15 @@
 #include <ace/OS_NS_Thread.h>
 #include <ace/Time_Value.h>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <thread>
 
 namespace BP {
 
@@ -24,6 +32,8 @@ thread_local unsigned t_uiTraceID = 0;
 std::atomic<CThread*> s_pMainThread{nullptr};
 
 const size_t kQueueWaterMark = 2097152;
+// How long after its last busy pass a loop keeps looking before it waits.
+const std::chrono::microseconds kSpinAfterWork(50);
 const int64_t kDbRetrySeconds = 20;
 // Longest thread name the system accepts (without the terminator).
 const size_t kOsThreadNameMax = 15;
@@ -32,9 +42,13 @@ int64_t Now() { return OSTime::Instance()->Time(); }
 
 }  // namespace
 
-CThread::CThread() : m_threadHandle(0), m_wakeEvent(0) {
+CThread::CThread() : m_threadHandle(0) {
     for (unsigned i = 0; i < FLUX_LEVEL_NUM; ++i) {
         m_bFluxWarn[i].store(false);
+    }
+    m_iWakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_iWakeFd < 0) {
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "create wake handle", "errno=%d", errno);
     }
     CountFrameworkObject(1);
 }
@@ -43,7 +57,7 @@ CThread::~CThread() {
     if (m_bSpawned && !m_bJoined && !ACE_OS::thr_equal(ACE_OS::thr_self(), m_threadID)) {
         // Never leave a running thread behind its object.
         m_bRunning = false;
-        m_wakeEvent.signal();
+        Wake();
         wait();
         m_bJoined = true;
     }
@@ -59,6 +73,10 @@ CThread::~CThread() {
         m_cmdQueue.clear();
     }
     m_serviceSet.DelAllService();
+    if (m_iWakeFd >= 0) {
+        ::close(m_iWakeFd);
+        m_iWakeFd = -1;
+    }
     CountFrameworkObject(-1);
 }
 
@@ -116,7 +134,7 @@ int CThread::close() {
         msg_queue()->close();
     }
     m_bRunning = false;
-    m_wakeEvent.signal();
+    Wake();
     if (m_bSpawned && !m_bJoined) {
         if (m_uiTimeout != 0 && IsTimeout(Now())) {
             CORE_LOG_INFO("kill thread", "thread_id=[0x%0lX], name=%s", static_cast<unsigned long>(m_threadID),
@@ -168,9 +186,44 @@ int CThread::Notify(CCmd* cmd) {
     }
     // A loop that is busy finds the command on its next round.
     if (m_bWaiting.load()) {
-        m_wakeEvent.signal();
+        Wake();
     }
     return 0;
+}
+
+void CThread::Wake() {
+    if (m_iWakeFd < 0 || m_bWakePending.exchange(true)) {
+        return;
+    }
+    const uint64_t one = 1;
+    ssize_t n;
+    do {
+        n = ::write(m_iWakeFd, &one, sizeof(one));
+    } while (n < 0 && errno == EINTR);
+}
+
+void CThread::IdleWait() {
+    // The flag first, then the count: a wake-up written in between is only
+    // one early return, never a count left behind unseen.
+    m_bWakePending.store(false);
+    if (m_iWakeFd >= 0) {
+        uint64_t count = 0;
+        while (::read(m_iWakeFd, &count, sizeof(count)) < 0 && errno == EINTR) {
+        }
+    }
+    m_bWaiting.store(true);
+    // A command queued before the flag was seen is found here; one queued
+    // after it wakes the wait.
+    if (GetCmdCount() == 0 && m_bRunning.load()) {
+        if (!m_serviceSet.WaitIdle(m_iWakeFd, m_uiIdleTime)) {
+            struct pollfd wake;
+            wake.fd = m_iWakeFd;
+            wake.events = POLLIN;
+            wake.revents = 0;
+            (void)::poll(&wake, m_iWakeFd >= 0 ? 1 : 0, static_cast<int>(m_uiIdleTime));
+        }
+    }
+    m_bWaiting.store(false);
 }
 
 void CThread::WarnLevelsUpTo(unsigned short level, int capacity, int count) {
@@ -317,6 +370,7 @@ void CThread::ConnectDb() {
 int CThread::svc() {
     CORE_LOG_INFO("svc thread starting", "thread_id=[0x%0lX], name=%s,idleTime=%u",
                   static_cast<unsigned long>(ACE_OS::thr_self()), m_strThreadName.c_str(), m_uiIdleTime);
+    std::chrono::steady_clock::time_point lastWork = std::chrono::steady_clock::now();
     while (m_bRunning.load()) {
         if (m_bConnectDb) {
             ConnectDb();
@@ -325,15 +379,19 @@ int CThread::svc() {
         const unsigned work = m_serviceSet.RoutingAll();
         NotifyUpdateTime();
         const unsigned handled = ProcessCmd();
-        if (!m_bIdleMode && work + handled == 0 && m_bRunning.load()) {
-            m_wakeEvent.reset();
-            m_bWaiting.store(true);
-            if (GetCmdCount() == 0 && m_bRunning.load()) {
-                ACE_Time_Value idle;
-                idle.msec(static_cast<long>(m_uiIdleTime));
-                m_wakeEvent.wait(&idle, 0);
-            }
-            m_bWaiting.store(false);
+        if (m_bIdleMode || !m_bRunning.load()) {
+            continue;
+        }
+        const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+        if (work + handled != 0) {
+            lastWork = now;
+        } else if (now - lastWork < kSpinAfterWork) {
+            // Work tends to come in bursts (a request's answer, the next
+            // request): shortly after a busy pass the loop looks again at once
+            // rather than paying a wake-up.
+            std::this_thread::yield();
+        } else {
+            IdleWait();
         }
     }
     CORE_LOG_INFO("svc thread stopping", "thread_id=[0x%0lX], name=%s", static_cast<unsigned long>(ACE_OS::thr_self()),

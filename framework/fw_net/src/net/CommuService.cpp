@@ -34,6 +34,13 @@ unsigned CCommuService::Routing() {
     return m_pElementMgr->Routing();
 }
 
+bool CCommuService::WaitIdle(int wakeHandle, unsigned ms) {
+    if (m_pElementMgr == nullptr) {
+        return false;
+    }
+    return m_pElementMgr->WaitIdle(wakeHandle, ms);
+}
+
 int CCommuService::AddNetElement(INetElement* element) {
     if (m_pElementMgr == nullptr || element == nullptr) {
         errno = EINVAL;

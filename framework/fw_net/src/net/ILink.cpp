@@ -11,6 +11,9 @@
 
 #include <openssl/ssl.h>
 
+#include <sys/socket.h>
+#include <sys/uio.h>
+
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -95,6 +98,8 @@ void ILink::FreeSSL() {
         m_bWriteRetry = false;
     }
 }
+
+bool ILink::HasBufferedInput() const { return m_pSSL != nullptr && SSL_pending(m_pSSL) > 0; }
 
 bool ILink::UsesTLS() const { return m_pElement != nullptr && m_pElement->GetSecuritySocket() && !m_bNoSSL; }
 
@@ -244,12 +249,47 @@ void ILink::OnWriteEvent() {}
 
 void ILink::OnExpEvent() {}
 
-int ILink::Send(const char* buf, uint32_t len, bool urgent) {
-    if (buf == nullptr || len == 0) {
-        NET_LOG_ERR(buf == nullptr ? "send buffer pointer is null" : "send buffer length is 0",
+int ILink::Send(const char* buf, uint32_t len, bool urgent) { return SendParts(buf, len, nullptr, 0, urgent); }
+
+uint32_t ILink::WriteDirect(const char* head, uint32_t headLen, const char* body, uint32_t bodyLen) {
+    const ACE_HANDLE fd = GetHandle();
+    if (!m_sendList.empty() || m_enLinkState != LSTATE_OPEN || fd == ACE_INVALID_HANDLE || UsesTLS() ||
+        m_sockStream.get_handle() != fd) {
+        return 0;
+    }
+    struct iovec parts[2];
+    parts[0].iov_base = const_cast<char*>(head);
+    parts[0].iov_len = headLen;
+    parts[1].iov_base = const_cast<char*>(body);
+    parts[1].iov_len = bodyLen;
+    struct msghdr msg;
+    std::memset(&msg, 0, sizeof(msg));
+    msg.msg_iov = parts;
+    msg.msg_iovlen = bodyLen > 0 ? 2 : 1;
+    ssize_t n;
+    do {
+        n = ::sendmsg(fd, &msg, MSG_NOSIGNAL | MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    // A failure is left to the queued write, which reports and closes.
+    return n > 0 ? static_cast<uint32_t>(n) : 0;
+}
+
+int ILink::SendParts(const char* head, uint32_t headLen, const char* body, uint32_t bodyLen, bool urgent) {
+    if (body == nullptr) {
+        bodyLen = 0;
+    }
+    const uint64_t total = static_cast<uint64_t>(headLen) + bodyLen;
+    if (head == nullptr || total == 0 || total > 0xFFFFFFFFULL) {
+        NET_LOG_ERR(head == nullptr ? "send buffer pointer is null" : "send buffer length is 0",
                     "local=%s, peer=%s, linkID=%s", m_strLocalAddr.c_str(), m_strPeerAddr.c_str(), m_strLinkID.c_str());
         return 1;
     }
+    // Nothing waits: the socket takes what it can at once, without a copy.
+    const uint32_t written = WriteDirect(head, headLen, body, bodyLen);
+    if (written == total) {
+        return 0;
+    }
+    const uint32_t len = static_cast<uint32_t>(total);
     stSendBuffer* record = new (std::nothrow) stSendBuffer;
     char* copy = new (std::nothrow) char[len];
     if (record == nullptr || copy == nullptr) {
@@ -257,13 +297,26 @@ int ILink::Send(const char* buf, uint32_t len, bool urgent) {
                     m_strLinkID.c_str());
         delete record;
         delete[] copy;
+        if (written > 0) {
+            // Part of the message is on the wire: the stream cannot go on.
+            Close();
+        }
         return 1;
     }
     CountFrameworkObject(2);
-    std::memcpy(copy, buf, len);
+    std::memcpy(copy, head, headLen);
+    if (bodyLen > 0) {
+        std::memcpy(copy + headLen, body, bodyLen);
+    }
     record->pBuffer = copy;
     record->uiLen = len;
     record->buftime = Now();
+    if (written > 0) {
+        // A started message heads the (empty) queue and is finished first.
+        m_sendList.push_front(record);
+        m_uiSentLen = written;
+        return 0;
+    }
     if (!urgent) {
         m_sendList.push_back(record);
     } else if (!IsHeadStarted() || m_sendList.empty()) {

@@ -331,6 +331,15 @@ bool INetElement::PollWriteEvent(ACE_HANDLE handle) const {
 
 bool INetElement::PollExpEvent(ACE_HANDLE handle) const { return m_pExpSet != nullptr && m_pExpSet->is_set(handle); }
 
+bool INetElement::HasBufferedInput() {
+    for (const auto& entry : m_mapLink) {
+        if (entry.second != nullptr && entry.second->m_enLinkState == LSTATE_OPEN && entry.second->HasBufferedInput()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // ---- routing ----
 
 uint32_t INetElement::DoLinksRouting() {

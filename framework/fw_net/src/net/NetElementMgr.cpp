@@ -153,10 +153,7 @@ void CNetElementMgr::RegisterHandle() {
     m_bExpSet = m_expSet.num_set() > 0;
 }
 
-uint32_t CNetElementMgr::WaitForEvent() {
-    if (!m_bReadSet && !m_bWriteSet && !m_bExpSet) {
-        return 0;
-    }
+size_t CNetElementMgr::BuildPollSet() {
     // One poll entry per distinct handle, with the interests of the sets that hold it.
     m_pollFds.clear();
     ACE_HANDLE maxHandle = m_readSet.max_set();
@@ -165,6 +162,9 @@ uint32_t CNetElementMgr::WaitForEvent() {
     }
     if (m_expSet.max_set() > maxHandle) {
         maxHandle = m_expSet.max_set();
+    }
+    if (maxHandle < 0) {
+        return 0;
     }
     if (m_pollSlot.size() < static_cast<size_t>(maxHandle) + 1) {
         m_pollSlot.resize(static_cast<size_t>(maxHandle) + 1, -1);
@@ -189,7 +189,51 @@ uint32_t CNetElementMgr::WaitForEvent() {
     addSet(m_readSet, m_bReadSet, POLLIN | POLLRDNORM | POLLRDBAND);
     addSet(m_writeSet, m_bWriteSet, POLLOUT | POLLWRNORM | POLLWRBAND);
     addSet(m_expSet, m_bExpSet, POLLPRI);
+    return m_pollFds.size();
+}
 
+void CNetElementMgr::ClearPollSlots() {
+    for (const struct pollfd& pfd : m_pollFds) {
+        if (pfd.fd >= 0 && static_cast<size_t>(pfd.fd) < m_pollSlot.size()) {
+            m_pollSlot[static_cast<size_t>(pfd.fd)] = -1;
+        }
+    }
+}
+
+bool CNetElementMgr::WaitIdle(int wakeHandle, unsigned ms) {
+    RegisterHandle();
+    bool buffered = false;
+    {
+        Guard guard(m_mutex);
+        for (auto& entry : m_mapElement) {
+            if (entry.second != nullptr && entry.second->HasBufferedInput()) {
+                buffered = true;
+                break;
+            }
+        }
+    }
+    if (!buffered) {
+        BuildPollSet();
+        ClearPollSlots();
+        if (wakeHandle >= 0) {
+            struct pollfd pfd;
+            pfd.fd = wakeHandle;
+            pfd.events = POLLIN;
+            pfd.revents = 0;
+            m_pollFds.push_back(pfd);
+        }
+        // An interrupted wait just ends early: the next pass looks again.
+        (void)::poll(m_pollFds.data(), static_cast<nfds_t>(m_pollFds.size()), static_cast<int>(ms));
+    }
+    DeregisterHandle();
+    return true;
+}
+
+uint32_t CNetElementMgr::WaitForEvent() {
+    if (!m_bReadSet && !m_bWriteSet && !m_bExpSet) {
+        return 0;
+    }
+    BuildPollSet();
     int rc = ::poll(m_pollFds.data(), static_cast<nfds_t>(m_pollFds.size()), 0);
 
     // The sets come back holding only the ready handles.
@@ -200,8 +244,8 @@ uint32_t CNetElementMgr::WaitForEvent() {
     for (int i = 0; i < 3; ++i) {
         ready[i].clear();
     }
+    ClearPollSlots();
     for (const struct pollfd& pfd : m_pollFds) {
-        m_pollSlot[static_cast<size_t>(pfd.fd)] = -1;
         if (rc <= 0 || pfd.revents == 0 || (pfd.revents & POLLNVAL) != 0) {
             continue;
         }

@@ -116,6 +116,7 @@ CTCPServer::CTCPServer()
 void CTCPServer::SetStartupCancelCheck(StartupCancelCheck check) { g_startupCancel.store(check); }
 
 CTCPServer::~CTCPServer() {
+    DropHandshakes();
     if (m_pServerSSLCtx != nullptr) {
         SSL_CTX_free(m_pServerSSLCtx);
         m_pServerSSLCtx = nullptr;
@@ -143,6 +144,7 @@ int CTCPServer::HandleCmd(CCmd* cmd) {
 
 uint32_t CTCPServer::Routing() {
     uint32_t count = DoLinksRouting();
+    count += DoHandshakes();
     count += DoAccept();
     m_bAcceptReadable = false;
     m_bAcceptError = false;
@@ -179,6 +181,7 @@ void CTCPServer::Setdown() {
         m_Acceptor.close();
     }
     m_Acceptor.set_handle(ACE_INVALID_HANDLE);
+    DropHandshakes();
     INetElement::Setdown();
 }
 
@@ -188,6 +191,15 @@ void CTCPServer::RegisterHandle(CNetHandleSet& readSet, CNetHandleSet& writeSet,
     if (h != ACE_INVALID_HANDLE) {
         readSet.set_bit(h);
         expSet.set_bit(h);
+    }
+    for (const stPendingHandshake& pending : m_pendingHandshakes) {
+        ACE_HANDLE fd = pending.pLink->GetHandle();
+        if (pending.bWantWrite) {
+            writeSet.set_bit(fd);
+        } else {
+            readSet.set_bit(fd);
+        }
+        expSet.set_bit(fd);
     }
 }
 
@@ -231,6 +243,12 @@ uint32_t CTCPServer::DoAccept() {
     link->m_sockStream.set_handle(fd);
     ACE_INET_Addr peer(&peerSock, static_cast<int>(peerLen));
     const std::string peerText = netutil::HostText(peer);
+    // The addresses first: every line about this connection, a refusal's too, names them.
+    link->m_peerAddr = peer;
+    ACE_INET_Addr local;
+    if (link->m_sockStream.get_local_addr(local) == 0) {
+        link->m_localAddr = local;
+    }
     NET_LOG_INFO("accept tcp link", "local=%s, $peer=%s:%d", netutil::AddrText(m_localAddr).c_str(), peerText.c_str(),
                  peer.get_port_number());
 
@@ -251,10 +269,9 @@ uint32_t CTCPServer::DoAccept() {
         if (CheckIPValidated(peerText.c_str())) {
             link->m_bNoSSL = true;
         } else {
-            if (!ServerSSLConnect(link)) {
-                return 1;
-            }
-            link->m_bNoSSL = false;
+            // The link is opened once its handshake completes (DoHandshakes).
+            ServerSSLConnect(link);
+            return 1;
         }
     } else {
         bool emptyList;
@@ -271,17 +288,17 @@ uint32_t CTCPServer::DoAccept() {
         }
     }
 
-    link->m_peerAddr = peer;
-    ACE_INET_Addr local;
-    if (link->m_sockStream.get_local_addr(local) == 0) {
-        link->m_localAddr = local;
-    }
+    FinishAccept(link);
+    return 1;
+}
+
+void CTCPServer::FinishAccept(ILink*& link) {
+    const std::string linkId = link->m_strLinkID;
     link->Open();
     if (!AddLink(linkId, link)) {
         NET_LOG_ERR("duplicated link id", "$link_id=%s", linkId.c_str());
         RefuseLink(link);
     }
-    return 1;
 }
 
 bool CTCPServer::CheckIPValidated(const char* pszClientIP) {
@@ -387,9 +404,9 @@ void CTCPServer::DelInValidIP(const std::string& address) {
 
 // ---- TLS ----
 
-bool CTCPServer::ServerSSLConnect(ILink*& link) {
+void CTCPServer::ServerSSLConnect(ILink*& link) {
     if (link == nullptr) {
-        return false;
+        return;
     }
     if (!m_bHasTryToInitCtx) {
         m_bHasTryToInitCtx = true;
@@ -397,15 +414,26 @@ bool CTCPServer::ServerSSLConnect(ILink*& link) {
     }
     ACE_HANDLE fd = link->GetHandle();
     netutil::SetSocketTimeouts(fd, kHandshakeTimeoutMs);
+    // The handshake never blocks the thread: each step takes what the socket holds.
+    netutil::SetNonBlocking(fd, true);
     SSL* ssl = CreateServerSSL(fd);
     if (ssl == nullptr) {
         link->Close();
         DeleteLinkObj(link);
         NET_LOG_ERR("create server ssl obj fail", "%s", "");
-        return false;
+        return;
     }
-    link->SetSSL(ssl);
-    return true;
+    stPendingHandshake pending;
+    pending.pLink = link;
+    pending.pSSL = ssl;
+    pending.bWantWrite = false;
+    pending.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(HANDSHAKE_LIMIT_MS);
+    link = nullptr;
+    m_pendingHandshakes.push_back(pending);
+    // The client's first flight is usually there already.
+    if (StepHandshake(m_pendingHandshakes.back()) != HANDSHAKE_AGAIN) {
+        m_pendingHandshakes.pop_back();
+    }
 }
 
 SSL* CTCPServer::CreateServerSSL(ACE_HANDLE handle) {
@@ -423,26 +451,97 @@ SSL* CTCPServer::CreateServerSSL(ACE_HANDLE handle) {
         SSL_free(ssl);
         return nullptr;
     }
+    return ssl;
+}
+
+CTCPServer::enHandshakeStep CTCPServer::StepHandshake(stPendingHandshake& pending) {
     int rc;
+    int sslErr = SSL_ERROR_NONE;
     {
         netutil::SigPipeGuard guard;
         ERR_clear_error();
-        rc = SSL_accept(ssl);
+        rc = SSL_accept(pending.pSSL);
+        if (rc != 1) {
+            sslErr = SSL_get_error(pending.pSSL, rc);
+        }
     }
     if (rc != 1) {
+        if (sslErr == SSL_ERROR_WANT_READ || sslErr == SSL_ERROR_WANT_WRITE) {
+            pending.bWantWrite = sslErr == SSL_ERROR_WANT_WRITE;
+            return HANDSHAKE_AGAIN;
+        }
         NET_LOG_ERR("CreateServerSSL Fail", "%s", "SSL_accept faild");
-        SSL_free(ssl);
-        return nullptr;
+        FailHandshake(pending);
+        return HANDSHAKE_FAILED;
     }
-    const SSL_CIPHER* cipher = SSL_get_current_cipher(ssl);
+    const SSL_CIPHER* cipher = SSL_get_current_cipher(pending.pSSL);
     const char* name = cipher != nullptr ? SSL_CIPHER_get_name(cipher) : nullptr;
     if (name == nullptr) {
         NET_LOG_ERR("CreateServerSSL Fail", "%s", "SSL_get_cipher faild");
-        SSL_free(ssl);
-        return nullptr;
+        FailHandshake(pending);
+        return HANDSHAKE_FAILED;
     }
     NET_LOG_INFO("CreateServerSSL successful", "SSL connection using %s", name);
-    return ssl;
+    ILink* link = pending.pLink;
+    link->SetSSL(pending.pSSL);
+    link->m_bNoSSL = false;
+    pending.pLink = nullptr;
+    pending.pSSL = nullptr;
+    FinishAccept(link);
+    return HANDSHAKE_DONE;
+}
+
+void CTCPServer::FailHandshake(stPendingHandshake& pending) {
+    if (pending.pSSL != nullptr) {
+        SSL_free(pending.pSSL);
+        pending.pSSL = nullptr;
+    }
+    if (pending.pLink != nullptr) {
+        pending.pLink->Close();
+        DeleteLinkObj(pending.pLink);
+    }
+    NET_LOG_ERR("create server ssl obj fail", "%s", "");
+}
+
+uint32_t CTCPServer::DoHandshakes() {
+    uint32_t work = 0;
+    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    for (auto it = m_pendingHandshakes.begin(); it != m_pendingHandshakes.end();) {
+        stPendingHandshake& pending = *it;
+        const ACE_HANDLE fd = pending.pLink->GetHandle();
+        const bool ready = PollExpEvent(fd) || (pending.bWantWrite ? PollWriteEvent(fd) : PollReadEvent(fd));
+        enHandshakeStep step = HANDSHAKE_AGAIN;
+        if (ready) {
+            ++work;
+            step = StepHandshake(pending);
+        }
+        if (step == HANDSHAKE_AGAIN && now >= pending.deadline) {
+            NET_LOG_ERR("CreateServerSSL Fail", "%s", "SSL_accept faild");
+            KEP_LOGLINE_WARN("tls handshake time-out", "peer=%s, limit=%d ms",
+                             netutil::AddrText(pending.pLink->m_peerAddr).c_str(), HANDSHAKE_LIMIT_MS);
+            FailHandshake(pending);
+            step = HANDSHAKE_FAILED;
+        }
+        if (step == HANDSHAKE_AGAIN) {
+            ++it;
+        } else {
+            it = m_pendingHandshakes.erase(it);
+        }
+    }
+    return work;
+}
+
+void CTCPServer::DropHandshakes() {
+    for (stPendingHandshake& pending : m_pendingHandshakes) {
+        if (pending.pSSL != nullptr) {
+            SSL_free(pending.pSSL);
+        }
+        if (pending.pLink != nullptr) {
+            pending.pLink->Close();
+            DeleteLinkObj(pending.pLink);
+        }
+    }
+    m_pendingHandshakes.clear();
 }
 
 bool CTCPServer::InitServerSSLCtx() {

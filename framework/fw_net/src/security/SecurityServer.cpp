@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <new>
 
 #include "AES.h"
@@ -68,6 +69,7 @@ CSecurityServer::CSecurityServer(VESK::CRSA_Key* pRSAKey)
       m_pRSAKey(pRSAKey != nullptr ? pRSAKey : VESK::CRSA_Key::GetInstance()),
       m_pRSAPriKey(nullptr),
       m_pRSAPubKeyInfo(nullptr),
+      m_ullRnsDropped(0),
       m_iVersion(0),
       m_pChannel(nullptr),
       m_pfnClock(nullptr) {}
@@ -96,6 +98,7 @@ CSecurityServer::~CSecurityServer() {
     {
         std::lock_guard<std::mutex> oRnsGuard(m_rnsMutex);
         m_mapRns.clear();
+        m_lstRnsOrder.clear();
     }
 }
 
@@ -117,6 +120,38 @@ size_t CSecurityServer::GetExchangeKeyCount() {
 size_t CSecurityServer::GetRnsCount() {
     std::lock_guard<std::mutex> oGuard(m_rnsMutex);
     return m_mapRns.size();
+}
+
+uint64_t CSecurityServer::GetRnsDropCount() {
+    std::lock_guard<std::mutex> oGuard(m_rnsMutex);
+    return m_ullRnsDropped;
+}
+
+void CSecurityServer::EraseRns(std::map<std::string, RnsEntry>::iterator it) {
+    m_lstRnsOrder.erase(it->second.itOrder);
+    m_mapRns.erase(it);
+}
+
+void CSecurityServer::FileRns(const std::string& strTransNo, const std::string& strRns) {
+    auto it = m_mapRns.find(strTransNo);
+    if (it != m_mapRns.end()) {
+        EraseRns(it);
+    } else if (m_mapRns.size() >= RNS_TABLE_MAX) {
+        // Full: the oldest filing goes (its exchange, if it still comes, fails).
+        EraseRns(m_mapRns.find(m_lstRnsOrder.front()));
+        ++m_ullRnsDropped;
+        if ((m_ullRnsDropped & (m_ullRnsDropped - 1)) == 0) {
+            KEP_LOGLINE_WARN("security server RNS table full", "oldest dropped, table size=%lu, dropped so far=%llu",
+                             static_cast<unsigned long>(RNS_TABLE_MAX),
+                             static_cast<unsigned long long>(m_ullRnsDropped));
+        }
+    }
+    m_lstRnsOrder.push_back(strTransNo);
+    RnsEntry tEntry;
+    tEntry.strRns = strRns;
+    tEntry.llTime = Now();
+    tEntry.itOrder = std::prev(m_lstRnsOrder.end());
+    m_mapRns[strTransNo] = tEntry;
 }
 
 bool CSecurityServer::Init() {
@@ -250,7 +285,7 @@ int CSecurityServer::HandlePublicKeyRequestImplement(CCmd* pCmd) {
             memset_s(szRns, sizeof(szRns), 0, sizeof(szRns));
             if (bOk && !strRns.empty()) {
                 std::lock_guard<std::mutex> oGuard(m_rnsMutex);
-                m_mapRns[pCmd->GetTransID()] = RnsEntry(strRns, Now());
+                FileRns(pCmd->GetTransID(), strRns);
             }
 
             if (bOk && !oAnswer.AddDeclaration("1.0", "UTF-8", "")) {
@@ -433,7 +468,7 @@ int CSecurityServer::ParseReqExchangeKeyXml(VESK::CXml& oXml, std::string& strTr
                 KEYX_DEBUG("Security_Server ParseReqExchangeKeyXml fail:Can not find ");
                 return 1;
             }
-            strRns = it->second.first;
+            strRns = it->second.strRns;
         }
         m_iVersion = iClientVersion;
         const int iIterations = ServerIterations(iClientVersion);
@@ -477,8 +512,9 @@ void CSecurityServer::RemoveTimeoutExchangeKey() {
     }
     std::lock_guard<std::mutex> oGuard(m_rnsMutex);
     for (auto it = m_mapRns.begin(); it != m_mapRns.end();) {
-        if (it->second.second <= llLimit) {
-            it = m_mapRns.erase(it);
+        if (it->second.llTime <= llLimit) {
+            auto itErase = it++;
+            EraseRns(itErase);
         } else {
             ++it;
         }

@@ -4,6 +4,7 @@
 #include "NetElementMgr.h"
 #include "NetTCPClient.h"
 #include "NetTCPServer.h"
+#include "Thread.h"
 #include "net_test_support.h"
 
 #include "kep_test_util.h"
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <vector>
 
 using namespace BP;
@@ -256,3 +258,46 @@ TEST(ElementMgrTest, DescriptorsAbove1023AreServed) {
 }
 
 }  // namespace
+
+// A communication thread whose pass found nothing waits on its sockets and on
+// its command queue: with an idle time far beyond the test's limits, a
+// connection, its bytes and a queued send command are each served at once.
+TEST(CommuThreadWait, SocketsAndCommandsEndTheIdleWait) {
+    const uint16_t port = static_cast<uint16_t>(kep::test::freeTcpPort());
+    auto registry = std::make_shared<ProtoRegistry>();
+    CNetElementMgr* mgr = new CNetElementMgr();
+    CTCPServer* server = new CTCPServer();
+    server->SetType(31);
+    server->SetLinkCreater(new TestLinkCreater(registry));
+    server->SetElementManger(mgr);
+    server->SetLocalAddr(ACE_INET_Addr(port, "127.0.0.1"));
+    ASSERT_TRUE(server->Startup());
+    ASSERT_TRUE(mgr->AddElement(31, server));
+    CCommuService* service = new CCommuService();
+    service->SetServiceID(1);
+    service->SetElementMgr(mgr);
+    std::unique_ptr<CThread> thread(new CThread());
+    thread->SetIsCommuThread(true);
+    thread->SetIdleTime(600000);
+    ASSERT_EQ(0, thread->AddService(service));
+    ASSERT_EQ(0, thread->open("commu-wait", true));
+
+    const int fd = ConnectRaw(port);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(Pump({}, [&] { return registry->Count() == 1 && registry->At(0)->Opens() == 1; }));
+    ASSERT_EQ(5, ::send(fd, "hello", 5, 0));
+    ASSERT_TRUE(Pump({}, [&] { return registry->At(0)->Received() == "hello"; }));
+
+    // A send command for every link of the element (no link id).
+    CCmd* cmd = new CCmd();
+    cmd->SetCmdType(CMD_SEND);
+    cmd->SetNetElemType(31);
+    cmd->SetServiceID(1);
+    cmd->CopyMsgBlockData("world", 5);
+    ASSERT_EQ(0, thread->Notify(cmd));
+    EXPECT_EQ("world", ReadRaw(fd, 5000));
+
+    // Closing wakes the waiting thread too.
+    thread->close();
+    ::close(fd);
+}

@@ -20,7 +20,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <thread>
 
 using namespace BP;
 using namespace nettest;
@@ -322,6 +325,115 @@ TEST_F(TlsFixture, RefusedServerCertificateAnswersTheSyncCreate) {
     commu->close();
     CNetElemenThreadMgr::instance().Close();
     delete commu;
+}
+
+// A client that sends the start of a TLS record and then one byte at a time
+// holds only its own connection: a working TLS link on the same server goes
+// on, and the trickling one is dropped at the handshake limit, its address
+// named in the log.
+TEST_F(TlsFixture, TricklingHandshakeHoldsOnlyItsOwnConnection) {
+    StartServer();
+    testing::internal::CaptureStderr();
+    const int trickler = ConnectRaw(port);
+    ASSERT_GE(trickler, 0);
+    std::atomic<bool> stop(false);
+    std::thread sender([&] {
+        // A 256-byte handshake record holding a 252-byte client hello, then its body byte by byte.
+        const char start[] = {0x16, 0x03, 0x01, 0x01, 0x00, 0x01, 0x00, 0x00, static_cast<char>(0xFC)};
+        (void)::send(trickler, start, sizeof(start), MSG_NOSIGNAL);
+        for (int i = 0; i < 60 && !stop.load(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            (void)::send(trickler, "\x03", 1, MSG_NOSIGNAL);
+        }
+    });
+
+    CNetElementMgr mgr;
+    CTCPClient* client = MakeTlsClient(mgr);
+    mgr.AddElement(20, client);
+    ILink* link = AddClientLink(client, "tls", "127.0.0.1", port);
+    ASSERT_TRUE(Pump({&mgr}, [&] { return link->m_enLinkState == LSTATE_OPEN; }));
+    // The server's protocol objects: the trickler's first, the working link's second.
+    std::string expected;
+    for (int i = 0; i < 20; ++i) {
+        const std::string message = "round " + std::to_string(i) + ";";
+        SendText(link, message);
+        expected += message;
+        ASSERT_TRUE(Pump({&mgr}, [&] { return serverReg->Count() == 2 && serverReg->At(1)->Received() == expected; }));
+    }
+    // All of it while the trickler was still being served.
+    char byte = 0;
+    EXPECT_EQ(-1, ::recv(trickler, &byte, 1, MSG_DONTWAIT));
+    EXPECT_EQ(EAGAIN, errno);
+
+    EXPECT_TRUE(WaitClosed(trickler, 10000));
+    stop.store(true);
+    sender.join();
+    ::close(trickler);
+    serverPump.reset();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, log.find("tls handshake time-out")) << log;
+    const size_t close = log.find("tcp link close");
+    ASSERT_NE(std::string::npos, close) << log;
+    EXPECT_NE(std::string::npos, log.find("peer=127.0.0.1:", close)) << log;
+    EXPECT_EQ(std::string::npos, log.find("0.0.0.0:0")) << log;
+    EXPECT_EQ(std::string::npos, log.find("IPv6")) << log;
+    // The working link is still open.
+    EXPECT_EQ(LSTATE_OPEN, link->m_enLinkState);
+    EXPECT_EQ(1u, server->GetLinkCount());
+    EXPECT_EQ(0u, server->GetPendingHandshakeCount());
+}
+
+// Bytes already decrypted into a TLS session do not show on the socket: while
+// a link holds some, the idle wait of its thread does not block.
+TEST_F(TlsFixture, IdleWaitReturnsAtOnceWhileDecryptedBytesWait) {
+    CNetElementMgr mgr;
+    CTCPServer* tlsServer = new CTCPServer();
+    tlsServer->SetType(11);
+    TestLinkCreater* serverCreater = new TestLinkCreater(serverReg, 16);  // reads 16 bytes at a time
+    serverCreater->SetSecuritySocket(true);
+    serverCreater->SetPriPemFileKey(kKeyText);
+    tlsServer->SetLinkCreater(serverCreater);
+    tlsServer->SetElementManger(&mgr);
+    tlsServer->SetLocalAddr(ACE_INET_Addr(port, "127.0.0.1"));
+    ASSERT_TRUE(tlsServer->Startup());
+    mgr.AddElement(11, tlsServer);
+    // The client's handshake blocks its own thread: the server runs in another meanwhile.
+    std::unique_ptr<PumpThread> pump(new PumpThread(&mgr));
+    CNetElementMgr clientMgr;
+    CTCPClient* client = MakeTlsClient(clientMgr);
+    clientMgr.AddElement(20, client);
+    ILink* link = AddClientLink(client, "tls", "127.0.0.1", port);
+    ASSERT_TRUE(Pump({&clientMgr}, [&] {
+        return link->m_enLinkState == LSTATE_OPEN && serverReg->Count() == 1 && serverReg->At(0)->Opens() == 1;
+    }));
+    pump.reset();
+
+    SendText(link, std::string(1000, 'p'));  // one record
+    ASSERT_TRUE(Pump({&mgr}, [&] { return !serverReg->At(0)->Received().empty(); }));
+    ASSERT_TRUE(tlsServer->HasBufferedInput());
+    auto waited = std::async(std::launch::async, [&] { return mgr.WaitIdle(-1, 600000); });
+    ASSERT_EQ(std::future_status::ready, waited.wait_for(std::chrono::seconds(20)));
+    EXPECT_TRUE(waited.get());
+    ASSERT_TRUE(Pump({&mgr}, [&] { return serverReg->At(0)->Received().size() == 1000; }));
+    EXPECT_FALSE(tlsServer->HasBufferedInput());
+}
+
+// A refused handshake is logged with the peer's address.
+TEST_F(TlsFixture, RefusedHandshakeNamesThePeer) {
+    StartServer();
+    testing::internal::CaptureStderr();
+    std::string out;
+    EXPECT_NE(0, SClient({"-tls1_3"}, out)) << out;
+    EXPECT_TRUE(Pump({}, [&] { return serverReg->Count() == 1 && serverReg->At(0)->Closes() == 1; }));
+    serverPump.reset();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, log.find("SSL_accept faild")) << log;
+    const size_t close = log.find("tcp link close");
+    ASSERT_NE(std::string::npos, close) << log;
+    EXPECT_NE(std::string::npos, log.find("peer=127.0.0.1:", close)) << log;
+    EXPECT_EQ(std::string::npos, log.find("0.0.0.0:0")) << log;
+    EXPECT_EQ(std::string::npos, log.find("IPv6")) << log;
+    EXPECT_EQ(0u, server->GetLinkCount());
 }
 
 }  // namespace

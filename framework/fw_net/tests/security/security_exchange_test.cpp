@@ -962,3 +962,30 @@ TEST_F(SecurityExchange, NewPublicKeyAnswerReplacesTheOldVersions) {
     EXPECT_FALSE(HasElem(XmlOf(m_oChannel.requests.back().strBytes), "RNC"));
     EXPECT_EQ(ClientFingerprint(m_oClient), ServerFingerprint(m_oServer, m_oClient.GetSecurityDataTransID()));
 }
+
+// A flood of public-key requests fills the RNS table only up to its bound:
+// each new number beyond it drops the oldest, a number filed again drops
+// nothing, and exchanges keep working.
+TEST_F(SecurityExchange, PublicKeyFloodKeepsTheRnsTableBounded) {
+    const size_t uiFlood = BP::CSecurityServer::RNS_TABLE_MAX + 50;
+    for (size_t i = 0; i < uiFlood; ++i) {
+        const std::string strTrans = "F-" + std::to_string(i);
+        ASSERT_EQ(Send(ZORV_GET_PUBKEY_REQ, strTrans, Message(0x0A00, strTrans.c_str(), PubKeyXml("3"))), 0);
+    }
+    EXPECT_EQ(m_oServer.GetRnsCount(), BP::CSecurityServer::RNS_TABLE_MAX);
+    EXPECT_EQ(m_oServer.GetRnsDropCount(), 50u);
+
+    const std::string strLast = "F-" + std::to_string(uiFlood - 1);
+    ASSERT_EQ(Send(ZORV_GET_PUBKEY_REQ, strLast, Message(0x0A00, strLast.c_str(), PubKeyXml("3"))), 0);
+    EXPECT_EQ(m_oServer.GetRnsCount(), BP::CSecurityServer::RNS_TABLE_MAX);
+    EXPECT_EQ(m_oServer.GetRnsDropCount(), 50u);
+
+    ASSERT_EQ(Exchange(), 0);
+    EXPECT_EQ(m_oServer.GetExchangeKeyCount(), 1u);
+    EXPECT_EQ(m_oServer.GetRnsDropCount(), 51u);
+
+    // A sweep empties the table as before.
+    g_llNow += 60;
+    m_oServer.RemoveTimeoutExchangeKey();
+    EXPECT_EQ(m_oServer.GetRnsCount(), 0u);
+}

@@ -29,6 +29,7 @@ IProtocol* CZORVLinkCreater::BuildProtocol() {
     pProtocol->SetHeartbeatInterval(m_uiHeartBeat);
     pProtocol->SetTimeout(m_uiTimeout);
     pProtocol->SetBufferSize(m_uiBufferSize);
+    pProtocol->SetMaxBodySize(m_uiMaxBodySize);
     pProtocol->SetAuthType(m_enAuthType);
     pProtocol->SetAuthKey(m_strAuthKey);
     pProtocol->SetAuthKeyIv(m_strAuthKeyIv);

@@ -46,6 +46,8 @@ const uint32_t kDigestHexSize = 65;
 const size_t kLinkIdMax = 40;
 const uint16_t kRspOffset = 0x9000;
 const size_t kHugeMessage = 1048576;
+// Missing body bytes from which a read goes straight into the message block.
+const uint32_t kDirectReadMin = 65536;
 // Types of the framework's internal notices: never valid from a link.
 const uint16_t kInternalNoticeFirst = 0x8000;
 const uint16_t kInternalNoticeLast = 0x8FFF;
@@ -180,6 +182,8 @@ void CZORVP::SetBufferSize(uint32_t uiBytes) {
     m_uiBufferSize = uiBytes < 2 * ZORV_HEADER_LENGTH ? ZORV_DEFAULT_BUFFER_SIZE : uiBytes;
 }
 
+void CZORVP::SetMaxBodySize(uint32_t uiBytes) { m_uiMaxBodySize = uiBytes == 0 ? ZORV_DEFAULT_MAX_BODY_SIZE : uiBytes; }
+
 void CZORVP::ClearFailureTable() { CLoginFailureTable::Instance().Clear(); }
 
 // ---------------------------------------------------------------- outside services
@@ -220,6 +224,7 @@ void CZORVP::ReleaseMsgBlock() {
         DeleteMsgBlock(m_pMsgBlock);
     }
     m_uiMissingBytes = 0;
+    m_uiSkipBytes = 0;
 }
 
 void CZORVP::FreeBuffer() {
@@ -454,8 +459,16 @@ int CZORVP::NotifyRecv() {
         Reset();
         return 1;
     }
-    uint32_t uiFree = m_uiBufferSize - m_uiDataStart - m_uiDataLength;
-    int iRead = m_pILink->Recv(m_pBuffer + m_uiDataStart + m_uiDataLength, uiFree);
+    // A large body still missing, with nothing buffered, is read straight into
+    // its block: the one copy out of the socket.
+    const bool bIntoBlock = m_pMsgBlock != nullptr && m_uiDataLength == 0 && m_uiMissingBytes >= kDirectReadMin;
+    char* pInto = bIntoBlock ? m_pMsgBlock->wr_ptr() : m_pBuffer + m_uiDataStart + m_uiDataLength;
+    uint32_t uiFree = bIntoBlock ? m_uiMissingBytes : m_uiBufferSize - m_uiDataStart - m_uiDataLength;
+    if (!bIntoBlock && m_pMsgBlock == nullptr && uiFree > kDirectReadMin) {
+        // Ahead of a header, a read stops short of a large body, which then comes straight in.
+        uiFree = kDirectReadMin;
+    }
+    int iRead = m_pILink->Recv(pInto, uiFree);
     ZORV_LOG_DEBUG("Recved message end. Massage Length: %d", iRead);
     if (!m_bLinkOpen || m_pBuffer == nullptr) {
         ZORV_LOG_ERR("zorv recv data fail, link is closed", "linkid=%s", GetLinkIdText().c_str());
@@ -464,6 +477,11 @@ int CZORVP::NotifyRecv() {
     if (iRead <= 0) {
         ZORV_LOG_ERR("zorv recv data fail", "linkid=%s, length=%d", GetLinkIdText().c_str(), iRead);
         return 1;
+    }
+    if (bIntoBlock) {
+        m_pMsgBlock->wr_ptr(static_cast<size_t>(iRead));
+        m_uiMissingBytes -= static_cast<uint32_t>(iRead);
+        return ProcessRecvData();
     }
     m_uiDataLength += static_cast<uint32_t>(iRead);
     return ProcessRecvData();
@@ -480,8 +498,9 @@ int CZORVP::BufPosTurnToBegin() {
     return 0;
 }
 
-int CZORVP::CheckIncomingHeader(const char* pszHeader, uint32_t uiPacketLength, bool& bStop) {
+int CZORVP::CheckIncomingHeader(const char* pszHeader, uint32_t uiPacketLength, bool& bStop, bool& bSkip) {
     bStop = false;
+    bSkip = false;
     uint16_t usiType = 0;
     (void)CZorvMsgBase::DecodeMsgType(pszHeader, static_cast<int>(ZORV_HEADER_LENGTH), &usiType);
     if (m_iLoginState != LOGIN_OK) {
@@ -489,7 +508,7 @@ int CZORVP::CheckIncomingHeader(const char* pszHeader, uint32_t uiPacketLength, 
         // each no larger than its own form.
         uint32_t uiMax = 0;
         if (usiType == ZORV_BP_REGISTER_REQ || usiType == ZORV_BP_REGISTER_RSP) {
-            uiMax = ZORV_REGISTER_MAX_LENGTH;
+            uiMax = ZORV_REGISTER_FRAME_MAX;
         } else if (usiType == ZORV_KEEPALIVE_REQ || usiType == ZORV_KEEPALIVE_RSP) {
             uiMax = ZORV_HEADER_LENGTH;
         } else {
@@ -519,6 +538,14 @@ int CZORVP::CheckIncomingHeader(const char* pszHeader, uint32_t uiPacketLength, 
         bStop = true;
         return 1;
     }
+    // Nothing is allocated for a body above the configured limit: its bytes are
+    // skipped as they come, and the stream stays in step.
+    if (uiPacketLength - ZORV_HEADER_LENGTH > m_uiMaxBodySize) {
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "process recv ",
+                          "body of %u bytes above the limit of %u, message 0x%04x skipped, linkid=%s",
+                          uiPacketLength - ZORV_HEADER_LENGTH, m_uiMaxBodySize, usiType, GetLinkIdText().c_str());
+        bSkip = true;
+    }
     return 0;
 }
 
@@ -532,6 +559,16 @@ int CZORVP::ProcessRecvData() {
         return 1;
     }
     for (;;) {
+        if (m_uiSkipBytes > 0) {
+            uint32_t uiTaken = std::min(m_uiSkipBytes, m_uiDataLength);
+            m_uiSkipBytes -= uiTaken;
+            m_uiDataLength -= uiTaken;
+            m_uiDataStart = m_uiDataLength == 0 ? 0 : m_uiDataStart + uiTaken;
+            if (m_uiSkipBytes > 0) {
+                return 0;
+            }
+            continue;
+        }
         if (m_pMsgBlock != nullptr) {
             if (m_uiDataLength < m_uiMissingBytes) {
                 if (m_uiDataLength > 0) {
@@ -577,9 +614,16 @@ int CZORVP::ProcessRecvData() {
             return 1;
         }
         bool bStop = false;
-        int iRet = CheckIncomingHeader(pszHeader, uiPacketLength, bStop);
+        bool bSkip = false;
+        int iRet = CheckIncomingHeader(pszHeader, uiPacketLength, bStop, bSkip);
         if (bStop) {
             return iRet;
+        }
+        if (bSkip) {
+            m_uiDataStart += ZORV_HEADER_LENGTH;
+            m_uiDataLength -= ZORV_HEADER_LENGTH;
+            m_uiSkipBytes = uiPacketLength - ZORV_HEADER_LENGTH;
+            continue;
         }
         m_pMsgBlock = NewMsgBlock(uiPacketLength);
         if (m_pMsgBlock == nullptr) {
@@ -601,9 +645,12 @@ bool CZORVP::UnZipMsgBlock(ACE_Message_Block*& pBlock) {
     }
     ZORV_LOG_DEBUG("un zip msg block begin");
     uint32_t uiBodyLength = static_cast<uint32_t>(pBlock->length()) - ZORV_HEADER_LENGTH;
-    // Before log-on only a register body can come in: its inflated form is bounded by that.
-    uint32_t uiLimit =
-        m_iLoginState == LOGIN_OK ? ZORV_MAX_INFLATED_LENGTH : ZORV_REGISTER_MAX_LENGTH - ZORV_HEADER_LENGTH + 1;
+    // The inflated body is bounded like a plain one: by the configured body size
+    // after log-on, by the register form before.
+    uint32_t uiLimit = ZORV_REGISTER_FRAME_MAX - ZORV_HEADER_LENGTH + 1;
+    if (m_iLoginState == LOGIN_OK) {
+        uiLimit = m_uiMaxBodySize < ZORV_MAX_INFLATED_LENGTH ? m_uiMaxBodySize + 1 : ZORV_MAX_INFLATED_LENGTH;
+    }
     uint32_t uiNeed = 0;
     bool bTry = VESK::CCompression::GetUnZipBufferLength(pBase + ZORV_HEADER_LENGTH, uiBodyLength, uiNeed);
     bool bBelow = uiNeed < uiLimit;
@@ -762,7 +809,16 @@ int CZORVP::SendRequest(const char* pMsg, uint32_t uiLen, bool bCompress, bool b
             return 1;
         }
     }
-    uint32_t uiSendLength = bCompress ? ZORV_HEADER_LENGTH + uiZipLength : uiLen;
+    if (!bCompress) {
+        // The body goes to the link as it is; only the header is copied (bit 0 cleared).
+        char szHeader[ZORV_HEADER_LENGTH];
+        std::memcpy(szHeader, pMsg, ZORV_HEADER_LENGTH);
+        szHeader[kReserveOffset] = static_cast<char>(static_cast<unsigned char>(szHeader[kReserveOffset]) &
+                                                     static_cast<unsigned char>(~ZORV_RESERVE_COMPRESSED_BIT));
+        (void)m_pILink->SendParts(szHeader, ZORV_HEADER_LENGTH, pMsg + ZORV_HEADER_LENGTH, uiBodyLength, bUrgent);
+        return 0;
+    }
+    uint32_t uiSendLength = ZORV_HEADER_LENGTH + uiZipLength;
     char* pSend = new (std::nothrow) char[uiSendLength];
     if (pSend == nullptr) {
         ZORV_LOG_ERR("new buffer fail", "dst data buffer is null,packet length:%d", static_cast<int>(uiSendLength));
@@ -770,26 +826,18 @@ int CZORVP::SendRequest(const char* pMsg, uint32_t uiLen, bool bCompress, bool b
     }
     zorvmem::AddGeneral();
     std::memcpy(pSend, pMsg, ZORV_HEADER_LENGTH);
-    if (bCompress) {
-        uint32_t uiWritten = uiZipLength;
-        if (!VESK::CCompression::Zip(pMsg + ZORV_HEADER_LENGTH, uiBodyLength, pSend + ZORV_HEADER_LENGTH, uiWritten,
-                                     VESK::CCompression::DEFAULT_LEVEL) ||
-            uiWritten != uiZipLength) {
-            ZORV_LOG_ERR("zip file fail", "%s", "");
-            delete[] pSend;
-            zorvmem::SubGeneral();
-            return 1;
-        }
-        Write32At(pSend + kPacketLengthOffset, uiSendLength);
-        pSend[kReserveOffset] =
-            static_cast<char>(static_cast<unsigned char>(pSend[kReserveOffset]) | ZORV_RESERVE_COMPRESSED_BIT);
-    } else {
-        if (uiBodyLength > 0) {
-            std::memcpy(pSend + ZORV_HEADER_LENGTH, pMsg + ZORV_HEADER_LENGTH, uiBodyLength);
-        }
-        pSend[kReserveOffset] = static_cast<char>(static_cast<unsigned char>(pSend[kReserveOffset]) &
-                                                  static_cast<unsigned char>(~ZORV_RESERVE_COMPRESSED_BIT));
+    uint32_t uiWritten = uiZipLength;
+    if (!VESK::CCompression::Zip(pMsg + ZORV_HEADER_LENGTH, uiBodyLength, pSend + ZORV_HEADER_LENGTH, uiWritten,
+                                 VESK::CCompression::DEFAULT_LEVEL) ||
+        uiWritten != uiZipLength) {
+        ZORV_LOG_ERR("zip file fail", "%s", "");
+        delete[] pSend;
+        zorvmem::SubGeneral();
+        return 1;
     }
+    Write32At(pSend + kPacketLengthOffset, uiSendLength);
+    pSend[kReserveOffset] =
+        static_cast<char>(static_cast<unsigned char>(pSend[kReserveOffset]) | ZORV_RESERVE_COMPRESSED_BIT);
     (void)m_pILink->Send(pSend, uiSendLength, bUrgent);
     delete[] pSend;
     zorvmem::SubGeneral();
