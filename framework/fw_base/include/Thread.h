@@ -109,12 +109,21 @@ protected:
     virtual unsigned ProcessCmd();
     // Front command of the queue or null; sends resume notices when due.
     CCmd* GetQueueCmd();
+    // Up to `max` commands from the front of the queue, oldest first, in one
+    // lock; how many. Sends resume notices when due.
+    unsigned TakeQueueCmds(CCmd** cmds, unsigned max);
     void NotifyUpdateTime();
     // One attempt to open the thread's database connection (20 s rule).
     void ConnectDb();
 
 private:
+    // The task's own hooks, kept as ACE defines them (ACE calls close(0) when
+    // svc() returns); the thread is driven by open(name, spawn) and close().
+    int open(void* args) override { return ACE_Task<ACE_MT_SYNCH>::open(args); }
+    int close(u_long flags) override { return ACE_Task<ACE_MT_SYNCH>::close(flags); }
+
     void SendFluxControlWarn(bool warn, unsigned short level);
+    void SendResumeNotices(int left);
     void WarnLevelsUpTo(unsigned short level, int capacity, int count);
 
     unsigned m_uiTimeout = 0;
