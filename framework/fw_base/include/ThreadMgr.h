@@ -47,6 +47,9 @@ public:
     // Closes, deletes and erases every thread; each one leaves the element
     // table (CNetElemenThreadMgr) before it is deleted.
     void close();
+    // The same for every thread but `kept`, which stays filed (so that
+    // commands for it are still queued while the others go down).
+    void CloseOthers(const CThread* kept);
 
 private:
     CThreadMgr() = default;

@@ -171,17 +171,22 @@ void CThreadMgr::PrintSessionStatInfo() {
     }
 }
 
-void CThreadMgr::close() {
+void CThreadMgr::close() { CloseOthers(nullptr); }
+
+void CThreadMgr::CloseOthers(const CThread* kept) {
     // Each thread leaves the map before it is closed, so that a thread still
     // handling a command can reach the manager while it is awaited.
     for (;;) {
         CThread* thread = nullptr;
         {
             RGuard guard(m_mutex);
-            if (m_mapThread.empty()) {
+            ThreadMap::iterator it = m_mapThread.begin();
+            while (it != m_mapThread.end() && kept != nullptr && it->second == kept) {
+                ++it;
+            }
+            if (it == m_mapThread.end()) {
                 break;
             }
-            ThreadMap::iterator it = m_mapThread.begin();
             thread = it->second;
             m_mapThread.erase(it);
         }
