@@ -72,7 +72,10 @@ public:
         return *this;
     }
     ~CCmd() {
-        ReleaseMsgBlock();
+        // No lock: no other thread may reach a command being destroyed.
+        if (m_pMsgBlock != nullptr) {
+            DeleteMsgBlock(m_pMsgBlock);
+        }
         CountFrameworkObject(-1);
     }
 

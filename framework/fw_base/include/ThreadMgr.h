@@ -53,6 +53,7 @@ public:
 
 private:
     CThreadMgr() = default;
+    static CThreadMgr& MakeInstance();
     CThreadMgr(const CThreadMgr&) = delete;
     CThreadMgr& operator=(const CThreadMgr&) = delete;
 

@@ -114,12 +114,13 @@ int CCapabilityMgr::ChooseByLoad(unsigned reqId, stCapabilityInfo& info, bool& u
     }
     const Candidate* best = nullptr;
     unsigned bestPayload = 0;
+    const bool debug = KEP_LogDebugEnabled();
     if (count == 1) {
         // Nothing to compare: the load is read only for the debug line.
         best = &candidates[0];
         unchecked = true;
         const unsigned long threadId = static_cast<unsigned long>(best->threadId);
-        if (KEP_LogDebugEnabled() && CThreadMgr::instance().HasThread(threadId)) {
+        if (debug && CThreadMgr::instance().HasThread(threadId)) {
             CThreadMgr::instance().GetPayLoad(threadId, bestPayload);
         }
     }
@@ -144,8 +145,12 @@ int CCapabilityMgr::ChooseByLoad(unsigned reqId, stCapabilityInfo& info, bool& u
     info.strText.clear();
     info.threadID = best->threadId;
     info.iModuleType = best->moduleType;
-    CORE_LOG_DEBUG("Get capability by load, thread_id=[0x%0lX], thread_payload=%u, service_id=%u, msgType=[0x%04x]",
-                   static_cast<unsigned long>(best->threadId), bestPayload, best->serviceId, reqId);
+    if (debug) {
+        KEP_LogDebugLine(
+            __FILE__, __LINE__, __FUNCTION__,
+            "Get capability by load, thread_id=[0x%0lX], thread_payload=%u, service_id=%u, msgType=[0x%04x]",
+            static_cast<unsigned long>(best->threadId), bestPayload, best->serviceId, reqId);
+    }
     return 0;
 }
 

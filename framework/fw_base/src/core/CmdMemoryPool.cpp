@@ -2,6 +2,7 @@
 
 #include "Cmd.h"
 
+#include <atomic>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -22,6 +23,9 @@ namespace {
 struct Depot {
     std::mutex mutex;
     std::vector<void*> blocks;  // guarded by mutex
+    // blocks.size(), readable without the lock: an empty depot is passed by
+    // without locking it.
+    std::atomic<size_t> available{0};
 };
 
 Depot& TheDepot() {
@@ -50,6 +54,7 @@ void SpillBatch(Cache& cache) {
         std::lock_guard<std::mutex> guard(depot.mutex);
         if (depot.blocks.size() + CCmdMemoryPool::BATCH <= CCmdMemoryPool::DEPOT_MAX_BLOCKS) {
             depot.blocks.insert(depot.blocks.end(), cache.blocks + from, cache.blocks + cache.count);
+            depot.available.store(depot.blocks.size(), std::memory_order_relaxed);
             cache.count = from;
             return;
         }
@@ -64,6 +69,9 @@ void SpillBatch(Cache& cache) {
 // depot is empty.
 bool RefillBatch(Cache& cache) {
     Depot& depot = TheDepot();
+    if (depot.available.load(std::memory_order_relaxed) == 0) {
+        return false;
+    }
     std::lock_guard<std::mutex> guard(depot.mutex);
     if (depot.blocks.empty()) {
         return false;
@@ -74,6 +82,7 @@ bool RefillBatch(Cache& cache) {
         depot.blocks.pop_back();
         ++n;
     }
+    depot.available.store(depot.blocks.size(), std::memory_order_relaxed);
     return true;
 }
 

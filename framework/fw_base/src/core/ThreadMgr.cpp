@@ -21,7 +21,7 @@ typedef ACE_Guard<ACE_Recursive_Thread_Mutex> RGuard;
         return value;                                              \
     }
 
-CThreadMgr& CThreadMgr::instance() {
+CThreadMgr& CThreadMgr::MakeInstance() {
     // The tables the threads use are made first, so that they outlive the
     // threads at process exit.
     CTransactionMgr::instance();
@@ -31,6 +31,11 @@ CThreadMgr& CThreadMgr::instance() {
     CDispatcher::instance();
     CNetElemenThreadMgr::instance();
     static CThreadMgr mgr;
+    return mgr;
+}
+
+CThreadMgr& CThreadMgr::instance() {
+    static CThreadMgr& mgr = MakeInstance();  // the order above is settled once
     return mgr;
 }
 

@@ -69,9 +69,9 @@ TEST(CmdTest, CloneCopiesFieldsAndMapsButNotCompress) {
 // Commands are made by one thread and deleted by another; their memory comes
 // back to the maker through the shared depot.
 TEST(CmdTest, MemoryFreedByTheHandlingThreadIsReusedByTheMaker) {
-    if (!BP::CCmdMemoryPool::Enabled()) {
-        GTEST_SKIP() << "plain heap under the address sanitizer";
-    }
+    // Under the address sanitizer every block goes back to the heap: only the
+    // counting is checked there.
+    const bool pooled = BP::CCmdMemoryPool::Enabled();
     const int base = LiveObjects();
     const size_t n = 4 * BP::CCmdMemoryPool::BATCH;
     std::vector<BP::CCmd*> made;
@@ -86,7 +86,11 @@ TEST(CmdTest, MemoryFreedByTheHandlingThreadIsReusedByTheMaker) {
     });
     handler.join();  // its cache went to the depot when it ended
     EXPECT_EQ(base, LiveObjects());
-    EXPECT_GE(BP::CCmdMemoryPool::DepotBlocks(), static_cast<unsigned>(n) - 2 * BP::CCmdMemoryPool::BATCH);
+    if (pooled) {
+        EXPECT_GE(BP::CCmdMemoryPool::DepotBlocks(), static_cast<unsigned>(n) - 2 * BP::CCmdMemoryPool::BATCH);
+    } else {
+        EXPECT_EQ(0u, BP::CCmdMemoryPool::DepotBlocks());
+    }
 
     size_t reused = 0;
     std::vector<BP::CCmd*> again;
@@ -96,7 +100,9 @@ TEST(CmdTest, MemoryFreedByTheHandlingThreadIsReusedByTheMaker) {
         EXPECT_TRUE(again.back()->GetTransID().empty());
         EXPECT_EQ(nullptr, again.back()->GetMsgBlock());
     }
-    EXPECT_GE(reused, static_cast<size_t>(BP::CCmdMemoryPool::BATCH));
+    if (pooled) {
+        EXPECT_GE(reused, static_cast<size_t>(BP::CCmdMemoryPool::BATCH));
+    }
     for (BP::CCmd* cmd : again) {
         delete cmd;
     }
