@@ -58,7 +58,9 @@ public:
     int kill();
 
     // 0: queued, the thread owns the command; KEP_BP_THREAD_BUSY: refused by
-    // flux control (the caller keeps it); 1: null command.
+    // flux control (the caller keeps it); 1: null command. Count, flux
+    // decision and append take the queue lock once; the first command after
+    // the loop went idle wakes it. Any thread.
     int Notify(CCmd* cmd);
     // Handles one command at once in the calling thread; the command stays the
     // caller's. 1 for an unknown service.

@@ -77,6 +77,8 @@ public:
     // The thread of the type; an unbound type gets the next thread round-robin.
     // -1 when no thread is known.
     int addNetElemType(int elementType, BP::CThread*& thread);
+    // The pointer stays valid only while the thread manager keeps the thread;
+    // senders use NotifyBound instead.
     BP::CThread* getFromMap(int elementType);
     // The id of the thread bound to the type: 0, or -1 when none is bound.
     // Safe against a thread being deleted: the thread manager unbinds a
