@@ -210,6 +210,7 @@ std::string Section(const std::string& text, const std::string& title) {
 
 TEST(ProcessDumpTest, DumpHoldsTheStackOfTheStuckThreadItself) {
     InTempFolder cwd;
+    g_releaseNamed = false;
     CThread* stuck = StartThread("NamedStuck", 0, new StuckInNamedFunction());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const std::string dump = WriteProcessDump("NamedStuck", static_cast<unsigned long>(stuck->GetThreadID()));
