@@ -3,8 +3,8 @@
 //    against the same hand-off through one ACE_Message_Queue;
 //  - open, find and close of a transaction with a million open, against a
 //    std::unordered_map insert, find and erase.
-// Each benchmark reports the project's cost divided by the reference's as
-// the counter "ratio" (1.0 = as fast as the reference).
+// Each benchmark reports the project's rate divided by the reference's as
+// the counter "ratio" (1.0 = as fast as the reference, higher is better).
 
 #include "CapabilityMgr.h"
 #include "Cmd.h"
@@ -113,11 +113,11 @@ void BM_DispatchToServiceThread(benchmark::State& state) {
 
     state.counters["project_cmds_per_s"] = projectSeconds > 0 ? sent / projectSeconds : 0;
     state.counters["reference_cmds_per_s"] = referenceSeconds > 0 ? sent / referenceSeconds : 0;
-    state.counters["ratio"] = referenceSeconds > 0 ? projectSeconds / referenceSeconds : 0;
+    const double ratio = projectSeconds > 0 ? referenceSeconds / projectSeconds : 0.0;
+    state.counters["ratio"] = ratio;
     state.SetItemsProcessed(static_cast<int64_t>(sent) * 2);
     char label[96];
-    snprintf(label, sizeof(label), "dispatcher+thread / bare queue = %.2f",
-             referenceSeconds > 0 ? projectSeconds / referenceSeconds : 0.0);
+    snprintf(label, sizeof(label), "dispatcher+thread rate / bare queue rate = %.2f", ratio);
     state.SetLabel(label);
 }
 BENCHMARK(BM_DispatchToServiceThread)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -196,10 +196,10 @@ void BM_TransactionOpenFindClose(benchmark::State& state) {
 
     state.counters["project_ns_per_op"] = done > 0 ? projectSeconds * 1e9 / done : 0;
     state.counters["reference_ns_per_op"] = done > 0 ? referenceSeconds * 1e9 / done : 0;
-    state.counters["ratio"] = referenceSeconds > 0 ? projectSeconds / referenceSeconds : 0;
+    const double ratio = projectSeconds > 0 ? referenceSeconds / projectSeconds : 0.0;
+    state.counters["ratio"] = ratio;
     char label[96];
-    snprintf(label, sizeof(label), "transaction table / unordered_map = %.2f",
-             referenceSeconds > 0 ? projectSeconds / referenceSeconds : 0.0);
+    snprintf(label, sizeof(label), "transaction table rate / unordered_map rate = %.2f", ratio);
     state.SetLabel(label);
 }
 BENCHMARK(BM_TransactionOpenFindClose)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -34,6 +34,14 @@ public:
     // The registration of the least-loaded thread (earliest on a tie); 1 when
     // none can be chosen.
     int GetCapabiltybyLoad(unsigned reqId, stCapabilityInfo& info);
+    // The same choice, except that a type with one registration gives it at
+    // once (unchecked := true) without asking the thread manager: the caller
+    // then treats a missing thread as GetCapabiltybyLoad would
+    // (LogUncheckedThreadMissing). 0 or 1 as GetCapabiltybyLoad.
+    int ChooseByLoad(unsigned reqId, stCapabilityInfo& info, bool& unchecked);
+    // The lines GetCapabiltybyLoad writes when the only registration's thread
+    // is not in the thread manager.
+    static void LogUncheckedThreadMissing(unsigned reqId, unsigned long threadId);
     // Appends every registration of the type in registration order.
     int GetCapabilityAll(unsigned reqId, std::vector<stCapabilityInfo>& all);
     int GetModuleType(unsigned reqId, int& moduleType);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -71,12 +72,21 @@ public:
         return *this;
     }
     ~CCmd() {
-        ReleaseMsgBlock();
+        // No lock: no other thread may reach a command being destroyed.
+        if (m_pMsgBlock != nullptr) {
+            DeleteMsgBlock(m_pMsgBlock);
+        }
         CountFrameworkObject(-1);
     }
 
     // A new, empty command (null when memory is short).
     static CCmd* NewInstance() { return new (std::nothrow) CCmd(); }
+
+    // Commands live in recycled memory (CmdMemoryPool.h).
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block, std::size_t size) noexcept;
+    static void operator delete(void* block, const std::nothrow_t&) noexcept;
 
     bool Compress() const { return m_bCompress; }
     void Compress(bool compress) { m_bCompress = compress; }
@@ -98,9 +108,13 @@ public:
 
     const std::string& GetNetLinkID() const { return m_strNetLinkID; }
     void SetNetLinkID(const std::string& linkId) { m_strNetLinkID = linkId; }
+    // Null clears it; no temporary string.
+    void SetNetLinkID(const char* linkId) { m_strNetLinkID.assign(linkId != nullptr ? linkId : ""); }
 
     const std::string& GetTransID() const { return m_strTransID; }
     void SetTransID(const std::string& transId) { m_strTransID = transId; }
+    // Null clears it; no temporary string.
+    void SetTransID(const char* transId) { m_strTransID.assign(transId != nullptr ? transId : ""); }
 
     unsigned GetTraceID() const { return m_uiTraceID; }
     void SetTraceID(unsigned traceId) { m_uiTraceID = traceId; }
@@ -126,14 +140,14 @@ public:
     void SetMsgBlock(ACE_Message_Block* block) { m_pMsgBlock = block; }
     // Hands the block to the caller (who then owns and counts it).
     ACE_Message_Block* PopMsgBlock() {
-        ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_uriParmMutex);
+        std::lock_guard<std::recursive_mutex> guard(m_uriParmMutex);
         ACE_Message_Block* block = m_pMsgBlock;
         m_pMsgBlock = nullptr;
         return block;
     }
 
     void ReleaseMsgBlock() {
-        ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_uriParmMutex);
+        std::lock_guard<std::recursive_mutex> guard(m_uriParmMutex);
         if (m_pMsgBlock != nullptr) {
             DeleteMsgBlock(m_pMsgBlock);
         }
@@ -182,38 +196,38 @@ public:
     }
 
     StrMap GetUriParmMap() {
-        ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_uriParmMutex);
+        std::lock_guard<std::recursive_mutex> guard(m_uriParmMutex);
         return m_msgUriParm;
     }
     void SetUriParmMap(const StrMap& parms) {
-        ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_uriParmMutex);
+        std::lock_guard<std::recursive_mutex> guard(m_uriParmMutex);
         m_msgUriParm = parms;
     }
     std::string GetUriParmValue(const std::string& name) {
-        ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_uriParmMutex);
+        std::lock_guard<std::recursive_mutex> guard(m_uriParmMutex);
         StrMap::const_iterator it = m_msgUriParm.find(name);
         return it == m_msgUriParm.end() ? std::string() : it->second;
     }
     void SetUriParmValue(const std::string& name, const std::string& value) {
-        ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_uriParmMutex);
+        std::lock_guard<std::recursive_mutex> guard(m_uriParmMutex);
         m_msgUriParm[name] = value;
     }
 
     StrMap GetHeaderMap() {
-        ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_headerMutex);
+        std::lock_guard<std::recursive_mutex> guard(m_headerMutex);
         return m_msgHeader;
     }
     void SetHeaderMap(const StrMap& headers) {
-        ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_headerMutex);
+        std::lock_guard<std::recursive_mutex> guard(m_headerMutex);
         m_msgHeader = headers;
     }
     std::string GetHeaderValue(const std::string& name) {
-        ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_headerMutex);
+        std::lock_guard<std::recursive_mutex> guard(m_headerMutex);
         StrMap::const_iterator it = m_msgHeader.find(name);
         return it == m_msgHeader.end() ? std::string() : it->second;
     }
     void SetHeaderValue(const std::string& name, const std::string& value) {
-        ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_headerMutex);
+        std::lock_guard<std::recursive_mutex> guard(m_headerMutex);
         m_msgHeader[name] = value;
     }
 
@@ -253,12 +267,12 @@ private:
         m_msgUri = other.m_msgUri;
         CCmd& src = const_cast<CCmd&>(other);
         {
-            ACE_Guard<ACE_Recursive_Thread_Mutex> guard(src.m_uriParmMutex);
+            std::lock_guard<std::recursive_mutex> guard(src.m_uriParmMutex);
             m_msgUriParm.clear();
             m_msgUriParm = src.m_msgUriParm;
         }
         {
-            ACE_Guard<ACE_Recursive_Thread_Mutex> guard(src.m_headerMutex);
+            std::lock_guard<std::recursive_mutex> guard(src.m_headerMutex);
             m_msgHeader.clear();
             m_msgHeader = src.m_msgHeader;
         }
@@ -289,8 +303,9 @@ private:
     std::string m_msgUri;
     StrMap m_msgUriParm;
     StrMap m_msgHeader;
-    ACE_Recursive_Thread_Mutex m_uriParmMutex;
-    ACE_Recursive_Thread_Mutex m_headerMutex;
+    // Plain standard mutexes: made and dropped without system calls.
+    std::recursive_mutex m_uriParmMutex;  // guards m_msgUriParm and m_pMsgBlock
+    std::recursive_mutex m_headerMutex;   // guards m_msgHeader
 };
 
 }  // namespace BP

@@ -97,10 +97,14 @@ private:
     };
 
     // Files a synchronous transaction owned by the caller and queues the
-    // command (on `target`, else on the thread of the command's thread id);
-    // false when that fails (the command is then deleted).
-    bool StartSync(CCmd*& cmd, unsigned timeout, CThread* target, unsigned senderServiceId, const SyncLogTitles& titles,
-                   std::string& transId, std::shared_ptr<ACE_Auto_Event>& event);
+    // command on the communication thread of *elemType, or without element on
+    // the thread of its thread id; false when that fails (the command is then
+    // deleted).
+    bool StartSync(CCmd*& cmd, unsigned timeout, const int* elemType, unsigned senderServiceId,
+                   const SyncLogTitles& titles, std::string& transId, std::shared_ptr<ACE_Auto_Event>& event);
+    // Step 3 of the inbound routing: no registration of the command's type.
+    // Deletes the command; 1 for a response, KEP_BP_NOT_SUPPORT for a request.
+    int RefuseUnregistered(CCmd*& cmd);
 };
 
 }  // namespace BP

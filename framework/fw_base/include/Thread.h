@@ -57,7 +57,9 @@ public:
     int kill();
 
     // 0: queued, the thread owns the command; KEP_BP_THREAD_BUSY: refused by
-    // flux control (the caller keeps it); 1: null command.
+    // flux control (the caller keeps it); 1: null command. Count, flux
+    // decision and append take the queue lock once; the first command after
+    // the loop went idle wakes it. Any thread.
     int Notify(CCmd* cmd);
     // Handles one command at once in the calling thread; the command stays the
     // caller's. 1 for an unknown service.
@@ -111,16 +113,25 @@ protected:
     virtual unsigned ProcessCmd();
     // Front command of the queue or null; sends resume notices when due.
     CCmd* GetQueueCmd();
+    // Up to `max` commands from the front of the queue, oldest first, in one
+    // lock; how many. Sends resume notices when due.
+    unsigned TakeQueueCmds(CCmd** cmds, unsigned max);
     void NotifyUpdateTime();
     // One attempt to open the thread's database connection (20 s rule).
     void ConnectDb();
 
 private:
+    // The task's own hooks, kept as ACE defines them (ACE calls close(0) when
+    // svc() returns); the thread is driven by open(name, spawn) and close().
+    int open(void* args) override { return ACE_Task<ACE_MT_SYNCH>::open(args); }
+    int close(u_long flags) override { return ACE_Task<ACE_MT_SYNCH>::close(flags); }
+
     void SendFluxControlWarn(bool warn, unsigned short level);
     // Ends the idle wait now or, when none runs, the next one at once.
     void Wake();
     // Waits up to IdleTime ms for a command, or for the handles of a service.
     void IdleWait();
+    void SendResumeNotices(int left);
     void WarnLevelsUpTo(unsigned short level, int capacity, int count);
 
     unsigned m_uiTimeout = 0;

@@ -34,14 +34,26 @@ public:
     // The thread's Notify result; 1 for null or unknown id. On any result but
     // 0 the caller keeps the command.
     int Notify(unsigned long threadId, CCmd* cmd);
+    // The same with no line for an unknown id, which gives NOTIFY_NO_THREAD.
+    // The thread's Notify runs under the manager's lock, so a thread that
+    // close() is deleting is never reached.
+    enum { NOTIFY_NO_THREAD = 2 };
+    int TryNotify(unsigned long threadId, CCmd* cmd);
+    // Whether the id is filed (no line when it is not).
+    bool HasThread(unsigned long threadId);
     int NotifyEx(unsigned long threadId, CCmd* cmd, long arg);
     void PrintCmdQueueStatInfo();
     void PrintSessionStatInfo();
-    // Closes, deletes and erases every thread.
+    // Closes, deletes and erases every thread; each one leaves the element
+    // table (CNetElemenThreadMgr) before it is deleted.
     void close();
+    // The same for every thread but `kept`, which stays filed (so that
+    // commands for it are still queued while the others go down).
+    void CloseOthers(const CThread* kept);
 
 private:
     CThreadMgr() = default;
+    static CThreadMgr& MakeInstance();
     CThreadMgr(const CThreadMgr&) = delete;
     CThreadMgr& operator=(const CThreadMgr&) = delete;
 
@@ -65,7 +77,20 @@ public:
     // The thread of the type; an unbound type gets the next thread round-robin.
     // -1 when no thread is known.
     int addNetElemType(int elementType, BP::CThread*& thread);
+    // The pointer stays valid only while the thread manager keeps the thread;
+    // senders use NotifyBound instead.
     BP::CThread* getFromMap(int elementType);
+    // The id of the thread bound to the type: 0, or -1 when none is bound.
+    // Safe against a thread being deleted: the thread manager unbinds a
+    // thread (Forget) before deleting it.
+    int getThreadIdFromMap(int elementType, unsigned long& threadId);
+    // Queues the command on the thread bound to the type, under this table's
+    // lock: the thread's Notify result, or -1 (command kept by the caller)
+    // when no thread is bound.
+    int NotifyBound(int elementType, BP::CCmd* cmd);
+    // Unbinds every type bound to the thread (the round-robin cursor stays on
+    // the entry before it).
+    void Forget(const BP::CThread* thread);
     void Close();
 
     void SetMultiLinkConfig(bool multiLink) { m_bMultiLink = multiLink; }

@@ -91,6 +91,15 @@ struct TrasactionStaticAttr {
     unsigned uiTraceID = 0;
 };
 
+// Where the answers of a transaction go: the part of TrasactionStaticAttr the
+// dispatcher routes by, without copies of the ids.
+struct TransactionRoute {
+    ACE_thread_t threadId = 0;
+    unsigned serviceId = 0;
+    bool isSync = false;
+    unsigned traceId = 0;
+};
+
 class CTransactionMgr {
 public:
     static constexpr unsigned DEFAULT_MAX_SIZE = 2000000;
@@ -109,6 +118,8 @@ public:
     // Copy of the link id (empty when absent).
     std::string GetLinkID(const std::string& transId);
     void GetTransActionAttr(const std::string& transId, TrasactionStaticAttr& attr);
+    // Same lookup (update time refreshed, same lines) filling only the route.
+    void GetTransactionRoute(const std::string& transId, TransactionRoute& route);
     bool ifSync(const std::string& transId);
     ACE_Auto_Event* getTransactionSyncLock(const std::string& transId);
     std::shared_ptr<ACE_Auto_Event> getTransactionSyncLockShared(const std::string& transId);

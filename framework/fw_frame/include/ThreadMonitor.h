@@ -60,9 +60,12 @@ private:
     static CThreadMon m_instance;
 };
 
-// Writes a text dump of the process (threads, memory map, the writer's stack)
-// into "Bug" below the working folder as "Bug/YYYYMMDDhhmmss-pid-tid.dmp" and
-// keeps at most 5 dump files there. The path of the dump, or empty on failure.
+// Writes a text dump of the process (threads, the stuck thread's own stack,
+// the writer's stack, memory map) into "Bug" below the working folder as
+// "Bug/YYYYMMDDhhmmss-pid-tid.dmp" and keeps at most 5 dump files there. The
+// stuck thread (a thread of the thread manager) is signalled and writes its
+// own backtrace; one that does not answer within 2 s is noted as such. The
+// path of the dump, or empty on failure.
 std::string WriteProcessDump(const std::string& stuckThreadName, unsigned long stuckThreadId);
 
 // Deletes the oldest "*.dmp" files of `folder` (by last-write time) until at

@@ -93,6 +93,13 @@ LogCore& LogCore::instance() {
 LogCore::LogCore() {
     for (int i = 0; i < TYPE_LOG_MAX; ++i) m_levels[i] = KEP_LOG_INFO;
     m_levels[TYPE_DBG] = 0;
+    for (int i = 0; i < TYPE_LOG_MAX; ++i) m_ceiling[i].store(m_levels[i], std::memory_order_relaxed);
+}
+
+void LogCore::updateCeilingLocked(int type) {
+    int ceiling = m_levels[type];
+    if (m_override[type].set && m_override[type].level > ceiling) ceiling = m_override[type].level;
+    m_ceiling[type].store(ceiling, std::memory_order_relaxed);
 }
 
 bool LogCore::inited() const {
@@ -131,6 +138,7 @@ int LogCore::init(const FW_LOG_CONF* conf, KEP_LOG_ALARM_CALLBACK cb) {
         m_override[i] = LevelOverride();
     }
     if (!conf->BackupToDebugLog) m_levels[TYPE_DBG] = 0;
+    for (int i = 0; i < TYPE_LOG_MAX; ++i) updateCeilingLocked(i);
     m_moduleType = module;
     m_nodeCode = safeText(conf->NodeCode, sizeof(conf->NodeCode));
     m_callback = cb;
@@ -153,6 +161,7 @@ void LogCore::clean() {
 
 bool LogCore::enabled(int type, int level) const {
     if (type < 0 || type >= TYPE_LOG_MAX) return false;
+    if (level > m_ceiling[type].load(std::memory_order_relaxed)) return false;
     std::lock_guard<std::mutex> g(m_mutex);
     int limit = m_levels[type];
     const LevelOverride& o = m_override[type];
@@ -278,6 +287,7 @@ int LogCore::setLevel(int type, int level, time_t begin, time_t end) {
         m_override[type].begin = begin;
         m_override[type].end = end;
     }
+    updateCeilingLocked(type);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // Internal state of the logging library: files, levels, extra outputs.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
@@ -57,6 +58,8 @@ public:
 private:
     LogCore();
     bool openLocked(LogFile& f, std::string& failedPath);
+    // Recomputes the type's ceiling; m_mutex held.
+    void updateCeilingLocked(int type);
     void rotateLocked(LogFile& f);
 
     mutable std::mutex m_mutex;  // guards the fields below but not the files
@@ -64,6 +67,10 @@ private:
     KEP_LOG_ALARM_CALLBACK m_callback = nullptr;
     int m_levels[TYPE_LOG_MAX];
     LevelOverride m_override[TYPE_LOG_MAX];
+    // Per type, the highest level any setting may let through (the level or a
+    // set override): a line above it is refused without taking m_mutex.
+    // Written under m_mutex, read without it.
+    std::atomic<int> m_ceiling[TYPE_LOG_MAX];
     std::string m_moduleType = "BP";
     std::string m_nodeCode;
     bool m_hasSftp = false;

@@ -1,5 +1,7 @@
 #include "KepLogLine.h"
 
+#include "log_core.h"
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -37,4 +39,6 @@ void KEP_LogDebugLine(const char* file, int line, const char* function, const ch
     logger->logDebug(file, line, function, "%s", text);
 }
 
-bool KEP_LogDebugEnabled() { return OMAdapter::getInstance()->getLogger()->isEnabled(TYPE_DBG, KEP_LOG_DEBUG); }
+// Every logger decides through the library's levels (Logger::isEnabled), so
+// the question goes there at once: a refused debug line costs one atomic read.
+bool KEP_LogDebugEnabled() { return kep_log::LogCore::instance().enabled(TYPE_DBG, KEP_LOG_DEBUG); }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "KepLogLine.h"
 #include "OMAdapter.h"
 #include "kep_test_util.h"
 
@@ -114,6 +115,41 @@ TEST_F(LogTest, LevelsAndDebugSwitch) {
     ASSERT_EQ(KEP_LogInit(&conf, nullptr), 0);
     log->logDebug(__FILE__, __LINE__, __FUNCTION__, "debug-on %d", 7);
     EXPECT_NE(kep::test::readFile(dir.file("UT_Debug.log")).find("debug-on 7"), std::string::npos);
+}
+
+// The quick refusal of lines above every setting must follow each change at once.
+TEST_F(LogTest, DebugSwitchFollowsEveryLevelChange) {
+    FW_LOG_CONF conf = makeConf(dir.path(), 1 << 20, 2, 6, false);
+    ASSERT_EQ(KEP_LogInit(&conf, nullptr), 0);
+    struct Step {
+        const char* name;
+        int level;
+        const char* begin;
+        const char* end;
+        bool debugOn;
+    };
+    const Step steps[] = {
+        {"configured off", -1, nullptr, nullptr, false},
+        {"open window", 7, "20000101000000", "29991231235959", true},
+        {"window over", 7, "20000101000000", "20000102000000", false},
+        {"plain level on", 7, nullptr, nullptr, true},
+        {"plain level off", 0, nullptr, nullptr, false},
+        {"future window", 7, "29990101000000", nullptr, false},
+    };
+    for (const Step& step : steps) {
+        if (step.level >= 0) {
+            ASSERT_EQ(KEP_SetLogConf(TYPE_DBG, step.level, step.begin, step.end), 0) << step.name;
+        }
+        EXPECT_EQ(step.debugOn, KEP_LogDebugEnabled()) << step.name;
+        EXPECT_EQ(step.debugOn, log->isEnabled(TYPE_DBG, KEP_LOG_DEBUG)) << step.name;
+    }
+    // A new configuration replaces what the steps left.
+    conf = makeConf(dir.path(), 1 << 20, 2, 6, true);
+    ASSERT_EQ(KEP_LogInit(&conf, nullptr), 0);
+    EXPECT_TRUE(KEP_LogDebugEnabled());
+    conf = makeConf(dir.path(), 1 << 20, 2, 6, false);
+    ASSERT_EQ(KEP_LogInit(&conf, nullptr), 0);
+    EXPECT_FALSE(KEP_LogDebugEnabled());
 }
 
 TEST_F(LogTest, StderrBeforeInitAndAfterClean) {

@@ -59,6 +59,25 @@ int CCapabilityMgr::RegCapability(unsigned reqId, unsigned serviceId, unsigned l
 }
 
 int CCapabilityMgr::GetCapabiltybyLoad(unsigned reqId, stCapabilityInfo& info) {
+    bool unchecked = false;
+    if (ChooseByLoad(reqId, info, unchecked) != 0) {
+        return 1;
+    }
+    if (unchecked && !CThreadMgr::instance().HasThread(static_cast<unsigned long>(info.threadID))) {
+        LogUncheckedThreadMissing(reqId, static_cast<unsigned long>(info.threadID));
+        return 1;
+    }
+    return 0;
+}
+
+void CCapabilityMgr::LogUncheckedThreadMissing(unsigned reqId, unsigned long threadId) {
+    CORE_LOG_ERR("thread is not exist", "thread_id = [0x%0lX]", threadId);
+    CORE_LOG_ERR("get cmd queue length", "thread_id = [0x%0lX]", threadId);
+    CORE_LOG_ERR("Get capability by load", "request_id = %u", reqId);
+}
+
+int CCapabilityMgr::ChooseByLoad(unsigned reqId, stCapabilityInfo& info, bool& unchecked) {
+    unchecked = false;
     if (reqId == 0) {
         CORE_LOG_INFO("check param", "req_id=[0x%04x]", reqId);
         return 1;
@@ -95,7 +114,17 @@ int CCapabilityMgr::GetCapabiltybyLoad(unsigned reqId, stCapabilityInfo& info) {
     }
     const Candidate* best = nullptr;
     unsigned bestPayload = 0;
-    for (size_t i = 0; i < count; ++i) {
+    const bool debug = KEP_LogDebugEnabled();
+    if (count == 1) {
+        // Nothing to compare: the load is read only for the debug line.
+        best = &candidates[0];
+        unchecked = true;
+        const unsigned long threadId = static_cast<unsigned long>(best->threadId);
+        if (debug && CThreadMgr::instance().HasThread(threadId)) {
+            CThreadMgr::instance().GetPayLoad(threadId, bestPayload);
+        }
+    }
+    for (size_t i = 0; !unchecked && i < count; ++i) {
         unsigned payload = 0;
         if (CThreadMgr::instance().GetPayLoad(candidates[i].threadId, payload) != 0) {
             CORE_LOG_ERR("get cmd queue length", "thread_id = [0x%0lX]",
@@ -116,8 +145,12 @@ int CCapabilityMgr::GetCapabiltybyLoad(unsigned reqId, stCapabilityInfo& info) {
     info.strText.clear();
     info.threadID = best->threadId;
     info.iModuleType = best->moduleType;
-    CORE_LOG_DEBUG("Get capability by load, thread_id=[0x%0lX], thread_payload=%u, service_id=%u, msgType=[0x%04x]",
-                   static_cast<unsigned long>(best->threadId), bestPayload, best->serviceId, reqId);
+    if (debug) {
+        KEP_LogDebugLine(
+            __FILE__, __LINE__, __FUNCTION__,
+            "Get capability by load, thread_id=[0x%0lX], thread_payload=%u, service_id=%u, msgType=[0x%04x]",
+            static_cast<unsigned long>(best->threadId), bestPayload, best->serviceId, reqId);
+    }
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "Cmd.h"
 
 #include "BPMemStat.h"
+#include "CmdMemoryPool.h"
 #include "CoreLog.h"
 
 #include <cstring>
@@ -13,6 +14,18 @@ void CountFrameworkObject(int delta) {
     } else {
         __atomic_fetch_sub(&g_bp_memstat[BP_MEM_ID_MAX], -delta, __ATOMIC_RELAXED);
     }
+}
+
+void* CCmd::operator new(std::size_t size) { return CCmdMemoryPool::Allocate(size); }
+
+void* CCmd::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return CCmdMemoryPool::AllocateNoThrow(size);
+}
+
+void CCmd::operator delete(void* block, std::size_t size) noexcept { CCmdMemoryPool::Release(block, size); }
+
+void CCmd::operator delete(void* block, const std::nothrow_t&) noexcept {
+    CCmdMemoryPool::Release(block, sizeof(CCmd));
 }
 
 ACE_Message_Block* NewMsgBlock(size_t size) {

@@ -149,10 +149,13 @@ int CDispatcher::dispatcherMsgIn(CCmd*& cmd, bool openTransaction, unsigned time
         return 1;
     }
     const unsigned msgType = cmd->GetReqID();
-    TrasactionStaticAttr attr;
-    CTransactionMgr::instance().GetTransActionAttr(cmd->GetTransID(), attr);
-    if (attr.iThreadID != 0) {
-        if (attr.bIsSync) {
+    TransactionRoute route;
+    CTransactionMgr::instance().GetTransactionRoute(cmd->GetTransID(), route);
+    // Set when the only registration of the type was chosen without asking
+    // the thread manager: a missing thread then counts as no registration.
+    bool unchecked = false;
+    if (route.threadId != 0) {
+        if (route.isSync) {
             const int result = HandleSyncRespond(*cmd);
             if (result == 0) {
                 cmd = nullptr;
@@ -161,22 +164,15 @@ int CDispatcher::dispatcherMsgIn(CCmd*& cmd, bool openTransaction, unsigned time
             }
             return result;
         }
-        cmd->SetThreadID(attr.iThreadID);
-        cmd->SetServiceID(attr.uiServiceID);
-        cmd->SetTraceID(attr.uiTraceID);
+        cmd->SetThreadID(route.threadId);
+        cmd->SetServiceID(route.serviceId);
+        cmd->SetTraceID(route.traceId);
         CORE_LOG_DEBUG("Dispatch inputing message ok, Msgtype[0x%04x], transactionId[%s]", msgType,
                        cmd->GetTransID().c_str());
     } else {
         stCapabilityInfo info;
-        if (CCapabilityMgr::instance().GetCapabiltybyLoad(msgType, info) != 0) {
-            CORE_LOG_ERR("New Transaction failed", "find capability info failed: Msgtype[0x%04x], transactionId[%s]",
-                         msgType, cmd->GetTransID().c_str());
-            Drop(cmd);
-            if (msgType > kResponseBase) {
-                return 1;
-            }
-            CORE_LOG_ERR("Send message not support back", "Msgtype[0x%04x]", msgType);
-            return KEP_BP_NOT_SUPPORT;
+        if (CCapabilityMgr::instance().ChooseByLoad(msgType, info, unchecked) != 0) {
+            return RefuseUnregistered(cmd);
         }
         const unsigned traceId = cmd->GetTraceID() != 0 ? cmd->GetTraceID() : NewTraceID(cmd->GetNetLinkID());
         if (openTransaction) {
@@ -197,24 +193,42 @@ int CDispatcher::dispatcherMsgIn(CCmd*& cmd, bool openTransaction, unsigned time
         cmd->SetThreadID(info.threadID);
     }
 
+    // Look-up and queueing in one step under the thread manager's lock.
     const unsigned long threadId = cmd->GetThreadID();
-    if (CThreadMgr::instance().GetThread(threadId) == nullptr) {
-        CORE_LOG_ERR("Dispatch inputing message failed",
-                     "get thread from map failed, Msgtype[0x%04x], transactionId[%s]", msgType,
-                     cmd->GetTransID().c_str());
-        RemoveTransactionOf(cmd->GetTransID());
-        Drop(cmd);
-        return 1;
-    }
-    const int result = CThreadMgr::instance().Notify(threadId, cmd);
+    int result = CThreadMgr::instance().TryNotify(threadId, cmd);
     if (result == 0) {
         cmd = nullptr;
         return 0;
+    }
+    if (result == CThreadMgr::NOTIFY_NO_THREAD) {
+        RemoveTransactionOf(cmd->GetTransID());
+        if (unchecked) {
+            CCapabilityMgr::LogUncheckedThreadMissing(msgType, threadId);
+            return RefuseUnregistered(cmd);
+        }
+        CORE_LOG_ERR("thread is not exist", "thread_id = [0x%0lX]", threadId);
+        CORE_LOG_ERR("Dispatch inputing message failed",
+                     "get thread from map failed, Msgtype[0x%04x], transactionId[%s]", msgType,
+                     cmd->GetTransID().c_str());
+        Drop(cmd);
+        return 1;
     }
     CORE_LOG_ERR("dispatcher Msg In", "push cmd into thread fail,error code:%d", result);
     RemoveTransactionOf(cmd->GetTransID());
     Drop(cmd);
     return result;
+}
+
+int CDispatcher::RefuseUnregistered(CCmd*& cmd) {
+    const unsigned msgType = cmd->GetReqID();
+    CORE_LOG_ERR("New Transaction failed", "find capability info failed: Msgtype[0x%04x], transactionId[%s]", msgType,
+                 cmd->GetTransID().c_str());
+    Drop(cmd);
+    if (msgType > kResponseBase) {
+        return 1;
+    }
+    CORE_LOG_ERR("Send message not support back", "Msgtype[0x%04x]", msgType);
+    return KEP_BP_NOT_SUPPORT;
 }
 
 int CDispatcher::dispatcherMsgInByServiceId(CCmd* cmd) {
@@ -241,14 +255,15 @@ int CDispatcher::dispatcherMsgInByServiceId(CCmd* cmd) {
         delete cmd;
         return 1;
     }
-    if (CThreadMgr::instance().GetThread(chosen->threadID) == nullptr) {
+    cmd->SetThreadID(chosen->threadID);
+    const int result = CThreadMgr::instance().TryNotify(chosen->threadID, cmd);
+    if (result == CThreadMgr::NOTIFY_NO_THREAD) {
+        CORE_LOG_ERR("thread is not exist", "thread_id = [0x%0lX]", static_cast<unsigned long>(chosen->threadID));
         CORE_LOG_ERR("dispatch in msg by serviceid", "get thread from map failed, thread_id = [0x%0lX]",
                      static_cast<unsigned long>(chosen->threadID));
         delete cmd;
         return 1;
     }
-    cmd->SetThreadID(chosen->threadID);
-    const int result = CThreadMgr::instance().Notify(chosen->threadID, cmd);
     if (result != 0) {
         CORE_LOG_ERR("dispatcher Msg In by serviceid ", "push cmd into thread fail,error code:%d", result);
         delete cmd;
@@ -349,8 +364,8 @@ int CDispatcher::dispatcherMsgOut(CCmd*& cmd, bool withTransaction, unsigned tim
         Drop(cmd);
         return 1;
     }
-    CThread* commu = CNetElemenThreadMgr::instance().getFromMap(elemType);
-    if (commu == nullptr) {
+    unsigned long commuId = 0;
+    if (CNetElemenThreadMgr::instance().getThreadIdFromMap(elemType, commuId) != 0) {
         CORE_LOG_ERR("Dispatcher Msg Out", "get thread from map failed, Msgtype[0x%04x], netElemType[%d].", msgType,
                      elemType);
         Drop(cmd);
@@ -358,14 +373,15 @@ int CDispatcher::dispatcherMsgOut(CCmd*& cmd, bool withTransaction, unsigned tim
     }
     const unsigned senderService = cmd->GetServiceID();
     cmd->SetServiceID(COMMU_SERVICE_ID);
-    cmd->SetThreadID(commu->GetThreadID());
-    const std::string transId = cmd->GetTransID();
+    cmd->SetThreadID(static_cast<ACE_thread_t>(commuId));
+    // Read only while the command is still ours (before it is queued).
+    const std::string& transId = cmd->GetTransID();
 
     if (withTransaction) {
-        TrasactionStaticAttr attr;
-        CTransactionMgr::instance().GetTransActionAttr(transId, attr);
-        if (attr.iThreadID != 0) {
-            cmd->SetTraceID(attr.uiTraceID);
+        TransactionRoute route;
+        CTransactionMgr::instance().GetTransactionRoute(transId, route);
+        if (route.threadId != 0) {
+            cmd->SetTraceID(route.traceId);
         } else {
             CBPTransaction* transaction = CBPTransaction::NewInstance();
             if (transaction == nullptr) {
@@ -398,11 +414,16 @@ int CDispatcher::dispatcherMsgOut(CCmd*& cmd, bool withTransaction, unsigned tim
     CORE_LOG_DEBUG(
         "dispatcherMsgOut ok, notify cmd to thread, thread_id[0x%0lX], Msgtype[0x%04x], netElemType[%d], "
         "TransID:%s.",
-        static_cast<unsigned long>(commu->GetThreadID()), msgType, elemType, transId.c_str());
-    const int result = commu->Notify(cmd);
+        commuId, msgType, elemType, transId.c_str());
+    // Queued under the element table's lock: a thread being closed has left
+    // the table before it is deleted.
+    int result = CNetElemenThreadMgr::instance().NotifyBound(elemType, cmd);
     if (result == 0) {
         cmd = nullptr;
         return 0;
+    }
+    if (result < 0) {
+        result = 1;  // the thread was closed meanwhile
     }
     CORE_LOG_ERR("dispatcher Msg Out", "push cmd into thread fail,error code:%d", result);
     RemoveTransactionOf(transId);
@@ -412,7 +433,7 @@ int CDispatcher::dispatcherMsgOut(CCmd*& cmd, bool withTransaction, unsigned tim
 
 // ---------------------------------------------------------------- synchronous
 
-bool CDispatcher::StartSync(CCmd*& cmd, unsigned timeout, CThread* target, unsigned senderServiceId,
+bool CDispatcher::StartSync(CCmd*& cmd, unsigned timeout, const int* elemType, unsigned senderServiceId,
                             const SyncLogTitles& titles, std::string& transId, std::shared_ptr<ACE_Auto_Event>& event) {
     const unsigned msgType = cmd->GetReqID();
     transId = cmd->GetTransID();
@@ -449,7 +470,14 @@ bool CDispatcher::StartSync(CCmd*& cmd, unsigned timeout, CThread* target, unsig
         Drop(cmd);
         return false;
     }
-    const int result = target != nullptr ? target->Notify(cmd) : CThreadMgr::instance().Notify(cmd->GetThreadID(), cmd);
+    int result = elemType != nullptr ? CNetElemenThreadMgr::instance().NotifyBound(*elemType, cmd)
+                                     : CThreadMgr::instance().TryNotify(cmd->GetThreadID(), cmd);
+    if (result == CThreadMgr::NOTIFY_NO_THREAD && elemType == nullptr) {
+        CORE_LOG_ERR("thread not exist", "thread_id = [0x%0lX]", static_cast<unsigned long>(cmd->GetThreadID()));
+    }
+    if (result < 0 || result == CThreadMgr::NOTIFY_NO_THREAD) {
+        result = 1;  // the thread was closed meanwhile
+    }
     if (result != 0) {
         CORE_LOG_ERR(titles.pushFailed, "push cmd into thread fail,error code:%d", result);
         RemoveTransactionOf(transId);
@@ -520,8 +548,8 @@ CCmd* CDispatcher::dispatcherSyncMsgOut(CCmd*& cmd, unsigned timeout) {
         Drop(cmd);
         return nullptr;
     }
-    CThread* commu = CNetElemenThreadMgr::instance().getFromMap(cmd->GetNetElemType());
-    if (commu == nullptr) {
+    unsigned long commuId = 0;
+    if (CNetElemenThreadMgr::instance().getThreadIdFromMap(cmd->GetNetElemType(), commuId) != 0) {
         CORE_LOG_ERR("dispatcherSyncMsgOut failed",
                      "get thread from map failed, MsgType: [0x%04x], netElemType[%u], TransID: %s.", cmd->GetReqID(),
                      static_cast<unsigned>(cmd->GetNetElemType()), cmd->GetTransID().c_str());
@@ -530,12 +558,13 @@ CCmd* CDispatcher::dispatcherSyncMsgOut(CCmd*& cmd, unsigned timeout) {
     }
     const unsigned senderService = cmd->GetServiceID();
     cmd->SetServiceID(COMMU_SERVICE_ID);
-    cmd->SetThreadID(commu->GetThreadID());
+    cmd->SetThreadID(static_cast<ACE_thread_t>(commuId));
     std::string transId;
     std::shared_ptr<ACE_Auto_Event> event;
     const SyncLogTitles titles = {"Dispatcher Sync Msg Out add transaction failed", "Dispatcher Sync Msg Out failed",
                                   "dispatcher Sync Msg Out"};
-    if (!StartSync(cmd, timeout, commu, senderService, titles, transId, event)) {
+    const int elemType = cmd->GetNetElemType();
+    if (!StartSync(cmd, timeout, &elemType, senderService, titles, transId, event)) {
         return nullptr;
     }
     ACE_Time_Value deadline = Deadline(timeout);
@@ -587,8 +616,8 @@ int CDispatcher::dispatcherSyncMsgOutBatch(std::map<std::string, CCmd*>& cmds, u
             allDone = false;
             continue;
         }
-        CThread* commu = CNetElemenThreadMgr::instance().getFromMap(cmd->GetNetElemType());
-        if (commu == nullptr) {
+        unsigned long commuId = 0;
+        if (CNetElemenThreadMgr::instance().getThreadIdFromMap(cmd->GetNetElemType(), commuId) != 0) {
             CORE_LOG_ERR("dispatcher batch Sync Msg Out",
                          "get thread from map failed, MsgType: [0x%04x], netElemType[%d], TransID: %s.",
                          cmd->GetReqID(), cmd->GetNetElemType(), cmd->GetTransID().c_str());
@@ -598,9 +627,10 @@ int CDispatcher::dispatcherSyncMsgOutBatch(std::map<std::string, CCmd*>& cmds, u
         }
         const unsigned senderService = cmd->GetServiceID();
         cmd->SetServiceID(COMMU_SERVICE_ID);
-        cmd->SetThreadID(commu->GetThreadID());
+        cmd->SetThreadID(static_cast<ACE_thread_t>(commuId));
         Waiting entry;
-        if (!StartSync(cmd, timeout, commu, senderService, titles, entry.transId, entry.event)) {
+        const int elemType = cmd->GetNetElemType();
+        if (!StartSync(cmd, timeout, &elemType, senderService, titles, entry.transId, entry.event)) {
             allDone = false;
             continue;
         }

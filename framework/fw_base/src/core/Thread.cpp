@@ -167,25 +167,29 @@ int CThread::Notify(CCmd* cmd) {
     }
     CFluxControl& flux = CFluxControl::Instance();
     const int msgType = static_cast<int>(cmd->GetReqID());
-    if (!m_bIsCommuThread && !flux.CheckIfBPSystemMsg(msgType)) {
-        int count = 0;
-        {
-            RGuard guard(m_queueMutex);
-            count = static_cast<int>(m_cmdQueue.size());
-        }
-        const int capacity = static_cast<int>(m_uiCmdQueueLength);
-        unsigned short level = 0;
-        if (!flux.CheckIfAllowPush(msgType, capacity, count, level)) {
-            WarnLevelsUpTo(level, capacity, count);
-            return KEP_BP_THREAD_BUSY;
-        }
-    }
+    const bool controlled = !m_bIsCommuThread && !flux.CheckIfBPSystemMsg(msgType);
+    const int capacity = static_cast<int>(m_uiCmdQueueLength);
+    int count = 0;
+    unsigned short level = 0;
+    bool allowed = true;
     {
+        // Count, decision and append under one lock.
         RGuard guard(m_queueMutex);
-        m_cmdQueue.push_back(cmd);
+        if (controlled) {
+            count = static_cast<int>(m_cmdQueue.size());
+            allowed = flux.CheckIfAllowPush(msgType, capacity, count, level);
+        }
+        if (allowed) {
+            m_cmdQueue.push_back(cmd);
+        }
     }
-    // A loop that is busy finds the command on its next round.
-    if (m_bWaiting.load()) {
+    if (!allowed) {
+        WarnLevelsUpTo(level, capacity, count);
+        return KEP_BP_THREAD_BUSY;
+    }
+    // A loop that is busy finds the command on its next round; an idle one
+    // gets one wake-up (Wake writes at most once per idle wait).
+    if (m_bWaiting.load(std::memory_order_acquire)) {
         Wake();
     }
     return 0;
@@ -241,30 +245,38 @@ void CThread::WarnLevelsUpTo(unsigned short level, int capacity, int count) {
 
 CCmd* CThread::GetQueueCmd() {
     CCmd* cmd = nullptr;
+    return TakeQueueCmds(&cmd, 1) == 1 ? cmd : nullptr;
+}
+
+unsigned CThread::TakeQueueCmds(CCmd** cmds, unsigned max) {
+    unsigned taken = 0;
     int left = 0;
     {
         RGuard guard(m_queueMutex);
-        if (m_cmdQueue.empty()) {
-            return nullptr;
+        while (taken < max && !m_cmdQueue.empty()) {
+            cmds[taken++] = m_cmdQueue.front();
+            m_cmdQueue.pop_front();
         }
-        cmd = m_cmdQueue.front();
-        m_cmdQueue.pop_front();
         left = static_cast<int>(m_cmdQueue.size());
     }
-    if (!m_bIsCommuThread) {
-        // Notices go out without the queue lock (the dispatcher takes other locks).
-        CFluxControl& flux = CFluxControl::Instance();
-        for (unsigned short l = 0; l < FLUX_LEVEL_NUM; ++l) {
-            if (!m_bFluxWarn[l].load() || !flux.CheckIfResume(static_cast<int>(m_uiCmdQueueLength), left, l)) {
-                continue;
-            }
-            bool expected = true;
-            if (m_bFluxWarn[l].compare_exchange_strong(expected, false)) {
-                SendFluxControlWarn(false, l);
-            }
+    if (taken > 0 && !m_bIsCommuThread) {
+        SendResumeNotices(left);
+    }
+    return taken;
+}
+
+void CThread::SendResumeNotices(int left) {
+    // Notices go out without the queue lock (the dispatcher takes other locks).
+    CFluxControl& flux = CFluxControl::Instance();
+    for (unsigned short l = 0; l < FLUX_LEVEL_NUM; ++l) {
+        if (!m_bFluxWarn[l].load() || !flux.CheckIfResume(static_cast<int>(m_uiCmdQueueLength), left, l)) {
+            continue;
+        }
+        bool expected = true;
+        if (m_bFluxWarn[l].compare_exchange_strong(expected, false)) {
+            SendFluxControlWarn(false, l);
         }
     }
-    return cmd;
 }
 
 void CThread::SendFluxControlWarn(bool warn, unsigned short level) {
@@ -307,12 +319,13 @@ void CThread::SendFluxControlWarn(bool warn, unsigned short level) {
 bool CThread::IsFluxWarnRaised(unsigned level) const { return level < FLUX_LEVEL_NUM && m_bFluxWarn[level].load(); }
 
 unsigned CThread::ProcessCmd() {
+    // The round's commands are taken in one lock; those left when the thread
+    // stops go back to the front of the queue (deleted with the thread).
+    CCmd* cmds[MAX_CMDS_PER_ROUND];
+    const unsigned taken = TakeQueueCmds(cmds, MAX_CMDS_PER_ROUND);
     unsigned handled = 0;
-    while (handled < MAX_CMDS_PER_ROUND && m_bRunning.load(std::memory_order_relaxed)) {
-        CCmd* cmd = GetQueueCmd();
-        if (cmd == nullptr) {
-            break;
-        }
+    while (handled < taken && m_bRunning.load(std::memory_order_relaxed)) {
+        CCmd* cmd = cmds[handled];
         t_uiTraceID = cmd->GetTraceID();
         IService* service = m_serviceSet.FindService(cmd->GetServiceID());
         if (service == nullptr) {
@@ -324,6 +337,12 @@ unsigned CThread::ProcessCmd() {
         }
         delete cmd;
         ++handled;
+    }
+    if (handled < taken) {
+        RGuard guard(m_queueMutex);
+        for (unsigned i = taken; i > handled; --i) {
+            m_cmdQueue.push_front(cmds[i - 1]);
+        }
     }
     return handled;
 }

@@ -8,6 +8,8 @@
 
 #include <ace/Guard_T.h>
 
+#include <iterator>
+
 namespace BP {
 
 typedef ACE_Guard<ACE_Recursive_Thread_Mutex> RGuard;
@@ -19,7 +21,7 @@ typedef ACE_Guard<ACE_Recursive_Thread_Mutex> RGuard;
         return value;                                              \
     }
 
-CThreadMgr& CThreadMgr::instance() {
+CThreadMgr& CThreadMgr::MakeInstance() {
     // The tables the threads use are made first, so that they outlive the
     // threads at process exit.
     CTransactionMgr::instance();
@@ -29,6 +31,11 @@ CThreadMgr& CThreadMgr::instance() {
     CDispatcher::instance();
     CNetElemenThreadMgr::instance();
     static CThreadMgr mgr;
+    return mgr;
+}
+
+CThreadMgr& CThreadMgr::instance() {
+    static CThreadMgr& mgr = MakeInstance();  // the order above is settled once
     return mgr;
 }
 
@@ -114,6 +121,25 @@ int CThreadMgr::Notify(unsigned long threadId, CCmd* cmd) {
     return it->second->Notify(cmd);
 }
 
+int CThreadMgr::TryNotify(unsigned long threadId, CCmd* cmd) {
+    THREADMGR_LOCK_OR_RETURN(guard, -1);
+    if (cmd == nullptr) {
+        CORE_LOG_NULL("Point pCmd is null.");
+        return 1;
+    }
+    ThreadMap::iterator it = m_mapThread.find(threadId);
+    if (it == m_mapThread.end() || it->second == nullptr) {
+        return NOTIFY_NO_THREAD;
+    }
+    return it->second->Notify(cmd);
+}
+
+bool CThreadMgr::HasThread(unsigned long threadId) {
+    THREADMGR_LOCK_OR_RETURN(guard, false);
+    ThreadMap::iterator it = m_mapThread.find(threadId);
+    return it != m_mapThread.end() && it->second != nullptr;
+}
+
 int CThreadMgr::NotifyEx(unsigned long threadId, CCmd* cmd, long arg) {
     THREADMGR_LOCK_OR_RETURN(guard, -1);
     if (cmd == nullptr) {
@@ -150,22 +176,28 @@ void CThreadMgr::PrintSessionStatInfo() {
     }
 }
 
-void CThreadMgr::close() {
+void CThreadMgr::close() { CloseOthers(nullptr); }
+
+void CThreadMgr::CloseOthers(const CThread* kept) {
     // Each thread leaves the map before it is closed, so that a thread still
     // handling a command can reach the manager while it is awaited.
     for (;;) {
         CThread* thread = nullptr;
         {
             RGuard guard(m_mutex);
-            if (m_mapThread.empty()) {
+            ThreadMap::iterator it = m_mapThread.begin();
+            while (it != m_mapThread.end() && kept != nullptr && it->second == kept) {
+                ++it;
+            }
+            if (it == m_mapThread.end()) {
                 break;
             }
-            ThreadMap::iterator it = m_mapThread.begin();
             thread = it->second;
             m_mapThread.erase(it);
         }
         try {
             if (thread != nullptr) {
+                CNetElemenThreadMgr::instance().Forget(thread);
                 thread->close();
                 delete thread;
             }
@@ -228,6 +260,41 @@ BP::CThread* CNetElemenThreadMgr::getFromMap(int elementType) {
     ElemGuard guard(m_mutex);
     ElemThreadMap::iterator it = m_mapElemThread.find(elementType);
     return it == m_mapElemThread.end() ? nullptr : it->second;
+}
+
+int CNetElemenThreadMgr::getThreadIdFromMap(int elementType, unsigned long& threadId) {
+    ElemGuard guard(m_mutex);
+    ElemThreadMap::iterator it = m_mapElemThread.find(elementType);
+    if (it == m_mapElemThread.end() || it->second == nullptr) {
+        return -1;
+    }
+    threadId = static_cast<unsigned long>(it->second->GetThreadID());
+    return 0;
+}
+
+int CNetElemenThreadMgr::NotifyBound(int elementType, BP::CCmd* cmd) {
+    // Communication threads are never flux-controlled, so their Notify takes
+    // only the queue lock: the order is this table, then the queue.
+    ElemGuard guard(m_mutex);
+    ElemThreadMap::iterator it = m_mapElemThread.find(elementType);
+    if (it == m_mapElemThread.end() || it->second == nullptr) {
+        return -1;
+    }
+    return it->second->Notify(cmd);
+}
+
+void CNetElemenThreadMgr::Forget(const BP::CThread* thread) {
+    ElemGuard guard(m_mutex);
+    for (ElemThreadMap::iterator it = m_mapElemThread.begin(); it != m_mapElemThread.end();) {
+        if (it->second != thread) {
+            ++it;
+            continue;
+        }
+        if (m_cursor == it) {
+            m_cursor = it == m_mapElemThread.begin() ? m_mapElemThread.end() : std::prev(it);
+        }
+        it = m_mapElemThread.erase(it);
+    }
 }
 
 void CNetElemenThreadMgr::Close() {

@@ -298,6 +298,23 @@ void CTransactionMgr::GetTransActionAttr(const std::string& transId, TrasactionS
     attr.uiTraceID = transaction->GetTraceID();
 }
 
+void CTransactionMgr::GetTransactionRoute(const std::string& transId, TransactionRoute& route) {
+    if (transId.empty()) {
+        CORE_LOG_DEBUG("GetTrans ActionAttr fail");
+        return;
+    }
+    Guard guard(m_mutex);
+    ITransaction* transaction = FindAndTouch(transId);
+    if (transaction == nullptr) {
+        CORE_LOG_DEBUG("in get attr, transaction not exist, strTransationID=%s", transId.c_str());
+        return;
+    }
+    route.threadId = transaction->GetThreadId();
+    route.serviceId = transaction->GetServiceID();
+    route.isSync = transaction->isSync();
+    route.traceId = transaction->GetTraceID();
+}
+
 bool CTransactionMgr::ifSync(const std::string& transId) {
     Guard guard(m_mutex);
     ITransaction* transaction = FindAndTouch(transId);

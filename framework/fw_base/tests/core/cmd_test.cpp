@@ -1,4 +1,9 @@
+#include "CmdMemoryPool.h"
 #include "core_test_support.h"
+
+#include <set>
+#include <thread>
+#include <vector>
 
 using namespace coretest;
 
@@ -59,6 +64,49 @@ TEST(CmdTest, CloneCopiesFieldsAndMapsButNotCompress) {
     EXPECT_EQ("", clone->GetHeaderValue("missing"));
     EXPECT_EQ(nullptr, clone->GetMsgBlock());
     delete clone;
+}
+
+// Commands are made by one thread and deleted by another; their memory comes
+// back to the maker through the shared depot.
+TEST(CmdTest, MemoryFreedByTheHandlingThreadIsReusedByTheMaker) {
+    // Under the address sanitizer every block goes back to the heap: only the
+    // counting is checked there.
+    const bool pooled = BP::CCmdMemoryPool::Enabled();
+    const int base = LiveObjects();
+    const size_t n = 4 * BP::CCmdMemoryPool::BATCH;
+    std::vector<BP::CCmd*> made;
+    for (size_t i = 0; i < n; ++i) {
+        made.push_back(MakeCmd(0x0101, 1, "T" + std::to_string(i)));
+    }
+    std::set<void*> first(made.begin(), made.end());
+    std::thread handler([&made] {
+        for (BP::CCmd* cmd : made) {
+            delete cmd;
+        }
+    });
+    handler.join();  // its cache went to the depot when it ended
+    EXPECT_EQ(base, LiveObjects());
+    if (pooled) {
+        EXPECT_GE(BP::CCmdMemoryPool::DepotBlocks(), static_cast<unsigned>(n) - 2 * BP::CCmdMemoryPool::BATCH);
+    } else {
+        EXPECT_EQ(0u, BP::CCmdMemoryPool::DepotBlocks());
+    }
+
+    size_t reused = 0;
+    std::vector<BP::CCmd*> again;
+    for (size_t i = 0; i < n; ++i) {
+        again.push_back(new BP::CCmd());
+        reused += first.count(again.back()) != 0 ? 1 : 0;
+        EXPECT_TRUE(again.back()->GetTransID().empty());
+        EXPECT_EQ(nullptr, again.back()->GetMsgBlock());
+    }
+    if (pooled) {
+        EXPECT_GE(reused, static_cast<size_t>(BP::CCmdMemoryPool::BATCH));
+    }
+    for (BP::CCmd* cmd : again) {
+        delete cmd;
+    }
+    EXPECT_EQ(base, LiveObjects());
 }
 
 TEST(CmdTest, CloneDataStartsAtSourceBase) {

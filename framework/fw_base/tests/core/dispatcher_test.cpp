@@ -1,6 +1,8 @@
 #include "KepErrorCode.h"
 #include "core_test_support.h"
 
+#include <atomic>
+
 using namespace coretest;
 
 namespace {
@@ -111,11 +113,24 @@ TEST_F(DispatcherTest, BusyThreadRefusesAndLeavesNoTransaction) {
 }
 
 TEST_F(DispatcherTest, VanishedThreadFailsAndDropsTransaction) {
+    CaptureLog& log = Capture();
     caps.RegCapability(0x0101, 1, 31337, 0);
     ACE_Message_Block* block = MakeBlock("req");
     // The load choice skips the missing thread, so nothing can be chosen.
     EXPECT_EQ(static_cast<int>(KEP_BP_NOT_SUPPORT),
               disp.dispatcherInWithoutTransaction(kElem, "SCU#1", 0x0101, "T1", block, 0));
+    // The same with a transaction to open: none is left behind.
+    block = MakeBlock("req");
+    EXPECT_EQ(static_cast<int>(KEP_BP_NOT_SUPPORT),
+              disp.dispatcherInWithTransaction(kElem, "SCU#1", 0x0101, "T2", block, 30));
+    EXPECT_EQ(nullptr, block);
+    EXPECT_EQ(0u, table.GetTransactionCount());
+    // Both refusals read as a choice that found nothing.
+    EXPECT_EQ(2, log.Count("get cmd queue length"));
+    EXPECT_EQ(2, log.Count("Get capability by load"));
+    EXPECT_EQ(2, log.Count("find capability info failed: Msgtype[0x0101]"));
+    EXPECT_EQ(2, log.Count("Send message not support back"));
+    EXPECT_EQ(0, log.Count("get thread from map failed"));
 
     BP::CBPTransaction* transaction = BP::CBPTransaction::NewInstance();
     transaction->SetThreadID(31337);
@@ -205,6 +220,53 @@ TEST_F(DispatcherTest, OutboundGoesToCommunicationThread) {
     // What is left is the transaction of OUT1.
     EXPECT_TRUE(Eventually([&] { return LiveObjects() == base + 1; })) << LiveObjects() - base;
     EXPECT_EQ(0ul, table.GetThreadID("OUT2"));
+}
+
+// The thread manager unbinds a communication thread before deleting it, so a
+// sender racing the shut-down is refused instead of reaching freed memory.
+TEST_F(DispatcherTest, OutboundToAClosedCommunicationThreadIsRefused) {
+    StartCommu("");
+    BP::CThreadMgr::instance().close();
+    EXPECT_EQ(nullptr, CNetElemenThreadMgr::instance().getFromMap(kElem));
+    const int base = LiveObjects();
+    ACE_Message_Block* block = MakeBlock("late");
+    EXPECT_EQ(1, disp.dispatcherOutWithTransaction(5, kElem, "VUZ#7", "LATE1", 0x0101, block, 30, false));
+    EXPECT_EQ(nullptr, block);
+    block = MakeBlock("late");
+    EXPECT_EQ(nullptr, disp.dispatcherSyncMsgOut(5, kElem, "VUZ#7", "LATE2", 0x0101, block, false, 1));
+    EXPECT_EQ(0u, table.GetTransactionCount());
+    EXPECT_EQ(base, LiveObjects());
+}
+
+TEST_F(DispatcherTest, SendersRacingTheShutDownLoseNothing) {
+    const int base = LiveObjects();
+    StartCommu("");
+    BP::CThread* inner = StartThread("inner", {new RecordingService(2)});
+    caps.RegCapability(0x0202, 2, inner->GetThreadID(), 0);
+    std::atomic<bool> stop{false};
+    std::atomic<int> refused{0};
+    std::vector<std::thread> senders;
+    for (int t = 0; t < 3; ++t) {
+        senders.emplace_back([&, t] {
+            while (!stop.load()) {
+                ACE_Message_Block* block = MakeBlock("x");
+                const int out =
+                    t == 0 ? disp.dispatcherOutWithoutTransaction(kElem, "VUZ#7", "R", 0x9101, block, false, 0x01000001)
+                           : disp.dispatcherInWithoutTransaction(kElem, "SCU#1", 0x0202, "", block, 0);
+                EXPECT_EQ(nullptr, block);
+                refused += out != 0 ? 1 : 0;
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    BP::CThreadMgr::instance().close();
+    EXPECT_TRUE(Eventually([&] { return refused.load() > 0; }));
+    stop = true;
+    for (std::thread& sender : senders) {
+        sender.join();
+    }
+    // Queued commands went with their threads, refused ones were deleted.
+    EXPECT_EQ(base, LiveObjects());
 }
 
 TEST_F(DispatcherTest, SyncRequestToServiceIsAnswered) {

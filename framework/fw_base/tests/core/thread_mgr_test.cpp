@@ -153,4 +153,44 @@ TEST_F(ThreadMgrTest, ElementTypesBindRoundRobin) {
     EXPECT_FALSE(elems.GetMultiLinkConfig());
 }
 
+TEST_F(ThreadMgrTest, ForgottenThreadLeavesEveryTypeAndTheRoundRobinGoesOn) {
+    CNetElemenThreadMgr& elems = CNetElemenThreadMgr::instance();
+    ManualThread a;
+    ManualThread b;
+    ManualThread c;
+    ASSERT_EQ(0, elems.addToMap(10, &a));
+    ASSERT_EQ(0, elems.addToMap(20, &b));
+    ASSERT_EQ(0, elems.addToMap(30, &c));
+    BP::CThread* got = nullptr;
+    ASSERT_EQ(0, elems.addNetElemType(15, got));  // cursor on 10 (a)
+    ASSERT_EQ(&a, got);
+    ASSERT_EQ(0, elems.addNetElemType(16, got));  // cursor on 15 (a)
+    ASSERT_EQ(&a, got);
+
+    elems.Forget(&a);  // 10, 15 and 16 go; the cursor stays before them
+    for (int type : {10, 15, 16}) {
+        EXPECT_EQ(nullptr, elems.getFromMap(type)) << type;
+    }
+    unsigned long id = 0;
+    EXPECT_EQ(-1, elems.getThreadIdFromMap(10, id));
+    ASSERT_EQ(0, elems.getThreadIdFromMap(20, id));
+    EXPECT_EQ(static_cast<unsigned long>(b.GetThreadID()), id);
+    ASSERT_EQ(0, elems.addNetElemType(40, got));  // wraps to the first entry
+    EXPECT_EQ(&b, got);
+    ASSERT_EQ(0, elems.addNetElemType(50, got));
+    EXPECT_EQ(&c, got);
+    EXPECT_EQ(-1, elems.NotifyBound(10, nullptr));
+    elems.Close();
+}
+
+TEST_F(ThreadMgrTest, CloseUnbindsEachThreadBeforeDeletingIt) {
+    BP::CThread* commu = new BP::CThread();
+    commu->SetIsCommuThread(true);
+    ASSERT_EQ(0, commu->open("commu", true));
+    ASSERT_EQ(0, BP::CThreadMgr::instance().AddThread(commu));
+    ASSERT_EQ(0, CNetElemenThreadMgr::instance().addToMap(10105, commu));
+    BP::CThreadMgr::instance().close();
+    EXPECT_EQ(nullptr, CNetElemenThreadMgr::instance().getFromMap(10105));
+}
+
 }  // namespace

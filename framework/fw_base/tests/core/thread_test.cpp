@@ -61,6 +61,27 @@ TEST_F(ThreadTest, ProcessCmdHandlesAtMost64PerRound) {
     EXPECT_EQ(70u, service->Count());
 }
 
+TEST_F(ThreadTest, StopDuringARoundLeavesTheRestQueuedInOrder) {
+    ManualThread thread;
+    RecordingService* service = new RecordingService(1);
+    service->SetHook([&thread](BP::CCmd& cmd) {
+        if (cmd.GetTransID() == "T2") {
+            thread.close();  // the thread's own close: clears the running flag
+        }
+    });
+    thread.AddService(service);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(0, thread.Notify(MakeCmd(0x0101, 1, "T" + std::to_string(i))));
+    }
+    EXPECT_EQ(3u, thread.ProcessCmd());
+    EXPECT_EQ(2u, thread.GetCmdCount());
+    BP::CCmd* next = thread.GetQueueCmd();
+    ASSERT_NE(nullptr, next);
+    EXPECT_EQ("T3", next->GetTransID());
+    delete next;
+    // The last one is deleted with the thread.
+}
+
 TEST_F(ThreadTest, PayloadIsQueueLengthUnlessServicesReportOne) {
     ManualThread thread;
     RecordingService* service = new RecordingService(1, 0);

@@ -359,10 +359,13 @@ void CMainCtrl::PrintStatInfo() {
 void CMainCtrl::UnInit() {
     KEP_LogCleanOutput();
     CNetElemenThreadMgr::instance().Close();
-    // The main thread holds this control as its service: it leaves the table
-    // so that closing the service threads does not destroy the control while
-    // it shuts down (its entry destroys it afterwards).
+    // The main thread holds this control as its service: it stays filed while
+    // the other threads close, so that the link notices they send on the way
+    // down are queued to it (and go with it), then leaves the table so that
+    // closing does not destroy the control while it shuts down (its entry
+    // destroys it afterwards).
     CThread* mainThread = CThread::GetMainThread();
+    CThreadMgr::instance().CloseOthers(mainThread);
     if (mainThread != nullptr) {
         const unsigned long mainId = static_cast<unsigned long>(mainThread->GetThreadID());
         if (CThreadMgr::instance().GetThread(mainId) == mainThread) {

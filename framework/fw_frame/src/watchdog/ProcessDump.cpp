@@ -1,16 +1,23 @@
 // Text dump of a process whose thread got stuck: what a person needs to see
-// why (threads and their kernel state, the memory map, the writer's stack).
+// why (threads and their kernel state, the stuck thread's stack, the memory
+// map, the writer's stack).
 #include "ThreadMonitor.h"
+
+#include "ThreadMgr.h"
 
 #include <dirent.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <semaphore.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -129,6 +136,80 @@ void WriteThreads(int fd) {
     }
 }
 
+// The stuck thread writes its own backtrace from this signal's handler.
+int StackSignal() { return SIGRTMIN + 3; }
+const int kStackWaitSeconds = 2;
+
+std::atomic<int> g_stackFd{-1};  // where the handler writes; -1: nowhere
+sem_t g_stackDone;
+
+void WriteOwnStack(int) {
+    const int savedErrno = errno;
+    const int fd = g_stackFd.exchange(-1);
+    if (fd >= 0) {
+        void* frames[64];
+        const int count = ::backtrace(frames, 64);
+        ::backtrace_symbols_fd(frames, count, fd);
+        ::sem_post(&g_stackDone);
+    }
+    errno = savedErrno;
+}
+
+// Asks the thread to write its stack into fd; false when it is not a thread
+// of the manager or does not answer in time. The handler stays installed (a
+// signal still pending must not end the process) and writes nothing once the
+// wait is over.
+bool WriteStackOfThread(int fd, unsigned long threadId, std::string& why) {
+    if (threadId == 0 || !CThreadMgr::instance().HasThread(threadId)) {
+        why = "not a thread of the thread manager";
+        return false;
+    }
+    void* warm[4];
+    ::backtrace(warm, 4);  // loads the unwinder here, not inside the handler
+    if (::sem_init(&g_stackDone, 0, 0) != 0) {
+        why = std::string("sem_init: ") + std::strerror(errno);
+        return false;
+    }
+    struct sigaction action;
+    std::memset(&action, 0, sizeof(action));
+    action.sa_handler = WriteOwnStack;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    if (::sigaction(StackSignal(), &action, nullptr) != 0) {
+        why = std::string("sigaction: ") + std::strerror(errno);
+        return false;
+    }
+    g_stackFd.store(fd);
+    const int sent = ::pthread_kill(static_cast<pthread_t>(threadId), StackSignal());
+    if (sent != 0) {
+        g_stackFd.store(-1);
+        why = std::string("pthread_kill: ") + std::strerror(sent);
+        return false;
+    }
+    struct timespec deadline;
+    ::clock_gettime(CLOCK_REALTIME, &deadline);
+    deadline.tv_sec += kStackWaitSeconds;
+    int waited = 0;
+    while ((waited = ::sem_timedwait(&g_stackDone, &deadline)) != 0 && errno == EINTR) {
+    }
+    if (waited != 0 && g_stackFd.exchange(-1) >= 0) {
+        why = "no answer within 2 s (signals blocked?)";
+        return false;
+    }
+    if (waited != 0) {
+        // The handler took the descriptor just now: give it as long again.
+        ::clock_gettime(CLOCK_REALTIME, &deadline);
+        deadline.tv_sec += kStackWaitSeconds;
+        while ((waited = ::sem_timedwait(&g_stackDone, &deadline)) != 0 && errno == EINTR) {
+        }
+        if (waited != 0) {
+            why = "the stack was not finished within 4 s";
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void PruneDumpFolder(const std::string& folder, unsigned keep) {
@@ -210,6 +291,11 @@ std::string WriteProcessDump(const std::string& stuckThreadName, unsigned long s
                       "program: " + exe + "\n" + "stuck thread: " + stuckThreadName + " (" + stuckId + ")\n" +
                       "writer thread: " + std::to_string(tid) + "\n");
     WriteThreads(fd);
+    WriteText(fd, "\n== stack of the stuck thread ==\n");
+    std::string why;
+    if (!WriteStackOfThread(fd, stuckThreadId, why)) {
+        WriteText(fd, "(not available: " + why + ")\n");
+    }
     WriteText(fd, "\n== stack of the writer ==\n");
     void* frames[64];
     const int count = ::backtrace(frames, 64);

@@ -7,6 +7,7 @@
 #include "DBDriverManager.h"
 #include "DBExceptionAlarm.h"
 #include "DBMonitorService.h"
+#include "Dispatcher.h"
 #include "LogDbService.h"
 #include "MainCtrl.h"
 #include "Thread.h"
@@ -135,6 +136,44 @@ TEST_F(MainCtrlTest, LoadBusinessServiceWithoutLoadingRegistersTheNoticesForTheM
     std::vector<stCapabilityInfo> none;
     CCapabilityMgr::instance().GetCapabilityAll(0x8006, none);
     EXPECT_TRUE(none.empty());
+}
+
+// A link closing while its thread goes down reports to the main control; at
+// shut-down that notice is queued to the main thread, not refused with errors.
+class NoticeOnCloseService : public IService {
+public:
+    int HandleCmd(CCmd*) override { return 0; }
+    unsigned Routing() override { return 0; }
+    ~NoticeOnCloseService() override {
+        tagLinkStatusReportInfo report = LinkReport(LSTATE_COMPLETE, "SCU#0009");
+        CCmd* notice = NewNotice(BP_NOTICE_LINK_STATUS, &report, sizeof(report));
+        notice->SetNetElemType(10105);
+        s_result = CDispatcher::instance().dispatcherMsgIn(notice, false, 0, false);
+    }
+    static int s_result;
+};
+int NoticeOnCloseService::s_result = -1;
+
+TEST_F(MainCtrlTest, UnInitKeepsTheMainThreadFiledWhileTheOtherThreadsGoDown) {
+    fwmain_test::CaptureLogger log;
+    ASSERT_EQ(0, m_ctrl->LoadBusinessService(false));
+    CThread* worker = new CThread();
+    NoticeOnCloseService* service = new NoticeOnCloseService();
+    service->SetServiceID(7);
+    worker->AddService(service);
+    ASSERT_EQ(0, worker->open("LinkThread", true));
+    ASSERT_EQ(0, CThreadMgr::instance().AddThread(worker));
+
+    m_ctrl->UnInit();
+    EXPECT_EQ(0, NoticeOnCloseService::s_result);
+    EXPECT_EQ(1u, m_mainThread->GetCmdCount());  // goes with the main thread
+    EXPECT_FALSE(CThreadMgr::instance().HasThread(static_cast<unsigned long>(m_mainThread->GetThreadID())));
+    EXPECT_FALSE(log.Contains("find capability info failed"));
+    EXPECT_FALSE(log.Contains("|ERR|")) << log.Lines().size();
+    // UnInit took the main thread out of the table: the test deletes it.
+    CThread::SetMainThread(nullptr);
+    delete m_mainThread;
+    m_mainThread = nullptr;
 }
 
 TEST_F(MainCtrlTest, LoadBusinessServiceFailsWithoutServiceXml) { EXPECT_NE(0, m_ctrl->LoadBusinessService(true)); }

@@ -113,6 +113,29 @@ TEST(ThreadMonTest, DueCheckWithoutThreadTableFailsAndIsRetried) {
 }
 
 std::atomic<bool> g_release{false};
+std::atomic<bool> g_releaseNamed{false};
+
+}  // namespace
+
+// Where the named stuck thread waits; exported (with C linkage) so that its
+// name shows in a backtrace.
+extern "C" __attribute__((noinline)) void WatchdogTestStuckInHere() {
+    while (!g_releaseNamed.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    __asm__ volatile("");  // keeps the frame a frame of its own
+}
+
+namespace {
+
+class StuckInNamedFunction : public IService {
+public:
+    int HandleCmd(CCmd*) override { return 0; }
+    unsigned Routing() override {
+        WatchdogTestStuckInHere();
+        return 0;
+    }
+};
 
 // A service whose pass does not end until the test releases it.
 class HangingService : public IService {
@@ -176,6 +199,37 @@ TEST(ThreadMonTest, OnlyAThreadWithATimeOutThatStoppedRefreshingIsReported) {
     CThreadMgr::instance().close();
 }
 
+std::string Section(const std::string& text, const std::string& title) {
+    const size_t at = text.find(title);
+    if (at == std::string::npos) {
+        return std::string();
+    }
+    const size_t end = text.find("\n== ", at + title.size());
+    return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+TEST(ProcessDumpTest, DumpHoldsTheStackOfTheStuckThreadItself) {
+    InTempFolder cwd;
+    g_releaseNamed = false;
+    CThread* stuck = StartThread("NamedStuck", 0, new StuckInNamedFunction());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::string dump = WriteProcessDump("NamedStuck", static_cast<unsigned long>(stuck->GetThreadID()));
+    g_releaseNamed = true;
+    CThreadMgr::instance().close();
+    ASSERT_FALSE(dump.empty());
+    const std::string text = kep::test::readFile(dump);
+    const std::string own = Section(text, "== stack of the stuck thread ==");
+    EXPECT_NE(std::string::npos, own.find("WatchdogTestStuckInHere")) << own;
+    EXPECT_EQ(std::string::npos, own.find("not available")) << own;
+    // The writer's stack is the test's, not the stuck thread's.
+    EXPECT_EQ(std::string::npos, Section(text, "== stack of the writer ==").find("WatchdogTestStuckInHere"));
+
+    // A thread the manager does not know is not signalled.
+    const std::string other = WriteProcessDump("Stranger", 0x1234);
+    EXPECT_NE(std::string::npos,
+              Section(kep::test::readFile(other), "== stack of the stuck thread ==").find("not available"));
+}
+
 TEST(ThreadMonDeathTest, StuckThreadEndsTheProcessWithElevenAfterADump) {
     kep::test::TempDir dir("fwstuck");
     const std::string folder = dir.path();
@@ -198,6 +252,9 @@ TEST(ThreadMonDeathTest, StuckThreadEndsTheProcessWithElevenAfterADump) {
     ASSERT_EQ(1u, dumps.size());
     const std::string text = kep::test::readFile(dir.file("Bug/" + *dumps.begin()));
     EXPECT_NE(std::string::npos, text.find("stuck thread: StuckWorker"));
+    const std::string own = Section(text, "== stack of the stuck thread ==");
+    EXPECT_FALSE(own.empty());
+    EXPECT_EQ(std::string::npos, own.find("not available")) << own;
 }
 
 }  // namespace
