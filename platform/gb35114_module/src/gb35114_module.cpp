@@ -9,8 +9,8 @@
 namespace {
 
 std::mutex g_mutex;
-std::string g_settings;  // guarded by g_mutex
-std::string g_configDir; // guarded by g_mutex
+std::string g_settings;   // guarded by g_mutex
+std::string g_configDir;  // guarded by g_mutex
 
 void Wipe(std::string& text) {
     volatile char* p = text.empty() ? nullptr : &text[0];

@@ -22,14 +22,14 @@ extern "C" {
 typedef enum RTN_CODE {
     RTN_OK = 0,
     RTN_ERR_PARM = 10,
-    RTN_ERR_INIT_FILE = 21,       /* the work key file is damaged or does not open under the root key */
-    RTN_ERR_INIT_NO_FILE = 22,    /* a key file path is empty or the file cannot be read */
+    RTN_ERR_INIT_FILE = 21,        /* the work key file is damaged or does not open under the root key */
+    RTN_ERR_INIT_NO_FILE = 22,     /* a key file path is empty or the file cannot be read */
     RTN_ERR_INIT_NO_ROOT_KEY = 23, /* the root key file holds no root key */
-    RTN_NOT_SUPPORT_ARG = 24,     /* SM4 is not offered by this OpenSSL */
-    RTN_ERR_NOINIT = 30,          /* no context */
+    RTN_NOT_SUPPORT_ARG = 24,      /* SM4 is not offered by this OpenSSL */
+    RTN_ERR_NOINIT = 30,           /* no context */
     RTN_ERR_VERSION = 31,
     RTN_ERR_NO_KEY = 32,
-    RTN_ERR_DECODE = 40,          /* cipher text that is not Base64, does not decrypt, or is too long */
+    RTN_ERR_DECODE = 40, /* cipher text that is not Base64, does not decrypt, or is too long */
     RTN_ERR_MALLOC = 51
 } RTN_CODE;
 

@@ -41,8 +41,8 @@ std::string Base64Encode(const unsigned char* data, size_t length) {
 bool Base64Decode(const std::string& text, std::vector<unsigned char>& out) {
     if (text.empty() || text.size() % 4 != 0) return false;
     out.assign(text.size() / 4 * 3, 0);
-    const int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                                  static_cast<int>(text.size()));
+    const int n =
+        EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     if (n < 0) return false;
     size_t pad = 0;
     if (text[text.size() - 1] == '=') ++pad;
@@ -91,9 +91,10 @@ bool Open(EVP_CIPHER* cipher, const unsigned char* key, const std::vector<unsign
     if (ctx == nullptr) return false;
     int n1 = 0;
     int n2 = 0;
-    const bool ok = EVP_DecryptInit_ex2(ctx, cipher, key, in.data(), nullptr) == 1 &&
-                    EVP_DecryptUpdate(ctx, out.data(), &n1, in.data() + IV_LEN, static_cast<int>(in.size() - IV_LEN)) == 1 &&
-                    EVP_DecryptFinal_ex(ctx, out.data() + n1, &n2) == 1;
+    const bool ok =
+        EVP_DecryptInit_ex2(ctx, cipher, key, in.data(), nullptr) == 1 &&
+        EVP_DecryptUpdate(ctx, out.data(), &n1, in.data() + IV_LEN, static_cast<int>(in.size() - IV_LEN)) == 1 &&
+        EVP_DecryptFinal_ex(ctx, out.data() + n1, &n2) == 1;
     EVP_CIPHER_CTX_free(ctx);
     if (!ok) {
         OPENSSL_cleanse(out.data(), out.size());
@@ -139,8 +140,8 @@ int ossCipherInitFromFile(OSS_CIPHER_CTX** ctx, const char* rootKeyFile, const c
     }
     std::vector<unsigned char> sealed;
     std::vector<unsigned char> work;
-    const bool opened = Base64Decode(workText, sealed) && Open(sm4.cipher, root.data(), sealed, work) &&
-                        work.size() == KEY_LEN;
+    const bool opened =
+        Base64Decode(workText, sealed) && Open(sm4.cipher, root.data(), sealed, work) && work.size() == KEY_LEN;
     Wipe(root);
     if (!opened) {
         Wipe(work);

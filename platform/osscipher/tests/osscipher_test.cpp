@@ -43,7 +43,8 @@ TEST_F(OssCipherFiles, BadFilesAndBadCipherTextsAreRefused) {
     EXPECT_EQ(RTN_ERR_PARM, ossCipherInitFromFile(nullptr, Root().c_str(), Work().c_str()));
 
     kep::test::writeFile(m_dir.file("bad_root.key"), "not base64!\n");
-    EXPECT_EQ(RTN_ERR_INIT_NO_ROOT_KEY, ossCipherInitFromFile(&ctx, m_dir.file("bad_root.key").c_str(), Work().c_str()));
+    EXPECT_EQ(RTN_ERR_INIT_NO_ROOT_KEY,
+              ossCipherInitFromFile(&ctx, m_dir.file("bad_root.key").c_str(), Work().c_str()));
 
     // Another node's root key does not open this work key.
     kep::test::TempDir other("osscipher2");

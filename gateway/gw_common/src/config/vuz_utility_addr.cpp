@@ -160,8 +160,7 @@ int CVuzUtility::AnalysisWhitelist(const std::string& strIpWhitelist,
     return 0;
 }
 
-int CVuzUtility::ParseRtspUrl(const std::string& strUrl, std::string& strIP, uint16_t& nPort,
-                              std::string& strAuthURI) {
+int CVuzUtility::ParseRtspUrl(const std::string& strUrl, std::string& strIP, uint16_t& nPort, std::string& strAuthURI) {
     const char* const title = "ParseRtspUrl";
     if (strUrl.size() < 7 || strncasecmp(strUrl.c_str(), "rtsp://", 7) != 0) {
         KEP_LOGLINE_ERROR(1, title, "%s", "Url format error");

@@ -43,8 +43,8 @@ time_t ScanLocal(const char* pSrc, const char* scanFormat) {
 }
 
 bool Print(char* out, size_t size, const char* pattern, const struct tm& t) {
-    const int n = std::snprintf(out, size, pattern, t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min,
-                                t.tm_sec);
+    const int n =
+        std::snprintf(out, size, pattern, t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
     return n >= 0 && static_cast<size_t>(n) < size;
 }
 
