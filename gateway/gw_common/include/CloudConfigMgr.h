@@ -33,7 +33,7 @@ private:
 
     static CCloudConfigMgr m_instance;
 
-    bpInotifyEventWatcher* m_pInotifyWatcher;            // owned
+    bpInotifyEventWatcher* m_pInotifyWatcher;          // owned
     InotifyConfigHandler* m_notifyCloudConfigHandler;  // owned
     std::atomic<bool> m_inited;
 };

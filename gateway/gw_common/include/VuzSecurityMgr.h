@@ -62,8 +62,9 @@ public:
     int QELTEncryptString(const char* input, size_t inputLen, std::string& output);
     int QELTDecryptString(const std::string& input, char* output, size_t outLen);
 
-    // Test hook: the time of the last sweep.
+    // The time of the last sweep (settable for tests).
     void SetLastSweepTime(time_t when) { m_lastTime = when; }
+    time_t GetLastSweepTime() const { return m_lastTime.load(); }
     bool IsInitialised() const { return m_init.load(); }
 
 private:

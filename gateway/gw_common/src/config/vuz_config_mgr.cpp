@@ -502,7 +502,7 @@ void CVuzConfigMgr::TraversingXMLToSetLocalIP(VESK::CXml& xTargetXML, const char
     for (;;) {
         const char* name = xTargetXML.GetElem();
         if (name != nullptr && std::string(name) == "LocalIP") {
-            xTargetXML.SetElemValue(cpLocalIP);
+            xTargetXML.ModifyElemValue(cpLocalIP);
         }
         if (xTargetXML.IntoElem()) {
             ++depth;

@@ -74,12 +74,12 @@ bool OneOf(const std::string& text, std::initializer_list<const char*> list) {
 
 // A structural fault of an alarm file: the alarm is raised once, the fault logged.
 #define VUZ_ALARM_FILE_FAULT(location, param, raisedTitle, raisedText, recordedTitle, recordedText) \
-    do {                                                                                           \
-        if (RaiseReadAlarmOnce((location) + ",ParaName=" + (param))) {                             \
-            KEP_LOGLINE_ERROR(1, raisedTitle, "%s", raisedText);                                   \
-        } else {                                                                                   \
-            KEP_LOGLINE_ERROR(1, recordedTitle, "%s", recordedText);                               \
-        }                                                                                          \
+    do {                                                                                            \
+        if (RaiseReadAlarmOnce((location) + ",ParaName=" + (param))) {                              \
+            KEP_LOGLINE_ERROR(1, raisedTitle, "%s", raisedText);                                    \
+        } else {                                                                                    \
+            KEP_LOGLINE_ERROR(1, recordedTitle, "%s", recordedText);                                \
+        }                                                                                           \
     } while (0)
 
 int CVuzConfigMgr::LoadAlarmMappingsConfig(const char* chFilePath, DEVICE_ALARM_INFO_MAP& AlarmInfoMap) {
@@ -153,7 +153,8 @@ int CVuzConfigMgr::LoadAlarmMappingsFromXml(VESK::CXml& xml, const std::string& 
         };
         const Field fields[] = {
             {"AlarmType", info->chAlarmType, sizeof(info->chAlarmType), "strncpy_s pAlarmInfo->chAlarmType failed!"},
-            {"AlarmDetailEn", info->chAlarmDesc, sizeof(info->chAlarmDesc), "strncpy_s pAlarmInfo->chAlarmDesc failed!"},
+            {"AlarmDetailEn", info->chAlarmDesc, sizeof(info->chAlarmDesc),
+             "strncpy_s pAlarmInfo->chAlarmDesc failed!"},
             {"ExtParam", info->chExtParam, sizeof(info->chExtParam), "strncpy_s pAlarmInfo->chExtParam failed!"},
             {"AlarmSubDevType", info->chAlarmSubDevType, sizeof(info->chAlarmSubDevType),
              "strncpy_s pAlarmInfo->chAlarmSubDevType failed!"},
@@ -169,8 +170,8 @@ int CVuzConfigMgr::LoadAlarmMappingsFromXml(VESK::CXml& xml, const std::string& 
         }
         if (ok && xml.FindElem("ACTION") && xml.IntoElem()) {
             const char* active = ChildText(xml, "ACTIVE");
-            if (active != nullptr && !CopyText(info->stAlarmAction.chActive, sizeof(info->stAlarmAction.chActive),
-                                               active)) {
+            if (active != nullptr &&
+                !CopyText(info->stAlarmAction.chActive, sizeof(info->stAlarmAction.chActive), active)) {
                 KEP_LOGLINE_ERROR(1, kMapTitle, "%s", "strncpy_s pAlarmInfo->stAlarmAction.chActive failed!");
                 ok = false;
             }
@@ -293,8 +294,7 @@ int CVuzConfigMgr::LoadAlarmDescriptionFromXml(VESK::CXml& xml, const std::strin
     }
 }
 
-int CVuzConfigMgr::GetAlarmDescription(const std::string strAlarmType,
-                                       VUZ_DEVICE_ALARM_INFO_DESCRIPTION*& pAlarmDesc) {
+int CVuzConfigMgr::GetAlarmDescription(const std::string strAlarmType, VUZ_DEVICE_ALARM_INFO_DESCRIPTION*& pAlarmDesc) {
     VUZ_DEVICE_ALARM_INFO_DESCRIPTION* found = nullptr;
     if (m_alarmDescMap.find(strAlarmType, found) != 0) return 1;
     pAlarmDesc = found;

@@ -12,6 +12,7 @@
 #include "VuzConfigMgr.h"
 #include "Xml.h"
 #include "boundsafe.h"
+#include "kep_syspath.h"
 #include "gb35114_module.h"
 #include "osscipher.h"
 #include "zorv_msg_body.h"
@@ -92,11 +93,11 @@ int CVuzConfigMgr::Set35114ChangeFromFrame(ACE_Message_Block* pMb) {
     std::string rootKey;
     std::string workKey;
     if (m_iRunMode == RunMode_CLOUDEDGE) {
-        rootKey = "/opt/kvoedge/cert/root.key";
-        workKey = "/opt/kvoedge/cert/common_shared.key";
+        rootKey = VESK::SystemPath("/opt/kvoedge/cert/root.key");
+        workKey = VESK::SystemPath("/opt/kvoedge/cert/common_shared.key");
     } else if (m_iRunMode == RunMode_CLOUD) {
-        rootKey = "/opt/kvo/level/cipher/root.key";
-        workKey = "/opt/kvo/level/cipher/common_shared.key";
+        rootKey = VESK::SystemPath("/opt/kvo/level/cipher/root.key");
+        workKey = VESK::SystemPath("/opt/kvo/level/cipher/common_shared.key");
     }
     BP::CZorvMsgBody body;
     const uint32_t decoded = body.decode(pMb);
@@ -149,19 +150,24 @@ int CVuzConfigMgr::Set35114ChangeFromFrame(ACE_Message_Block* pMb) {
     xml.AddDeclaration("1.0", "UTF-8", "");
     xml.AddElem("Content");
     const std::pair<const char*, const char*> items[] = {
-        {"CaIp", info.caIp.c_str()},       {"CaPort", info.caPort.c_str()},
-        {"CaCert", info.caCert.c_str()},   {"RaCert", info.raCert.c_str()},
-        {"RaKeyIndex", info.raKeyIndex.c_str()}, {"KmsIp", info.kmsIp.c_str()},
-        {"KmsPort", info.kmsPort.c_str()}, {"KmsConnKey", plain[0].get()},
-        {"HsmIp", info.hsmIp.c_str()},     {"HsmPort", info.hsmPort.c_str()},
-        {"HsmConnKey", plain[1].get()},    {"SvsIp", info.svsIp.c_str()},
+        {"CaIp", info.caIp.c_str()},       {"CaPort", info.caPort.c_str()},         {"CaCert", info.caCert.c_str()},
+        {"RaCert", info.raCert.c_str()},   {"RaKeyIndex", info.raKeyIndex.c_str()}, {"KmsIp", info.kmsIp.c_str()},
+        {"KmsPort", info.kmsPort.c_str()}, {"KmsConnKey", plain[0].get()},          {"HsmIp", info.hsmIp.c_str()},
+        {"HsmPort", info.hsmPort.c_str()}, {"HsmConnKey", plain[1].get()},          {"SvsIp", info.svsIp.c_str()},
         {"SvsPort", info.svsPort.c_str()}, {"SvsConnKey", plain[2].get()}};
+    // IntoElem enters the first child: the others are added as its siblings.
+    bool first = true;
     for (const auto& item : items) {
-        xml.AddChildElem(item.first);
-        xml.IntoElem();
+        if (first) {
+            xml.AddChildElem(item.first);
+            xml.IntoElem();
+            first = false;
+        } else {
+            xml.AddElem(item.first);
+        }
         xml.SetElemValue(item.second);
-        xml.OutOfElem();
     }
+    xml.OutOfElem();
     unsigned int length = 0;
     const char* stream = xml.GetXMLStream(length);
     std::string document = stream != nullptr ? stream : "";

@@ -132,10 +132,13 @@ int CVuzConfigMgr::AppendLogCfgUnifiedConfigs(COMUUnifiedConfigList& unifiedConf
         return 1;
     }
     const std::string type = "LOG_CFG";
-    unifiedConfigs.push_back(COMUUnifiedConfig(type, "WorkSpace", std::string(info.szWorkSpace, strnlen(info.szWorkSpace, sizeof(info.szWorkSpace)))));
-    unifiedConfigs.push_back(COMUUnifiedConfig(type, "ServerAddr", std::string(info.szRemoteAddr, strnlen(info.szRemoteAddr, sizeof(info.szRemoteAddr)))));
+    unifiedConfigs.push_back(COMUUnifiedConfig(
+        type, "WorkSpace", std::string(info.szWorkSpace, strnlen(info.szWorkSpace, sizeof(info.szWorkSpace)))));
+    unifiedConfigs.push_back(COMUUnifiedConfig(
+        type, "ServerAddr", std::string(info.szRemoteAddr, strnlen(info.szRemoteAddr, sizeof(info.szRemoteAddr)))));
     unifiedConfigs.push_back(COMUUnifiedConfig(type, "ServerPort", port));
-    unifiedConfigs.push_back(COMUUnifiedConfig(type, "Username", std::string(info.szUsername, strnlen(info.szUsername, sizeof(info.szUsername)))));
+    unifiedConfigs.push_back(COMUUnifiedConfig(
+        type, "Username", std::string(info.szUsername, strnlen(info.szUsername, sizeof(info.szUsername)))));
     // The stored password never leaves the gateway, not even as cipher text.
     unifiedConfigs.push_back(COMUUnifiedConfig(type, "Password", ""));
     ClearSftp(info);
@@ -159,9 +162,16 @@ void CVuzConfigMgr::BuildUnifiedConfigXml(const COMUUnifiedConfigList& unifiedCo
     VuzConfigXml.AddElem("ConfigList");
     COMUUnifiedConfigList all = unifiedConfigs;
     all.push_back(COMUUnifiedConfig("SIF_CFG", "VUZ_SIP_LOG_SWITCH", "0"));
+    // IntoElem enters the first child: later items are added as siblings.
+    bool first = true;
     for (const COMUUnifiedConfig& item : all) {
-        VuzConfigXml.AddChildElem("ConfigInfo");
-        VuzConfigXml.IntoElem();
+        if (first) {
+            VuzConfigXml.AddChildElem("ConfigInfo");
+            VuzConfigXml.IntoElem();
+            first = false;
+        } else {
+            VuzConfigXml.AddElem("ConfigInfo");
+        }
         VuzConfigXml.AddChildElem("ConfigName");
         VuzConfigXml.IntoElem();
         VuzConfigXml.SetElemValue(item.GetConfigName().c_str());
@@ -170,8 +180,8 @@ void CVuzConfigMgr::BuildUnifiedConfigXml(const COMUUnifiedConfigList& unifiedCo
         VuzConfigXml.AddElem("ConfigValue");
         VuzConfigXml.SetElemValue(item.GetConfigValue().c_str());
         VuzConfigXml.OutOfElem();
-        VuzConfigXml.OutOfElem();
     }
+    VuzConfigXml.OutOfElem();
 }
 
 bool CVuzConfigMgr::CheckSetValue(const CONFIG_INFO& stVuzConfigEdit) {
@@ -450,7 +460,7 @@ int CVuzConfigMgr::SetVUZConfigValue(const std::string& section, const std::stri
 int CVuzConfigMgr::ModXmlElemValue(VESK::CXml& oCXml, const std::string& elemKey, const std::string& elemValue) {
     oCXml.GetRootPos();
     if (!oCXml.FindElemEx(elemKey.c_str())) return 1;
-    oCXml.SetElemValue(elemValue.c_str());
+    oCXml.ModifyElemValue(elemValue.c_str());
     return 0;
 }
 

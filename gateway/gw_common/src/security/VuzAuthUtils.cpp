@@ -31,9 +31,8 @@ bool Check(const DigestKind& kind, const AuthorizationInfoDigest& info, const ch
     const bool computedOk =
         kind.ha1(info.m_algorithm.c_str(), info.m_userName.c_str(), info.m_realm.c_str(), password,
                  info.m_nonce.c_str(), info.m_cNonce.c_str(), ha1) == 0 &&
-        kind.response(ha1, info.m_nonce.c_str(), info.m_nonceCount.c_str(), info.m_cNonce.c_str(),
-                      info.m_qop.c_str(), info.m_method.c_str(), info.m_uri.c_str(), info.m_hEntity.c_str(),
-                      computed) == 0;
+        kind.response(ha1, info.m_nonce.c_str(), info.m_nonceCount.c_str(), info.m_cNonce.c_str(), info.m_qop.c_str(),
+                      info.m_method.c_str(), info.m_uri.c_str(), info.m_hEntity.c_str(), computed) == 0;
     // HA1 stands in for the password: do not leave it on the stack.
     (void)memset_s(ha1, sizeof(ha1), 0, sizeof(ha1));
     const std::string expected(computed);
@@ -47,8 +46,7 @@ bool Check(const DigestKind& kind, const AuthorizationInfoDigest& info, const ch
 }
 
 const DigestKind kMd5 = {
-    "VuzAuthUtils::DigestAccessAuthenMD5",
-    "failed to pass digest access authorization md5: because paasowrd is null.",
+    "VuzAuthUtils::DigestAccessAuthenMD5", "failed to pass digest access authorization md5: because paasowrd is null.",
     "failed to pass digest access authorization md5: because client response not equal to computed resposne.",
     KEP_Security_Http_MD5_DigestCalcHA1, KEP_Security_Http_MD5_DigestCalcResponse};
 

@@ -160,8 +160,8 @@ int CSecurityMgr::EncryptString(const char* input, char* output, int outLen) {
     return 0;
 }
 
-int CSecurityMgr::EncryptWithSalt(const char* input, int inputLen, char* encryptBuff, int encryptBuffLen,
-                                  char* output, int outLen) {
+int CSecurityMgr::EncryptWithSalt(const char* input, int inputLen, char* encryptBuff, int encryptBuffLen, char* output,
+                                  int outLen) {
     unsigned char salt[SALT_LEN] = {0};
     if (GenerateRandom(salt, SALT_LEN) != 0) {
         KEP_LOGLINE_ERROR(1, kTitle, "%s", "Failed to generate random chars");
@@ -179,8 +179,8 @@ int CSecurityMgr::EncryptWithSalt(const char* input, int inputLen, char* encrypt
         KEP_LOGLINE_ERROR(1, kTitle, "%s", "CBase64::EncodeBinary error");
         result = 1;
     } else {
-        result = BuildEncryptStringWithSalt(encryptBuff, reinterpret_cast<const char*>(saltText.data()), output,
-                                            outLen);
+        result =
+            BuildEncryptStringWithSalt(encryptBuff, reinterpret_cast<const char*>(saltText.data()), output, outLen);
     }
     (void)memset_s(encryptBuff, static_cast<size_t>(encryptBuffLen), 0, static_cast<size_t>(encryptBuffLen));
     (void)memset_s(salt, sizeof(salt), 0, sizeof(salt));
