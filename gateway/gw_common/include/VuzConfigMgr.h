@@ -218,6 +218,9 @@ private:
     IVuzConfigServices* Services();
     // Raises the configuration-read alarm unless it is recorded; true when raised.
     bool RaiseReadAlarmOnce(const std::string& location);
+    // A structural fault of an alarm file: the alarm raised once, the fault logged.
+    void AlarmFileFault(const std::string& location, const char* raisedTitle, const char* raisedText,
+                        const char* recordedTitle, const char* recordedText);
     void SetLocalIPValue(const std::string& ip);
 
     static CVuzConfigMgr m_instance;

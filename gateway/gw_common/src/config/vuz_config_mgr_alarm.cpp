@@ -72,15 +72,14 @@ bool OneOf(const std::string& text, std::initializer_list<const char*> list) {
 
 }  // namespace
 
-// A structural fault of an alarm file: the alarm is raised once, the fault logged.
-#define VUZ_ALARM_FILE_FAULT(location, param, raisedTitle, raisedText, recordedTitle, recordedText) \
-    do {                                                                                            \
-        if (RaiseReadAlarmOnce((location) + ",ParaName=" + (param))) {                              \
-            KEP_LOGLINE_ERROR(1, raisedTitle, "%s", raisedText);                                    \
-        } else {                                                                                    \
-            KEP_LOGLINE_ERROR(1, recordedTitle, "%s", recordedText);                                \
-        }                                                                                           \
-    } while (0)
+void CVuzConfigMgr::AlarmFileFault(const std::string& location, const char* raisedTitle, const char* raisedText,
+                                   const char* recordedTitle, const char* recordedText) {
+    if (RaiseReadAlarmOnce(location)) {
+        KEP_LOGLINE_ERROR(1, raisedTitle, "%s", raisedText);
+    } else {
+        KEP_LOGLINE_ERROR(1, recordedTitle, "%s", recordedText);
+    }
+}
 
 int CVuzConfigMgr::LoadAlarmMappingsConfig(const char* chFilePath, DEVICE_ALARM_INFO_MAP& AlarmInfoMap) {
     if (chFilePath == nullptr) {
@@ -91,8 +90,8 @@ int CVuzConfigMgr::LoadAlarmMappingsConfig(const char* chFilePath, DEVICE_ALARM_
     VESK::CXml xml;
     if (!xml.Load(chFilePath)) {
         const std::string text = std::string("net xml load failed[") + chFilePath + "]";
-        VUZ_ALARM_FILE_FAULT(std::string("Location=") + chFilePath, std::string("###"), "Load alarm info cfg failed.",
-                             text.c_str(), "Load alarm info cfg.", "Alarm info xml load file fail");
+        AlarmFileFault(std::string("Location=") + chFilePath + ",ParaName=###", "Load alarm info cfg failed.",
+                       text.c_str(), "Load alarm info cfg.", "Alarm info xml load file fail");
         return 1;
     }
     return LoadAlarmMappingsFromXml(xml, chFilePath, AlarmInfoMap);
@@ -105,25 +104,25 @@ int CVuzConfigMgr::LoadAlarmMappingsFromXml(VESK::CXml& xml, const std::string& 
     const char* const recorded = "Load alarm info cfg.";
     xml.GetRootPos();
     if (!xml.FindElem("AlarmInfoList")) {
-        VUZ_ALARM_FILE_FAULT(location, std::string("AlarmInfoList"), raised, "Can not find alarm info list node.",
-                             recorded, "Find elem alarm info list fail.");
+        AlarmFileFault(location + ",ParaName=AlarmInfoList", raised, "Can not find alarm info list node.", recorded,
+                       "Find elem alarm info list fail.");
         return 1;
     }
     if (!xml.IntoElem()) {
-        VUZ_ALARM_FILE_FAULT(location, std::string("###"), raised, "Alarm info list do not have children.", recorded,
-                             "Into elem fail.");
+        AlarmFileFault(location + ",ParaName=###", raised, "Alarm info list do not have children.", recorded,
+                       "Into elem fail.");
         return 1;
     }
     if (!xml.FindElem("AlarmInfo")) {
-        VUZ_ALARM_FILE_FAULT(location, std::string("AlarmInfo"), raised, "Can not find alarm info node.", recorded,
-                             "Alarm info xml find AlarmInfo fail.");
+        AlarmFileFault(location + ",ParaName=AlarmInfo", raised, "Can not find alarm info node.", recorded,
+                       "Alarm info xml find AlarmInfo fail.");
         return 1;
     }
     std::string code;
     for (;;) {
         if (!xml.IntoElem()) {
-            VUZ_ALARM_FILE_FAULT(location, std::string("###"), raised, "Process do not have children.", recorded,
-                                 "Alarm info xml into elem fail.");
+            AlarmFileFault(location + ",ParaName=###", raised, "Process do not have children.", recorded,
+                           "Alarm info xml into elem fail.");
             return 1;
         }
         VUZ_DEVICE_ALARM_INFO_MAPPINGS* info = NewRecord<VUZ_DEVICE_ALARM_INFO_MAPPINGS>();
@@ -216,8 +215,8 @@ int CVuzConfigMgr::LoadAlarmDescriptionConfig(const char* chFilePath) {
     VESK::CXml xml;
     if (!xml.Load(chFilePath)) {
         const std::string text = std::string("Xml load failed[") + chFilePath + "]";
-        VUZ_ALARM_FILE_FAULT(std::string("Location=") + chFilePath, std::string("###"), kDescTitle, text.c_str(),
-                             kDescTitle, "Alarm info xml load file fail");
+        AlarmFileFault(std::string("Location=") + chFilePath + ",ParaName=###", kDescTitle, text.c_str(), kDescTitle,
+                       "Alarm info xml load file fail");
         return 1;
     }
     return LoadAlarmDescriptionFromXml(xml, chFilePath);
@@ -227,24 +226,24 @@ int CVuzConfigMgr::LoadAlarmDescriptionFromXml(VESK::CXml& xml, const std::strin
     const std::string location = "Location=" + path;
     xml.GetRootPos();
     if (!xml.FindElem("AlarmInfoList")) {
-        VUZ_ALARM_FILE_FAULT(location, std::string("AlarmInfoList"), kDescTitle, "Can not find <AlarmInfoList> node.",
-                             kDescTitle, "Can not find <AlarmInfoList> node.");
+        AlarmFileFault(location + ",ParaName=AlarmInfoList", kDescTitle, "Can not find <AlarmInfoList> node.",
+                       kDescTitle, "Can not find <AlarmInfoList> node.");
         return 1;
     }
     if (!xml.IntoElem()) {
-        VUZ_ALARM_FILE_FAULT(location, std::string("###"), kDescTitle, "<AlarmInfoList> do not have children.",
-                             kDescTitle, "<AlarmInfoList> do not have children.");
+        AlarmFileFault(location + ",ParaName=###", kDescTitle, "<AlarmInfoList> do not have children.", kDescTitle,
+                       "<AlarmInfoList> do not have children.");
         return 1;
     }
     if (!xml.FindElem("AlarmInfo")) {
-        VUZ_ALARM_FILE_FAULT(location, std::string("AlarmInfo"), kDescTitle, "Find <AlarmInfo> failed.", kDescTitle,
-                             "Find <AlarmInfo> failed.");
+        AlarmFileFault(location + ",ParaName=AlarmInfo", kDescTitle, "Find <AlarmInfo> failed.", kDescTitle,
+                       "Find <AlarmInfo> failed.");
         return 1;
     }
     for (;;) {
         if (!xml.IntoElem()) {
-            VUZ_ALARM_FILE_FAULT(location, std::string("###"), kDescTitle, "<AlarmInfo> do not have children.",
-                                 kDescTitle, "<AlarmInfo> do not have children.");
+            AlarmFileFault(location + ",ParaName=###", kDescTitle, "<AlarmInfo> do not have children.", kDescTitle,
+                           "<AlarmInfo> do not have children.");
             return 1;
         }
         VUZ_DEVICE_ALARM_INFO_DESCRIPTION* info = NewRecord<VUZ_DEVICE_ALARM_INFO_DESCRIPTION>();

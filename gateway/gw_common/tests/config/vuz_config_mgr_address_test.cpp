@@ -126,8 +126,8 @@ TEST_F(ConfigHome, ListeningAddressFollowsRunAndNetworkMode) {
         std::remove((m_root.path() + KEP_NETWORK_MODE_FILE).c_str());
         if (c.network != nullptr) m_root.writeFile(KEP_NETWORK_MODE_FILE, c.network);
         EXPECT_EQ(c.mode, m_mgr->GetNetWorkMode()) << c.runMode << "/" << (c.network ? c.network : "none");
-        EXPECT_EQ(c.expected, m_mgr->GetIPToLisetenWhenNoFloatIP()) << c.runMode << "/"
-                                                                     << (c.network ? c.network : "none");
+        EXPECT_EQ(c.expected, m_mgr->GetIPToLisetenWhenNoFloatIP())
+            << c.runMode << "/" << (c.network ? c.network : "none");
     }
     m_mgr->ClearConfValues();
     m_root.writeFile("/home/kep_common/cloudconfig.xml", "<CloudConfig><RunMode>0</RunMode></CloudConfig>");

@@ -82,9 +82,9 @@ TEST_F(AlarmTables, MappingFaultsEndTheLoadAndKeepWhatWasBound) {
         {"ACTIVE of 33 characters", "<AlarmInfoList>" + Entry("1", "A", longWord) + "</AlarmInfoList>", 1, 0, nullptr},
         {"ACTIVE of 32 characters", "<AlarmInfoList>" + Entry("1", "A", longWord.substr(1)) + "</AlarmInfoList>", 0, 1,
          nullptr},
-        {"empty code is skipped once", "<AlarmInfoList><AlarmInfo><AlarmCode/></AlarmInfo>" + Entry("2", "B") +
-                                           "</AlarmInfoList>",
-         0, 1, "AlarmCode"},
+        {"empty code is skipped once",
+         "<AlarmInfoList><AlarmInfo><AlarmCode/></AlarmInfo>" + Entry("2", "B") + "</AlarmInfoList>", 0, 1,
+         "AlarmCode"},
     };
     for (const Case& c : cases) {
         m_sink.reads.clear();
@@ -96,8 +96,7 @@ TEST_F(AlarmTables, MappingFaultsEndTheLoadAndKeepWhatWasBound) {
             EXPECT_TRUE(m_sink.reads.empty()) << c.name;
         } else {
             ASSERT_EQ(1u, m_sink.reads.size()) << c.name;
-            EXPECT_EQ("Location=" + Path("alarm/map.xml") + ",ParaName=" + c.param, m_sink.reads[0].location)
-                << c.name;
+            EXPECT_EQ("Location=" + Path("alarm/map.xml") + ",ParaName=" + c.param, m_sink.reads[0].location) << c.name;
         }
     }
     // With the alarm already recorded an empty code ends the load.
@@ -119,11 +118,12 @@ TEST_F(AlarmTables, DescriptionEntriesAreKeyedByTypeWithTheirMode) {
     EXPECT_NE(0, m_mgr->GetAlarmDescription("ALARM_NONE", desc));
 
     m_mgr->ClearAlarmInfoDesccription();
-    Write("d.xml", "<AlarmInfoList><AlarmInfo><AlarmDetailEn>a</AlarmDetailEn></AlarmInfo>"
-                   "<AlarmInfo><AlarmDetailEn>b</AlarmDetailEn></AlarmInfo></AlarmInfoList>");
+    Write("d.xml",
+          "<AlarmInfoList><AlarmInfo><AlarmDetailEn>a</AlarmDetailEn></AlarmInfo>"
+          "<AlarmInfo><AlarmDetailEn>b</AlarmDetailEn></AlarmInfo></AlarmInfoList>");
     EXPECT_EQ(1, m_mgr->LoadAlarmDescriptionConfig(Path("d.xml").c_str())) << "two entries under the empty type";
-    Write("d.xml", "<AlarmInfoList><AlarmInfo><AlarmType>" + std::string(65, 'T') +
-                       "</AlarmType></AlarmInfo></AlarmInfoList>");
+    Write("d.xml",
+          "<AlarmInfoList><AlarmInfo><AlarmType>" + std::string(65, 'T') + "</AlarmType></AlarmInfo></AlarmInfoList>");
     EXPECT_EQ(1, m_mgr->LoadAlarmDescriptionConfig(Path("d.xml").c_str())) << "a type over 64 characters";
 }
 
@@ -162,8 +162,8 @@ TEST_F(AlarmTables, MatchingSetsTypeAndActionByPrefix) {
         int before;
         int after;
     };
-    const Case cases[] = {{"ON", 0, 1},    {"", 0, 1},      {"t", 0, 1},     {"FALSE", 1, 0},
-                          {"OF", 1, 0},    {"maybe", 1, 1}, {"maybe", 0, 0}, {"VUZ_ALARM_ACTION_DEFAULT", 7, 7}};
+    const Case cases[] = {{"ON", 0, 1}, {"", 0, 1},      {"t", 0, 1},     {"FALSE", 1, 0},
+                          {"OF", 1, 0}, {"maybe", 1, 1}, {"maybe", 0, 0}, {"VUZ_ALARM_ACTION_DEFAULT", 7, 7}};
     for (const Case& c : cases) {
         KEP_ALARM_REPORT report = NewReport("", c.before);
         EXPECT_EQ(0, m_mgr->MatchAlarmTypeAndAction("100", c.action, report, m_map)) << c.action;

@@ -93,7 +93,8 @@ TEST_F(Gb35114Settings, KeysAreDecryptedForTheModuleAndKeptSealedForTheMediator)
 }
 
 TEST_F(Gb35114Settings, AKeyThatDoesNotDecryptChangesNothing) {
-    const std::string json = R"({"kmsConnkey":")" + Seal("good") + R"(","hsmConnKey":"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"})";
+    const std::string json =
+        R"({"kmsConnkey":")" + Seal("good") + R"(","hsmConnKey":"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"})";
     EXPECT_EQ(KEP_DATA_DECRYPT_ERROR, Apply(json));
     EXPECT_EQ(0, m_spy.calls);
     EXPECT_EQ("<none>", Item("KmsIp")) << "the module was not called";

@@ -247,11 +247,15 @@ TEST_F(OmuExchange, EditFramesAreDecodedAndBoundedBeforeTheyApply) {
         int result;
     };
     const Case cases[] = {
-        {"valid edit", R"({"ConfigSection":"SERVICE_CAPACITY","ConfigName":"MAX_CAPS","ConfigValue":"99","ConfigValueType":2})", 0},
-        {"value of 32 characters", R"({"ConfigSection":"OTHER","ConfigName":"MAX_CAPS","ConfigValue":")" + std::string(32, '1') + "\"}", 1},
-        {"name of 64 characters", R"({"ConfigSection":"OTHER","ConfigName":")" + std::string(64, 'N') + R"(","ConfigValue":"1"})", 1},
+        {"valid edit",
+         R"({"ConfigSection":"SERVICE_CAPACITY","ConfigName":"MAX_CAPS","ConfigValue":"99","ConfigValueType":2})", 0},
+        {"value of 32 characters",
+         R"({"ConfigSection":"OTHER","ConfigName":"MAX_CAPS","ConfigValue":")" + std::string(32, '1') + "\"}", 1},
+        {"name of 64 characters",
+         R"({"ConfigSection":"OTHER","ConfigName":")" + std::string(64, 'N') + R"(","ConfigValue":"1"})", 1},
         {"not json", "not json", 1},
-        {"value of the wrong kind", R"({"ConfigSection":"SERVICE_CAPACITY","ConfigName":"MAX_CAPS","ConfigValue":5})", 1},
+        {"value of the wrong kind", R"({"ConfigSection":"SERVICE_CAPACITY","ConfigName":"MAX_CAPS","ConfigValue":5})",
+         1},
     };
     for (const Case& c : cases) {
         ACE_Message_Block* block = Frame(c.json);

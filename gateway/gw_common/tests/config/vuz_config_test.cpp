@@ -28,19 +28,20 @@ protected:
 }  // namespace
 
 TEST_F(VuzConfigFile, ReadsSectionsItemsAndTheirOddCases) {
-    Write("ORPHAN=1\n"
-          "[A]\n"
-          "KEY = spaced ; remark\r\n"
-          "DUP=first\n"
-          "DUP=second\n"
-          "[]\n"
-          "AFTER_EMPTY=x\n"
-          "[B\n"
-          "INOPEN=y\n"
-          "[A]\n"
-          "ONLY_SECOND=z\n"
-          "no equals\n"
-          "=starts with equals\n");
+    Write(
+        "ORPHAN=1\n"
+        "[A]\n"
+        "KEY = spaced ; remark\r\n"
+        "DUP=first\n"
+        "DUP=second\n"
+        "[]\n"
+        "AFTER_EMPTY=x\n"
+        "[B\n"
+        "INOPEN=y\n"
+        "[A]\n"
+        "ONLY_SECOND=z\n"
+        "no equals\n"
+        "=starts with equals\n");
     VUZ_Config config(m_path.c_str());
     struct Case {
         const char* name;
@@ -74,27 +75,29 @@ TEST_F(VuzConfigFile, GetNeedsRoomForTheTerminator) {
 }
 
 TEST_F(VuzConfigFile, SetRewritesTheWholeFileThroughItsBackup) {
-    Write("; head comment\n"
-          "\n"
-          "[A]\n"
-          "; item comment\r\n"
-          "KEY = old\n"
-          "OTHER=1\n"
-          "[A]\n"
-          "SECOND=2\n"
-          "; trailing comment\n");
+    Write(
+        "; head comment\n"
+        "\n"
+        "[A]\n"
+        "; item comment\r\n"
+        "KEY = old\n"
+        "OTHER=1\n"
+        "[A]\n"
+        "SECOND=2\n"
+        "; trailing comment\n");
     ASSERT_EQ(0, chmod(m_path.c_str(), 0600));
     VUZ_Config config(m_path.c_str());
     EXPECT_EQ(0, config.set("A", "OTHER", "9"));
-    EXPECT_EQ("; head comment\n"
-              "\n"
-              "[A]\n"
-              "; item comment\r\n"
-              "KEY =old\n"
-              "OTHER=9\n"
-              "[A]\n"
-              "SECOND=2\n",
-              kep::test::readFile(m_path));
+    EXPECT_EQ(
+        "; head comment\n"
+        "\n"
+        "[A]\n"
+        "; item comment\r\n"
+        "KEY =old\n"
+        "OTHER=9\n"
+        "[A]\n"
+        "SECOND=2\n",
+        kep::test::readFile(m_path));
     struct stat st;
     ASSERT_EQ(0, stat(m_path.c_str(), &st));
     EXPECT_EQ(0600u, st.st_mode & 0777) << "the permission bits survive the rewrite";

@@ -198,9 +198,14 @@ TEST(VuzUtilityAddress, AddressChecks) {
         std::string name;
         bool valid;
     };
-    const Domain domains[] = {{"camera-1.example.com", true}, {"example.COM", false}, {"example.io", false},
-                              {"com", true},                  {"a..com", false},      {"-a.com", false},
-                              {"a-.com", false},              {std::string(64, 'a') + ".com", false}};
+    const Domain domains[] = {{"camera-1.example.com", true},
+                              {"example.COM", false},
+                              {"example.io", false},
+                              {"com", true},
+                              {"a..com", false},
+                              {"-a.com", false},
+                              {"a-.com", false},
+                              {std::string(64, 'a') + ".com", false}};
     for (const Domain& d : domains) EXPECT_EQ(d.valid, U().IsValidDomainName(d.name)) << d.name;
 
     EXPECT_TRUE(U().IsNetMask("24"));

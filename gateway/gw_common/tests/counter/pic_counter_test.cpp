@@ -25,8 +25,8 @@ TEST(PicCounters, CountsAveragesAndResets) {
     pics.AddPic(static_cast<PicCbkCounter::PicType>(6), 99);
     EXPECT_EQ(3u, pics.m_mixPanoramaPicNum);
     EXPECT_FLOAT_EQ(20.0f, pics.m_mixPanoramaPicLen);
-    EXPECT_EQ(0u, pics.m_facePicNum + pics.m_panoramaPicNum + pics.m_platePicNum + pics.m_scenePicNum +
-                      pics.m_mixFacePicNum);
+    EXPECT_EQ(
+        0u, pics.m_facePicNum + pics.m_panoramaPicNum + pics.m_platePicNum + pics.m_scenePicNum + pics.m_mixFacePicNum);
     pics.Print();
 
     CommonAlarmCounter alarms;

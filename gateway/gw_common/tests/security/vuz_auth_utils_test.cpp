@@ -71,11 +71,12 @@ private:
             const std::string head = ReadHead(conn);
             const size_t at = head.find("Authorization: ");
             if (at == std::string::npos) {
-                Answer(conn, "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"gateway@kep\", "
-                             "qop=\"auth\", algorithm=" +
-                                 algorithm +
-                                 ", nonce=\"dcd98b7102dd2f0e8b11d0f600bfb0c093\", opaque=\"5ccc069c403ebaf9\"\r\n"
-                                 "Content-Length: 0\r\nConnection: close\r\n\r\n");
+                Answer(conn,
+                       "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"gateway@kep\", "
+                       "qop=\"auth\", algorithm=" +
+                           algorithm +
+                           ", nonce=\"dcd98b7102dd2f0e8b11d0f600bfb0c093\", opaque=\"5ccc069c403ebaf9\"\r\n"
+                           "Content-Length: 0\r\nConnection: close\r\n\r\n");
             } else {
                 m_authorization = head.substr(at + 15, head.find("\r\n", at) - at - 15);
                 Answer(conn, "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
@@ -146,10 +147,10 @@ TEST(DigestCheck, AcceptsWhatCurlSendsAndRefusesWrongAnswers) {
     for (const Case& c : cases) {
         DigestListener listener(c.algorithm);
         std::string output;
-        const int status = kep::test::runCommand(
-            {"curl", "-s", "-o", "/dev/null", "--digest", "-u", "Mufasa:Circle Of Life",
-             "http://127.0.0.1:" + std::to_string(listener.Port()) + "/dir/index.html?x=1"},
-            &output);
+        const int status =
+            kep::test::runCommand({"curl", "-s", "-o", "/dev/null", "--digest", "-u", "Mufasa:Circle Of Life",
+                                   "http://127.0.0.1:" + std::to_string(listener.Port()) + "/dir/index.html?x=1"},
+                                  &output);
         ASSERT_EQ(0, status) << output;
         std::map<std::string, std::string> fields = ParseDigest(listener.Authorization());
         ASSERT_EQ(c.hexLength, fields["response"].size()) << c.algorithm << ": " << listener.Authorization();

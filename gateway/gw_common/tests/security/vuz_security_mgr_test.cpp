@@ -46,8 +46,11 @@ TEST_F(StoredStrings, RoundTripAndLengths) {
         std::string plain;
         size_t length;
     };
-    const Case cases[] = {{"a", 50}, {std::string(16, 'p'), 50}, {std::string(17, 'p'), 70},
-                          {std::string(32, 'p'), 70}, {"pass word!", 50}};
+    const Case cases[] = {{"a", 50},
+                          {std::string(16, 'p'), 50},
+                          {std::string(17, 'p'), 70},
+                          {std::string(32, 'p'), 70},
+                          {"pass word!", 50}};
     for (const Case& c : cases) {
         const std::string stored = Encrypt(c.plain);
         EXPECT_EQ(c.length, stored.size()) << c.plain;
