@@ -26,6 +26,22 @@ std::mutex& FileMutex() {
 
 bool IsTrimmed(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// One line of at most `limit` characters, its line end included (a longer
+// line comes back in pieces). Zero bytes are dropped: they would cut the
+// line's text short and lose its line end when the file is written back.
+bool ReadLine(FILE* file, size_t limit, std::string& line) {
+    line.clear();
+    size_t taken = 0;
+    int c = 0;
+    while (taken < limit && (c = std::fgetc(file)) != EOF) {
+        ++taken;
+        if (c == '\0') continue;
+        line.push_back(static_cast<char>(c));
+        if (c == '\n') break;
+    }
+    return taken > 0;
+}
+
 std::string AbsolutePath(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;
     char cwd[PATH_MAX];
@@ -81,23 +97,25 @@ int VUZ_Config::init() {
         std::perror("fopen");
         return 1;
     }
-    std::unique_ptr<char[]> line(new (std::nothrow) char[LINE_BUF]);
     std::unique_ptr<char[]> key(new (std::nothrow) char[KEY_BUF]);
     std::unique_ptr<char[]> value(new (std::nothrow) char[VALUE_BUF]);
-    if (!line || !key || !value) {
+    if (!key || !value) {
         std::fclose(file);
         std::fprintf(stderr, "VUZ_Config::init\n");
         return 1;
     }
     COMMENT_LIST pending;
-    while (std::fgets(line.get(), LINE_BUF - 1, file) != nullptr) {
+    std::string text;
+    while (ReadLine(file, LINE_BUF - 2, text)) {
+        if (text.empty()) continue;  // zero bytes only
+        const char* line = text.c_str();
         const char first = line[0];
         if (first == '\n' || first == '\r') {
             pending.push_back("\n");
         } else if (first == ';') {
-            pending.push_back(line.get());
+            pending.push_back(text);
         } else if (first == '[') {
-            const char* start = line.get() + 1;
+            const char* start = line + 1;
             const char* close = std::strchr(start, ']');
             const size_t length = close != nullptr ? static_cast<size_t>(close - start) : std::strlen(start);
             if (length >= 1 && length <= MAX_SECTION_LEN) {
@@ -109,7 +127,7 @@ int VUZ_Config::init() {
         } else {
             std::memset(key.get(), 0, KEY_BUF);
             std::memset(value.get(), 0, VALUE_BUF);
-            if (GetKeyAndValue(line.get(), key.get(), value.get()) > 0 && !m_secList.empty()) {
+            if (GetKeyAndValue(line, key.get(), value.get()) > 0 && !m_secList.empty()) {
                 KEYVALUE_ITEM item;
                 item.ItemComment.swap(pending);
                 item.Key = key.get();

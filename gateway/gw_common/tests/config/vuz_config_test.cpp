@@ -152,3 +152,19 @@ TEST_F(VuzConfigFile, SplitsAndTrimsLines) {
     EXPECT_STREQ("a b", config.rtrim(text));
     EXPECT_EQ(nullptr, config.rtrim(nullptr));
 }
+
+TEST_F(VuzConfigFile, AZeroByteDoesNotMergeLinesWhenTheFileIsWritten) {
+    Write(std::string("; note\0cut\n[A]\nX=1\n", 19));
+    VUZ_Config config(m_path.c_str());
+    ASSERT_EQ(0, config.set("A", "X", "2"));
+    EXPECT_EQ("; notecut\n[A]\nX=2\n", kep::test::readFile(m_path));
+}
+
+TEST_F(VuzConfigFile, OverLongItemsAreDroppedAndLongLinesReadInPieces) {
+    Write("[A]\nFITS=" + std::string(8062, 'v') + "\nTOO_LONG=" + std::string(8063, 'v') + "\n" +
+          std::string(8191, ';') + "[B]\nY=1\n");
+    VUZ_Config config(m_path.c_str());
+    EXPECT_EQ(8062u, Get(config, "A", "FITS", 8064).size()) << "the text after = holds its line end too";
+    EXPECT_EQ("<missing>", Get(config, "A", "TOO_LONG", 8064));
+    EXPECT_EQ("1", Get(config, "B", "Y")) << "the rest of a line over 8191 characters is a line of its own";
+}
