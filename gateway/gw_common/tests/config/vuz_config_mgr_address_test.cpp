@@ -136,3 +136,26 @@ TEST_F(ConfigHome, ListeningAddressFollowsRunAndNetworkMode) {
     m_mgr->setSdkSyncTimeSwitch(2);
     EXPECT_FALSE(m_mgr->GetSdkSyncTimeSwitch());
 }
+
+TEST_F(ConfigHome, ABadOmuSignallingAddressLeavesTheMediaAddressUnapplied) {
+    ASSERT_EQ(0, m_mgr->LoadKEPVuzConfig(Path("kep_vuz.conf")));
+    Write("omu.xml",
+          "<Content><IpConfig><IpConfigInfo><SignalIpAddress>10.9.9</SignalIpAddress>"
+          "<MediaIpAddress>10.9.9.2</MediaIpAddress></IpConfigInfo></IpConfig></Content>");
+    m_mgr->UpdateIPAddressFromOmuConfig(Path("omu.xml"));
+    EXPECT_EQ("10.1.2.4", m_mgr->GetConfValue("VUZ_MEDIA_IP", ""));
+    Write("omu.xml",
+          "<Content><IpConfig><IpConfigInfo><MediaIpAddress>10.9.9.2</MediaIpAddress>"
+          "</IpConfigInfo></IpConfig></Content>");
+    m_mgr->UpdateIPAddressFromOmuConfig(Path("omu.xml"));
+    EXPECT_EQ("10.9.9.2", m_mgr->GetConfValue("VUZ_MEDIA_IP", "")) << "no signalling address: the media one applies";
+    m_mgr->UpdateIPAddressFromOmuConfig(Path("none.xml"));
+}
+
+TEST_F(ConfigHome, APrivateNetworkListThatCannotBeWrittenKeepsTheOldList) {
+    ASSERT_EQ(0, m_mgr->LoadKEPVuzConfig(Path("kep_vuz.conf")));
+    EXPECT_EQ(1, m_mgr->SetVUZConfigValue("OTHER_SECTION", "SUBNET_NAT_IP_LIST", "172.16.0.0/12"));
+    std::list<std::string> nat;
+    m_mgr->GetPrivateIpList(nat);
+    EXPECT_EQ((std::list<std::string>{"10.0.0.0/8", "192.168.1.0/24"}), nat);
+}

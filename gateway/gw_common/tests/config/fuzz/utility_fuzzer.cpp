@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string utc;
     (void)util.TransISOUTCFormatToString(utc, text.c_str());
     std::string converted;
-    (void)util.ConvertCharacterSet("GB2312", bytes.data(), static_cast<unsigned int>(bytes.size()), "UTF-8",
-                                   converted, 0);
+    (void)util.ConvertCharacterSet("GB2312", bytes.data(), static_cast<unsigned int>(bytes.size()), "UTF-8", converted,
+                                   0);
     (void)util.GetIntergerByHexString(text);
     (void)util.hex2Dec(text);
     (void)util.strcasestr(text.c_str(), "content-length");
