@@ -66,6 +66,8 @@ public:
     void SetLastSweepTime(time_t when) { m_lastTime = when; }
     time_t GetLastSweepTime() const { return m_lastTime.load(); }
     bool IsInitialised() const { return m_init.load(); }
+    // How many key-store changes the watch has reported.
+    static unsigned int KeyStoreChanges();
 
 private:
     CSecurityMgr();

@@ -26,6 +26,8 @@ const int SPLIT_BUF = 256;
 const size_t QELT_PLAIN_BUF = 256;
 const time_t SWEEP_INTERVAL = 600;
 
+std::atomic<unsigned int> g_keyStoreChanges{0};
+
 }  // namespace
 
 CSecurityMgr CSecurityMgr::m_instance;
@@ -310,7 +312,10 @@ int CSecurityMgr::QELTDecryptString(const std::string& input, char* output, size
     return result;
 }
 
+unsigned int CSecurityMgr::KeyStoreChanges() { return g_keyStoreChanges.load(); }
+
 int HandleKSFEventCallBack() {
+    ++g_keyStoreChanges;
     KEP_LOGLINE_INFO("FileStateHandler::HandleEvent", "%s", "KSF file has been modified");
     if (KEP_QELT_VloxResetEx() != 0) {
         KEP_LOGLINE_WARN("FileStateHandler::HandleEvent", "%s", "KEP_QELT_VloxResetEx failed");

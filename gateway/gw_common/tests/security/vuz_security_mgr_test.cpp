@@ -8,6 +8,7 @@
 #include "KepErrorCode.h"
 #include "VuzSecurityMgr.h"
 #include "kep_syspath.h"
+#include "kep_process_test_util.h"
 #include "kep_test_util.h"
 #include "qelt.h"
 
@@ -133,4 +134,11 @@ TEST_F(StoredStrings, QeltSealsAndOpens) {
     EXPECT_EQ(big, bigPlain);
     EXPECT_EQ(1, HandleKSFEventCallBack());
     VloxFinalizeEx();
+}
+
+TEST_F(StoredStrings, AChangedKeyStoreResetsTheKeyManagement) {
+    const unsigned int before = CSecurityMgr::KeyStoreChanges();
+    m_root.writeFile(KSF_FILE, "changed");
+    EXPECT_TRUE(kep::test::Eventually([&]() { return CSecurityMgr::KeyStoreChanges() > before; }, 5))
+        << "the watch on the key store called back";
 }
