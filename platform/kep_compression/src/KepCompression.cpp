@@ -1,3 +1,4 @@
+#include "KepByteOrder.h"
 #include "KepCompression.h"
 
 #include <zlib.h>
@@ -19,19 +20,6 @@ const uint64_t kInflateSlack = 1024;
 
 bool ValidLevel(int iLevel) { return iLevel == Z_DEFAULT_COMPRESSION || (iLevel >= 0 && iLevel <= 9); }
 
-void PutBE32(char* p, uint32_t v) {
-    p[0] = static_cast<char>((v >> 24) & 0xFF);
-    p[1] = static_cast<char>((v >> 16) & 0xFF);
-    p[2] = static_cast<char>((v >> 8) & 0xFF);
-    p[3] = static_cast<char>(v & 0xFF);
-}
-
-uint32_t GetBE32(const char* p) {
-    const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
-    return (static_cast<uint32_t>(u[0]) << 24) | (static_cast<uint32_t>(u[1]) << 16) |
-           (static_cast<uint32_t>(u[2]) << 8) | static_cast<uint32_t>(u[3]);
-}
-
 // Compresses into out (prefix included); false on a zlib failure or a result beyond u32.
 bool Compress(const char* pSrc, uint32_t uiLen, int iLevel, std::vector<char>& out) {
     uLong uBound = compressBound(uiLen);
@@ -49,7 +37,7 @@ bool Compress(const char* pSrc, uint32_t uiLen, int iLevel, std::vector<char>& o
     if (compress2(reinterpret_cast<Bytef*>(out.data() + kPrefixLength), &uDestLen, pIn, uiLen, iLevel) != Z_OK) {
         return false;
     }
-    PutBE32(out.data(), uiLen);
+    KEP_PutBE32(out.data(), uiLen);
     out.resize(kPrefixLength + uDestLen);
     return true;
 }
@@ -124,7 +112,7 @@ bool CCompression::GetUnZipBufferLength(const char* pSrc, uint32_t uiLen, uint32
     if (pSrc == nullptr || uiLen < kPrefixLength) {
         return false;
     }
-    const uint32_t uiAnnounced = GetBE32(pSrc);
+    const uint32_t uiAnnounced = KEP_GetBE32(pSrc);
     if (static_cast<uint64_t>(uiAnnounced) >
         static_cast<uint64_t>(uiLen - kPrefixLength) * kMaxInflateRatio + kInflateSlack) {
         return false;

@@ -1,4 +1,5 @@
 // Message layout, version rules and key derivation of the key exchange.
+#include "KepByteOrder.h"
 #include "KeyExchange.h"
 
 #include <arpa/inet.h>
@@ -17,28 +18,6 @@ namespace keyx {
 
 namespace {
 
-void PutU16(unsigned char* p, uint16_t v) {
-    uint16_t n = htons(v);
-    std::memcpy(p, &n, sizeof(n));
-}
-
-void PutU32(unsigned char* p, uint32_t v) {
-    uint32_t n = htonl(v);
-    std::memcpy(p, &n, sizeof(n));
-}
-
-uint16_t GetU16(const unsigned char* p) {
-    uint16_t n = 0;
-    std::memcpy(&n, p, sizeof(n));
-    return ntohs(n);
-}
-
-uint32_t GetU32(const unsigned char* p) {
-    uint32_t n = 0;
-    std::memcpy(&n, p, sizeof(n));
-    return ntohl(n);
-}
-
 // Header, body item head and XML into a new block.
 ACE_Message_Block* MakeBlock(const unsigned char* pHeader, const char* pszXml, uint32_t uiXmlLen) {
     if (uiXmlLen > 0 && pszXml == nullptr) {
@@ -55,8 +34,8 @@ ACE_Message_Block* MakeBlock(const unsigned char* pHeader, const char* pszXml, u
     }
     unsigned char* p = reinterpret_cast<unsigned char*>(pBlock->wr_ptr());
     std::memcpy(p, pHeader, SECURITY_HEADER_LENGTH);
-    PutU16(p + SECURITY_HEADER_LENGTH, SECURITY_XML_TAG);
-    PutU32(p + SECURITY_HEADER_LENGTH + 2, uiXmlLen);
+    KEP_PutBE16(p + SECURITY_HEADER_LENGTH, SECURITY_XML_TAG);
+    KEP_PutBE32(p + SECURITY_HEADER_LENGTH + 2, uiXmlLen);
     if (uiXmlLen > 0) {
         std::memcpy(p + SECURITY_MESSAGE_MIN_LENGTH, pszXml, uiXmlLen);
     }
@@ -67,28 +46,28 @@ ACE_Message_Block* MakeBlock(const unsigned char* pHeader, const char* pszXml, u
 }  // namespace
 
 void EncodeSecurityHeader(const SecurityMsgHeader& tHeader, unsigned char* pOut) {
-    PutU16(pOut + HDR_OFF_VERSION, tHeader.usiProtocolVersion);
-    PutU16(pOut + HDR_OFF_MSGTYPE, tHeader.usiMsgType);
-    PutU32(pOut + HDR_OFF_SEQID, tHeader.uiSeqID);
-    PutU32(pOut + HDR_OFF_TRACEID, tHeader.uiTraceID);
+    KEP_PutBE16(pOut + HDR_OFF_VERSION, tHeader.usiProtocolVersion);
+    KEP_PutBE16(pOut + HDR_OFF_MSGTYPE, tHeader.usiMsgType);
+    KEP_PutBE32(pOut + HDR_OFF_SEQID, tHeader.uiSeqID);
+    KEP_PutBE32(pOut + HDR_OFF_TRACEID, tHeader.uiTraceID);
     std::memcpy(pOut + HDR_OFF_TRANSNO, tHeader.szTransNo, SECURITY_TRANSNO_SIZE);
-    PutU32(pOut + HDR_OFF_RSPCODE, tHeader.uiRspCode);
+    KEP_PutBE32(pOut + HDR_OFF_RSPCODE, tHeader.uiRspCode);
     std::memcpy(pOut + HDR_OFF_RESERVE, tHeader.szReserve, SECURITY_RESERVE_SIZE);
-    PutU32(pOut + HDR_OFF_PACKETLEN, tHeader.uiPacketLength);
+    KEP_PutBE32(pOut + HDR_OFF_PACKETLEN, tHeader.uiPacketLength);
 }
 
 bool DecodeSecurityHeader(const unsigned char* pIn, size_t uiLen, SecurityMsgHeader& tHeader) {
     if (pIn == nullptr || uiLen < SECURITY_HEADER_LENGTH) {
         return false;
     }
-    tHeader.usiProtocolVersion = GetU16(pIn + HDR_OFF_VERSION);
-    tHeader.usiMsgType = GetU16(pIn + HDR_OFF_MSGTYPE);
-    tHeader.uiSeqID = GetU32(pIn + HDR_OFF_SEQID);
-    tHeader.uiTraceID = GetU32(pIn + HDR_OFF_TRACEID);
+    tHeader.usiProtocolVersion = KEP_GetBE16(pIn + HDR_OFF_VERSION);
+    tHeader.usiMsgType = KEP_GetBE16(pIn + HDR_OFF_MSGTYPE);
+    tHeader.uiSeqID = KEP_GetBE32(pIn + HDR_OFF_SEQID);
+    tHeader.uiTraceID = KEP_GetBE32(pIn + HDR_OFF_TRACEID);
     std::memcpy(tHeader.szTransNo, pIn + HDR_OFF_TRANSNO, SECURITY_TRANSNO_SIZE);
-    tHeader.uiRspCode = GetU32(pIn + HDR_OFF_RSPCODE);
+    tHeader.uiRspCode = KEP_GetBE32(pIn + HDR_OFF_RSPCODE);
     std::memcpy(tHeader.szReserve, pIn + HDR_OFF_RESERVE, SECURITY_RESERVE_SIZE);
-    tHeader.uiPacketLength = GetU32(pIn + HDR_OFF_PACKETLEN);
+    tHeader.uiPacketLength = KEP_GetBE32(pIn + HDR_OFF_PACKETLEN);
     return true;
 }
 
@@ -131,9 +110,9 @@ ACE_Message_Block* MakeSecurityAnswer(const unsigned char* pRequest, size_t uiRe
     }
     unsigned char szHeader[SECURITY_HEADER_LENGTH];
     std::memcpy(szHeader, pRequest, SECURITY_HEADER_LENGTH);
-    PutU16(szHeader + HDR_OFF_MSGTYPE, usiAnswerType);
-    PutU32(szHeader + HDR_OFF_RSPCODE, uiRspCode);
-    PutU32(szHeader + HDR_OFF_PACKETLEN, SECURITY_MESSAGE_MIN_LENGTH + uiXmlLen);
+    KEP_PutBE16(szHeader + HDR_OFF_MSGTYPE, usiAnswerType);
+    KEP_PutBE32(szHeader + HDR_OFF_RSPCODE, uiRspCode);
+    KEP_PutBE32(szHeader + HDR_OFF_PACKETLEN, SECURITY_MESSAGE_MIN_LENGTH + uiXmlLen);
     return MakeBlock(szHeader, pszXml, uiXmlLen);
 }
 

@@ -1,3 +1,4 @@
+#include "KepByteOrder.h"
 #include "ZORVP.h"
 
 #include <arpa/inet.h>
@@ -62,17 +63,6 @@ const size_t kLsLocalIp = 104;
 const size_t kLsLocalPort = 120;
 const size_t kLsDevNameLen = 124;
 const size_t kLsVersion = 129;
-
-uint32_t Read32At(const char* p) {
-    uint32_t v;
-    std::memcpy(&v, p, sizeof(v));
-    return ntohl(v);
-}
-
-void Write32At(char* p, uint32_t v) {
-    uint32_t n = htonl(v);
-    std::memcpy(p, &n, sizeof(n));
-}
 
 // Text of a fixed-width field: up to the first zero byte or the width.
 std::string FieldText(const char* p, size_t width) { return std::string(p, strnlen(p, width)); }
@@ -605,7 +595,7 @@ int CZORVP::ProcessRecvData() {
             return BufPosTurnToBegin();
         }
         const char* pszHeader = m_pBuffer + m_uiDataStart;
-        uint32_t uiPacketLength = Read32At(pszHeader + kPacketLengthOffset);
+        uint32_t uiPacketLength = KEP_GetBE32(pszHeader + kPacketLengthOffset);
         if (uiPacketLength < ZORV_HEADER_LENGTH || uiPacketLength > ZORV_MAX_PACKET_LENGTH) {
             ZORV_LOG_ERR("process recv ", "Decode Packet Length fail,Massage Packet Length:%d",
                          static_cast<int>(uiPacketLength));
@@ -671,7 +661,7 @@ bool CZORVP::UnZipMsgBlock(ACE_Message_Block*& pBlock) {
     std::memcpy(pDst, pBase, ZORV_HEADER_LENGTH);
     pDst[kReserveOffset] = static_cast<char>(static_cast<unsigned char>(pDst[kReserveOffset]) &
                                              static_cast<unsigned char>(~ZORV_RESERVE_COMPRESSED_BIT));
-    Write32At(pDst + kPacketLengthOffset, uiNeed + ZORV_HEADER_LENGTH);
+    KEP_PutBE32(pDst + kPacketLengthOffset, uiNeed + ZORV_HEADER_LENGTH);
     pNew->wr_ptr(ZORV_HEADER_LENGTH);
     uint32_t uiWritten = uiNeed;
     if (!VESK::CCompression::UnZip(pBase + ZORV_HEADER_LENGTH, uiBodyLength, pNew->wr_ptr(), uiWritten)) {
@@ -731,7 +721,7 @@ int CZORVP::ProcessData(ACE_Message_Block*& pBlock) {
             Reset();
             return 1;
         }
-        uint32_t uiTraceId = Read32At(pMsg + kTraceOffset);
+        uint32_t uiTraceId = KEP_GetBE32(pMsg + kTraceOffset);
         std::string strTransNo = FieldText(pMsg + 12, ZORV_TRANSNO_LENGTH);
         char szHeader[ZORV_HEADER_LENGTH];
         std::memcpy(szHeader, pMsg, ZORV_HEADER_LENGTH);
@@ -786,7 +776,7 @@ int CZORVP::HandleCmd(CCmd* pCmd) {
         ZORV_LOG_ERR("Send request fail", "error code:%d", 1);
         return 1;
     }
-    Write32At(pBlock->rd_ptr() + kTraceOffset, pCmd->GetTraceID());
+    KEP_PutBE32(pBlock->rd_ptr() + kTraceOffset, pCmd->GetTraceID());
     int iRet = SendRequest(pBlock->rd_ptr(), static_cast<uint32_t>(uiLength), pCmd->Compress(), false);
     if (iRet != 0) {
         ZORV_LOG_ERR("Send request fail", "error code:%d", iRet);
@@ -835,7 +825,7 @@ int CZORVP::SendRequest(const char* pMsg, uint32_t uiLen, bool bCompress, bool b
         zorvmem::SubGeneral();
         return 1;
     }
-    Write32At(pSend + kPacketLengthOffset, uiSendLength);
+    KEP_PutBE32(pSend + kPacketLengthOffset, uiSendLength);
     pSend[kReserveOffset] =
         static_cast<char>(static_cast<unsigned char>(pSend[kReserveOffset]) | ZORV_RESERVE_COMPRESSED_BIT);
     (void)m_pILink->Send(pSend, uiSendLength, bUrgent);
@@ -856,8 +846,8 @@ void CZORVP::SendErrorRsp(const char* pszHeader, uint32_t uiCode) {
     ZORV_LOG_DEBUG("Send System Busy Msg,msgtype[0x%04x], errortype[%d]", usiType, static_cast<int>(uiCode));
     uint16_t usiRspType = htons(static_cast<uint16_t>(usiType + kRspOffset));
     std::memcpy(szRsp + kTypeOffset, &usiRspType, sizeof(usiRspType));
-    Write32At(szRsp + kPacketLengthOffset, ZORV_HEADER_LENGTH);
-    Write32At(szRsp + kRspCodeOffset, uiCode);
+    KEP_PutBE32(szRsp + kPacketLengthOffset, ZORV_HEADER_LENGTH);
+    KEP_PutBE32(szRsp + kRspCodeOffset, uiCode);
     if (SendRequest(szRsp, ZORV_HEADER_LENGTH, false, false) != 0) {
         ZORV_LOG_ERR_CODE(KEP_BP_THREAD_BUSY, "Send System Busy Msg fail", "send request fail,msgtype[0x%04x]",
                           usiType);

@@ -1,3 +1,4 @@
+#include "KepByteOrder.h"
 #include "zorv_msg_header.h"
 
 #include <arpa/inet.h>
@@ -28,18 +29,6 @@ bool PeekCheck(const char* pBuf, int iLen) {
         return false;
     }
     return true;
-}
-
-uint16_t Read16(const char* p) {
-    uint16_t v;
-    std::memcpy(&v, p, sizeof(v));
-    return ntohs(v);
-}
-
-uint32_t Read32(const char* p) {
-    uint32_t v;
-    std::memcpy(&v, p, sizeof(v));
-    return ntohl(v);
 }
 
 }  // namespace
@@ -155,7 +144,7 @@ bool CZorvMsgBase::DecodeMsgType(const char* pBuf, int iLen, uint16_t* pusiMsgTy
     if (!PeekCheck(pBuf, iLen) || pusiMsgType == nullptr) {
         return false;
     }
-    *pusiMsgType = Read16(pBuf + 2);
+    *pusiMsgType = KEP_GetBE16(pBuf + 2);
     return true;
 }
 
@@ -163,7 +152,7 @@ bool CZorvMsgBase::DecodeTraceID(const char* pBuf, int iLen, uint32_t* puiTraceI
     if (!PeekCheck(pBuf, iLen) || puiTraceID == nullptr) {
         return false;
     }
-    *puiTraceID = Read32(pBuf + 8);
+    *puiTraceID = KEP_GetBE32(pBuf + 8);
     return true;
 }
 
@@ -171,7 +160,7 @@ bool CZorvMsgBase::DecodeRspCode(const char* pBuf, int iLen, uint32_t* puiRspCod
     if (!PeekCheck(pBuf, iLen) || puiRspCode == nullptr) {
         return false;
     }
-    *puiRspCode = Read32(pBuf + 76);
+    *puiRspCode = KEP_GetBE32(pBuf + 76);
     return true;
 }
 
@@ -179,7 +168,7 @@ bool CZorvMsgBase::DecodePacketLength(const char* pBuf, int iLen, uint32_t* puiP
     if (!PeekCheck(pBuf, iLen) || puiPacketLength == nullptr) {
         return false;
     }
-    *puiPacketLength = Read32(pBuf + 112);
+    *puiPacketLength = KEP_GetBE32(pBuf + 112);
     return true;
 }
 
