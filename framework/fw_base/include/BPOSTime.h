@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 namespace BP {
 
@@ -14,6 +15,8 @@ public:
 
     // Seconds since 1970-01-01 UTC from the wall clock.
     static int64_t Time();
+    // The same as time_t.
+    static time_t Now() { return static_cast<time_t>(Time()); }
 
 private:
     OSTime() {}

@@ -24,8 +24,6 @@ namespace {
 const unsigned kResponseBase = 0x8fff;  // types above are responses
 const unsigned kSyncMinTimeout = 45;
 
-time_t Now() { return static_cast<time_t>(OSTime::Instance()->Time()); }
-
 std::atomic<uint32_t> s_traceCounter{0};
 
 struct TraceOrigin {
@@ -56,7 +54,7 @@ CCmd* WrapBlock(enCmdType type, unsigned msgType, const char* transId, ACE_Messa
     cmd->SetTransID(Text(transId));
     cmd->SetMsgBlock(block);
     block = nullptr;
-    cmd->SetTimestamp(Now());
+    cmd->SetTimestamp(OSTime::Now());
     return cmd;
 }
 

@@ -38,8 +38,6 @@ const int64_t kDbRetrySeconds = 20;
 // Longest thread name the system accepts (without the terminator).
 const size_t kOsThreadNameMax = 15;
 
-int64_t Now() { return OSTime::Instance()->Time(); }
-
 }  // namespace
 
 CThread::CThread() : m_threadHandle(0) {
@@ -136,7 +134,7 @@ int CThread::close() {
     m_bRunning = false;
     Wake();
     if (m_bSpawned && !m_bJoined) {
-        if (m_uiTimeout != 0 && IsTimeout(Now())) {
+        if (m_uiTimeout != 0 && IsTimeout(OSTime::Time())) {
             CORE_LOG_INFO("kill thread", "thread_id=[0x%0lX], name=%s", static_cast<unsigned long>(m_threadID),
                           m_strThreadName.c_str());
             kill();
@@ -309,7 +307,7 @@ void CThread::SendFluxControlWarn(bool warn, unsigned short level) {
     cmd->SetCmdType(CMD_RECEIVE);
     cmd->SetTransID(CMKTransID::Instance().GenerateTransID());
     cmd->SetMsgBlock(block);
-    cmd->SetTimestamp(static_cast<time_t>(Now()));
+    cmd->SetTimestamp(static_cast<time_t>(OSTime::Time()));
     if (CDispatcher::instance().dispatcherMsgIn(cmd, false, 0, false) != 0) {
         CORE_LOG_ERR("Send FluxControl Warn fail", "fail");
         m_bFluxWarn[level].store(!warn);
@@ -375,10 +373,10 @@ bool CThread::IsTimeout(int64_t now) const {
     return now > updated && now - updated > static_cast<int64_t>(m_uiTimeout);
 }
 
-void CThread::NotifyUpdateTime() { SetUpdateTime(Now()); }
+void CThread::NotifyUpdateTime() { SetUpdateTime(OSTime::Time()); }
 
 void CThread::ConnectDb() {
-    const int64_t now = Now();
+    const int64_t now = OSTime::Time();
     if (m_llLastDbFailTime == 0 || now - m_llLastDbFailTime < kDbRetrySeconds) {
         return;
     }

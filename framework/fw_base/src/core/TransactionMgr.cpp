@@ -19,8 +19,6 @@ typedef ACE_Guard<ACE_Thread_Mutex> Guard;
 
 namespace {
 
-time_t Now() { return static_cast<time_t>(OSTime::Instance()->Time()); }
-
 // Commands with 4096-byte blocks for Begin(), made in batches and reused.
 class CCmdPool {
 public:
@@ -146,7 +144,7 @@ std::string FitText(const std::string& text, size_t width) {
 
 ITransaction::~ITransaction() {}
 
-void ITransaction::UpdateTime() { m_tUpdateTime = Now(); }
+void ITransaction::UpdateTime() { m_tUpdateTime = OSTime::Now(); }
 
 bool ITransaction::initSync() {
     ACE_Auto_Event* event = new (std::nothrow) ACE_Auto_Event(0);
@@ -497,7 +495,7 @@ int CTransactionMgr::Begin(const char* transId, unsigned msgType, int elemType, 
     cmd->SetCmdType(CMD_RECEIVE);
     cmd->SetNetElemType(elemType);
     cmd->SetNetLinkID(linkId);
-    cmd->SetTimestamp(Now());
+    cmd->SetTimestamp(OSTime::Now());
     ACE_Message_Block* block = cmd->GetMsgBlock();
     if (data != nullptr && length != 0 && block != nullptr && block->space() >= length) {
         std::memcpy(block->wr_ptr(), data, length);
@@ -537,7 +535,7 @@ std::string CMKTransID::GenerateTransID() {
         m_ulTransIDNumFeed = 0;
     }
     unsigned long number = m_ulTransIDNumFeed++;
-    time_t now = Now();
+    time_t now = OSTime::Now();
     struct tm local;
     memset(&local, 0, sizeof(local));
     localtime_r(&now, &local);

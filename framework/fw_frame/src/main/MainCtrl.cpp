@@ -53,8 +53,6 @@ const NoticeReg kNotices[] = {
     {BP_NOTICE_CONFIG, "Reg config warn cmd failed."},
 };
 
-time_t Now() { return static_cast<time_t>(OSTime::Instance().Time()); }
-
 void CopyText(char* field, size_t size, const std::string& text) {
     const size_t n = text.size() < size - 1 ? text.size() : size - 1;
     std::memcpy(field, text.data(), n);
@@ -185,7 +183,7 @@ bool CMainCtrl::LogAlarmCallback(int iErrorCode, const char* pszPath) {
     cmd->SetCmdType(CMD_RECEIVE);
     cmd->SetReqID(BP_NOTICE_LOG);
     cmd->SetMsgBlock(block);
-    cmd->SetTimestamp(Now());
+    cmd->SetTimestamp(OSTime::Now());
     if (CAlarmMsgStorage::GetInstance().TryStoreAlarmMsg(cmd)) {
         delete cmd;  // null once the storage holds it
         return true;
@@ -315,7 +313,7 @@ unsigned CMainCtrl::Routing() {
     CThreadMon::Instance().CheckMonitor();
     ProcessStat();
     ProcessLinkStatusAlarm();
-    const time_t now = Now();
+    const time_t now = OSTime::Now();
     if (now - m_tLastTransCheckTime >= kTransSweepSeconds) {
         CTransactionMgr::instance().CheckTimeout(now);
         m_tLastTransCheckTime = now;
@@ -324,7 +322,7 @@ unsigned CMainCtrl::Routing() {
 }
 
 void CMainCtrl::ProcessStat() {
-    const time_t now = Now();
+    const time_t now = OSTime::Now();
     if (now - m_tLastPidFileTime <= kPidFileSeconds) {
         return;
     }
@@ -343,7 +341,7 @@ void CMainCtrl::ProcessStat() {
 }
 
 void CMainCtrl::PrintStatInfo() {
-    const time_t now = Now();
+    const time_t now = OSTime::Now();
     if (m_tFirstStatTime == 0) {
         m_tFirstStatTime = now;
         return;

@@ -1,5 +1,6 @@
 #include "ILink.h"
 
+#include "BPOSTime.h"
 #include "Cmd.h"
 #include "Dispatcher.h"
 #include "INetElement.h"
@@ -19,8 +20,6 @@
 #include <new>
 
 namespace BP {
-
-using netutil::Now;
 
 namespace {
 const uint32_t kBigMessage = 2097152;    // 2 MiB
@@ -161,7 +160,7 @@ void ILink::HandleStateOpening() {
     if (wrote) {
         return;
     }
-    int64_t now = Now();
+    int64_t now = OSTime::Time();
     if (ClockSteppedBack(m_tStateTime, now)) {
         return;
     }
@@ -210,7 +209,7 @@ uint32_t ILink::HandleStateOpen() {
 }
 
 void ILink::HandleStateDelay() {
-    int64_t now = Now();
+    int64_t now = OSTime::Time();
     if (ClockSteppedBack(m_tStateTime, now)) {
         return;
     }
@@ -310,7 +309,7 @@ int ILink::SendParts(const char* head, uint32_t headLen, const char* body, uint3
     }
     record->pBuffer = copy;
     record->uiLen = len;
-    record->buftime = Now();
+    record->buftime = OSTime::Time();
     if (written > 0) {
         // A started message heads the (empty) queue and is finished first.
         m_sendList.push_front(record);
@@ -343,7 +342,7 @@ int ILink::DoSend() {
         // A message already started is finished whatever its age: dropping it
         // would leave the peer a cut-off message.
         const bool started = IsHeadStarted();
-        int64_t now = Now();
+        int64_t now = OSTime::Time();
         int64_t age = now - record->buftime;
         bool tooOld = !started && (record->uiLen < kBigMessage ? age > kSmallMessageMaxAge : age > kBigMessageMaxAge);
         if (record->pBuffer == nullptr || record->uiLen == 0 || tooOld) {
@@ -395,7 +394,7 @@ void ILink::SetAuthed() {
     }
 }
 
-void ILink::SetSyncDeadline(int seconds) { m_tCreateDeadline = seconds == 0 ? 0 : Now() + seconds; }
+void ILink::SetSyncDeadline(int seconds) { m_tCreateDeadline = seconds == 0 ? 0 : OSTime::Time() + seconds; }
 
 void ILink::KeepSyncRequest(const CCmd* request) {
     if (request == nullptr) {
@@ -464,7 +463,7 @@ void ILink::NotifyCreateLink() {
     cmd->SetMsgBlock(block);
     cmd->SetCmdType(CMD_CREATE_LINK);
     cmd->SetNetLinkID(m_strLinkID);
-    cmd->SetTimestamp(static_cast<time_t>(Now()));
+    cmd->SetTimestamp(static_cast<time_t>(OSTime::Time()));
     if (CThreadMgr::instance().Notify(threadId, cmd) != 0) {
         NET_LOG_ERR("send create-link-success cmd fail", "%s", "notify cmd fail");
         delete cmd;
@@ -497,7 +496,7 @@ void ILink::NotifyCreateLinkSync(CCmd* request, bool ok) {
     cmd->SetNetLinkID(ok ? m_strLinkID : std::string());
     cmd->SetReqID(request != nullptr ? request->GetReqID() : m_uiSyncReqID);
     cmd->SetNetLinkVersion(m_uiLinkVersion);
-    cmd->SetTimestamp(static_cast<time_t>(Now()));
+    cmd->SetTimestamp(static_cast<time_t>(OSTime::Time()));
     if (CDispatcher::instance().dispatcherMsgIn(cmd, false, 0, false) != 0) {
         NET_LOG_ERR("notify creat link sync", "%s", "dispatch msg fail");
     }
@@ -520,7 +519,7 @@ void ILink::NotifyDestoryLinkSync(CCmd* request, bool ok) {
     cmd->SetNetLinkID(ok ? request->GetNetLinkID() : std::string());
     cmd->SetReqID(request->GetReqID());
     cmd->SetCmdType(CMD_DESTROY_LINK_SYNC);
-    cmd->SetTimestamp(static_cast<time_t>(Now()));
+    cmd->SetTimestamp(static_cast<time_t>(OSTime::Time()));
     NET_LOG_INFO("notify up level link sync destory", "linkid in cmd=%s", request->GetNetLinkID().c_str());
     if (CDispatcher::instance().dispatcherMsgIn(cmd, false, 0, false) != 0) {
         NET_LOG_ERR("notify destory link sync", "%s", "dispatch msg fail.");

@@ -1,5 +1,6 @@
 #include "INetElement.h"
 
+#include "BPOSTime.h"
 #include "Cmd.h"
 #include "Dispatcher.h"
 #include "ILink.h"
@@ -87,7 +88,7 @@ void AnswerRefusedCreateSync(const CCmd* request, int elemType) {
     answer->SetMsgBlock(block);
     answer->SetCmdType(CMD_CREATE_LINK_SYNC);
     answer->SetReqID(request->GetReqID());
-    answer->SetTimestamp(static_cast<time_t>(netutil::Now()));
+    answer->SetTimestamp(static_cast<time_t>(OSTime::Time()));
     if (CDispatcher::instance().dispatcherMsgIn(answer, false, 0, false) != 0) {
         NET_LOG_ERR("notify creat link sync", "%s", "dispatch msg fail");
     }

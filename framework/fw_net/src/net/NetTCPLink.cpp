@@ -1,6 +1,7 @@
 #include "NetTCPLink.h"
 
 #include "BPDirectory.h"
+#include "BPOSTime.h"
 #include "INetElement.h"
 #include "IProtocol.h"
 #include "NetLog.h"
@@ -21,8 +22,6 @@
 #include <cstring>
 
 namespace BP {
-
-using netutil::Now;
 
 const char* const CTCPLink::CA_FILE_NAME = "keproot.pem";
 
@@ -127,7 +126,7 @@ bool CTCPLink::Open() {
         if (m_pElement->GetSecuritySocket()) {
             netutil::SetNonBlocking(fd, false);
             if (!ClientSSLConnect()) {
-                m_tStateTime = Now();
+                m_tStateTime = OSTime::Time();
                 ++m_ulConnectTimes;
                 return false;
             }
@@ -151,7 +150,7 @@ bool CTCPLink::Open() {
         m_enLinkState = LSTATE_DELAY;
         sockStreamClose();
     }
-    m_tStateTime = Now();
+    m_tStateTime = OSTime::Time();
     ++m_ulConnectTimes;
     NET_LOG_DEBUG("tcp link open end");
     return false;
@@ -177,7 +176,7 @@ void CTCPLink::OnWriteEvent() {
         if (m_pElement != nullptr && m_pElement->GetSecuritySocket() && m_pElement->IsClient()) {
             netutil::SetNonBlocking(fd, false);
             if (!ClientSSLConnect()) {
-                m_tStateTime = Now();
+                m_tStateTime = OSTime::Time();
                 ++m_ulConnectTimes;
                 return;
             }
@@ -194,7 +193,7 @@ void CTCPLink::OnWriteEvent() {
     ++m_ulConnectTimes;
     sockStreamClose();
     m_enLinkState = LSTATE_DELAY;
-    m_tStateTime = Now();
+    m_tStateTime = OSTime::Time();
 }
 
 void CTCPLink::OnOpen() {
@@ -251,7 +250,7 @@ void CTCPLink::OnClose() {
     if (m_pElement->IsClient() && m_pElement->GetKeepAlive()) {
         NET_LOG_INFO("on close, turning to delay", "linkid=%s", m_strLinkID.c_str());
         m_enLinkState = LSTATE_DELAY;
-        m_tStateTime = Now();
+        m_tStateTime = OSTime::Time();
     } else {
         NET_LOG_INFO("on close, turning to complete", "linkid=%s", m_strLinkID.c_str());
         m_enLinkState = LSTATE_COMPLETE;
@@ -265,7 +264,7 @@ void CTCPLink::OnExpEvent() {
     }
     sockStreamClose();
     m_enLinkState = LSTATE_DELAY;
-    m_tStateTime = Now();
+    m_tStateTime = OSTime::Time();
 }
 
 int CTCPLink::ExcuteSend(const char* buf, uint32_t len) {

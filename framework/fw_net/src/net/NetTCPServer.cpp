@@ -1,13 +1,14 @@
 #include "NetTCPServer.h"
 
+#include "boundsafe.h"
 #include "BPDirectory.h"
 #include "BPKeyConfig.h"
+#include "BPOSTime.h"
 #include "Cmd.h"
 #include "DosGuard.h"
 #include "ILink.h"
 #include "NetLog.h"
 #include "NetUtil.h"
-#include "boundsafe.h"
 
 #include <ace/Guard_T.h>
 
@@ -328,7 +329,7 @@ bool CTCPServer::CheckIPInvalid(std::string address) {
     if (info->lPeriod == -1) {
         return true;
     }
-    int64_t elapsed = static_cast<int64_t>(netutil::Now()) - static_cast<int64_t>(info->tAddTime);
+    int64_t elapsed = static_cast<int64_t>(OSTime::Time()) - static_cast<int64_t>(info->tAddTime);
     if (elapsed <= static_cast<int64_t>(info->lPeriod)) {
         return true;
     }
@@ -378,7 +379,7 @@ void CTCPServer::AddInvalidIP(const std::string& address, long seconds) {
     auto it = m_mapInvalidIP.find(address);
     if (it != m_mapInvalidIP.end()) {
         it->second->lPeriod = seconds;
-        it->second->tAddTime = static_cast<time_t>(netutil::Now());
+        it->second->tAddTime = static_cast<time_t>(OSTime::Time());
         return;
     }
     stInvalidIPInfo* info = new (std::nothrow) stInvalidIPInfo;
@@ -386,7 +387,7 @@ void CTCPServer::AddInvalidIP(const std::string& address, long seconds) {
         NET_LOG_ERR("Add Invalid IP fail", "%s", "new ip info fail");
         return;
     }
-    info->tAddTime = static_cast<time_t>(netutil::Now());
+    info->tAddTime = static_cast<time_t>(OSTime::Time());
     info->lPeriod = seconds;
     m_mapInvalidIP[address] = info;
 }

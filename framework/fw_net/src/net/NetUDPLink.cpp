@@ -1,5 +1,6 @@
 #include "NetUDPLink.h"
 
+#include "BPOSTime.h"
 #include "INetElement.h"
 #include "IProtocol.h"
 #include "NetLog.h"
@@ -47,7 +48,7 @@ bool CUDPLink::Open() {
     }
     NET_LOG_ERR("open udp link", "local=%s, peer=%s, linkID=%s, errorno=%d", m_strLocalAddr.c_str(),
                 m_strPeerAddr.c_str(), m_strLinkID.c_str(), m_pElement == nullptr ? 0 : errno);
-    m_tStateTime = netutil::Now();
+    m_tStateTime = OSTime::Time();
     sockDgramClose();
     m_enLinkState = LSTATE_DELAY;
     return false;

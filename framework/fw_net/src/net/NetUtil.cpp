@@ -18,8 +18,6 @@
 namespace BP {
 namespace netutil {
 
-int64_t Now() { return OSTime::Instance()->Time(); }
-
 std::string HostText(const ACE_INET_Addr& addr) {
     char buf[INET_ADDRSTRLEN] = {0};
     struct in_addr in;

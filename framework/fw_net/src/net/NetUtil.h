@@ -11,9 +11,6 @@
 namespace BP {
 namespace netutil {
 
-// Wall-clock seconds of the framework's time source.
-int64_t Now();
-
 // "a.b.c.d:port" of an IPv4 address.
 std::string AddrText(const ACE_INET_Addr& addr);
 // Dotted IPv4 text of an address ("" when it has none).

@@ -31,8 +31,6 @@ using namespace nettest;
 
 namespace {
 
-int64_t Now() { return OSTime::Instance()->Time(); }
-
 // A link without a socket: writes are recorded, opening and closing are counted.
 class FakeLink : public ILink {
 public:
@@ -150,7 +148,7 @@ TEST_F(ElementFixture, LookupsByPeerAndTransactionSearchTheLinkTable) {
 TEST_F(ElementFixture, RoutingReapsCompletedLinksAndMovesOpenedPendingOnes) {
     Add("done", LSTATE_COMPLETE);
     FakeLink* waiting = Add("wait", LSTATE_DELAY);
-    waiting->m_tStateTime = Now();
+    waiting->m_tStateTime = OSTime::Time();
     FakeLink* timedOut = Add("tout", LSTATE_TIMEOUT);
     FakeLink* pending = new FakeLink();
     pending->m_strLinkID = "newid";
@@ -255,8 +253,8 @@ TEST(LinkSendTest, StaleMessagesAreDroppedBeforeWriting) {
     link.Send(big.data(), static_cast<uint32_t>(big.size()), false);
     SendText(&link, "fresh");
     auto it = link.m_sendList.begin();
-    (*it)->buftime = Now() - 11;    // short and 11 s old: dropped
-    (*++it)->buftime = Now() - 11;  // 2 MiB keeps 45 s
+    (*it)->buftime = OSTime::Time() - 11;    // short and 11 s old: dropped
+    (*++it)->buftime = OSTime::Time() - 11;  // 2 MiB keeps 45 s
     link.accept = INT_MAX;
     link.DoSend();
     ASSERT_EQ(2u, link.writes.size());
@@ -314,8 +312,8 @@ TEST_F(SocketPairLink, AStartedMessageIsFinishedWhateverItsAgeStaleOnesBehindItA
     SendText(&link, "OLD");
     SendText(&link, "NEXT");
     auto it = link.m_sendList.begin();
-    (*it)->buftime = Now() - 60;    // started: finished all the same
-    (*++it)->buftime = Now() - 11;  // not started and too old: dropped
+    (*it)->buftime = OSTime::Time() - 60;    // started: finished all the same
+    (*++it)->buftime = OSTime::Time() - 11;  // not started and too old: dropped
     EXPECT_EQ(big + "NEXT", Drain());
     EXPECT_EQ(LSTATE_OPEN, link.m_enLinkState);
 }
@@ -338,17 +336,17 @@ TEST_F(ElementFixture, DelayStateHonoursDeadlineAndSteppedBackClock) {
     // Deadline passed: the protocol is told and the link ends.
     FakeLink* late = Add("late", LSTATE_DELAY);
     late->m_pProtocol = creater->BuildProtocol();
-    late->m_tStateTime = Now();
-    late->m_tCreateDeadline = Now() - 1;
+    late->m_tStateTime = OSTime::Time();
+    late->m_tCreateDeadline = OSTime::Time() - 1;
     late->Routing();
     EXPECT_EQ(LSTATE_COMPLETE, late->m_enLinkState);
     EXPECT_EQ(1, reg->At(0)->timeouts);
 
     // A state time an hour ahead is pulled back to now instead of waiting an hour.
     FakeLink* ahead = Add("ahead", LSTATE_DELAY);
-    ahead->m_tStateTime = Now() + 3600;
+    ahead->m_tStateTime = OSTime::Time() + 3600;
     ahead->Routing();
-    EXPECT_LE(ahead->m_tStateTime, Now());
+    EXPECT_LE(ahead->m_tStateTime, OSTime::Time());
     ahead->Routing();
     EXPECT_EQ(LSTATE_INIT, ahead->m_enLinkState);
     ahead->Routing();
