@@ -52,6 +52,16 @@ if(KEP_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# kep_sanitizer_regex_sources(file ...): with the sanitizers, GCC 12 warns
+# -Wmaybe-uninitialized inside libstdc++'s std::regex (the std::function of
+# its automaton states), a known false positive. Silences that one warning
+# for the named sources of the calling folder, in the sanitizer build only.
+function(kep_sanitizer_regex_sources)
+  if(KEP_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -Wno-maybe-uninitialized)
+  endif()
+endfunction()
+
 if(KEP_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "KEP_FUZZ needs clang (CC=clang CXX=clang++)")

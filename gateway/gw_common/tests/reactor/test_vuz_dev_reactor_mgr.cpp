@@ -2,7 +2,12 @@
 // snapshot reactors.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <climits>
+#include <cstdlib>
 #include <string>
 
 #include <ace/OS_NS_Thread.h>
@@ -10,6 +15,7 @@
 #include "VuzDevReactorMgr.h"
 #include "VuzReactorManager.h"
 #include "gw_reactor_test_util.h"
+#include "kep_test_util.h"
 
 using namespace gwtest;
 
@@ -144,6 +150,38 @@ public:
 };
 
 }  // namespace
+
+size_t ThreadCount() {
+    size_t count = 0;
+    DIR* dir = opendir("/proc/self/task");
+    if (dir == nullptr) return 0;
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] != '.') ++count;
+    }
+    closedir(dir);
+    return count;
+}
+
+// Run alone in a process of its own by the test below (the environment marks it).
+TEST(VuzSharedReactorsAlone, TheirThreadsStartWithTheFirstUse) {
+    if (std::getenv("KEP_GW_REACTORS_ALONE") == nullptr) return;
+    const size_t before = ThreadCount();
+    CVuzReactorManager& manager = CVuzReactorManager::Instance();
+    ASSERT_TRUE(manager.GetSharedReactor()->IsRunning());
+    EXPECT_EQ(before + 1 + VUZ_SNAPSHOT_REACTOR_NUM, ThreadCount());
+}
+
+TEST(VuzSharedReactors, LoadingTheLibraryStartsNoReactorThread) {
+    char self[PATH_MAX] = {0};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof(self) - 1), 0);
+    ASSERT_EQ(0, setenv("KEP_GW_REACTORS_ALONE", "1", 1));
+    std::string output;
+    const int status = kep::test::runCommand(
+        {self, "--gtest_filter=VuzSharedReactorsAlone.TheirThreadsStartWithTheFirstUse"}, &output);
+    unsetenv("KEP_GW_REACTORS_ALONE");
+    EXPECT_EQ(0, status) << output;
+    EXPECT_NE(std::string::npos, output.find("[  PASSED  ] 1 test")) << output;
+}
 
 TEST(VuzSharedReactors, AllRunFromLibraryLoad) {
     CVuzReactorManager& manager = CVuzReactorManager::Instance();

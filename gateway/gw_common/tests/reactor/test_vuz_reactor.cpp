@@ -130,6 +130,31 @@ TEST_F(VuzHeldReactor, FullQueueRefusesAllButStopStreamAndDeviceExceptionsAndKee
     EXPECT_EQ(1, ret);
 }
 
+TEST_F(VuzHeldReactor, StopStreamAndDeviceExceptionsStopAtTheHardBound) {
+    // Past the soft bound only the two exempt kinds go on, alternately, up to the hard bound.
+    for (unsigned i = 0; i < MAX_CMD_CNT_PER_DEVICE + 1; ++i) {
+        ASSERT_EQ(0, PushType(ZORV_GET_DEV_NET_CFG_REQ, "DEV1", 0, "T" + std::to_string(i))) << i;
+    }
+    for (unsigned i = MAX_CMD_CNT_PER_DEVICE + 1; i < MAX_CMD_CNT_HARD_PER_DEVICE; ++i) {
+        if (i % 2 == 0) {
+            ASSERT_EQ(0, PushType(ZORV_STOP_STREAM_REQ, "DEV1", 0, "S" + std::to_string(i))) << i;
+        } else {
+            ASSERT_EQ(0, Push(m_reactor, MakeExceptionCmd(1, "DEV1"), "DEV1")) << i;
+        }
+    }
+    ASSERT_EQ(MAX_CMD_CNT_HARD_PER_DEVICE, m_reactor.GetQueueSize());
+    EXPECT_EQ(1, PushType(ZORV_STOP_STREAM_REQ, "DEV1", 0, "late-stop"));
+    EXPECT_EQ(1, Push(m_reactor, MakeExceptionCmd(1, "DEV1"), "DEV1"));
+    EXPECT_EQ(1, PushType(ZORV_GET_DEV_NET_CFG_REQ, "DEV1", 0, "late"));
+    EXPECT_EQ(MAX_CMD_CNT_HARD_PER_DEVICE, m_reactor.GetQueueSize());
+
+    // Once the loop works the queue off below the hard bound, a stop is taken again.
+    for (unsigned i = 0; i < 10; ++i) {
+        ASSERT_EQ("DEV1/T" + std::to_string(i), Pop().second);
+    }
+    EXPECT_EQ(0, PushType(ZORV_STOP_STREAM_REQ, "DEV1", 0, "after"));
+}
+
 TEST_F(VuzHeldReactor, DeletionJumpsTheQueueAndDropsTheDevicesOtherCommandsButAdd) {
     ASSERT_EQ(0, PushType(ZORV_GET_DEV_NET_CFG_REQ, "A", 0, "a1"));
     ASSERT_EQ(0, PushType(ZORV_GET_DEV_NET_CFG_REQ, "B", 0, "b1"));
