@@ -23,10 +23,15 @@ step_done() {
   echo "== $1 took $((now - mark)) s"
   mark=$now
 }
+# CI must finish well within 45 minutes; warn once two thirds of it are used.
 report_split() {
+  local total=$(($(date +%s) - start))
   echo "== time split"
   printf '   %s\n' "${split[@]}"
-  echo "   total              $(($(date +%s) - start)) s"
+  echo "   total              $total s"
+  if [ "$total" -gt 1800 ]; then
+    echo "warning: the run took over 30 of the 45 minutes CI allows" >&2
+  fi
 }
 
 bash scripts/install-deps.sh

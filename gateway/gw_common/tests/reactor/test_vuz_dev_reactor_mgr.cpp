@@ -183,7 +183,7 @@ TEST(VuzSharedReactors, LoadingTheLibraryStartsNoReactorThread) {
     EXPECT_NE(std::string::npos, output.find("[  PASSED  ] 1 test")) << output;
 }
 
-TEST(VuzSharedReactors, AllRunFromLibraryLoad) {
+TEST(VuzSharedReactors, AllRunFromTheFirstUse) {
     CVuzReactorManager& manager = CVuzReactorManager::Instance();
     ASSERT_NE(nullptr, manager.GetSharedReactor());
     EXPECT_TRUE(manager.GetSharedReactor()->IsRunning());
