@@ -72,10 +72,12 @@ if [ "${KEP_SKIP_SANITIZE:-0}" != "1" ]; then
   reports="$root/build-asan/sanitizer-reports"
   rm -rf "$reports"
   mkdir -p "$reports"
-  # Every report also lands in a file per process, so one from a child
+  # Every ASan/LSan report lands in a file per process, so one from a child
   # process whose exit status a test does not look at still fails the run.
+  # UBSan errors end the process (-fno-sanitize-recover) and are looked for
+  # in the test output below.
   export ASAN_OPTIONS="detect_leaks=1:log_path=$reports/asan"
-  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
   status=0
   run_suite build-asan || status=1
@@ -86,6 +88,13 @@ if [ "${KEP_SKIP_SANITIZE:-0}" != "1" ]; then
       echo "--- $f" >&2
       cat "$f" >&2
     done
+    status=1
+  fi
+  # UBSan beside ASan writes to standard error only: look through every
+  # test's output (also of passing tests and of children writing there).
+  if grep -nE "runtime error:|ERROR: (AddressSanitizer|LeakSanitizer)|SUMMARY: UndefinedBehaviorSanitizer" \
+      build-asan/Testing/Temporary/LastTest.log >&2; then
+    echo "sanitizer reports in the test output (build-asan/Testing/Temporary/LastTest.log)" >&2
     status=1
   fi
   step_done "sanitizer tests"
