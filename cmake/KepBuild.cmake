@@ -22,7 +22,8 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
 
 # ccache: paths below the clone's root are hashed relative to it, so another
-# clone of the same commit hits the cache.
+# clone of the same commit hits the cache. The plain, sanitizer and fuzzing
+# builds share one cache, kept large enough for all three (CCACHE_MAXSIZE).
 find_program(KEP_CCACHE ccache)
 if(KEP_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(_launcher ${CMAKE_BINARY_DIR}/ccache-launch.sh)
@@ -31,6 +32,7 @@ if(KEP_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
 export CCACHE_BASEDIR='${CMAKE_SOURCE_DIR}'
 export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=include_file_ctime,include_file_mtime,time_macros
+export CCACHE_MAXSIZE=\"\${CCACHE_MAXSIZE:-20G}\"
 exec '${KEP_CCACHE}' \"$@\"
 ")
   file(CHMOD ${_launcher} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
