@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <climits>
-#include <cstdlib>
 #include <string>
 
 #include <ace/OS_NS_Thread.h>
@@ -15,7 +13,6 @@
 #include "VuzDevReactorMgr.h"
 #include "VuzReactorManager.h"
 #include "gw_reactor_test_util.h"
-#include "kep_test_util.h"
 
 using namespace gwtest;
 
@@ -162,9 +159,9 @@ size_t ThreadCount() {
     return count;
 }
 
-// Run alone in a process of its own by the test below (the environment marks it).
+// Run alone in a process of its own by the test below.
 TEST(VuzSharedReactorsAlone, TheirThreadsStartWithTheFirstUse) {
-    if (std::getenv("KEP_GW_REACTORS_ALONE") == nullptr) return;
+    if (!RunningAlone()) return;
     const size_t before = ThreadCount();
     CVuzReactorManager& manager = CVuzReactorManager::Instance();
     ASSERT_TRUE(manager.GetSharedReactor()->IsRunning());
@@ -172,15 +169,8 @@ TEST(VuzSharedReactorsAlone, TheirThreadsStartWithTheFirstUse) {
 }
 
 TEST(VuzSharedReactors, LoadingTheLibraryStartsNoReactorThread) {
-    char self[PATH_MAX] = {0};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof(self) - 1), 0);
-    ASSERT_EQ(0, setenv("KEP_GW_REACTORS_ALONE", "1", 1));
     std::string output;
-    const int status = kep::test::runCommand(
-        {self, "--gtest_filter=VuzSharedReactorsAlone.TheirThreadsStartWithTheFirstUse"}, &output);
-    unsetenv("KEP_GW_REACTORS_ALONE");
-    EXPECT_EQ(0, status) << output;
-    EXPECT_NE(std::string::npos, output.find("[  PASSED  ] 1 test")) << output;
+    EXPECT_TRUE(RunAlone("VuzSharedReactorsAlone.TheirThreadsStartWithTheFirstUse", output)) << output;
 }
 
 TEST(VuzSharedReactors, AllRunFromTheFirstUse) {

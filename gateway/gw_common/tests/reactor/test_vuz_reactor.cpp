@@ -8,6 +8,7 @@
 
 #include <ace/OS_NS_Thread.h>
 #include <ace/OS_NS_unistd.h>
+#include <ace/Init_ACE.h>
 #include <ace/Pipe.h>
 
 #include "BPMemStat.h"
@@ -153,6 +154,26 @@ TEST_F(VuzHeldReactor, StopStreamAndDeviceExceptionsStopAtTheHardBound) {
         ASSERT_EQ("DEV1/T" + std::to_string(i), Pop().second);
     }
     EXPECT_EQ(0, PushType(ZORV_STOP_STREAM_REQ, "DEV1", 0, "after"));
+}
+
+// Run alone in a process of its own by the test below: ACE shuts down while
+// the reactor still runs (as at the end of a framework process's main).
+TEST(VuzReactorAlone, AceShutdownStopsAndJoinsARunningReactor) {
+    if (!RunningAlone()) return;
+    ASSERT_NE(-1, ACE::init());                // 1: ACE was set up at load already
+    CVuzReactor* reactor = new CVuzReactor();  // stopped by ACE, freed after it
+    ASSERT_TRUE(reactor->IsRunning());
+    ASSERT_EQ(0, ACE::fini());
+    EXPECT_FALSE(reactor->IsRunning());
+    EXPECT_EQ(nullptr, reactor->GetEventLoop());
+    reactor->UnInit();  // a second stop does nothing
+    delete reactor;
+}
+
+TEST(VuzReactorStop, AceShutdownStopsAndJoinsARunningReactor) {
+    std::string output;
+    EXPECT_TRUE(RunAlone("VuzReactorAlone.AceShutdownStopsAndJoinsARunningReactor", output)) << output;
+    EXPECT_EQ(std::string::npos, output.find("join reactor thread failed")) << output;
 }
 
 TEST_F(VuzHeldReactor, DeletionJumpsTheQueueAndDropsTheDevicesOtherCommandsButAdd) {
