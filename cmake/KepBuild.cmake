@@ -22,7 +22,8 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
 
 # ccache: paths below the clone's root are hashed relative to it, so another
-# clone of the same commit hits the cache.
+# clone of the same commit hits the cache. The plain, sanitizer and fuzzing
+# builds share one cache, kept large enough for all three (CCACHE_MAXSIZE).
 find_program(KEP_CCACHE ccache)
 if(KEP_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(_launcher ${CMAKE_BINARY_DIR}/ccache-launch.sh)
@@ -31,6 +32,7 @@ if(KEP_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
 export CCACHE_BASEDIR='${CMAKE_SOURCE_DIR}'
 export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=include_file_ctime,include_file_mtime,time_macros
+export CCACHE_MAXSIZE=\"\${CCACHE_MAXSIZE:-20G}\"
 exec '${KEP_CCACHE}' \"$@\"
 ")
   file(CHMOD ${_launcher} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -51,6 +53,16 @@ if(KEP_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# kep_sanitizer_regex_sources(file ...): with the sanitizers, GCC 12 warns
+# -Wmaybe-uninitialized inside libstdc++'s std::regex (the std::function of
+# its automaton states), a known false positive. Silences that one warning
+# for the named sources of the calling folder, in the sanitizer build only.
+function(kep_sanitizer_regex_sources)
+  if(KEP_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -Wno-maybe-uninitialized)
+  endif()
+endfunction()
 
 if(KEP_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")

@@ -293,7 +293,7 @@ private:
 class FrameworkDbProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!kep::test::pgServer(m_pg)) GTEST_SKIP() << "no PostgreSQL test server (KEP_TEST_PG_PORT unset)";
+        if (!kep::test::pgServer(m_pg)) KEP_TEST_SKIP("no PostgreSQL test server (KEP_TEST_PG_PORT unset)");
         m_db.reset(new FreshDatabase(m_pg));
         ASSERT_TRUE(m_db->Ready()) << m_db->Error();
         m_admin.reset(new PgSession(m_pg, m_pg.database));

@@ -40,6 +40,12 @@ const int kSeconds = 30;
 
 using Child = kep::test::ChildProcess;
 
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
 struct Message {
     ZorvMsgHeader header;
     std::string bytes;
@@ -422,6 +428,11 @@ TEST_F(GatewayProcessTest, LinksOpenCarryTheGatewaysMessagesAndClose) {
 
     ASSERT_EQ(0, ::kill(gateway.Pid(), SIGTERM));
     EXPECT_EQ(0, gateway.Wait(kSeconds)) << gateway.Output();
+    // Its 37 reactors (shared, snapshot, device pool) stopped cleanly.
+    EXPECT_NE(std::string::npos, gateway.Output().find("gwtest device reactors 0")) << gateway.Output();
+    EXPECT_EQ(37u, Count(gateway.Output(), "Reactor loop thread exit.")) << gateway.Output();
+    EXPECT_EQ(std::string::npos, gateway.Output().find("join reactor thread failed")) << gateway.Output();
+    EXPECT_EQ(std::string::npos, gateway.Output().find("Failed to notify reactor")) << gateway.Output();
 }
 
 std::vector<std::pair<std::string, std::string>> StoredItems(const std::string& path) {

@@ -14,7 +14,9 @@
 #include "VuzConfigMgr.h"
 #include "VuzConnectionMgr.h"
 #include "VuzEmergencyProtection.h"
+#include "VuzDevReactorMgr.h"
 #include "VuzErrorMgr.h"
+#include "VuzReactorManager.h"
 #include "VuzInternalMsgType.h"
 #include "ZorvMsgType.h"
 #include "zorv_xml_msg.h"
@@ -75,6 +77,9 @@ public:
         Say("alarm status loaded " +
             std::to_string(CEmergencyProtection::Instance().LoadAlarmStatus(dir + "/vuz_alarm_status.dat")));
         VUZErrorMgr::getInstance();
+        // The gateway's reactors, stopped and joined when the process ends.
+        CVuzReactorManager::Instance();
+        Say("device reactors " + std::to_string(CVuzDevReactorMgr::Instance().ReactorPoolInit(INIT_REACTOR_POOL_SIZE)));
         return 0;
     }
     int Close() override {

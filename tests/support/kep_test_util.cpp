@@ -171,5 +171,11 @@ bool pgServer(PgServer& out) {
     return true;
 }
 
+bool skipIsFailure() {
+    const char* noSkip = std::getenv("KEP_TEST_NO_SKIP");
+    const char* ci = std::getenv("CI");
+    return (noSkip != nullptr && std::string(noSkip) == "1") || (ci != nullptr && std::string(ci) == "true");
+}
+
 }  // namespace test
 }  // namespace kep

@@ -1,6 +1,8 @@
 // Helpers for the project's tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -66,5 +68,18 @@ struct PgServer {
 // False when the test command started no server (KEP_TEST_PG_PORT unset).
 bool pgServer(PgServer& out);
 
+// True where a test that cannot run must fail rather than skip: under the
+// test command (KEP_TEST_NO_SKIP=1) and in CI (CI=true).
+bool skipIsFailure();
+
 }  // namespace test
 }  // namespace kep
+
+// Skips the test, or fails it where skipIsFailure(). For a test body or SetUp.
+#define KEP_TEST_SKIP(reason)                                                                             \
+    do {                                                                                                  \
+        if (::kep::test::skipIsFailure()) {                                                               \
+            GTEST_FAIL() << (reason) << " (a skip counts as a failure under the test command and in CI)"; \
+        }                                                                                                 \
+        GTEST_SKIP() << (reason);                                                                         \
+    } while (0)

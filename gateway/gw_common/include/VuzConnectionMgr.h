@@ -11,6 +11,7 @@
 #include <ace/Message_Block.h>
 #include <ace/Recursive_Thread_Mutex.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -27,6 +28,10 @@
 namespace Json {
 class Value;
 }
+
+// Most self alarms held while no O&M link has opened; beyond it the oldest
+// is dropped (counted and logged).
+const size_t VUZ_PENDING_SELF_ALARM_MAX = 1024;
 
 // Element types of the gateway's net.xml.
 enum enVuzNetElemType {
@@ -162,7 +167,8 @@ public:
     uint32_t sendVUZAlarmReportToKVO(const VUZ_ALARM_REPORT& report);
     uint32_t sendVUZDeviceAlarmReportToKVO(const KEP_ALARM_REPORT& report, const enPuDevFormType& formType);
 
-    // Raises (or clears) a self alarm; held until the O&M link has opened once.
+    // Raises (or clears) a self alarm; held until the O&M link has opened once
+    // (at most VUZ_PENDING_SELF_ALARM_MAX, the oldest dropped first).
     void SetVuzAlarmRepMsg(const std::string& alarmType, const std::string& alarmInType, const std::string& localInfo,
                            const std::string& desc);
 
@@ -171,6 +177,8 @@ public:
     bool IsMuLinkRecorded(const std::string& linkId);
     bool IsOmuConnected();
     size_t GetPendingSelfAlarmCount();
+    // Held self alarms dropped from the full list since the start (or the last Reset).
+    uint64_t GetDroppedSelfAlarmCount() const { return m_droppedSelfAlarmCount.load(); }
 
 private:
     CVuzConnectionMgr();
@@ -214,6 +222,7 @@ private:
     CVuzConnection m_vuzMainServiceConnection;
     BP::IService* m_pVuzService;
     std::list<KEP_REPORT_LIST> m_sendMessageList;
+    std::atomic<uint64_t> m_droppedSelfAlarmCount{0};
     std::string m_strOmuNetLinkID;
 
     // Guards the O&M and main-service records, the service, callback and hooks.

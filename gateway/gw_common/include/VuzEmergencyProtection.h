@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ typedef std::multimap<std::string, std::string> SCU_STR_STR_MULTIMAP;
 
 // Alarm-in type of every self alarm.
 extern const char* const VUZ_ALARM_DEV_TYPE;
+
+// Most reports the cache holds while the main-service link is down; beyond
+// it the oldest report is dropped (counted and logged).
+const size_t VUZ_ALARM_CACHE_MAX = 1024;
 
 class CEmergencyProtection {
 public:
@@ -68,6 +73,7 @@ public:
     void SetVuzBPAlarmRepMsg(const std::string& alarmType, const std::string& alarmInType, const std::string& localInfo,
                              const std::string& desc, bool resend);
     // 0; 1 when a text does not fit; 2 for an empty type or alarm-in type.
+    // A full cache drops its oldest report to take the new one.
     int CachePluginAlarm(const std::string& alarmType, const std::string& alarmInType, const std::string& localInfo,
                          const std::string& desc);
     // Sends the cached reports, oldest first. 0.
@@ -75,8 +81,10 @@ public:
 
     // Inspection.
     size_t GetCachedAlarmCount();
+    // Reports dropped from the full cache since the start (or the last Reset).
+    uint64_t GetDroppedAlarmCount() const { return m_droppedAlarmCount.load(); }
     SCU_STR_STR_MULTIMAP GetAlarmStatusItems();
-    // Forgets the status items (not the store), the cache and the store-failure latch.
+    // Forgets the status items (not the store), the cache, its drop count and the store-failure latch.
     void Reset();
 
 private:
@@ -98,7 +106,8 @@ private:
     ACE_Thread_Mutex m_Mutex;
     std::atomic<bool> m_bAlarmReport;
     ACE_Thread_Mutex m_alarmCacheMutex;
-    std::vector<KEP_REPORT_LIST> m_alarmCacheVect;
+    std::deque<KEP_REPORT_LIST> m_alarmCacheVect;
+    std::atomic<uint64_t> m_droppedAlarmCount;
 
     static CEmergencyProtection m_Instance;
 };

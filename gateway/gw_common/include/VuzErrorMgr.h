@@ -25,6 +25,12 @@
 
 enum EroInfoType { VUZ_ERR_TYPE_DEV = 0 };
 
+// Bounds of the errors filed per thread: the devices of one thread's record
+// and the number of records. Beyond them the oldest device (or record) is
+// dropped, counted and logged.
+const size_t VUZ_ERR_DEV_PAIRS_MAX = 64;
+const size_t VUZ_ERR_RECORDS_MAX = 1024;
+
 // One error record.
 class VUZDevErr {
 public:
@@ -94,6 +100,8 @@ public:
     // Inspection and the clock (seconds since the epoch; empty: the framework clock).
     size_t GetQueuedReportCount();
     size_t GetFiledErrorCount();
+    // Devices and records dropped from full filed records since the start.
+    uint64_t GetDroppedErrorCount() const { return m_droppedErrors.load(); }
     bool IsReportThreadRunning() const { return m_bThreadRunning.load(); }
     void SetClock(std::function<int64_t()> clock);
 
@@ -124,6 +132,7 @@ private:
     ACE_Thread_Mutex mutexToInstance;
     std::list<VUZDevErr*> m_lstErr;
     std::map<int32_t, VUZDevErr*> m_mapError;
+    std::atomic<uint64_t> m_droppedErrors{0};
     std::map<std::string, int64_t> m_mapResrvRptErr;
     pthread_t m_ReportThreadID;
     bool m_bInitial;

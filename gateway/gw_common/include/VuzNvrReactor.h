@@ -69,7 +69,6 @@ private:
     ACE_Notification_Queue m_notificationQueue;
     int m_maxNotifyIterations;
     ACE_Thread_Mutex m_mutex;
-    void* m_notifyObj;
 };
 
 // Do-nothing reactor implementation behind NVR_Reactor.
@@ -171,10 +170,6 @@ private:
 
     ACE_Timer_Queue* timer_queue_;
     bool delete_timer_queue_;
-    ACE_Sig_Handler* signal_handler_;
-    bool delete_signal_handler_;
-    ACE_Reactor_Notify* notify_handler_;
-    bool delete_notify_handler_;
     MyLock* m_myLock;
 };
 
@@ -239,7 +234,6 @@ private:
     ACE_Reactor_Notify* m_notifyHandler;
     bool m_deletNotifyHandler;
     ACE_Recursive_Thread_Mutex m_mutex;
-    void* m_obj;
 
     // An I/O event fetched in a call that dispatched a timer instead; served first next time.
     epoll_event m_pendingEvent;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <ctime>
 #include <deque>
+#include <mutex>
 #include <string>
 
 #include <ace/Event_Handler.h>
@@ -27,6 +28,9 @@
 class NVR_Reactor;
 
 const unsigned int MAX_CMD_CNT_PER_DEVICE = 512;
+// Hard bound of a queue: stop-stream requests and device exceptions, which
+// pass MAX_CMD_CNT_PER_DEVICE, are refused too once a queue holds this many.
+const unsigned int MAX_CMD_CNT_HARD_PER_DEVICE = 2 * MAX_CMD_CNT_PER_DEVICE;
 const unsigned int EXPAND_REACTOR_POOL_SIZE = 8;
 const unsigned int INIT_REACTOR_POOL_SIZE = 16;
 
@@ -58,7 +62,9 @@ public:
 
     // 0 started, 1 failed.
     int Init();
-    // Stops the loop thread and frees the event loop.
+    // Stops and joins the loop thread and frees the event loop. Also run by
+    // ACE's shutdown (ACE::fini or process exit), before ACE frees its
+    // per-thread state, for a reactor still running then; a second call does nothing.
     void UnInit();
 
     // Queues a clone of cmd.m_pCmd (the caller keeps its command). 0 queued;
@@ -116,7 +122,9 @@ private:
     bool DiscardTimeoutCmd(BP::CVuzZorvCmd& cmd);
     // After a take-out: posts the next notification while commands remain.
     void RepostCmdNotify();
-    static ACE_THR_FUNC_RETURN ThreadEntry(void* arg);
+    static void* ThreadEntry(void* arg);
+    // ACE's shutdown hook of a running reactor.
+    static void StopAtAceExit(void* object, void* param);
 
     std::atomic<bool> m_bRunFlag;
     NVR_Reactor* m_pReactor;
@@ -131,7 +139,12 @@ private:
     // A notification for the queue is posted and not dispatched yet (under m_mutexCmd).
     bool m_bCmdNotifyPosted;
     unsigned int m_iMaxCmdCnt;
+    // The loop thread is a joinable thread of its own (not ACE-managed), so
+    // joining it depends on nothing ACE may already have shut down.
     bool m_bThreadStarted;
     ACE_thread_t m_threadId;
     ACE_hthread_t m_threadHandle;
+    // Serialises UnInit (owner and ACE's shutdown hook); m_bExitHookSet under it.
+    std::mutex m_unInitMutex;
+    bool m_bExitHookSet;
 };

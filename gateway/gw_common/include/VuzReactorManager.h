@@ -1,6 +1,7 @@
 // The gateway's general-purpose event reactors: one shared reactor for
 // process-wide sockets and timers and twenty snapshot reactors for periodic
-// snapshot timers. All 21 run from the moment the library is loaded.
+// snapshot timers. All 21 are started together by the first Instance() call,
+// so every caller finds them running; they stop at process exit.
 #pragma once
 
 #include <ace/Event_Handler.h>
@@ -39,8 +40,6 @@ private:
     CVuzReactorManager();
     CVuzReactorManager(const CVuzReactorManager&) = delete;
     CVuzReactorManager& operator=(const CVuzReactorManager&) = delete;
-
-    static CVuzReactorManager m_instance;
 
     CVuzReactor* m_VuzReactor;
     CVuzReactor* m_VuzSnapshotReactor[VUZ_SNAPSHOT_REACTOR_NUM];

@@ -39,7 +39,7 @@ int countOf(int code) {
 class DbPoolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!db.have) GTEST_SKIP() << "no PostgreSQL test server";
+        if (!db.have) KEP_TEST_SKIP("no PostgreSQL test server");
         ASSERT_TRUE(env.ready);
         logdbkey_test::enterBinFolder();
         FW_LOG_CONF conf;

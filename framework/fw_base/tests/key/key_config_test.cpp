@@ -146,7 +146,7 @@ std::string keytoolProgram() {
 
 TEST(KeyToolProgram, WritesKeysAndDatabasePasswordThatTheFrameworkReads) {
     std::string tool = keytoolProgram();
-    if (tool.empty()) GTEST_SKIP() << "kep_keytool is not built";
+    if (tool.empty()) KEP_TEST_SKIP("kep_keytool is not built");
     KeyEnv env;
     ASSERT_TRUE(env.ready);
     std::string valueFile = env.root.path() + "/value";

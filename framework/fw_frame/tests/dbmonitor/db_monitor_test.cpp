@@ -23,7 +23,7 @@ TEST(DBMonitor, RefreshesEveryHalfMinuteAndWaitsForASetBackClock) {
     CDBMonitorService svc;
     EXPECT_EQ(svc.HandleCmd(nullptr), 0);
     EXPECT_LE(svc.GetLastRefresh(), time(nullptr));
-    if (!db.have) GTEST_SKIP() << "no PostgreSQL test server";
+    if (!db.have) KEP_TEST_SKIP("no PostgreSQL test server");
     ASSERT_TRUE(env.ready);
     logdbkey_test::enterBinFolder();
     ASSERT_TRUE(logdbkey_test::writeDbXml(env, db.pg, db.name, "<poolsize>1</poolsize>"));

@@ -55,7 +55,7 @@ TEST(MemOutput, RecordsAreCutQueuedInOrderAndOnlyForReadQueues) {
 class LogServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!db.have) GTEST_SKIP() << "no PostgreSQL test server";
+        if (!db.have) KEP_TEST_SKIP("no PostgreSQL test server");
         ASSERT_TRUE(env.ready);
         logdbkey_test::enterBinFolder();
         const char* cols =

@@ -209,7 +209,7 @@ TEST(ElementMgrTest, CommuServiceHandsCommandsAndPassesToItsManager) {
 // A pass must see readiness of descriptors that an fd_set cannot hold.
 TEST(ElementMgrTest, DescriptorsAbove1023AreServed) {
     if (!RaiseFileLimit(2048)) {
-        GTEST_SKIP() << "open-file limit below 2048";
+        KEP_TEST_SKIP("open-file limit below 2048");
     }
     auto serverReg = std::make_shared<ProtoRegistry>();
     auto clientReg = std::make_shared<ProtoRegistry>();

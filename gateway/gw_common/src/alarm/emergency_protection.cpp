@@ -88,7 +88,7 @@ CConfigSink g_configSink;
 
 }  // namespace
 
-CEmergencyProtection::CEmergencyProtection() : m_VuzAlarmEventID(0), m_bAlarmReport(true) {}
+CEmergencyProtection::CEmergencyProtection() : m_VuzAlarmEventID(0), m_bAlarmReport(true), m_droppedAlarmCount(0) {}
 
 CEmergencyProtection::~CEmergencyProtection() {}
 
@@ -108,6 +108,7 @@ void CEmergencyProtection::Reset() {
         ACE_Guard<ACE_Thread_Mutex> guard(m_alarmCacheMutex);
         m_alarmCacheVect.clear();
     }
+    m_droppedAlarmCount = 0;
     m_bAlarmReport = true;
 }
 
@@ -456,6 +457,12 @@ int CEmergencyProtection::CachePluginAlarm(const std::string& alarmType, const s
     }
     {
         ACE_Guard<ACE_Thread_Mutex> guard(m_alarmCacheMutex);
+        if (m_alarmCacheVect.size() >= VUZ_ALARM_CACHE_MAX) {
+            const uint64_t dropped = ++m_droppedAlarmCount;
+            KEP_LOGLINE_WARN("Cache alarm full,", "dropped oldest alarm type[%s], %llu dropped so far",
+                             m_alarmCacheVect.front().cAlarmType, static_cast<unsigned long long>(dropped));
+            m_alarmCacheVect.pop_front();
+        }
         m_alarmCacheVect.push_back(item);
     }
     VUZ_LOG_INFO("Cache alarm success,", "alarm type[%s]", alarmType.c_str());
@@ -463,7 +470,7 @@ int CEmergencyProtection::CachePluginAlarm(const std::string& alarmType, const s
 }
 
 int CEmergencyProtection::SendAlarmCacheToVuz() {
-    std::vector<KEP_REPORT_LIST> cached;
+    std::deque<KEP_REPORT_LIST> cached;
     {
         ACE_Guard<ACE_Thread_Mutex> guard(m_alarmCacheMutex);
         if (!guard.locked()) {
@@ -547,6 +554,12 @@ void CVuzConnectionMgr::SetVuzAlarmRepMsg(const std::string& alarmType, const st
         CEmergencyProtection::Instance().SetVuzBPAlarmRepMsg(alarmType, alarmInType, localInfo, text, false);
     } else {
         VUZ_LOG_INFO(title, "Push vuz alarm to msglist, alarm type is %s.", alarmType.c_str());
+        if (m_sendMessageList.size() >= VUZ_PENDING_SELF_ALARM_MAX) {
+            const uint64_t dropped = ++m_droppedSelfAlarmCount;
+            KEP_LOGLINE_WARN(title, "self alarm list full, dropped oldest alarm type[%s], %llu dropped so far",
+                             m_sendMessageList.front().cAlarmType, static_cast<unsigned long long>(dropped));
+            m_sendMessageList.pop_front();
+        }
         m_sendMessageList.push_back(item);
     }
 }

@@ -280,8 +280,31 @@ void VUZErrorMgr::saveRspErrToMap(int nTid, VUZDevErr& record) {
     }
     std::map<int32_t, VUZDevErr*>::iterator it = m_mapError.find(nTid);
     if (it != m_mapError.end()) {
+        std::list<VUZDevErr::DevPair>& pairs = it->second->lisDevCode;
         it->second->addDevErr(record);
+        size_t dropped = 0;
+        while (pairs.size() > VUZ_ERR_DEV_PAIRS_MAX) {
+            pairs.pop_front();
+            ++dropped;
+        }
+        if (dropped != 0) {
+            const uint64_t total = (m_droppedErrors += dropped);
+            KEP_LOGLINE_WARN("Save error.", "Tid=[%x] record full, dropped %zu oldest devices, %llu dropped so far",
+                             static_cast<unsigned>(nTid), dropped, static_cast<unsigned long long>(total));
+        }
         return;
+    }
+    if (m_mapError.size() >= VUZ_ERR_RECORDS_MAX) {
+        std::map<int32_t, VUZDevErr*>::iterator oldest = m_mapError.begin();
+        for (std::map<int32_t, VUZDevErr*>::iterator e = m_mapError.begin(); e != m_mapError.end(); ++e) {
+            if (e->second->nTicks < oldest->second->nTicks) {
+                oldest = e;
+            }
+        }
+        const uint64_t total = ++m_droppedErrors;
+        KEP_LOGLINE_WARN("Save error.", "too many filed errors, dropped the oldest of Tid=[%x], %llu dropped so far",
+                         static_cast<unsigned>(oldest->first), static_cast<unsigned long long>(total));
+        (void)eraseErrRsp(oldest->first);
     }
     VUZDevErr* copy = new (std::nothrow) VUZDevErr(record);
     if (copy == nullptr) {

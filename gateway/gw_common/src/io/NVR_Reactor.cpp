@@ -40,7 +40,6 @@ NVR_Reactor::NVR_Reactor(ACE_Reactor_Impl* impl, bool delete_impl)
       m_deleteTimerQueue(false),
       m_notifyHandler(0),
       m_deletNotifyHandler(false),
-      m_obj(0),
       m_hasPendingEvent(false) {
     std::memset(&m_pendingEvent, 0, sizeof(m_pendingEvent));
     (void)init();
@@ -60,7 +59,6 @@ int NVR_Reactor::init() {
     (void)ClearHandleMap();
     m_timerQueue = 0;
     m_notifyHandler = 0;
-    m_obj = 0;
     m_deleteTimerQueue = false;
     m_deletNotifyHandler = false;
 

@@ -14,7 +14,7 @@
 #include "GwIoLog.h"
 #include "VuzNvrReactor.h"
 
-NVR_Reactor_Notify::NVR_Reactor_Notify() : m_reactor(0), m_maxNotifyIterations(-1), m_notifyObj(0) {}
+NVR_Reactor_Notify::NVR_Reactor_Notify() : m_reactor(0), m_maxNotifyIterations(-1) {}
 
 NVR_Reactor_Notify::~NVR_Reactor_Notify() {
     m_notificationQueue.reset();

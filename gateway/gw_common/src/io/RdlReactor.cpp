@@ -3,14 +3,7 @@
 
 #include "BPMemStat.h"
 
-RdlReactor::RdlReactor()
-    : timer_queue_(0),
-      delete_timer_queue_(false),
-      signal_handler_(0),
-      delete_signal_handler_(false),
-      notify_handler_(0),
-      delete_notify_handler_(false),
-      m_myLock(BP_New<MyLock>(BP_MEM_ID_MAX)) {}
+RdlReactor::RdlReactor() : timer_queue_(0), delete_timer_queue_(false), m_myLock(BP_New<MyLock>(BP_MEM_ID_MAX)) {}
 
 RdlReactor::~RdlReactor() { BP_Delete(m_myLock, BP_MEM_ID_MAX); }
 

@@ -119,6 +119,7 @@ void CVuzConnectionMgr::Reset() {
         ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_selfAlarmMutex);
         m_sendMessageList.clear();
         m_strOmuNetLinkID.clear();
+        m_droppedSelfAlarmCount = 0;
     }
     ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_recordMutex);
     m_OMUConnection = CVuzConnection();

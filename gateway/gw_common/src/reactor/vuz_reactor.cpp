@@ -7,10 +7,12 @@
 #include <cstring>
 #include <new>
 
+#include <pthread.h>
+
 #include <ace/Guard_T.h>
 #include <ace/OS_NS_sys_time.h>
 #include <ace/OS_NS_unistd.h>
-#include <ace/Thread_Manager.h>
+#include <ace/Object_Manager.h>
 
 #include "BPMemStat.h"
 #include "BPOSTime.h"
@@ -116,6 +118,7 @@ void CVuzReactor::classMemberInit() {
     m_bThreadStarted = false;
     m_threadId = ACE_thread_t();
     m_threadHandle = ACE_hthread_t();
+    m_bExitHookSet = false;
 }
 
 void CVuzReactor::SetThreadName(const char* pThreadName) {
@@ -171,21 +174,37 @@ int CVuzReactor::createServiceThreads() {
     // The thread's last access to this object is the release of the semaphore
     // (after svc and close). It is joined in UnInit, so that it has fully left
     // (thread-exit clean-up included) before the process or ACE shuts down.
-    const char* threadName = m_aucThreadName;
-    int ret = ACE_Thread_Manager::instance()->spawn(&CVuzReactor::ThreadEntry, this, THR_NEW_LWP | THR_JOINABLE,
-                                                    &m_threadId, &m_threadHandle, ACE_DEFAULT_THREAD_PRIORITY, -1,
-                                                    nullptr, m_unStackSize, &threadName);
-    if (ret == -1) {
-        VUZ_LOG_CRIT(1, "Create vuzReactor service threads fail.", "error code[%d].", errno);
+    pthread_attr_t attr;
+    int ret = pthread_attr_init(&attr);
+    if (ret == 0) {
+        ret = pthread_attr_setstacksize(&attr, m_unStackSize);
+        if (ret == 0) {
+            pthread_t thread;
+            ret = pthread_create(&thread, &attr, &CVuzReactor::ThreadEntry, this);
+            if (ret == 0) {
+                m_threadId = thread;
+                m_threadHandle = thread;
+            }
+        }
+        (void)pthread_attr_destroy(&attr);
+    }
+    if (ret != 0) {
+        VUZ_LOG_CRIT(1, "Create vuzReactor service threads fail.", "error code[%d].", ret);
         m_bRunFlag.store(false);
         return 1;
     }
     m_bThreadStarted = true;
     VuzUtility().pthreadSetThreadname(static_cast<unsigned long>(m_threadId), m_aucThreadName);
+    // Stopped before ACE frees the per-thread state and singletons the loop
+    // thread uses, when the owner has not stopped it by then.
+    {
+        std::lock_guard<std::mutex> guard(m_unInitMutex);
+        m_bExitHookSet = ACE_Object_Manager::at_exit(this, &CVuzReactor::StopAtAceExit, nullptr, "CVuzReactor") == 0;
+    }
     return 0;
 }
 
-ACE_THR_FUNC_RETURN CVuzReactor::ThreadEntry(void* arg) {
+void* CVuzReactor::ThreadEntry(void* arg) {
     CVuzReactor* self = static_cast<CVuzReactor*>(arg);
     ACE_Thread_Semaphore* semaphore = self->m_pReactorEventThreadSemaphore;
     // Not dispatched virtually: the thread starts while a derived object may
@@ -193,7 +212,16 @@ ACE_THR_FUNC_RETURN CVuzReactor::ThreadEntry(void* arg) {
     int ret = self->CVuzReactor::svc();
     self->CVuzReactor::close(0);
     semaphore->release();
-    return reinterpret_cast<ACE_THR_FUNC_RETURN>(static_cast<intptr_t>(ret));
+    return reinterpret_cast<void*>(static_cast<intptr_t>(ret));
+}
+
+void CVuzReactor::StopAtAceExit(void* object, void* /*param*/) {
+    CVuzReactor* self = static_cast<CVuzReactor*>(object);
+    {
+        std::lock_guard<std::mutex> guard(self->m_unInitMutex);
+        self->m_bExitHookSet = false;  // ACE forgets the hook once it has run
+    }
+    self->UnInit();
 }
 
 int CVuzReactor::svc() {
@@ -219,8 +247,16 @@ int CVuzReactor::close(u_long /*flags*/) {
 }
 
 void CVuzReactor::UnInit() {
+    std::lock_guard<std::mutex> guard(m_unInitMutex);
     VUZ_LOG_INFO("vuz reactor  UnInit.", "%s", "start");
     m_bRunFlag.store(false);
+    if (m_bExitHookSet) {
+        // Not while ACE is shutting down (it then runs the hooks itself).
+        if (!ACE_Object_Manager::shutting_down()) {
+            (void)ACE_Object_Manager::remove_at_exit(this);
+        }
+        m_bExitHookSet = false;
+    }
     if (m_pReactor == nullptr) {
         return;
     }
@@ -237,8 +273,9 @@ void CVuzReactor::UnInit() {
             }
             (void)m_pReactor->notify(nullptr, ACE_Event_Handler::EXCEPT_MASK, nullptr);
         }
-        if (ACE_Thread_Manager::instance()->join(m_threadId) != 0) {
-            VUZ_LOG_ERR(1, "CVuzReactor::UnInit", "join reactor thread failed, error code[%d].", errno);
+        const int joined = pthread_join(m_threadHandle, nullptr);
+        if (joined != 0) {
+            VUZ_LOG_ERR(1, "CVuzReactor::UnInit", "join reactor thread failed, error code[%d].", joined);
         }
         m_bThreadStarted = false;
     }
@@ -302,8 +339,14 @@ int CVuzReactor::PushMessage(const BP::CVuzZorvCmd& cmd) {
         if (!guard.locked()) {
             return 1;
         }
-        if (m_queueCmd.size() > m_iMaxCmdCnt && type != ZORV_STOP_STREAM_REQ) {
-            if (PushMsgWhenQueueFull(cmd) != 0) {
+        if (m_queueCmd.size() > m_iMaxCmdCnt) {
+            if (m_queueCmd.size() >= MAX_CMD_CNT_HARD_PER_DEVICE) {
+                KEP_LOGLINE_ERROR(1, "Push cmd to device queue.",
+                                  "dev[%s] cmd[0x%04x] refused: queue at its hard bound %u", cmd.m_devID.c_str(), type,
+                                  MAX_CMD_CNT_HARD_PER_DEVICE);
+                return 1;
+            }
+            if (type != ZORV_STOP_STREAM_REQ && PushMsgWhenQueueFull(cmd) != 0) {
                 return 1;
             }
         }

@@ -6,7 +6,12 @@
 #include "VuzReactor.h"
 #include "VuzGwLog.h"
 
-CVuzReactorManager& CVuzReactorManager::Instance() { return m_instance; }
+CVuzReactorManager& CVuzReactorManager::Instance() {
+    // Made on first use, so that a program that only loads the library (a
+    // benchmark listing, a tool) starts no reactor threads; destroyed at exit.
+    static CVuzReactorManager instance;
+    return instance;
+}
 
 CVuzReactorManager::CVuzReactorManager() {
     VUZ_LOG_INFO(" CVuzReactorManager::CVuzReactorManager. ", "%s", " new CVuzReactor start");

@@ -291,6 +291,23 @@ TEST_F(EmergencyTest, ReportsWaitWhileTheMainServiceLinkIsDownAndKeepTheirNumber
     EXPECT_EQ(0u, Protection().GetCachedAlarmCount());
 }
 
+TEST_F(EmergencyTest, AFullCacheDropsItsOldestReportsAndCountsThem) {
+    CloseLink("VUZ#0000");
+    const size_t extra = 3;
+    for (size_t i = 0; i < VUZ_ALARM_CACHE_MAX + extra; ++i) {
+        Protection().SetVuzBPAlarmRepMsg("ALARM_VUZ_CONFIG_READ_FAIL", "12", "L" + std::to_string(i), "", false);
+    }
+    EXPECT_EQ(VUZ_ALARM_CACHE_MAX, Protection().GetCachedAlarmCount());
+    EXPECT_EQ(extra, Protection().GetDroppedAlarmCount());
+
+    OpenLink("VUZ#0000");
+    const std::vector<Report> reports = PortalReports();
+    ASSERT_EQ(VUZ_ALARM_CACHE_MAX, reports.size());
+    EXPECT_EQ("L" + std::to_string(extra), reports.front().location);
+    EXPECT_EQ("L" + std::to_string(VUZ_ALARM_CACHE_MAX + extra - 1), reports.back().location);
+    EXPECT_EQ(0u, Protection().GetCachedAlarmCount());
+}
+
 TEST_F(EmergencyTest, TextsThatDoNotFitAreRefusedNotCut) {
     Protection().SetVuzBPAlarmRepMsg(std::string(64, 'T'), "12", "l", "d", false);
     Protection().SetVuzBPAlarmRepMsg("ALARM_VUZ_CONFIG_READ_FAIL", "1234", "l", "d", false);
@@ -329,6 +346,23 @@ TEST_F(SelfAlarmTest, SelfAlarmsWaitForTheFirstOmuLinkAndGoOnInOrder) {
     reports = PortalReports();
     ASSERT_EQ(1u, reports.size());
     EXPECT_EQ("fourth", reports[0].location);
+}
+
+TEST_F(SelfAlarmTest, AFullListOfHeldSelfAlarmsDropsTheOldestAndCountsThem) {
+    OpenLink("VUZ#0000");
+    Settle();
+    const size_t extra = 2;
+    for (size_t i = 0; i < VUZ_PENDING_SELF_ALARM_MAX + extra; ++i) {
+        Links().SetVuzAlarmRepMsg("ALARM_VUZ_CONFIG_READ_FAIL", "12", "S" + std::to_string(i), "");
+    }
+    EXPECT_EQ(VUZ_PENDING_SELF_ALARM_MAX, Links().GetPendingSelfAlarmCount());
+    EXPECT_EQ(extra, Links().GetDroppedSelfAlarmCount());
+
+    OpenLink("OMU#0001");
+    const std::vector<Report> reports = PortalReports();
+    ASSERT_EQ(VUZ_PENDING_SELF_ALARM_MAX, reports.size());
+    EXPECT_EQ("S" + std::to_string(extra), reports.front().location);
+    EXPECT_EQ("S" + std::to_string(VUZ_PENDING_SELF_ALARM_MAX + extra - 1), reports.back().location);
 }
 
 TEST_F(SelfAlarmTest, SecurityServerCodesAreTranslatedAndNothingIsRaisedWithoutCloudConfiguration) {

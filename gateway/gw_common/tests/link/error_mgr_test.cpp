@@ -233,6 +233,38 @@ TEST_F(ErrorMgrTest, TheQueueHoldsAtMost41AndAStoppedManagerFilesNothing) {
     EXPECT_EQ(1u, m_mgr->GetFiledErrorCount());
 }
 
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(ErrorMgrTest, AThreadsRecordKeepsItsNewestDevicesUpToTheBound) {
+    const size_t extra = 5;
+    for (size_t i = 0; i < VUZ_ERR_DEV_PAIRS_MAX + extra; ++i) {
+        m_mgr->reportError(("DEV-" + std::to_string(i)).c_str(), "", 7, "F", "x");
+    }
+    EXPECT_EQ(extra, m_mgr->GetDroppedErrorCount());
+    VESK::CXml xml;
+    ASSERT_EQ(0, m_mgr->getXmlInfoByTidWithDestory(xml, -1));
+    const std::string text = XmlText(xml);
+    EXPECT_EQ(VUZ_ERR_DEV_PAIRS_MAX, Count(text, "<DevInfo>"));
+    EXPECT_EQ("DEV-" + std::to_string(extra), Element(text, "DevCode"));
+    EXPECT_NE(std::string::npos, text.find("DEV-" + std::to_string(VUZ_ERR_DEV_PAIRS_MAX + extra - 1)));
+}
+
+TEST_F(ErrorMgrTest, TooManyFiledRecordsDropTheOldest) {
+    m_mgr->reportError("OLDEST", "", 7, "F", "x");
+    m_now += 1;
+    for (size_t i = 0; i < VUZ_ERR_RECORDS_MAX; ++i) {
+        std::thread([&] { m_mgr->reportError("OTHER", "", 7, "F", "x"); }).join();
+    }
+    EXPECT_EQ(VUZ_ERR_RECORDS_MAX, m_mgr->GetFiledErrorCount());
+    EXPECT_EQ(1u, m_mgr->GetDroppedErrorCount());
+    VESK::CXml xml;
+    EXPECT_EQ(2, m_mgr->getXmlInfoByTidWithDestory(xml, -1));
+}
+
 TEST(ErrorTimeTest, ZoneOffsetText) {
     const std::pair<long, const char*> cases[] = {
         {8 * 3600, "+08:00"},        {-5 * 3600, "-05:00"},          {0, "+00:00"},

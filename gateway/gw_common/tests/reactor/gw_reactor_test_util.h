@@ -3,8 +3,11 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
@@ -25,6 +28,7 @@
 #include "VuzAdapterCommonMessage.h"
 #include "VuzConfigMgr.h"
 #include "VuzReactor.h"
+#include "kep_test_util.h"
 #include "zorv_msg_header.h"
 
 namespace gwtest {
@@ -210,5 +214,18 @@ public:
     ~ConfigScope() { CVuzConfigMgr::Instance()->ClearConfValues(); }
     void Set(const std::string& key, const std::string& value) { CVuzConfigMgr::Instance()->SetConfValue(key, value); }
 };
+
+// Runs one test of this program alone in a fresh process, with
+// KEP_GW_TEST_ALONE set so that it does its work (it passes at once elsewhere).
+// True when that test ran and passed; `output` gets what it printed.
+inline bool RunAlone(const std::string& testName, std::string& output) {
+    char self[PATH_MAX] = {0};
+    if (readlink("/proc/self/exe", self, sizeof(self) - 1) <= 0) return false;
+    setenv("KEP_GW_TEST_ALONE", "1", 1);
+    const int status = kep::test::runCommand({self, "--gtest_filter=" + testName}, &output);
+    unsetenv("KEP_GW_TEST_ALONE");
+    return status == 0 && output.find("[  PASSED  ] 1 test") != std::string::npos;
+}
+inline bool RunningAlone() { return std::getenv("KEP_GW_TEST_ALONE") != nullptr; }
 
 }  // namespace gwtest

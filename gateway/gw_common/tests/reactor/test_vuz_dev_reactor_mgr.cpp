@@ -2,6 +2,9 @@
 // snapshot reactors.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <string>
 
@@ -145,7 +148,32 @@ public:
 
 }  // namespace
 
-TEST(VuzSharedReactors, AllRunFromLibraryLoad) {
+size_t ThreadCount() {
+    size_t count = 0;
+    DIR* dir = opendir("/proc/self/task");
+    if (dir == nullptr) return 0;
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] != '.') ++count;
+    }
+    closedir(dir);
+    return count;
+}
+
+// Run alone in a process of its own by the test below.
+TEST(VuzSharedReactorsAlone, TheirThreadsStartWithTheFirstUse) {
+    if (!RunningAlone()) return;
+    const size_t before = ThreadCount();
+    CVuzReactorManager& manager = CVuzReactorManager::Instance();
+    ASSERT_TRUE(manager.GetSharedReactor()->IsRunning());
+    EXPECT_EQ(before + 1 + VUZ_SNAPSHOT_REACTOR_NUM, ThreadCount());
+}
+
+TEST(VuzSharedReactors, LoadingTheLibraryStartsNoReactorThread) {
+    std::string output;
+    EXPECT_TRUE(RunAlone("VuzSharedReactorsAlone.TheirThreadsStartWithTheFirstUse", output)) << output;
+}
+
+TEST(VuzSharedReactors, AllRunFromTheFirstUse) {
     CVuzReactorManager& manager = CVuzReactorManager::Instance();
     ASSERT_NE(nullptr, manager.GetSharedReactor());
     EXPECT_TRUE(manager.GetSharedReactor()->IsRunning());

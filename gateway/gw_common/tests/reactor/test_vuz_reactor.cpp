@@ -8,6 +8,7 @@
 
 #include <ace/OS_NS_Thread.h>
 #include <ace/OS_NS_unistd.h>
+#include <ace/Init_ACE.h>
 #include <ace/Pipe.h>
 
 #include "BPMemStat.h"
@@ -128,6 +129,51 @@ TEST_F(VuzHeldReactor, FullQueueRefusesAllButStopStreamAndDeviceExceptionsAndKee
     int ret = 0;
     Pop(&ret);
     EXPECT_EQ(1, ret);
+}
+
+TEST_F(VuzHeldReactor, StopStreamAndDeviceExceptionsStopAtTheHardBound) {
+    // Past the soft bound only the two exempt kinds go on, alternately, up to the hard bound.
+    for (unsigned i = 0; i < MAX_CMD_CNT_PER_DEVICE + 1; ++i) {
+        ASSERT_EQ(0, PushType(ZORV_GET_DEV_NET_CFG_REQ, "DEV1", 0, "T" + std::to_string(i))) << i;
+    }
+    for (unsigned i = MAX_CMD_CNT_PER_DEVICE + 1; i < MAX_CMD_CNT_HARD_PER_DEVICE; ++i) {
+        if (i % 2 == 0) {
+            ASSERT_EQ(0, PushType(ZORV_STOP_STREAM_REQ, "DEV1", 0, "S" + std::to_string(i))) << i;
+        } else {
+            ASSERT_EQ(0, Push(m_reactor, MakeExceptionCmd(1, "DEV1"), "DEV1")) << i;
+        }
+    }
+    ASSERT_EQ(MAX_CMD_CNT_HARD_PER_DEVICE, m_reactor.GetQueueSize());
+    EXPECT_EQ(1, PushType(ZORV_STOP_STREAM_REQ, "DEV1", 0, "late-stop"));
+    EXPECT_EQ(1, Push(m_reactor, MakeExceptionCmd(1, "DEV1"), "DEV1"));
+    EXPECT_EQ(1, PushType(ZORV_GET_DEV_NET_CFG_REQ, "DEV1", 0, "late"));
+    EXPECT_EQ(MAX_CMD_CNT_HARD_PER_DEVICE, m_reactor.GetQueueSize());
+
+    // Once the loop works the queue off below the hard bound, a stop is taken again.
+    for (unsigned i = 0; i < 10; ++i) {
+        ASSERT_EQ("DEV1/T" + std::to_string(i), Pop().second);
+    }
+    EXPECT_EQ(0, PushType(ZORV_STOP_STREAM_REQ, "DEV1", 0, "after"));
+}
+
+// Run alone in a process of its own by the test below: ACE shuts down while
+// the reactor still runs (as at the end of a framework process's main).
+TEST(VuzReactorAlone, AceShutdownStopsAndJoinsARunningReactor) {
+    if (!RunningAlone()) return;
+    ASSERT_NE(-1, ACE::init());                // 1: ACE was set up at load already
+    CVuzReactor* reactor = new CVuzReactor();  // stopped by ACE, freed after it
+    ASSERT_TRUE(reactor->IsRunning());
+    ASSERT_EQ(0, ACE::fini());
+    EXPECT_FALSE(reactor->IsRunning());
+    EXPECT_EQ(nullptr, reactor->GetEventLoop());
+    reactor->UnInit();  // a second stop does nothing
+    delete reactor;
+}
+
+TEST(VuzReactorStop, AceShutdownStopsAndJoinsARunningReactor) {
+    std::string output;
+    EXPECT_TRUE(RunAlone("VuzReactorAlone.AceShutdownStopsAndJoinsARunningReactor", output)) << output;
+    EXPECT_EQ(std::string::npos, output.find("join reactor thread failed")) << output;
 }
 
 TEST_F(VuzHeldReactor, DeletionJumpsTheQueueAndDropsTheDevicesOtherCommandsButAdd) {
