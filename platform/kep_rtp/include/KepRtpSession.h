@@ -53,7 +53,7 @@ struct RtpSessionParams {
     bool acceptOwnPackets = false;
     double sourceTimeoutSeconds = 30;  // a source silent this long is removed
     double rtcpIntervalSeconds = 5;
-    size_t maxPacketSize = 1400;    // RTP header included
+    size_t maxPacketSize = 1400;     // RTP header included
     size_t maxQueuedPackets = 4096;  // received packets kept until taken; later ones are dropped
     std::string cname;               // empty: "kep-rtp@<ssrc>"
 };

@@ -120,8 +120,8 @@ int KepRtpSession::Create(const RtpSessionParams& params) {
     uint16_t rtcpPort = 0;
     int rtpFd = OpenUdp(params.bindIp, params.portBase, rtpPort);
     if (rtpFd < 0) return rtpFd;
-    int rtcpFd = OpenUdp(params.bindIp, params.portBase == 0 ? 0 : static_cast<uint16_t>(params.portBase + 1),
-                         rtcpPort);
+    int rtcpFd =
+        OpenUdp(params.bindIp, params.portBase == 0 ? 0 : static_cast<uint16_t>(params.portBase + 1), rtcpPort);
     if (rtcpFd < 0) {
         close(rtpFd);
         return rtcpFd;

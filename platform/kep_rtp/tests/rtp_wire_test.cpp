@@ -40,8 +40,8 @@ TEST(RtpWire, HeaderRefusals) {
 
 TEST(RtpWire, ExtensionAndPaddingSkipped) {
     std::vector<uint8_t> p = {0xB0, 0x08, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3,  // header, X and P set
-                              0x56, 0x54, 0, 1, 9, 9, 9, 9,               // one extension word
-                              0x11, 0x22, 0, 2};                          // payload, 2 padding bytes
+                              0x56, 0x54, 0, 1, 9, 9, 9, 9,              // one extension word
+                              0x11, 0x22, 0, 2};                         // payload, 2 padding bytes
     RtpHeader h;
     ASSERT_TRUE(ParseRtpHeader(p.data(), p.size(), h));
     EXPECT_EQ(20u, h.payloadOffset);
