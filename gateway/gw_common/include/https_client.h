@@ -58,7 +58,7 @@ private:
     int InitClientSSLCtx();
     int CreateClientSSL(const std::string& host);
 
-    SSL* m_SSL;                          // owned; null when not connected
+    SSL* m_SSL;  // owned; null when not connected
     const SSL_METHOD* m_clientSSLMethod;
     SSL_CTX* m_clientSSLCtx;  // owned; built at every connect, freed at close
     bool m_isCAcheck;

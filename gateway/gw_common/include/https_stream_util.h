@@ -56,7 +56,7 @@ private:
     CHttpsClient* PopClientLocked();
     int RecyleClientLocked(CHttpsClient* client);
 
-    std::atomic<bool> m_inited;  // set once under m_initMutex, read without it
+    std::atomic<bool> m_inited;               // set once under m_initMutex, read without it
     std::vector<CHttpsClient*> m_clientPool;  // owned, idle clients; under m_clientMutex
     ACE_Thread_Semaphore* m_poolSemaphore;    // owned; free upload slots
     ACE_Thread_Mutex m_clientMutex;

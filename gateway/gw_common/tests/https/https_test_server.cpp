@@ -89,7 +89,8 @@ std::string Which(const std::string& program) {
     size_t start = 0;
     while (start <= all.size()) {
         size_t end = all.find(':', start);
-        std::string candidate = all.substr(start, end == std::string::npos ? std::string::npos : end - start) + "/" + program;
+        std::string candidate =
+            all.substr(start, end == std::string::npos ? std::string::npos : end - start) + "/" + program;
         if (access(candidate.c_str(), X_OK) == 0) return candidate;
         if (end == std::string::npos) break;
         start = end + 1;
@@ -100,12 +101,12 @@ std::string Which(const std::string& program) {
 }  // namespace
 
 TestPki::TestPki() : m_dir("httpspki") {
-    m_ok = MakeCa("ca1") && MakeCa("ca2") && MakeCert("good", "ca1", "IP:127.0.0.1,DNS:localhost") &&
-           MakeCert("otherca", "ca2", "IP:127.0.0.1,DNS:localhost") &&
-           MakeCert("wrongname", "ca1", "DNS:elsewhere.example") &&
-           Run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=self",
-                "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", m_dir.file("self.key"), "-out",
-                m_dir.file("self.pem")}) == 0;
+    m_ok =
+        MakeCa("ca1") && MakeCa("ca2") && MakeCert("good", "ca1", "IP:127.0.0.1,DNS:localhost") &&
+        MakeCert("otherca", "ca2", "IP:127.0.0.1,DNS:localhost") &&
+        MakeCert("wrongname", "ca1", "DNS:elsewhere.example") &&
+        Run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=self", "-addext",
+             "subjectAltName=IP:127.0.0.1", "-keyout", m_dir.file("self.key"), "-out", m_dir.file("self.pem")}) == 0;
 }
 
 bool TestPki::MakeCa(const std::string& name) {
@@ -124,8 +125,8 @@ bool TestPki::MakeCert(const std::string& name, const std::string& ca, const std
 
 TlsServer::TlsServer(const TestPki& pki, const std::string& cert, const std::string& mode) : m_dir("httpssrv") {
     kep::test::writeFile(m_dir.file("server.py"), SERVER_PY);
-    m_child.reset(new kep::test::ChildProcess(
-        Which("python3"), {m_dir.file("server.py"), pki.Dir() + "/" + cert, mode, m_dir.path()}));
+    m_child.reset(new kep::test::ChildProcess(Which("python3"),
+                                              {m_dir.file("server.py"), pki.Dir() + "/" + cert, mode, m_dir.path()}));
     EXPECT_TRUE(m_child->WaitForOutput("listening ", 20));
     const std::string& out = m_child->Output();
     size_t p = out.find("listening ");
