@@ -128,7 +128,15 @@ static_assert(sizeof(void*) != 8 || offsetof(ZorvAlarmReportToOmu, cThreshold) =
 #ifndef PU_DEV_FORM_TYPE_DEFINED
 #define PU_DEV_FORM_TYPE_DEFINED
 // Form of a front-end device.
-typedef enum _PU_DEV_FORM_TYPE { PU_IPC = 1, PU_DVS = 2, PU_DVR = 3, PU_eNVR = 4 } enPuDevFormType;
+typedef enum _PU_DEV_FORM_TYPE {
+    PU_IPC = 1,
+    PU_DVS = 2,
+    PU_DVR = 3,
+    PU_eNVR = 4,
+    PU_EXT_SYS = 5,
+    PU_EXT_DEV = 6,
+    PU_DEV_FORM_TYPE_MAX = 7
+} enPuDevFormType;
 #endif  // PU_DEV_FORM_TYPE_DEFINED
 
 // Alarm-type name and its alarm-portal id.
