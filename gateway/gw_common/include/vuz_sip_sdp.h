@@ -91,11 +91,11 @@ struct SdpStreamFields {
 
 // The configuration items of the GB/T 28181 writer, with their defaults.
 struct SdpT28181Settings {
-    std::string supportAreaType = "0";         // SUPPORT_AREA_TYPE
-    std::string liveViewVideo = "recvonly";    // LIVE_VIEW_VIDEO
-    std::string audioBroadcast = "sendonly";   // AUDIO_BROADCAST
-    std::string audioTalkSend = "sendonly";    // AUDIO_TALK_SEND
-    std::string audioTalkRecv = "sendonly";    // AUDIO_TALK_RECV
+    std::string supportAreaType = "0";        // SUPPORT_AREA_TYPE
+    std::string liveViewVideo = "recvonly";   // LIVE_VIEW_VIDEO
+    std::string audioBroadcast = "sendonly";  // AUDIO_BROADCAST
+    std::string audioTalkSend = "sendonly";   // AUDIO_TALK_SEND
+    std::string audioTalkRecv = "sendonly";   // AUDIO_TALK_RECV
     // Reads the five items from the gateway configuration.
     static SdpT28181Settings FromConfig();
 };

@@ -155,8 +155,8 @@ SdpT28181Settings SdpT28181Settings::FromConfig() {
     return s;
 }
 
-int CServiceSDP::EncodeSDP(const std::string& strLensID, const SdpStreamFields* pStreamParam,
-                           std::string& strOutputSDP, bool bIsResp) {
+int CServiceSDP::EncodeSDP(const std::string& strLensID, const SdpStreamFields* pStreamParam, std::string& strOutputSDP,
+                           bool bIsResp) {
     return EncodeSDPAt(strLensID, pStreamParam, strOutputSDP, bIsResp, BP::OSTime::Instance()->Time());
 }
 
@@ -314,9 +314,8 @@ int CServiceSDP::EncodeT28181SDP(const std::string& strLensID, const SdpStreamFi
                                SdpT28181Settings::FromConfig());
 }
 
-int CServiceSDP::EncodeT28181SDPWith(const std::string& strLensID, const SdpStreamFields* p,
-                                     std::string& strOutputSDP, bool bIsResp, bool bNat, int64_t now,
-                                     const SdpT28181Settings& settings) {
+int CServiceSDP::EncodeT28181SDPWith(const std::string& strLensID, const SdpStreamFields* p, std::string& strOutputSDP,
+                                     bool bIsResp, bool bNat, int64_t now, const SdpT28181Settings& settings) {
     if (strLensID.empty() || p == nullptr) {
         KEP_LOGLINE_ERROR(2, "encode sdp - invalid param", "Lens_ID_Size=%d, Stream_Param=%p.",
                           static_cast<int>(strLensID.size()), static_cast<const void*>(p));
@@ -499,9 +498,8 @@ int CServiceSDP::EncodeT28181TalkSDP(uint32_t enBusinessTpye, const std::string&
                                  BP::OSTime::Instance()->Time());
 }
 
-int CServiceSDP::EncodeT28181TalkSDPAt(uint32_t enBusinessTpye, const std::string& strLensID,
-                                       const SdpStreamFields* p, std::string& strOutputSDP, bool bIsResp, bool bNat,
-                                       int64_t now) {
+int CServiceSDP::EncodeT28181TalkSDPAt(uint32_t enBusinessTpye, const std::string& strLensID, const SdpStreamFields* p,
+                                       std::string& strOutputSDP, bool bIsResp, bool bNat, int64_t now) {
     if (strLensID.empty() || p == nullptr) {
         KEP_LOGLINE_ERROR(2, "encode sdp - invalid param", "Lens_ID_Size=%d, Stream_Param=%p.",
                           static_cast<int>(strLensID.size()), static_cast<const void*>(p));

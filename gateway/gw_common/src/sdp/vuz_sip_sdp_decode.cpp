@@ -207,8 +207,7 @@ int DecodeLine(const std::string& line, uint32_t& nMedia, SdpStreamFields* p) {
 }
 
 void LogFailedLine(const std::string& line, int result) {
-    KEP_LOGLINE_ERROR(result, "decode sdp - failure to decode line", "Line_Data=%s.",
-                      WithoutCryptoKeys(line).c_str());
+    KEP_LOGLINE_ERROR(result, "decode sdp - failure to decode line", "Line_Data=%s.", WithoutCryptoKeys(line).c_str());
 }
 
 // One talk a= line into the scratch values.

@@ -83,23 +83,33 @@ TEST(SdpWriter, RtspStyleVariants) {
          {"m=application 20000 TCP vss_rtsp", "a=setup:passive", "m=video 20000 RTP/AVP/TCP 99",
           "m=audio 20002 RTP/AVP/TCP 8"},
          {}},
-        {"source tcp alone writes no application section", [](SdpStreamFields& f) { f.m_nSrcTransProtocol = 2; },
-         true, {"m=video 20000 RTP/AVP/TCP 99"}, {"m=application 20000 TCP vss_rtsp"}},
-        {"audio call", [](SdpStreamFields& f) { f.m_nBusinessType = 5; }, true, {"s=Play", "a=sendrecv"},
+        {"source tcp alone writes no application section",
+         [](SdpStreamFields& f) { f.m_nSrcTransProtocol = 2; },
+         true,
+         {"m=video 20000 RTP/AVP/TCP 99"},
+         {"m=application 20000 TCP vss_rtsp"}},
+        {"audio call",
+         [](SdpStreamFields& f) { f.m_nBusinessType = 5; },
+         true,
+         {"s=Play", "a=sendrecv"},
          {"m=video 20000 RTP/AVP 99"}},
         {"broadcast uses the audio pair",
          [](SdpStreamFields& f) {
              f.m_nBusinessType = 6;
              f.m_nSrcRtpAudioIp = inet_addr("10.1.1.3");
          },
-         true, {"u=rtsp://10.1.1.3:20002/svc1.sdp", "a=sendonly"}, {"a=sendrecv", "m=video 20000 RTP/AVP 99"}},
+         true,
+         {"u=rtsp://10.1.1.3:20002/svc1.sdp", "a=sendonly"},
+         {"a=sendrecv", "m=video 20000 RTP/AVP 99"}},
         {"download with record times",
          [](SdpStreamFields& f) {
              f.m_nBusinessType = 7;
              f.m_strRecordStartTime = "20240102030405";
              f.m_strRecordEndTime = "2024010203040";
          },
-         true, {"s=Download", "i=Download to Pu", "t=1704164645 "}, {}},
+         true,
+         {"s=Download", "i=Download to Pu", "t=1704164645 "},
+         {}},
         {"upload", [](SdpStreamFields& f) { f.m_nBusinessType = 27; }, true, {"s=Download", "t= "}, {}},
         {"playback", [](SdpStreamFields& f) { f.m_nBusinessType = 8; }, true, {"s=Playback"}, {}},
         {"session id written twice",
@@ -112,26 +122,42 @@ TEST(SdpWriter, RtspStyleVariants) {
              f.m_nVideoFormat = 6;
              f.m_nVideoPayLoadType = 96;
          },
-         false, {"m=video 0 RTP/AVP 108", "a=rtpmap:108 H265/90000"}, {}},
+         false,
+         {"m=video 0 RTP/AVP 108", "a=rtpmap:108 H265/90000"},
+         {}},
         {"h264 override in a request",
          [](SdpStreamFields& f) { f.m_nVideoPayLoadType = 96; },
          false,
          {"m=video 0 RTP/AVP 96", "a=rtpmap:96 H264/90000"},
          {}},
-        {"video override ignored in an answer", [](SdpStreamFields& f) { f.m_nVideoPayLoadType = 96; }, true,
-         {"m=video 20000 RTP/AVP 99"}, {}},
-        {"audio override in an answer", [](SdpStreamFields& f) { f.m_nAudioPayLoadType = 97; }, true,
-         {"m=audio 20002 RTP/AVP 97", "a=rtpmap:97 PCMA/8000"}, {}},
-        {"aac falls back to pcma", [](SdpStreamFields& f) { f.m_nAudioFormat = 4; }, true,
-         {"m=audio 20002 RTP/AVP 8", "a=rtpmap:8 PCMA/8000"}, {}},
+        {"video override ignored in an answer",
+         [](SdpStreamFields& f) { f.m_nVideoPayLoadType = 96; },
+         true,
+         {"m=video 20000 RTP/AVP 99"},
+         {}},
+        {"audio override in an answer",
+         [](SdpStreamFields& f) { f.m_nAudioPayLoadType = 97; },
+         true,
+         {"m=audio 20002 RTP/AVP 97", "a=rtpmap:97 PCMA/8000"},
+         {}},
+        {"aac falls back to pcma",
+         [](SdpStreamFields& f) { f.m_nAudioFormat = 4; },
+         true,
+         {"m=audio 20002 RTP/AVP 8", "a=rtpmap:8 PCMA/8000"},
+         {}},
         {"g711u and mjpeg",
          [](SdpStreamFields& f) {
              f.m_nAudioFormat = 2;
              f.m_nVideoFormat = 2;
          },
-         true, {"a=rtpmap:0 PCMU/8000", "a=rtpmap:26 JPEG/90000"}, {}},
-        {"audio transport 3 is rtp/avp", [](SdpStreamFields& f) { f.m_nBusinessType = 5, f.m_nSrcTransProtocol = 3; },
-         true, {"m=audio 20002 RTP/AVP 8"}, {}},
+         true,
+         {"a=rtpmap:0 PCMU/8000", "a=rtpmap:26 JPEG/90000"},
+         {}},
+        {"audio transport 3 is rtp/avp",
+         [](SdpStreamFields& f) { f.m_nBusinessType = 5, f.m_nSrcTransProtocol = 3; },
+         true,
+         {"m=audio 20002 RTP/AVP 8"},
+         {}},
         {"simple encryption keys",
          [](SdpStreamFields& f) {
              f.m_nMediaSecurityEnable = 1;
@@ -147,7 +173,9 @@ TEST(SdpWriter, RtspStyleVariants) {
              f.m_nMediaSecurityEnable = 1;
              f.m_nMediaSecurityAlgorithm = 5;
          },
-         true, {}, {"a=crypto:1 VT_KEP_IPC_ENCRYPT_SIMPLE inline:"}},
+         true,
+         {},
+         {"a=crypto:1 VT_KEP_IPC_ENCRYPT_SIMPLE inline:"}},
         {"request addresses from the host-order destination",
          [](SdpStreamFields& f) {
              f.m_nDstVideoIP = 0xC0A80001;
@@ -230,12 +258,22 @@ TEST(SdpWriter, T28181Variants) {
         std::vector<std::string> present;
         std::vector<std::string> absent;
     } cases[] = {
-        {"nat request", [](SdpStreamFields&, SdpT28181Settings&, CServiceSDP&) {}, false, true,
-         {"c=IN IP4 1.2.3.4", "m=video 40000 RTP/AVP 96 97 98 99 111"}, {}},
-        {"answer ignores nat", [](SdpStreamFields&, SdpT28181Settings&, CServiceSDP&) {}, true, true,
-         {"c=IN IP4 10.0.0.1", "m=video 50000 RTP/AVP 96 97 98 99 111"}, {}},
+        {"nat request",
+         [](SdpStreamFields&, SdpT28181Settings&, CServiceSDP&) {},
+         false,
+         true,
+         {"c=IN IP4 1.2.3.4", "m=video 40000 RTP/AVP 96 97 98 99 111"},
+         {}},
+        {"answer ignores nat",
+         [](SdpStreamFields&, SdpT28181Settings&, CServiceSDP&) {},
+         true,
+         true,
+         {"c=IN IP4 10.0.0.1", "m=video 50000 RTP/AVP 96 97 98 99 111"},
+         {}},
         {"tcp is passive whatever the mode",
-         [](SdpStreamFields& f, SdpT28181Settings&, CServiceSDP&) { f.m_nDstTransProtocol = 2; }, false, false,
+         [](SdpStreamFields& f, SdpT28181Settings&, CServiceSDP&) { f.m_nDstTransProtocol = 2; },
+         false,
+         false,
          {"m=video 30000 TCP/RTP/AVP 96 97 98 99 111\r\na=setup:passive\r\na=connection:new\r\na=rtpmap:96 PS/90000"},
          {}},
         {"area 2 with h265",
@@ -244,7 +282,8 @@ TEST(SdpWriter, T28181Variants) {
              f.m_nVideoFormat = 6;
              f.m_nStreamID = 1;
          },
-         false, false,
+         false,
+         false,
          {"m=video 30000 RTP/AVP 96 97 98 99 108", "a=rtpmap:108 H265/90000",
           "a=control:trackID=1\r\nf=v/5/102///a///"},
          {}},
@@ -253,13 +292,22 @@ TEST(SdpWriter, T28181Variants) {
              s.supportAreaType = "2";
              f.m_nVideoFormat = 9;
          },
-         false, false, {"f=v/1/101///a///"}, {}},
+         false,
+         false,
+         {"f=v/1/101///a///"},
+         {}},
         {"unknown area",
-         [](SdpStreamFields&, SdpT28181Settings& s, CServiceSDP&) { s.supportAreaType = "5"; }, false, false,
-         {"m=video 30000 RTP/AVP"}, {"a=rtpmap:111 H265/90000", "f=v/1/101///a///"}},
+         [](SdpStreamFields&, SdpT28181Settings& s, CServiceSDP&) { s.supportAreaType = "5"; },
+         false,
+         false,
+         {"m=video 30000 RTP/AVP"},
+         {"a=rtpmap:111 H265/90000", "f=v/1/101///a///"}},
         {"live view setting",
-         [](SdpStreamFields&, SdpT28181Settings& s, CServiceSDP&) { s.liveViewVideo = "sendrecv"; }, false, false,
-         {"a=control:trackID=1\r\na=sendrecv"}, {}},
+         [](SdpStreamFields&, SdpT28181Settings& s, CServiceSDP&) { s.liveViewVideo = "sendrecv"; },
+         false,
+         false,
+         {"a=control:trackID=1\r\na=sendrecv"},
+         {}},
         {"playback",
          [](SdpStreamFields& f, SdpT28181Settings&, CServiceSDP& sdp) {
              f.m_nBusinessType = 8;
@@ -267,11 +315,16 @@ TEST(SdpWriter, T28181Variants) {
              f.m_strRecordEndTime = "20240102040405";
              sdp.SetPlaybackType(3);
          },
-         false, false, {"s=Playback", "i=Playback to Pu", "u=34020000001320000001:3", "t=1704164645 1704168245"},
+         false,
+         false,
+         {"s=Playback", "i=Playback to Pu", "u=34020000001320000001:3", "t=1704164645 1704168245"},
          {}},
         {"talk through the media writer",
-         [](SdpStreamFields& f, SdpT28181Settings&, CServiceSDP&) { f.m_nBusinessType = 5; }, false, false,
-         {"s=Talk", "m=audio 0 RTP/AVP 8\r\na=rtpmap:8 PCMA/8000\r\na=control:trackID=2\r\na=sendonly\r\nm=audio 0 RTP/AVP 8"},
+         [](SdpStreamFields& f, SdpT28181Settings&, CServiceSDP&) { f.m_nBusinessType = 5; },
+         false,
+         false,
+         {"s=Talk",
+          "m=audio 0 RTP/AVP 8\r\na=rtpmap:8 PCMA/8000\r\na=control:trackID=2\r\na=sendonly\r\nm=audio 0 RTP/AVP 8"},
          {"i=Talk to Pu", "m=video"}},
     };
     for (const Case& c : cases) {
