@@ -53,8 +53,7 @@ void CCommonRtpBase::CheckError(int iRTPErrCode) {
     }
 }
 
-int CCommonRtpBase::InitForRecv(const std::string& strServiceID, const std::string& strLensID, uint16_t uPort,
-                                double) {
+int CCommonRtpBase::InitForRecv(const std::string& strServiceID, const std::string& strLensID, uint16_t uPort, double) {
     m_strSeviceID = strServiceID;
     m_strLensID = strLensID;
     m_portbase = uPort;

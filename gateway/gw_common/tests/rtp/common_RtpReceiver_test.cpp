@@ -207,8 +207,8 @@ TEST(CommonRtpReceiver, ReceivesRtpThatFfmpegSends) {
     std::thread t([&] { rx.Open(q, &pool, false); });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     int rc = kep::test::runCommand({"ffmpeg", "-hide_banner", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
-                                    "sine=frequency=440:sample_rate=8000:duration=1", "-c:a", "pcm_alaw", "-ar",
-                                    "8000", "-ac", "1", "-f", "rtp", "rtp://127.0.0.1:" + std::to_string(port)});
+                                    "sine=frequency=440:sample_rate=8000:duration=1", "-c:a", "pcm_alaw", "-ar", "8000",
+                                    "-ac", "1", "-f", "rtp", "rtp://127.0.0.1:" + std::to_string(port)});
     ASSERT_EQ(0, rc);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     q.deactivate();
@@ -256,9 +256,9 @@ TEST(CommonRtpSender, FfmpegReceivesSentAudio) {
     kep::test::writeFile(dir.file("in.sdp"), sdp);
 
     std::string out = dir.file("out.al");
-    kep::test::ChildProcess ff("/usr/bin/ffmpeg", {"-hide_banner", "-loglevel", "error", "-protocol_whitelist",
-                                                   "file,udp,rtp", "-i", dir.file("in.sdp"), "-c:a", "copy", "-t",
-                                                   "1", "-f", "alaw", out});
+    kep::test::ChildProcess ff("/usr/bin/ffmpeg",
+                               {"-hide_banner", "-loglevel", "error", "-protocol_whitelist", "file,udp,rtp", "-i",
+                                dir.file("in.sdp"), "-c:a", "copy", "-t", "1", "-f", "alaw", out});
     // ffmpeg has bound the port once ours cannot.
     ASSERT_TRUE(kep::test::Eventually(
         [&] {
