@@ -161,8 +161,8 @@ int CAdapterLensBase::H264ToRtp(unsigned char* pFrameBuf, int iFrameLen, MEDIA_D
         }
     } else if (videoLen > static_cast<unsigned int>(iFrameLen) || audioLen > static_cast<unsigned int>(iFrameLen)) {
         // The sizes describe the frame: never read past it.
-        KEP_LOGLINE_ERROR(KEP_FAIL, "H264 to rtp.", "frame length[%d] below video len[%u] or audio len[%u]",
-                          iFrameLen, videoLen, audioLen);
+        KEP_LOGLINE_ERROR(KEP_FAIL, "H264 to rtp.", "frame length[%d] below video len[%u] or audio len[%u]", iFrameLen,
+                          videoLen, audioLen);
         return KEP_FAIL;
     }
     if (videoLen > 0) {
@@ -172,8 +172,7 @@ int CAdapterLensBase::H264ToRtp(unsigned char* pFrameBuf, int iFrameLen, MEDIA_D
             ReleaseUnits(slot->m_NaluList);
             return KEP_FAIL;
         }
-        int ret = SendFrame(strMediaData, iChannelID, bIsSendOverTCP, bNeedAddExternData, usGmtMillsecond,
-                            uiGmtSecond);
+        int ret = SendFrame(strMediaData, iChannelID, bIsSendOverTCP, bNeedAddExternData, usGmtMillsecond, uiGmtSecond);
         if (ret == KEP_VUZ_OPEN_SOCKET_ERROR) {
             KEP_LOGLINE_ERROR(KEP_VUZ_OPEN_SOCKET_ERROR, "SendFrame", "Return ErrorCode[%d]", ret);
             return ret;
@@ -191,8 +190,7 @@ int CAdapterLensBase::H264ToRtp(unsigned char* pFrameBuf, int iFrameLen, MEDIA_D
         // The video send rewrote the record: mark what follows as audio.
         strMediaData.nVideoSize = 0;
         strMediaData.nAudioSize = static_cast<uint16_t>(audioLen > 0xFFFF ? 0xFFFF : audioLen);
-        int ret = SendFrame(strMediaData, iChannelID, bIsSendOverTCP, bNeedAddExternData, usGmtMillsecond,
-                            uiGmtSecond);
+        int ret = SendFrame(strMediaData, iChannelID, bIsSendOverTCP, bNeedAddExternData, usGmtMillsecond, uiGmtSecond);
         if (ret == KEP_VUZ_OPEN_SOCKET_ERROR) {
             KEP_LOGLINE_ERROR(KEP_VUZ_OPEN_SOCKET_ERROR, "SendFrame", "Return ErrorCode[%d]", ret);
             return ret;
@@ -229,8 +227,7 @@ int CAdapterLensBase::SendHikStream(unsigned char* pFrameBuf, int iFrameLen, MED
         unit->copy(reinterpret_cast<const char*>(pFrameBuf), static_cast<size_t>(iFrameLen));
     }
     slot->m_NaluList.push_back(unit);
-    int ret =
-        SendFrame(strMediaData, iChannelID, bIsSendOverTCP, bNeedAddExternData, usGmtMillsecond, uiGmtSecond);
+    int ret = SendFrame(strMediaData, iChannelID, bIsSendOverTCP, bNeedAddExternData, usGmtMillsecond, uiGmtSecond);
     if (ret != KEP_SUCCEED) {
         KEP_LOGLINE_ERROR(KEP_VUZ_OPEN_SOCKET_ERROR, "SendFrame", "Return ErrorCode[%d]", ret);
         return KEP_FAIL;
@@ -259,8 +256,7 @@ int CAdapterLensBase::SendFrame(MEDIA_DATA& strMediaData, int iChannelID, bool b
         seq = &slot->m_usAudioSeqNo;
         pt = AudioPayloadType(strMediaData.eAudioFormatType);
     }
-    const uint32_t timestamp =
-        static_cast<uint32_t>(isVideo ? slot->m_ulVideoTimestamp : slot->m_ulAudioTimestamp);
+    const uint32_t timestamp = static_cast<uint32_t>(isVideo ? slot->m_ulVideoTimestamp : slot->m_ulAudioTimestamp);
     const HeaderTemplate tmpl(bHaveExternData, pt, timestamp, usGmtMillsecond, uiGmtSecond);
     const STREAM_TYPE_EX kind = static_cast<STREAM_TYPE_EX>(StreamKindOfSlot(iChannelID));
 
@@ -271,10 +267,9 @@ int CAdapterLensBase::SendFrame(MEDIA_DATA& strMediaData, int iChannelID, bool b
         ACE_Message_Block* buf = slot->m_pMediaBufWithRTP;
         const size_t rtpLen = tmpl.length + headLen + bodyLen;
         if (buf->size() < TCP_PREFIX_LEN + rtpLen) {
-            KEP_LOGLINE_ERROR(KEP_VUZ_MEDIA_BUF_WITH_RTP_INVALID, "SendFrame:",
-                              "packet buffer of %u bytes below %u, StreamType[%d].",
-                              static_cast<unsigned>(buf->size()), static_cast<unsigned>(TCP_PREFIX_LEN + rtpLen),
-                              iChannelID);
+            KEP_LOGLINE_ERROR(
+                KEP_VUZ_MEDIA_BUF_WITH_RTP_INVALID, "SendFrame:", "packet buffer of %u bytes below %u, StreamType[%d].",
+                static_cast<unsigned>(buf->size()), static_cast<unsigned>(TCP_PREFIX_LEN + rtpLen), iChannelID);
             return KEP_FAIL;
         }
         if (!isVideo && strMediaData.nAudioSize == 0) return KEP_FAIL;
@@ -316,8 +311,8 @@ int CAdapterLensBase::SendFrame(MEDIA_DATA& strMediaData, int iChannelID, bool b
         ACE_Message_Block* unit = slot->m_NaluList.front();
         slot->m_NaluList.pop_front();
         if (slot->m_pMediaBufWithRTP == nullptr) {
-            KEP_LOGLINE_ERROR(KEP_VUZ_MEDIA_BUF_WITH_RTP_INVALID, "SendFrame:",
-                              "m_pMediaBufWithRTP is invalid! StreamType[%d].", iChannelID);
+            KEP_LOGLINE_ERROR(KEP_VUZ_MEDIA_BUF_WITH_RTP_INVALID,
+                              "SendFrame:", "m_pMediaBufWithRTP is invalid! StreamType[%d].", iChannelID);
             if (unit != nullptr) {
                 unit->release();
                 BP_MemDec(BP_MEM_ID_MAX);

@@ -167,12 +167,13 @@ TEST_F(LensMediaTest, TcpPrefixExtensionAndTimestamps) {
     Slot(12);
     std::vector<uint8_t> frame = Unit(0x41, 100);
     MEDIA_DATA md = Video(VIDEO_DEC_H264, static_cast<uint32_t>(frame.size()));
-    ASSERT_EQ(0, lens.H264ToRtp(frame.data(), static_cast<int>(frame.size()), md, 12, true, true, 321, 1700000000,
-                                false));
+    ASSERT_EQ(0,
+              lens.H264ToRtp(frame.data(), static_cast<int>(frame.size()), md, 12, true, true, 321, 1700000000, false));
     ASSERT_EQ(1u, cap.packets.size());
     const Packet& p = cap.packets[0];
     ASSERT_EQ(140u, p.bytes.size());
-    EXPECT_EQ((std::vector<uint8_t>{0x24, 0x00, 0x00, 0x88}), std::vector<uint8_t>(p.bytes.begin(), p.bytes.begin() + 4));
+    EXPECT_EQ((std::vector<uint8_t>{0x24, 0x00, 0x00, 0x88}),
+              std::vector<uint8_t>(p.bytes.begin(), p.bytes.begin() + 4));
     EXPECT_EQ(0x90, p.bytes[4]);  // version 2 with the extension bit
     EXPECT_EQ('V', p.bytes[16]);
     EXPECT_EQ('T', p.bytes[17]);

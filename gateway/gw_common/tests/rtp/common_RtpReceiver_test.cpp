@@ -73,6 +73,15 @@ uint16_t FreePortPair(int& rtpFd, int& rtcpFd) {
     return 0;
 }
 
+// Whether some socket is bound to the UDP port; read from /proc so that the
+// check itself never holds the port.
+bool PortTaken(uint16_t port) {
+    std::string table = kep::test::readFile("/proc/net/udp");
+    char needle[8];
+    snprintf(needle, sizeof(needle), ":%04X ", port);
+    return table.find(needle) != std::string::npos;
+}
+
 std::vector<uint8_t> RecvDatagram(int fd) {
     std::vector<uint8_t> buf(2048);
     ssize_t n = recv(fd, buf.data(), buf.size(), 0);
@@ -230,22 +239,62 @@ TEST(CommonRtpReceiver, ReceivesRtpThatFfmpegSends) {
     EXPECT_EQ(8000u, payload);  // one second of 8 kHz A-law
 }
 
-// ffmpeg receives what the sender sends, read through the SDP the writer makes.
-TEST(CommonRtpSender, FfmpegReceivesSentAudio) {
-    kep::test::TempDir dir("rtpsend");
+namespace {
+
+// One second of A-law made by ffmpeg.
+std::string MakeAlaw(const kep::test::TempDir& dir) {
     std::string in = dir.file("in.al");
-    ASSERT_EQ(0, kep::test::runCommand({"ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+    EXPECT_EQ(0, kep::test::runCommand({"ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
                                         "sine=frequency=300:sample_rate=8000:duration=3", "-c:a", "pcm_alaw", "-f",
                                         "alaw", in}));
-    std::string audio = kep::test::readFile(in);
-    ASSERT_EQ(24000u, audio.size());
+    return kep::test::readFile(in);
+}
 
+// Sends the audio in 160-byte blocks through a sender to an ffmpeg reading
+// `sdp` on `port`; returns what ffmpeg wrote.
+std::string SendToFfmpeg(const kep::test::TempDir& dir, const std::string& sdp, uint16_t port,
+                         const std::string& audio) {
+    kep::test::writeFile(dir.file("in.sdp"), sdp);
+    std::string out = dir.file("out.al");
+    kep::test::ChildProcess ff("/usr/bin/ffmpeg",
+                               {"-hide_banner", "-loglevel", "error", "-protocol_whitelist", "file,udp,rtp", "-i",
+                                dir.file("in.sdp"), "-c:a", "copy", "-t", "1", "-f", "alaw", out});
+    EXPECT_TRUE(kep::test::Eventually([&] { return PortTaken(port); }, 20, 20));
+    CCommonRtpSender sender;
+    sender.SetRTPPayloadType(8);
+    EXPECT_EQ(0, sender.InitForSend(0, 1.0 / 8000));
+    sender.AddDst(0x7F000001, port);
+    VuzMediaQueue q;
+    std::thread t([&] { sender.Open(q, nullptr, false); });
+    for (size_t off = 0; off + 160 <= audio.size(); off += 160) {
+        Enqueue(q, audio.data() + off, 160);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(WaitEmpty(q));
+    q.deactivate();
+    t.join();
+    EXPECT_EQ(0, ff.Wait(20)) << ff.Output();
+    return kep::test::readFile(out);
+}
+
+uint16_t EvenFreePort() {
     int rtpFd = -1;
     int rtcpFd = -1;
     uint16_t port = FreePortPair(rtpFd, rtcpFd);
-    ASSERT_NE(0, port);
     close(rtpFd);
     close(rtcpFd);
+    return port;
+}
+
+}  // namespace
+
+// ffmpeg receives what the sender sends, read through the answer SDP.
+TEST(CommonRtpSender, FfmpegReceivesSentAudio) {
+    kep::test::TempDir dir("rtpsend");
+    std::string audio = MakeAlaw(dir);
+    ASSERT_EQ(24000u, audio.size());
+    uint16_t port = EvenFreePort();
+    ASSERT_NE(0, port);
     SdpStreamFields f;
     f.m_nBusinessType = 5;  // audio only
     f.m_strServiceID = "talk";
@@ -253,36 +302,24 @@ TEST(CommonRtpSender, FfmpegReceivesSentAudio) {
     f.m_nSrcRtpAudioPort = port;
     std::string sdp;
     ASSERT_EQ(0, CServiceSDP().EncodeSDPAt("lens", &f, sdp, true, 1));
-    kep::test::writeFile(dir.file("in.sdp"), sdp);
-
-    std::string out = dir.file("out.al");
-    kep::test::ChildProcess ff("/usr/bin/ffmpeg",
-                               {"-hide_banner", "-loglevel", "error", "-protocol_whitelist", "file,udp,rtp", "-i",
-                                dir.file("in.sdp"), "-c:a", "copy", "-t", "1", "-f", "alaw", out});
-    // ffmpeg has bound the port once ours cannot.
-    ASSERT_TRUE(kep::test::Eventually(
-        [&] {
-            int fd = BoundUdp(port);
-            if (fd >= 0) close(fd);
-            return fd < 0;
-        },
-        20, 20));
-
-    CCommonRtpSender sender;
-    sender.SetRTPPayloadType(8);
-    ASSERT_EQ(0, sender.InitForSend(0, 1.0 / 8000));
-    sender.AddDst(0x7F000001, port);
-    VuzMediaQueue q;
-    std::thread t([&] { sender.Open(q, nullptr, false); });
-    for (size_t off = 0; off < audio.size(); off += 160) {
-        Enqueue(q, audio.data() + off, 160);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(WaitEmpty(q));
-    q.deactivate();
-    t.join();
-    EXPECT_EQ(0, ff.Wait(20)) << ff.Output();
-    std::string got = kep::test::readFile(out);
+    std::string got = SendToFfmpeg(dir, sdp, port, audio);
     ASSERT_GE(got.size(), 7000u);
     EXPECT_NE(std::string::npos, audio.find(got)) << "the received audio is a run of the sent bytes";
+}
+
+// The same through the GB/T 28181 talk body (a device's view of the gateway).
+TEST(CommonRtpSender, FfmpegReadsT28181TalkSdp) {
+    kep::test::TempDir dir("rtpgbtalk");
+    std::string audio = MakeAlaw(dir);
+    uint16_t port = EvenFreePort();
+    ASSERT_NE(0, port);
+    SdpStreamFields f;
+    f.m_strServiceID = "talk";
+    f.m_nDstVideoIP = 0x7F000001;
+    f.m_nDstAudioPort = port;
+    std::string sdp;
+    ASSERT_EQ(0, CServiceSDP().EncodeT28181TalkSDPAt(5, "34020000001320000001", &f, sdp, false, false, 1));
+    std::string got = SendToFfmpeg(dir, sdp, port, audio);
+    ASSERT_GE(got.size(), 7000u);
+    EXPECT_NE(std::string::npos, audio.find(got));
 }
