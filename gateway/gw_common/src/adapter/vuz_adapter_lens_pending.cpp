@@ -1,8 +1,7 @@
-// Channel operations whose full bodies belong to the media sending and
-// snapshot queue units (SDP answer, snapshot queue). Until those units are in
-// the library these keep the channel base linkable without claiming success:
-// the SDP answer is refused and no snapshot request is ever served. Delete
-// this file when the units land.
+// Channel operations whose full bodies belong to the media sending unit (SDP
+// answer). Until the stream record CStreamParam is in the library this keeps
+// the channel base linkable without claiming success: the SDP answer is
+// refused. Delete this file when that record lands.
 #include "AdapterLensBase.h"
 #include "KepErrorCode.h"
 
@@ -10,7 +9,3 @@ int CAdapterLensBase::EncodeRspSDP(const CStreamParam* param, std::string& sdp) 
     sdp.clear();
     return param == nullptr ? KEP_NULL_POINTER : KEP_VUZ_DEV_UN_SUPPORT;
 }
-
-bool CAdapterLensBase::OnCheckSnapShotRequest(const PU_SNAP_CONF_REQ&) { return false; }
-
-KEP_INT32 CAdapterLensBase::StopSnapQueueThread() { return 0; }

@@ -121,11 +121,29 @@ Probe SendThroughFfmpeg(const kep::test::TempDir& dir, const std::string& es, bo
     int ffrc = -1;
     std::string fflog;
     std::thread ff([&] {
-        ffrc = kep::test::runCommand(
-            {"timeout", "40", "ffmpeg", "-hide_banner", "-loglevel", "error", "-protocol_whitelist", "file,udp,rtp",
-             "-allowed_media_types", "video", "-i", dir.file("in.sdp"), "-map", "0:v", "-c", "copy", "-frames:v",
-             std::to_string(FRAMES), "-f", hevc ? "hevc" : "h264", "-y", out},
-            &fflog);
+        ffrc = kep::test::runCommand({"timeout",
+                                      "40",
+                                      "ffmpeg",
+                                      "-hide_banner",
+                                      "-loglevel",
+                                      "error",
+                                      "-protocol_whitelist",
+                                      "file,udp,rtp",
+                                      "-allowed_media_types",
+                                      "video",
+                                      "-i",
+                                      dir.file("in.sdp"),
+                                      "-map",
+                                      "0:v",
+                                      "-c",
+                                      "copy",
+                                      "-frames:v",
+                                      std::to_string(FRAMES),
+                                      "-f",
+                                      hevc ? "hevc" : "h264",
+                                      "-y",
+                                      out},
+                                     &fflog);
     });
     for (int i = 0; i < 400 && !PortTaken(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
 
@@ -150,8 +168,8 @@ Probe SendThroughFfmpeg(const kep::test::TempDir& dir, const std::string& es, bo
         md.nVideoSize = static_cast<uint32_t>(f.size());
         md.eVideoFormatType = hevc ? VIDEO_DEC_H265 : VIDEO_DEC_H264;
         md.nTimeTick = 3600;  // 25 frames a second at 90 kHz
-        EXPECT_EQ(0, lens.H264ToRtp(reinterpret_cast<unsigned char*>(&f[0]), static_cast<int>(f.size()), md, 0,
-                                    false, false, 0, 0, false));
+        EXPECT_EQ(0, lens.H264ToRtp(reinterpret_cast<unsigned char*>(&f[0]), static_cast<int>(f.size()), md, 0, false,
+                                    false, 0, 0, false));
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }
     ff.join();
@@ -162,9 +180,9 @@ Probe SendThroughFfmpeg(const kep::test::TempDir& dir, const std::string& es, bo
 
 std::string MakeStream(const kep::test::TempDir& dir, bool hevc) {
     std::string path = dir.file(hevc ? "src.hevc" : "src.h264");
-    std::vector<std::string> cmd = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
-                                    "testsrc=size=320x240:rate=25", "-frames:v", std::to_string(FRAMES), "-pix_fmt",
-                                    "yuv420p"};
+    std::vector<std::string> cmd = {
+        "ffmpeg",    "-hide_banner",         "-loglevel", "error",  "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25",
+        "-frames:v", std::to_string(FRAMES), "-pix_fmt",  "yuv420p"};
     if (hevc) {
         cmd.insert(cmd.end(), {"-c:v", "libx265", "-x265-params", "bframes=0:log-level=error", "-f", "hevc", path});
     } else {
