@@ -50,8 +50,7 @@ KEP_INT32 CAdapterLensBase::EnqueueSnapRequest(const PU_SNAP_CONF_REQ& snapReq) 
         return KEP_SUCCEED;
     }
     m_snapQueueMutex->release();
-    KEP_LOGLINE_ERROR(KEP_FAIL, "EnqueueSnapRequest", "snapshot queue is full, size:[%u]",
-                      static_cast<unsigned>(size));
+    KEP_LOGLINE_ERROR(KEP_FAIL, "EnqueueSnapRequest", "snapshot queue is full, size:[%u]", static_cast<unsigned>(size));
     return KEP_VUZ_GET_SNAP_SHOT_ERROR;
 }
 
@@ -85,9 +84,9 @@ KEP_INT32 CAdapterLensBase::StartSnapQueueThread() {
     BP_MemInc(BP_MEM_ID_MAX);
     m_snapQueueExit = false;
     ACE_thread_t tid = 0;
-    if (ACE_Thread_Manager::instance()->spawn(&CAdapterLensBase::ProcessSnapShotQueue, this,
-                                              THR_NEW_LWP | THR_JOINABLE, &tid, nullptr, ACE_DEFAULT_THREAD_PRIORITY,
-                                              0, nullptr, SNAP_THREAD_STACK_SIZE) == -1) {
+    if (ACE_Thread_Manager::instance()->spawn(&CAdapterLensBase::ProcessSnapShotQueue, this, THR_NEW_LWP | THR_JOINABLE,
+                                              &tid, nullptr, ACE_DEFAULT_THREAD_PRIORITY, 0, nullptr,
+                                              SNAP_THREAD_STACK_SIZE) == -1) {
         KEP_LOGLINE_ERROR(KEP_FAIL, "StartSnapQueueThread", "fail to start snapshot handling thread");
         delete m_snapQueue;
         m_snapQueue = nullptr;

@@ -15,9 +15,9 @@
 namespace {
 
 uint64_t NowMs() {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::system_clock::now().time_since_epoch())
-                                     .count());
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
 }
 
 PU_SNAP_CONF_REQ Request(uint32_t n, int64_t ageMs = 0) {
@@ -114,13 +114,13 @@ TEST_F(SnapQueueTest, StaleFutureAndFailedRequests) {
         const char* name;
         int64_t ageMs;
         bool served;
-    } cases[] = {{"fresh", 0, true}, {"900 ms old", 900, true}, {"1100 ms old", 1100, false},
-                 {"in the future", -50, false}};
+    } cases[] = {
+        {"fresh", 0, true}, {"900 ms old", 900, true}, {"1100 ms old", 1100, false}, {"in the future", -50, false}};
     for (const Case& c : cases) EXPECT_EQ(c.served, lens.OnCheckSnapShotRequest(Request(1, c.ageMs))) << c.name;
 
-    ASSERT_EQ(0, lens.EnqueueSnapRequest(Request(99)));           // fails
-    ASSERT_EQ(0, lens.EnqueueSnapRequest(Request(10, 5000)));     // dropped
-    ASSERT_EQ(0, lens.EnqueueSnapRequest(Request(11)));           // served after the failure
+    ASSERT_EQ(0, lens.EnqueueSnapRequest(Request(99)));        // fails
+    ASSERT_EQ(0, lens.EnqueueSnapRequest(Request(10, 5000)));  // dropped
+    ASSERT_EQ(0, lens.EnqueueSnapRequest(Request(11)));        // served after the failure
     ASSERT_TRUE(lens.WaitServed(2));
     EXPECT_EQ((std::vector<uint32_t>{99, 11}), lens.served);
 }
