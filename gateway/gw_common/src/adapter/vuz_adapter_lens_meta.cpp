@@ -183,7 +183,8 @@ int CAdapterLensBase::ITSMetaDataToTLV(const ITSPlates* p, TLV_Encoder& TlvEncod
 }
 
 int CAdapterLensBase::GetMetaTlv(METADATE_TYPE metaDataType, const void* metaData, TLV_Encoder& tlvEncoderL1) {
-    if (metaDataType == METADATE_TYPE_FACE) return FaceMetaDataToTLV(static_cast<const FaceRects*>(metaData), tlvEncoderL1);
+    if (metaDataType == METADATE_TYPE_FACE)
+        return FaceMetaDataToTLV(static_cast<const FaceRects*>(metaData), tlvEncoderL1);
     if (metaDataType == METADATA_TYPE_HEART_BEAT) {
         return tlvEncoderL1.PutValue(HEART_BEART_TYPE, HEART_BEAT_VALUE) == 0 && tlvEncoderL1.Encode() == 0
                    ? KEP_SUCCEED
@@ -217,8 +218,8 @@ int CAdapterLensBase::MetaDataToRtpAndSend(METADATE_TYPE enMetaDataType, const v
     CMediaChannel* slot = GetMediaChannel(iChannelID);
     ACE_Message_Block* buf = slot == nullptr ? nullptr : slot->m_pMediaBufWithRTP;
     if (buf == nullptr || buf->size() < TCP_PREFIX_LEN + RTP_HEADER_LEN + 1 + META_CHUNK) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_MEDIA_BUF_WITH_RTP_INVALID, "SendFrame:",
-                          "m_pMediaBufWithRTP is invalid! StreamType[%d].", iChannelID);
+        KEP_LOGLINE_ERROR(KEP_VUZ_MEDIA_BUF_WITH_RTP_INVALID,
+                          "SendFrame:", "m_pMediaBufWithRTP is invalid! StreamType[%d].", iChannelID);
         return KEP_VUZ_MEDIA_BUF_WITH_RTP_INVALID;
     }
     const unsigned char* message = encoder.GetTlvBuf();
@@ -343,9 +344,9 @@ int CAdapterLensBase::ITSMetaDataToTLVEx(const MemHandler* plateMemHandler, TLV_
     uint64_t objectId = ObjectId(rec.vehicleInfo.uiSnapTime, allID.fetch_add(1));
     TLV_Encoder l2;
     TLV_Encoder l3;
-    bool ok = l3.EncodeValue(PTS, static_cast<uint64_t>(rec.vehicleInfo.uiSnapTime), 8) == 0 &&
-              NestEx(l2, COMMON, l3);
-    ok = ok && ITSVehicleMetaDataToTLVEx(&rec, l3) == KEP_SUCCEED && ITSPlateRectMetaDataToTLVEx(&rec, l3) == KEP_SUCCEED;
+    bool ok = l3.EncodeValue(PTS, static_cast<uint64_t>(rec.vehicleInfo.uiSnapTime), 8) == 0 && NestEx(l2, COMMON, l3);
+    ok = ok && ITSVehicleMetaDataToTLVEx(&rec, l3) == KEP_SUCCEED &&
+         ITSPlateRectMetaDataToTLVEx(&rec, l3) == KEP_SUCCEED;
     if (ok && rec.astPicInfos[1].picBufferPos != 0) {
         ok = l3.EncodeMemBuf(PLATE_PIC, rec.astPicInfos[1].picBufferPos, rec.astPicInfos[1].iPicLen,
                              *plateMemHandler) == 0;
@@ -391,7 +392,8 @@ unsigned long long CAdapterLensBase::GetPts(METADATE_TYPE metaDataType, const vo
         }
         return rec.uiTimeStampL;
     }
-    if (metaDataType == METADATA_TYPE_HEART_BEAT) return static_cast<unsigned long long>(BP::OSTime::Instance()->Time());
+    if (metaDataType == METADATA_TYPE_HEART_BEAT)
+        return static_cast<unsigned long long>(BP::OSTime::Instance()->Time());
     ITSPlatesTrim rec;
     if (!RecordOf(handler, rec)) {
         KEP_LOGLINE_NULLPTR("Point metaData is null.");
@@ -429,8 +431,8 @@ unsigned int CAdapterLensBase::SendMetaData(METADATE_TYPE metaDataType, void* us
     CMediaChannel* slot = GetMediaChannel(channelID);
     ACE_Message_Block* buf = slot == nullptr ? nullptr : slot->m_pMediaBufWithRTP;
     if (buf == nullptr || buf->size() < TCP_PREFIX_LEN + RTP_HEADER_LEN + 1 + META_CHUNK) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_MEDIA_BUF_WITH_RTP_INVALID, "SendFrame:",
-                          "m_pMediaBufWithRTP is invalid! StreamType[%d].", channelID);
+        KEP_LOGLINE_ERROR(KEP_VUZ_MEDIA_BUF_WITH_RTP_INVALID,
+                          "SendFrame:", "m_pMediaBufWithRTP is invalid! StreamType[%d].", channelID);
         return KEP_VUZ_MEDIA_BUF_WITH_RTP_INVALID;
     }
     for (unsigned long sent = 0; sent < ulMetaDataTlvlen;) {
@@ -440,8 +442,8 @@ unsigned int CAdapterLensBase::SendMetaData(METADATE_TYPE metaDataType, void* us
         if (tlvMem.MemcpyToChar(buf->wr_ptr(), static_cast<unsigned int>(chunk), static_cast<unsigned int>(sent)) !=
             0) {
             // A packet with bytes that are not the message's is never sent.
-            KEP_LOGLINE_ERROR(KEP_VUZ_MEDIA_BUF_WITH_RTP_INVALID, "SendFrame:",
-                              "MemcpyToChar failed! uiAlreadyCopyLen:%u,StreamType[%d].",
+            KEP_LOGLINE_ERROR(KEP_VUZ_MEDIA_BUF_WITH_RTP_INVALID,
+                              "SendFrame:", "MemcpyToChar failed! uiAlreadyCopyLen:%u,StreamType[%d].",
                               static_cast<unsigned>(sent), channelID);
             return KEP_FAIL;
         }

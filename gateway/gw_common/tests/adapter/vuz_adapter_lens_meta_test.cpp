@@ -259,7 +259,7 @@ TEST_F(LensMetaTest, FaceResultPagedWay) {
     ASSERT_EQ(0, lens.MetaDataToRtpAndSendEx(METADATE_TYPE_FACE, &h, 9, &sent, false));
     uint32_t ts = 0;
     Items l2 = Layer2(Message(&ts));
-    EXPECT_EQ(0x10u, ts);  // the paged way stamps the picture's time
+    EXPECT_EQ(0x10u, ts);      // the paged way stamps the picture's time
     ASSERT_EQ(3u, l2.size());  // COMMON, the scene, one face
     EXPECT_EQ(scene, *Find(Parse(*Find(l2, TARGET, 0)), FACE_PANORAMA));
     Items face = Parse(*Find(l2, TARGET, 1));
