@@ -189,26 +189,27 @@ uint16_t FreePort() {
 class Flood {
 public:
     explicit Flood(uint16_t port) : m_stop(false) {
-        for (int t = 0; t < 3; ++t) m_threads.emplace_back([this, port] {
-            int fd = socket(AF_INET, SOCK_DGRAM, 0);
-            sockaddr_in to{};
-            to.sin_family = AF_INET;
-            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            to.sin_port = htons(port);
-            char payload[172] = {char(0x80), 8};
-            mmsghdr msgs[32];
-            iovec iov[32];
-            for (int i = 0; i < 32; ++i) {
-                iov[i] = {payload, sizeof(payload)};
-                std::memset(&msgs[i], 0, sizeof(msgs[i]));
-                msgs[i].msg_hdr.msg_name = &to;
-                msgs[i].msg_hdr.msg_namelen = sizeof(to);
-                msgs[i].msg_hdr.msg_iov = &iov[i];
-                msgs[i].msg_hdr.msg_iovlen = 1;
-            }
-            while (!m_stop) sendmmsg(fd, msgs, 32, 0);
-            close(fd);
-        });
+        for (int t = 0; t < 3; ++t)
+            m_threads.emplace_back([this, port] {
+                int fd = socket(AF_INET, SOCK_DGRAM, 0);
+                sockaddr_in to{};
+                to.sin_family = AF_INET;
+                to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                to.sin_port = htons(port);
+                char payload[172] = {char(0x80), 8};
+                mmsghdr msgs[32];
+                iovec iov[32];
+                for (int i = 0; i < 32; ++i) {
+                    iov[i] = {payload, sizeof(payload)};
+                    std::memset(&msgs[i], 0, sizeof(msgs[i]));
+                    msgs[i].msg_hdr.msg_name = &to;
+                    msgs[i].msg_hdr.msg_namelen = sizeof(to);
+                    msgs[i].msg_hdr.msg_iov = &iov[i];
+                    msgs[i].msg_hdr.msg_iovlen = 1;
+                }
+                while (!m_stop) sendmmsg(fd, msgs, 32, 0);
+                close(fd);
+            });
     }
     ~Flood() {
         m_stop = true;
