@@ -4,14 +4,18 @@
 # pair/a and pair/b): process b serves on 127.0.0.1:9106 inside TLS, process a
 # links to it inside TLS, checks b's certificate against its CA, logs on with
 # the register digest over a shared link key and serves local requests on
-# 127.0.0.1:9107. Both run the test service plug-in. Stop with Ctrl-C.
+# 127.0.0.1:9107. Both run the test service plug-in. Once the pair is up it
+# sends one request through it (a's local port, a, zorv over TLS, b's echo
+# service and back) and prints the answer. Stop with Ctrl-C.
 #
-# Usage: scripts/run.sh [--build-dir DIR] [--run-dir DIR] [--ports B A] [--layout-only]
+# Usage: scripts/run.sh [--build-dir DIR] [--run-dir DIR] [--ports B A] [--layout-only | --check]
 #   --build-dir DIR  take the programs from DIR/bin and DIR/lib as built;
 #                    without it the project is built into build/
 #   --run-dir DIR    where the unit homes go (default build/run)
 #   --ports B A      b's listener and a's listener (default 9106 9107)
 #   --layout-only    lay out homes, keys and certificates, then end
+#   --check          only send the request through a pair already running
+#                    from the run folder, print the answer (exit 0) or why not
 #
 # Layout below the run folder: a/ and b/ are unit homes (bin, config, lib,
 # lib/services, lib/protocols, log); root/ is KEP_ROOT (the node's key store).
@@ -26,7 +30,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-usage() { sed -n '9,14s/^# \{0,1\}//p' "$0"; }
+usage() { sed -n '11,18s/^# \{0,1\}//p' "$0"; }
 bad_usage() { usage >&2; exit 2; }
 
 build=""
@@ -34,12 +38,14 @@ run=""
 port_b=9106
 port_a=9107
 layout_only=0
+check_only=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --build-dir) [ $# -ge 2 ] || bad_usage; build=$(realpath -m -- "$2"); shift 2 ;;
     --run-dir) [ $# -ge 2 ] || bad_usage; run=$(realpath -m -- "$2"); shift 2 ;;
     --ports) [ $# -ge 3 ] || bad_usage; port_b="$2"; port_a="$3"; shift 3 ;;
     --layout-only) layout_only=1; shift ;;
+    --check) check_only=1; shift ;;
     -h|--help) usage; exit 0 ;;
     *) echo "run.sh: unknown argument $1" >&2; bad_usage ;;
   esac
@@ -57,7 +63,39 @@ if [ "$port_b" -eq "$port_a" ]; then
   echo "run.sh: the two ports must differ" >&2
   exit 2
 fi
+if [ "$layout_only" -eq 1 ] && [ "$check_only" -eq 1 ]; then
+  echo "run.sh: --layout-only and --check exclude each other" >&2
+  exit 2
+fi
 cd "$root"
+
+# One request through the running pair: a's local listener, a's test service,
+# the link to b (zorv inside TLS), b's echo service, and back. Units added
+# later get their own check here.
+check_pair() {
+  local out
+  if ! out=$(KEP_ROOT="$run/root" "$build/bin/kep_fwcheck" --home "$run/a" --port "$port_a" 2>&1); then
+    echo "run.sh: the request through the pair failed:" >&2
+    echo "$out" | sed 's/^/  /' >&2
+    return 1
+  fi
+  echo "$out"
+}
+
+if [ "$check_only" -eq 1 ]; then
+  [ -n "$build" ] || build="$root/build"
+  [ -n "$run" ] || run="$build/run"
+  if [ ! -x "$build/bin/kep_fwcheck" ]; then
+    echo "run.sh: $build/bin/kep_fwcheck is missing; build the project first" >&2
+    exit 1
+  fi
+  if [ ! -f "$run/a/config/key.xml" ]; then
+    echo "run.sh: no pair laid out in $run; start it with scripts/run.sh first" >&2
+    exit 1
+  fi
+  check_pair
+  exit $?
+fi
 
 if [ -z "$build" ]; then
   bash scripts/build.sh
@@ -80,7 +118,7 @@ touch "$run/.kep-run"
 sample="$root/framework/process/config"
 export KEP_ROOT="$run/root"
 
-for program in "$build/bin/kep_fwproc" "$build/bin/kep_keytool" "$build/lib/libzorv.so" \
+for program in "$build/bin/kep_fwproc" "$build/bin/kep_keytool" "$build/bin/kep_fwcheck" "$build/lib/libzorv.so" \
                "$build/lib/libfw_test_service.so"; do
   if [ ! -f "$program" ]; then
     echo "run.sh: $program is missing; build the project first" >&2
@@ -249,15 +287,30 @@ linked() {
     grep -qs "CreateServerSSL successful" "$run/b/log/BP_Run.log" &&
     grep -qs "peer LinkId = SCU#0001." "$run/b/log/BP_Run.log"
 }
+# The last lines a process wrote: its console output (which holds the
+# start-up failure line) and the error lines of its run log.
+show_log() {
+  local name="$1" log="$run/$1/log"
+  echo "--- last lines of $log/stdout.txt ---" >&2
+  tail -n 15 "$log/stdout.txt" >&2 2>/dev/null || true
+  if grep -qs '|ERR|' "$log/BP_Run.log"; then
+    echo "--- last error lines of $log/BP_Run.log ---" >&2
+    grep -s '|ERR|' "$log/BP_Run.log" | tail -n 8 >&2 || true
+  fi
+}
 ok=0
 for _ in $(seq 1 300); do
   if linked; then
     ok=1
     break
   fi
-  for pid in "$pid_a" "$pid_b"; do
+  for name in a b; do
+    if [ "$name" = a ]; then pid="$pid_a"; else pid="$pid_b"; fi
     if ! kill -0 "$pid" 2>/dev/null; then
-      echo "run.sh: a process ended during start-up; see the logs above" >&2
+      status=0
+      wait "$pid" 2>/dev/null || status=$?
+      echo "run.sh: process $name ended during start-up (exit code $status)" >&2
+      show_log "$name"
       stop_all
       exit 1
     fi
@@ -265,11 +318,18 @@ for _ in $(seq 1 300); do
   sleep 0.1
 done
 if [ "$ok" -ne 1 ]; then
-  echo "run.sh: a did not log on to b over TLS within 30 s; see the logs above" >&2
+  echo "run.sh: a did not log on to b over TLS within 30 s" >&2
+  show_log a
+  show_log b
   stop_all
   exit 1
 fi
-echo "a logged on to b over TLS (server certificate verified). Press Ctrl-C to stop both."
+echo "a logged on to b over TLS (server certificate verified)."
+if ! check_pair; then
+  stop_all
+  exit 1
+fi
+echo "Both run; scripts/run.sh --check sends another request. Press Ctrl-C to stop both."
 
 # Wakes for the trap; ends when both processes are gone.
 while kill -0 "$pid_a" 2>/dev/null || kill -0 "$pid_b" 2>/dev/null; do

@@ -1,5 +1,6 @@
 // kep_fwproc as a real process: start-up from the sample configuration, stop
 // on signals, exit codes of the start-up paths and of the thread watchdog.
+#include "fwproc_home.h"
 #include "kep_process_test_util.h"
 #include "kep_test_util.h"
 #include "zorv_register_msg.h"
@@ -32,27 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A unit home folder: bin/kep_fwproc, config (copied from the sample),
-// lib/services/libfw_test_service.so, log.
-class UnitHome : public kep::test::UnitHomeDir {
-public:
-    UnitHome() : UnitHomeDir("fwproc", {"bin", "config", "lib/services", "log"}) {
-        CopyIn(FWPROC_PROGRAM, "bin/kep_fwproc");
-        CopyIn(FWPROC_TEST_SERVICE, "lib/services/libfw_test_service.so");
-        // The single-process sample: its top-level files (the pair's are in subfolders).
-        CopyConfigFolder(FWPROC_SAMPLE_CONFIG);
-        // The sample listens on a fixed port; a test listens on a free one.
-        m_port = kep::test::freeTcpPort();
-        EditConfig("net.xml", "<ListenPort>9105</ListenPort>",
-                   "<ListenPort>" + std::to_string(m_port) + "</ListenPort>");
-    }
-    int Port() const { return m_port; }
-    std::string Program() const { return Path("bin/kep_fwproc"); }
-
-private:
-    int m_port = 0;
-};
-
+using fwproc_test::UnitHome;
 using Child = kep::test::ChildProcess;
 
 const int kStartSeconds = 30;

@@ -27,6 +27,8 @@ public:
     const std::string& GetName() const { return m_strName; }
     const std::string& GetPath() const { return m_strPath; }
     bool IsLoaded() const { return m_bLoaded; }
+    // The loader's error text of the last failed Load (empty when none).
+    const std::string& GetError() const { return m_strError; }
 
 private:
     CDllLoad(const CDllLoad&) = delete;
@@ -37,6 +39,7 @@ private:
     std::string m_strPath;
     ACE_DLL m_dll;
     bool m_bLoaded;
+    std::string m_strError;
 };
 
 // Loads each library once by name; used by the main control's thread only.
@@ -51,6 +54,8 @@ public:
     void* GetFunctionPtr(const std::string& name, const std::string& function);
     // Unloads and deletes every library.
     void UnloadAllDlls();
+    // What the last failed LoadDll tried: "<path>: <loader's error>".
+    const std::string& GetLastError() const { return m_strLastError; }
 
 private:
     CDllLoadMgr() {}
@@ -60,6 +65,7 @@ private:
     CDllLoad* GetDll(const std::string& name);
 
     std::map<std::string, CDllLoad*> m_mapDll;
+    std::string m_strLastError;
 
     static CDllLoadMgr m_Instance;
 };

@@ -4,6 +4,12 @@
 //       return BP::FrameworkProcessMain(argc, argv, [] { return new (std::nothrow) MyMainCtrl(); });
 //   }
 //
+// A start-up failure is told in one line on standard error and in the run
+// log (the file, the element or line, the bad value, the system's error text).
+//
+// A stop signal while the start-up waits for a listening port ends that
+// wait at once; the start-up then fails.
+//
 // Exit codes: 0 after an orderly stop (SIGTERM or SIGINT), for "-v"/"-V" as
 // the first argument and for a second instance of the same program; -1 when
 // the logger, key management, the main control or its Init fails; InitLog's

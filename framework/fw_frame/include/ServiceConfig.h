@@ -24,7 +24,7 @@
 // giving a new instance (or null); the framework owns each instance it gets.
 #pragma once
 
-#include "ConfigAlarm.h"
+#include "NotedConfigAlarmer.h"
 #include "IService.h"
 #include "Xml.h"
 
@@ -57,7 +57,7 @@ public:
     unsigned m_uiResendTimes = 0;
 };
 
-class CLoadServiceByConfig : public CConfigAlarmer {
+class CLoadServiceByConfig : public CNotedConfigAlarmer {
 public:
     static const unsigned DEFAULT_STACK_SIZE = 0x20000;
     static const unsigned DEFAULT_QUEUE_LENGTH = 3000;

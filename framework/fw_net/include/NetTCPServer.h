@@ -46,6 +46,11 @@ public:
     // The fixed cipher list of the TLS server.
     static const char* const CIPHER_LIST;
 
+    // Asked between the attempts of Startup(): true ends them at once (the
+    // process was asked to stop). Null (the default) asks nothing.
+    typedef bool (*StartupCancelCheck)();
+    static void SetStartupCancelCheck(StartupCancelCheck check);
+
     CTCPServer();
     ~CTCPServer() override;
 
@@ -53,6 +58,8 @@ public:
     uint32_t Routing() override;
     // Opens the listening socket (up to 10 attempts, 3 s apart).
     bool Startup() override;
+    // errno of the last failed attempt of Startup(); 0 after a success.
+    int GetStartupErrno() const { return m_iStartupErrno; }
     void Setdown() override;
     bool IsClient() override { return false; }
     void RegisterHandle(CNetHandleSet& readSet, CNetHandleSet& writeSet, CNetHandleSet& expSet) override;
@@ -94,6 +101,7 @@ private:
     bool m_bHasTryToInitCtx;
     bool m_bAcceptReadable;
     bool m_bAcceptError;
+    int m_iStartupErrno;
     // Guards the white list and the refused table (changed from service threads).
     ACE_Thread_Mutex m_listMutex;
 };

@@ -1,80 +1,94 @@
-// MediaMemPool: fixed 2048-byte ACE message blocks carved from preallocated
-// slabs in up to five levels (level L holds base << L blocks); the pool moves
-// up a level when more than 90 % of the current level is in use and down when
-// less than 30 % is, and frees a level above 0 once it is no longer current
-// and its last block has come back. The gateway library has one instance,
-// g_mediaPool (MemHandler.cpp), initialised on first use.
+// Levelled pool of fixed 2,048-byte ACE message blocks for media. Level L
+// (0..4) is one slab of 32,768 x 2^L block buffers with its message blocks on
+// a lock-free stack. Takes come from the current level; past 90 % of it in use
+// the pool builds the next, twice as large level and moves there; under 30 %
+// it moves back down, and a level above 0 that is no longer current is
+// destroyed when its last block comes back.
 //
-// Threads: any thread may take and give back blocks. One mutex (m_spinLock)
-// guards the level decisions, the free stacks and the in-use counts, so a
-// level is never freed while a taker is about to pop from it.
+// Ownership: the pool owns slabs, blocks and stacks; a holder borrows a block
+// and gives it back only through Free or free_1mb, never destroys it.
+// Thread: Alloc, Free, free_1mb from any number of threads; Init / UnInit
+// while no block is out. Level decisions, building and destroying levels run
+// under m_spinLock; the in-use counters are atomic.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
-#include <mutex>
-#include <vector>
+#include <pthread.h>
 
-#include <ace/Message_Block.h>
+#include <atomic>
+
+#include <boost/lockfree/stack.hpp>
+
+class ACE_Message_Block;
+
+struct Spinlock {
+    pthread_mutex_t mutex;
+};
+void spinlock_init(Spinlock* lock);
+void spinlock_lock(Spinlock* lock);
+void spinlock_unlock(Spinlock* lock);
+void spinlock_destroy(Spinlock* lock);
 
 class MediaMemPool {
 public:
-    static const uint32_t MAX_LEVEL = 5;
-    static const uint32_t BLOCK_SIZE = 2048;
-    static const uint32_t LEVEL0_BLOCKS = 32768;
+    enum { MAX_LEVEL = 5, BLOCK_SIZE = 2048, LEVEL0_BLOCKS = 32768, MB_MARK = 0x2000 };
+    typedef boost::lockfree::stack<ACE_Message_Block*> BlockStack;
 
-    // level0Blocks: blocks of level 0 (the gateway uses LEVEL0_BLOCKS; tests
-    // use small pools).
-    explicit MediaMemPool(uint32_t level0Blocks = LEVEL0_BLOCKS);
+    // level0Blocks: blocks of level 0 (the gateway uses LEVEL0_BLOCKS; tests use small pools).
+    explicit MediaMemPool(unsigned int level0Blocks = LEVEL0_BLOCKS);
     ~MediaMemPool();
 
-    // Builds level 0; true when ready (also when already initialised).
+    // Creates the stacks and builds level 0; false when either fails.
     bool Init();
-    // Frees every level; blocks still held become invalid.
     void UnInit();
-    // One free block of the current level (initialising the pool on first
-    // use), its pointers as the last holder left them; null when none is free.
+
+    // One free block of the current level, or null when it has none (or the
+    // pool cannot be initialised). The first take initialises the pool.
     ACE_Message_Block* Alloc(const char* file, int line);
-    // Gives back the block and every block chained behind it; 1 for null, else 0.
+    // Gives back mb and every block chained behind it; 1 for null, else 0.
     int Free(ACE_Message_Block* mb, const char* file, int line);
-    // Cuts the block's continuation and gives back the block alone; 1 for null, else 0.
+    // Cuts mb's continuation and gives back mb alone; 1 for null, else 0.
     int free_1mb(ACE_Message_Block* mb, const char* file, int line);
-    // True when the current level has no free block.
     bool Isfull();
     // No reference counting: 1 for null, else 0.
     int AddRef(ACE_Message_Block* mb);
-    // Blocks of all five levels together.
-    uint32_t GetRTPBufferCount() const;
-    // Writes the pool's state to the run log.
+    unsigned int GetRTPBufferCount() const;
     void ShowDebugInfo();
 
-    uint32_t GetPacketSize(uint32_t level) const { return m_level0Blocks << level; }
-    uint32_t GetLevel();
-    uint32_t GetUsedCount();
+    // Inspection for tests and diagnostics.
+    unsigned int GetLevel() const { return m_level.load(); }
+    unsigned int GetUsedCount() const { return m_usedPacketSize.load(); }
+    unsigned int GetLevelUsedCount(unsigned int level) const {
+        return level < MAX_LEVEL ? m_memStackSize[level].load() : 0;
+    }
+    bool LevelExists(unsigned int level) const { return level < MAX_LEVEL && m_memory[level] != nullptr; }
+
+    unsigned int GetPacketSize(unsigned int level) const { return m_level0Blocks << level; }
 
 private:
     MediaMemPool(const MediaMemPool&) = delete;
     MediaMemPool& operator=(const MediaMemPool&) = delete;
 
-    // All below run with m_spinLock held.
-    bool InitLocked();
-    bool CreateMem(uint32_t level);
-    void DestroyMem(uint32_t level);
+    bool CreateMem(unsigned int level);
+    void DestroyMem(unsigned int level);
     void TryIncLevel();
     void TryDecLevel();
-    bool HighWaterLevel(uint32_t level) const;
-    bool LowWaterLevel(uint32_t level) const;
-    bool EmptyWaterLevel(uint32_t level) const;
-    void GiveBack(ACE_Message_Block* mb);
+    bool HighWaterLevel(unsigned int level) const;
+    bool LowWaterLevel(unsigned int level) const;
+    bool EmptyWaterLevel(unsigned int level) const;
+    // Gives back one block (continuation already cut); 0, or 1 for a bad mark.
+    int FreeOne(ACE_Message_Block* mb);
+    // The level's in-use count drops by one; under the lock, lowers the level
+    // and destroys a drained level that is not current.
+    void Release(unsigned int level);
 
-    const uint32_t m_level0Blocks;
-    char* m_memory[MAX_LEVEL];                                 // slab of each level
-    ACE_Message_Block* m_mbArray[MAX_LEVEL];                   // blocks of each level
-    std::vector<ACE_Message_Block*> m_memoryStack[MAX_LEVEL];  // free blocks of each level
-    uint32_t m_memStackSize[MAX_LEVEL];                        // blocks of each level in use
-    uint32_t m_usedPacketSize;                                 // blocks of all levels in use
-    uint32_t m_level;                                          // current level
+    const unsigned int m_level0Blocks;
+    char* m_memory[MAX_LEVEL];
+    ACE_Message_Block* m_mbArray[MAX_LEVEL];
+    BlockStack* m_memoryStack[MAX_LEVEL];
+    std::atomic<unsigned int> m_memStackSize[MAX_LEVEL];
+    std::atomic<unsigned int> m_usedPacketSize;
+    std::atomic<unsigned int> m_level;
     bool m_timeToDecLevel;
-    bool m_inited;
-    std::mutex m_spinLock;
+    std::atomic<bool> m_inited;  // set under m_spinLock
+    Spinlock m_spinLock;
 };

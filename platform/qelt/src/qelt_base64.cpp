@@ -1,72 +1,35 @@
 #include "qelt_base64.h"
 
+#include "Base64.h"
+
+#include <climits>
+
 namespace qelt {
 
-namespace {
-const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-}  // namespace
-
 std::string base64Encode(const unsigned char* data, size_t len) {
-    std::string out;
-    out.reserve(4 * ((len + 2) / 3));
-    size_t i = 0;
-    for (; i + 2 < len; i += 3) {
-        unsigned v = (unsigned(data[i]) << 16) | (unsigned(data[i + 1]) << 8) | data[i + 2];
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += kAlphabet[(v >> 6) & 63];
-        out += kAlphabet[v & 63];
-    }
-    if (i < len) {
-        unsigned v = unsigned(data[i]) << 16;
-        if (i + 1 < len) v |= unsigned(data[i + 1]) << 8;
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += (i + 1 < len) ? kAlphabet[(v >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
+    if (len == 0 || len > static_cast<size_t>(INT_MAX / 2)) return std::string();
+    int size = VESK::CBase64::GetEncodeBinarySize(static_cast<int>(len));
+    std::vector<unsigned char> text(static_cast<size_t>(size));
+    int written = size;
+    if (!VESK::CBase64::EncodeBinary(data, static_cast<int>(len), text.data(), written)) return std::string();
+    return std::string(reinterpret_cast<const char*>(text.data()), static_cast<size_t>(written));
 }
 
 bool base64Decode(const std::string& text, std::vector<unsigned char>& out) {
     out.clear();
-    if (text.empty() || text.size() % 4 != 0) return false;
-    out.reserve(text.size() / 4 * 3);
-    for (size_t i = 0; i < text.size(); i += 4) {
-        bool last = i + 4 == text.size();
-        int a = value(text[i]);
-        int b = value(text[i + 1]);
-        if (a < 0 || b < 0) return false;
-        char c3 = text[i + 2];
-        char c4 = text[i + 3];
-        if (last && c3 == '=' && c4 == '=') {
-            if ((b & 15) != 0) return false;
-            out.push_back(static_cast<unsigned char>((a << 2) | (b >> 4)));
-            return true;
-        }
-        int c = value(c3);
-        if (c < 0) return false;
-        if (last && c4 == '=') {
-            if ((c & 3) != 0) return false;
-            out.push_back(static_cast<unsigned char>((a << 2) | (b >> 4)));
-            out.push_back(static_cast<unsigned char>(((b & 15) << 4) | (c >> 2)));
-            return true;
-        }
-        int d = value(c4);
-        if (d < 0) return false;
-        out.push_back(static_cast<unsigned char>((a << 2) | (b >> 4)));
-        out.push_back(static_cast<unsigned char>(((b & 15) << 4) | (c >> 2)));
-        out.push_back(static_cast<unsigned char>(((c & 3) << 6) | d));
+    // Stored texts are one unbroken line: no white space, whole groups.
+    if (text.empty() || text.size() % 4 != 0 || text.size() > static_cast<size_t>(INT_MAX / 2)) return false;
+    if (text.find_first_of(" \t\r\n") != std::string::npos) return false;
+    int length = static_cast<int>(text.size());
+    int size = VESK::CBase64::GetDecodeBinarySize(length);
+    out.resize(static_cast<size_t>(size));
+    int written = size;
+    if (!VESK::CBase64::DecodeBinary(reinterpret_cast<const unsigned char*>(text.data()), length, out.data(),
+                                     written)) {
+        out.clear();
+        return false;
     }
+    out.resize(static_cast<size_t>(written));
     return true;
 }
 

@@ -1,4 +1,4 @@
-// Strict Base64 (standard alphabet, padded) for the component's text forms.
+// Base64 (standard alphabet, padded, one line) for the component's text forms, over kep_security's coder.
 #pragma once
 
 #include <string>

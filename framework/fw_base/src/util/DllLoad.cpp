@@ -64,6 +64,7 @@ int CDllLoad::Load() {
     }
     if (m_dll.open(m_strPath.c_str(), ACE_DEFAULT_SHLIB_MODE, true) != 0) {
         const ACE_TCHAR* error = m_dll.error();
+        m_strError = error != nullptr ? error : "";
         UTIL_LOG_INFO("load dll", "dllname=%s, error=%s.", m_strName.c_str(), error != nullptr ? error : "");
         return -1;
     }
@@ -107,6 +108,11 @@ int CDllLoadMgr::LoadDll(const std::string& name, bool isService) {
     }
     BP_MemInc(BP_MEM_ID_MAX);
     if (dll->Load() != 0) {
+        // The loader's text names the file itself when it could not open it.
+        const std::string& path = dll->GetPath().empty() ? name : dll->GetPath();
+        const std::string& error = dll->GetError();
+        m_strLastError =
+            error.compare(0, path.size(), path) == 0 ? error : path + ": " + (error.empty() ? "not loaded" : error);
         delete dll;
         BP_MemDec(BP_MEM_ID_MAX);
         UTIL_LOG_ERR("Load Dll", "dllname=%s", name.c_str());

@@ -3,8 +3,10 @@
 #include "BPOnlyOneProcess.h"
 #include "HandleSignal.h"
 #include "MainCtrl.h"
+#include "NetTCPServer.h"
 #include "OMAdapter.h"
 #include "QELTStartup.h"
+#include "StartupReport.h"
 #include "Thread.h"
 #include "ThreadMgr.h"
 
@@ -47,8 +49,13 @@ int RunMainCtrl(CMainCtrl* mainCtrl) {
         return -1;
     }
 
+    const unsigned reported = CStartupReport::FailCount();
     if (mainCtrl->Init() != 0) {
         MAIN_LOG_ERR("Main control init failed.", "process=%s", mainCtrl->GetProcessName().c_str());
+        if (CStartupReport::FailCount() == reported) {
+            CStartupReport::Fail("the start-up of %s failed; the run log has the details",
+                                 mainCtrl->GetProcessName().c_str());
+        }
         mainCtrl->UnInit();
         delete mainCtrl;
         CThread::SetMainThread(nullptr);
@@ -66,6 +73,7 @@ int RunMainCtrl(CMainCtrl* mainCtrl) {
         delete mainThread;
         return -1;
     }
+    CStartupReport::SetConsole(false);
     Print("Service Runing....");
     mainThread->svc();
 
@@ -82,6 +90,10 @@ int RunMainCtrl(CMainCtrl* mainCtrl) {
 
 int FrameworkProcessMain(int argc, char** argv, PFN_CreateMainCtrl createMainCtrl) {
     Print("Service Start to Run....");
+    // Until the main loop runs, a start-up failure is also told on stderr,
+    // and a stop signal ends the waits for a listening port.
+    CStartupReport::SetConsole(true);
+    CTCPServer::SetStartupCancelCheck(&CMainCtrl::IsStopRequested);
     static KEPLogger* s_logger = nullptr;
     if (s_logger == nullptr) {
         s_logger = new (std::nothrow) KEPLogger();
@@ -93,6 +105,9 @@ int FrameworkProcessMain(int argc, char** argv, PFN_CreateMainCtrl createMainCtr
     OMAdapter::getInstance()->registerLogger(s_logger);
 
     if (InitQELT() != 0) {
+        CStartupReport::FailBeforeLog(
+            "key management could not start: the node's key store (below $KEP_ROOT when set) "
+            "is not usable");
         return -1;
     }
     if (argc > 1 && argv[1] != nullptr && (std::strcmp(argv[1], "-v") == 0 || std::strcmp(argv[1], "-V") == 0)) {

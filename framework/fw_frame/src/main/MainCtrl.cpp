@@ -9,9 +9,10 @@
 #include "Dispatcher.h"
 #include "FluxControl.h"
 #include "KepErrorCode.h"
-#include "MainCtrlNetSeam.h"
+#include "LoadNetServcieByConfig.h"
 #include "OMAdapter.h"
 #include "ServiceConfig.h"
+#include "StartupReport.h"
 #include "ThreadMgr.h"
 #include "ThreadMonitor.h"
 #include "TransactionMgr.h"
@@ -20,6 +21,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <list>
@@ -128,6 +130,7 @@ int CMainCtrl::InitLog(const char* pszLogPath) {
     FW_LOG_CONF conf;
     std::memset(&conf, 0, sizeof(conf));
     if (!read_log_config(file.c_str(), &conf)) {
+        CStartupReport::FailBeforeLog("%s: %s", file.c_str(), CStartupReport::DescribeXmlFailure(file).c_str());
         return 1;
     }
     if (pszLogPath != nullptr) {
@@ -140,7 +143,11 @@ int CMainCtrl::InitLog(const char* pszLogPath) {
         conf.BackupSecurityLog = false;
         conf.SftpInfo.szWorkSpace[0] = '\0';
     }
+    errno = 0;
     if (KEP_LogInit(&conf, &CMainCtrl::LogAlarmCallback) != 0) {
+        const int error = errno;
+        CStartupReport::FailBeforeLog("%s: logging could not start with Log/LogBasePath \"%s\"%s%s", file.c_str(),
+                                      conf.Path, error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
         std::printf("Init Log Fail!\n");
         std::fflush(stdout);
         return 1;
@@ -211,14 +218,24 @@ int CMainCtrl::LoadBusinessService(bool bLoad) {
         MAIN_LOG_ERR("Get service config directory failed.", "%s", "");
         return 1;
     }
-    int result = loader.Init(dir + "/service.xml");
-    if (result != 0) {
+    const std::string file = dir + "/service.xml";
+    const unsigned reported = CStartupReport::FailCount();
+    int result = loader.Init(file);
+    if (result == 0) {
+        result = loader.CreateAllService();
+        if (result != 0) {
+            MAIN_LOG_ERR("Create all service failed.", "result=%d", result);
+        }
+    } else {
         MAIN_LOG_ERR("Init load business service failed.", "file=%s/service.xml", dir.c_str());
-        return result;
     }
-    result = loader.CreateAllService();
     if (result != 0) {
-        MAIN_LOG_ERR("Create all service failed.", "result=%d", result);
+        // A fault that the loader did not name itself is the last one it noted.
+        if (CStartupReport::FailCount() == reported) {
+            CStartupReport::Fail(
+                "%s: %s", file.c_str(),
+                loader.GetLastFault().empty() ? "the services could not be started" : loader.GetLastFault().c_str());
+        }
         return result;
     }
     loader.ClearServiceInfo();
@@ -245,8 +262,15 @@ int CMainCtrl::LoadNetService() {
     }
     // A missing net.xml fails like a broken one.
     const std::string file = dir + "/net.xml";
-    if (!LoadNetServiceFromConfig(file)) {
+    // The loader lives for the start only; the threads, elements and links
+    // it starts stay.
+    CLoadNetServcieByConfig loader;
+    const unsigned reported = CStartupReport::FailCount();
+    if (!loader.LoadService(file)) {
         MAIN_LOG_ERR("Load net service failed.", "file=%s", file.c_str());
+        if (CStartupReport::FailCount() == reported) {
+            CStartupReport::Fail("%s: the network could not be started", file.c_str());
+        }
         return 1;
     }
     return 0;

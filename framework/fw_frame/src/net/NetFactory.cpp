@@ -8,7 +8,7 @@
 #include "INetElement.h"
 #include "KepErrorCode.h"
 #include "NetCfgLog.h"
-#include "NetConfig.h"
+#include "LoadNetServcieByConfig.h"
 #include "NetElementMgr.h"
 #include "NetLinkDefs.h"
 #include "NetTCPServer.h"

@@ -1,8 +1,10 @@
 #include "ServiceConfig.h"
 
+#include "BPDirectory.h"
 #include "BPDllLoad.h"
 #include "BPValueCheck.h"
 #include "CapabilityMgr.h"
+#include "StartupReport.h"
 #include "Thread.h"
 #include "ThreadMgr.h"
 
@@ -84,11 +86,18 @@ IService* CServiceInfo::CreateBusinessService() {
     CDllLoadMgr& loader = CDllLoadMgr::Instance();
     if (loader.LoadDll(m_strDllName, true) != 0) {
         MAIN_LOG_ERR("Load dll failed.", "dllname=%s", m_strDllName.c_str());
+        std::string folder;
+        (void)get_service_directory(folder);
+        CStartupReport::Fail("service.xml: Service %s: plug-in DllName \"%s\" did not load: %s; folder searched: %s",
+                             m_strServiceName.c_str(), m_strDllName.c_str(), loader.GetLastError().c_str(),
+                             folder.c_str());
         return nullptr;
     }
     void* entry = loader.GetFunctionPtr(m_strDllName, "CreateBusinessService");
     if (entry == nullptr) {
         MAIN_LOG_ERR("Get create service fun ptr failed.", "dllname=%s", m_strDllName.c_str());
+        CStartupReport::Fail("service.xml: Service %s: plug-in DllName \"%s\" does not export CreateBusinessService",
+                             m_strServiceName.c_str(), m_strDllName.c_str());
         return nullptr;
     }
     PFN_CreateBusinessService create = reinterpret_cast<PFN_CreateBusinessService>(entry);
@@ -151,6 +160,7 @@ int CLoadServiceByConfig::Init(const std::string& path) {
     if (!m_xml.Load(path.c_str())) {
         LoadFailAlarm();
         MAIN_LOG_ERR("load xml file failed.", "loadname=%s", path.c_str());
+        CStartupReport::Fail("%s: %s", path.c_str(), CStartupReport::DescribeXmlFailure(path).c_str());
         return 1;
     }
     if (!m_xml.FindElem(kPathRoot)) {
@@ -471,6 +481,8 @@ int CLoadServiceByConfig::CreateBusinessService(unsigned threadNumber, const std
             std::map<std::string, CServiceInfo*>::iterator it = m_mapServiceInfo.find(serviceName);
             if (it == m_mapServiceInfo.end()) {
                 MAIN_LOG_ERR("Service not find.", "servicename=%s", serviceName.c_str());
+                CStartupReport::Fail("%s: RunService \"%s\" names no declared Service", GetConfigFile().c_str(),
+                                     serviceName.c_str());
                 return 1;
             }
             CServiceInfo* info = it->second;
@@ -490,6 +502,8 @@ int CLoadServiceByConfig::CreateBusinessService(unsigned threadNumber, const std
             if (service->Init() != 0) {
                 MAIN_LOG_ERR("Init Service", "Init service fail,release this service,service name:%s",
                              serviceName.c_str());
+                CStartupReport::Fail("%s: Service %s (DllName \"%s\") failed its Init()", GetConfigFile().c_str(),
+                                     serviceName.c_str(), info->m_strDllName.c_str());
                 delete service;
                 return 1;
             }

@@ -19,7 +19,7 @@ void WriteOut(const char* text) {
 
 void OnStopSignal(int signo) {
     const int saved = errno;
-    WriteOut(signo == SIGINT ? "----in CTRL_C_EVENT" : "----in CTRL_SHUTDOWN_EVENT");
+    WriteOut(signo == SIGINT ? "----in CTRL_C_EVENT\n" : "----in CTRL_SHUTDOWN_EVENT\n");
     CMainCtrl::RequestStop();
     errno = saved;
 }

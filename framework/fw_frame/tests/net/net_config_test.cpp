@@ -228,16 +228,18 @@ struct FailCase {
     const char* name;
     std::string xml;
     const char* line;
+    // What the one start-up line names besides the file (none: only the file).
+    const char* cause = nullptr;
 };
 
 TEST_F(NetConfigTest, FaultsThatRefuseTheFile) {
     const std::string valid = ValidXml();
     const std::vector<FailCase> cases = {
-        {"not xml", "<Net><Threads>", "net xml load failed"},
+        {"not xml", "<Net><Threads>", "net xml load failed", "not well-formed XML at line 1"},
         {"other root", "<Network><Threads/></Network>", "can not find Net node"},
         {"empty Net", "<Net></Net>", "Net do not have children"},
         {"no Threads", Replace(Replace(valid, "<Threads>", "<Threadz>"), "</Threads>", "</Threadz>"),
-         "can not find threads node"},
+         "can not find threads node", "Net/Threads is missing"},
         {"monitor after the first thread",
          NetXml(kThreads + "<ThreadMonitorTimeout>5</ThreadMonitorTimeout>", kServerElement + kClientElement,
                 kProtocols),
@@ -249,20 +251,21 @@ TEST_F(NetConfigTest, FaultsThatRefuseTheFile) {
          "RunNetElementList not found"},
         {"empty RunNetElementList",
          NetXml("<CommuThread><RunNetElementList></RunNetElementList></CommuThread>", kServerElement, kProtocols),
-         "RunNetElementList do not have children"},
+         "RunNetElementList do not have children", "Net/Threads/CommuThread/RunNetElementList has no child elements"},
         {"no NetElements", Replace(Replace(valid, "<NetElements>", "<Elements>"), "</NetElements>", "</Elements>"),
          "can not find NetElements node"},
         {"element name empty",
          Replace(valid, "<NetElement><NetElementName>srv</NetElementName>",
                  "<NetElement><NetElementName></NetElementName>"),
-         "element name invalid"},
+         "element name invalid", "Net/NetElements/NetElement/NetElementName has the invalid value \"\""},
         {"element name missing", Replace(valid, "<NetElement><NetElementName>srv</NetElementName>", "<NetElement>"),
          "element name wrong"},
         {"element type 0", Replace(valid, "<NetElementType>100</NetElementType>", "<NetElementType>0</NetElementType>"),
          "element type invalid"},
         {"element type letters",
          Replace(valid, "<NetElementType>100</NetElementType>", "<NetElementType>abc</NetElementType>"),
-         "element type invalid"},
+         "element type invalid",
+         "Net/NetElements/NetElement/NetElementType has the invalid value \"abc\" (NetElement srv)"},
         {"element type empty",
          Replace(valid, "<NetElementType>100</NetElementType>", "<NetElementType></NetElementType>"),
          "element type invalid"},
@@ -283,15 +286,18 @@ TEST_F(NetConfigTest, FaultsThatRefuseTheFile) {
         {"peer address part above 255", Replace(valid, "<PeerIP>127.0.0.1</PeerIP>", "<PeerIP>127.0.0.256</PeerIP>"),
          "PeerIP is invalid"},
         {"peer host name", Replace(valid, "<PeerIP>127.0.0.1</PeerIP>", "<PeerIP>localhost</PeerIP>"),
-         "PeerIP is invalid"},
+         "PeerIP is invalid",
+         "Net/NetElements/NetElement/ClientList/Client/PeerIP has the invalid value \"localhost\" (NetElement cli)"},
         {"peer port 0", Replace(valid, "<PeerPort>9000</PeerPort>", "<PeerPort>0</PeerPort>"), "PeerPort is invalid"},
         {"peer port missing", Replace(valid, "<PeerPort>9000</PeerPort>", ""), "cannot find PeerPort"},
         {"empty client", Replace(valid, Client("127.0.0.1", 9000, "CLI#1"), "<Client></Client>"),
          "Client do not have children"},
         {"server missing", Replace(valid, Server(9000, "SRV#1"), ""), "Server not found"},
         {"listen port 70000", Replace(valid, "<ListenPort>9000</ListenPort>", "<ListenPort>70000</ListenPort>"),
-         "ListenPort is invalid"},
-        {"listen port missing", Replace(valid, "<ListenPort>9000</ListenPort>", ""), "ListenPort not found"},
+         "ListenPort is invalid",
+         "Net/NetElements/NetElement/Server/ListenPort has the invalid value \"70000\" (NetElement srv)"},
+        {"listen port missing", Replace(valid, "<ListenPort>9000</ListenPort>", ""), "ListenPort not found",
+         "Net/NetElements/NetElement/Server/ListenPort is missing (NetElement srv)"},
         {"empty Protocols", NetXml(kThreads, kServerElement + kClientElement, ""), "Protocols do not have children"},
         {"no Protocols", Replace(Replace(valid, "<Protocols>", "<Plugins>"), "</Protocols>", "</Plugins>"),
          "can not find Protocols node"},
@@ -301,7 +307,7 @@ TEST_F(NetConfigTest, FaultsThatRefuseTheFile) {
          "DllName is empty"},
         {"dll name missing",
          NetXml(kThreads, kServerElement + kClientElement, "<Protocol><ProtocolName>zorv</ProtocolName></Protocol>"),
-         "cannot find DllName"},
+         "cannot find DllName", "Net/Protocols/Protocol/DllName is missing"},
     };
     for (const FailCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,12 +316,19 @@ TEST_F(NetConfigTest, FaultsThatRefuseTheFile) {
         kep::test::writeFile(m_path, c.xml);
         EXPECT_FALSE(loader.LoadConfig(m_path));
         EXPECT_TRUE(m_log.Has(c.line)) << m_log.All();
+        // One line for the operator names the file and, where listed, the fault.
+        EXPECT_EQ(1, m_log.Count("Start-up failed")) << m_log.All();
+        EXPECT_TRUE(m_log.Has(m_path + ": ")) << m_log.All();
+        if (c.cause != nullptr) {
+            EXPECT_TRUE(m_log.Has(m_path + ": " + c.cause)) << m_log.All();
+        }
     }
 }
 
 TEST_F(NetConfigTest, MissingFileIsRefused) {
     EXPECT_FALSE(m_loader.LoadConfig(m_dir.file("config/none.xml")));
     EXPECT_TRUE(m_log.Has("net xml load failed"));
+    EXPECT_TRUE(m_log.Has("config/none.xml: cannot read it: No such file or directory")) << m_log.All();
 }
 
 // ---- what a valid file gives ----

@@ -8,7 +8,6 @@
 #include "IProtocol.h"
 #include "INetElement.h"
 #include "NetFactory.h"
-#include "NetStartup.h"
 #include "NetTCPServer.h"
 #include "Thread.h"
 #include "ThreadMgr.h"

@@ -6,9 +6,7 @@
 #include "BPMemStat.h"
 #include "ILink.h"
 #include "ILinkCreater.h"
-#include "MainCtrlNetSeam.h"
 #include "INetElement.h"
-#include "NetStartup.h"
 #include "NetTCPClient.h"
 #include "NetTCPServer.h"
 #include "NetUDPElement.h"
@@ -204,28 +202,33 @@ TEST_F(NetStartupTest, StartFailuresReleaseWhatTheyMade) {
          plugin,
          0,
          {"can not find element config", "Point pElementConfig is null.", "AddNetElementToMgr failed",
-          "StartSingleThread failed", "start net service failed"},
+          "StartSingleThread failed", "start net service failed",
+          "Net/Threads/CommuThread/RunNetElementList/NetElementName names \"ghost\", which no NetElement declares"},
          "t1"},
         {"protocol without plug-in entry",
          Thread("t1", {"srv"}),
          srvOther,
          plugin,
          0,
-         {"can not find the protocol lib config", "Element CreateLinkCreater failed"},
+         {"can not find the protocol lib config", "Element CreateLinkCreater failed",
+          "NetElement srv names the protocol \"other\", which no Net/Protocols/Protocol declares"},
          nullptr},
         {"library not found",
          Thread("t1", {"cli"}),
          cli,
          ProtocolDll("test", "fw_frame_net_no_such_library"),
          0,
-         {"load dll failed"},
+         {"load dll failed",
+          "NetElement cli: protocol plug-in DllName \"fw_frame_net_no_such_library\" did not load: "
+          "libfw_frame_net_no_such_library.so: cannot open shared object file: No such file or directory; "
+          "folders searched: "},
          nullptr},
         {"library without factory",
          Thread("t1", {"cli"}),
          cli,
          ProtocolDll("test", kNoExportName),
          0,
-         {"export Create Function of Protocol failed"},
+         {"export Create Function of Protocol failed", "does not export CreateLinkCreater"},
          nullptr},
         {"factory gives null", Thread("t1", {"cli"}), cli, plugin, 1, {"Point pTempCreater is null."}, nullptr},
         {"two elements of one type in one thread",
@@ -233,9 +236,20 @@ TEST_F(NetStartupTest, StartFailuresReleaseWhatTheyMade) {
          cli + cli2,
          plugin,
          0,
-         {"Add Element to Mgr failed", "AddNetElementToMgr failed"},
+         {"Add Element to Mgr failed", "AddNetElementToMgr failed",
+          "NetElement cli has the NetElementType 200 of another element of its CommuThread"},
          "t0"},
         {"file refused", "", cli, plugin, 0, {"load net xml failed"}, nullptr},
+        {"TLS server without its certificate",
+         Thread("t1", {"tls"}),
+         Element("tls", "100",
+                 Protocol("test", "TCP", "<SecuritySocket>1</SecuritySocket><PriPemFileKey>k</PriPemFileKey>"),
+                 "Server", Server(9, "S#1")),
+         plugin,
+         0,
+         {"NetElement tls runs TLS (SecuritySocket 1), but its server certificate chain cannot be read: ",
+          "/cacer_kep.cer: No such file or directory", "AddNetElementToMgr failed"},
+         nullptr},
     };
     for (const StartFailCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,15 +285,21 @@ TEST_F(NetStartupTest, OneTypeInTwoThreadsKeepsTheFirstThread) {
     ExpectAllReleased();
 }
 
-TEST_F(NetStartupTest, MainControlStartsTheNetworkOfItsFile) {
+TEST_F(NetStartupTest, NetworkOutlivesTheLoaderThatStartedIt) {
     const std::string a = Element("a", "200", Protocol("test", "TCP"), "Client", "");
     const std::string good = WriteNetXml(NetXml(Thread("t1", {"a"}), a, ProtocolDll("test", kPluginName)));
-    ASSERT_TRUE(BP::LoadNetServiceFromConfig(good)) << m_log.All();
+    {
+        BP::CLoadNetServcieByConfig loader;
+        ASSERT_TRUE(loader.LoadService(good)) << m_log.All();
+    }
     EXPECT_NE(nullptr, RunningElement(200));
     ExpectAllReleased();
 
     const std::string bad = WriteNetXml(NetXml(Thread("t1", {"a"}), a, ""));
-    EXPECT_FALSE(BP::LoadNetServiceFromConfig(bad));
+    {
+        BP::CLoadNetServcieByConfig loader;
+        EXPECT_FALSE(loader.LoadService(bad));
+    }
     EXPECT_TRUE(m_log.Has("load net xml failed"));
     EXPECT_EQ(nullptr, RunningElement(200));
 }

@@ -1,7 +1,7 @@
 // Helpers of the network configuration, start-up and factory tests.
 #pragma once
 
-#include "NetConfig.h"
+#include "LoadNetServcieByConfig.h"
 #include "OMAdapter.h"
 
 #include <chrono>

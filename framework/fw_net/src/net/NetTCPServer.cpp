@@ -23,6 +23,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -46,6 +47,12 @@ const int kHandshakeTimeoutMs = 2000;
 
 std::mutex g_decoderMutex;
 CTCPServer::PassPhraseDecoder g_decoder;
+std::atomic<CTCPServer::StartupCancelCheck> g_startupCancel{nullptr};
+
+bool StartupCancelled() {
+    const CTCPServer::StartupCancelCheck check = g_startupCancel.load();
+    return check != nullptr && check();
+}
 
 void DeleteLinkObj(ILink*& link) {
     if (link != nullptr) {
@@ -103,7 +110,10 @@ CTCPServer::CTCPServer()
       m_bInitServerSSLCtx(false),
       m_bHasTryToInitCtx(false),
       m_bAcceptReadable(false),
-      m_bAcceptError(false) {}
+      m_bAcceptError(false),
+      m_iStartupErrno(0) {}
+
+void CTCPServer::SetStartupCancelCheck(StartupCancelCheck check) { g_startupCancel.store(check); }
 
 CTCPServer::~CTCPServer() {
     if (m_pServerSSLCtx != nullptr) {
@@ -146,11 +156,19 @@ bool CTCPServer::Startup() {
         if (m_Acceptor.open(m_localAddr, 1, PF_INET, SOMAXCONN) == 0) {
             netutil::SetNonBlocking(m_Acceptor.get_handle(), true);
             (void)fcntl(m_Acceptor.get_handle(), F_SETFD, FD_CLOEXEC);
+            m_iStartupErrno = 0;
             return true;
         }
-        NET_LOG_ERR("startup fail ", "sock open fail, errno:%d", errno);
+        m_iStartupErrno = errno;
+        NET_LOG_ERR("startup fail ", "sock open fail, errno:%d", m_iStartupErrno);
         m_Acceptor.set_handle(ACE_INVALID_HANDLE);
-        ::sleep(kStartupRetrySeconds);
+        // The wait between attempts ends early when the process is asked to stop.
+        for (unsigned slice = 0; slice < kStartupRetrySeconds * 10 && !StartupCancelled(); ++slice) {
+            ::usleep(100 * 1000);
+        }
+        if (StartupCancelled()) {
+            return false;
+        }
     }
     return false;
 }

@@ -105,7 +105,8 @@ public:
 class TestDev : public CAdapterDevBase {
 public:
     TestDev(const MainDeviceInfo& info)
-        : CAdapterDevBase(info.szIP, info.nPort, info.szUserName, info.szPassword, info.szDevID) {}
+        : CAdapterDevBase(info.szIP, static_cast<uint16_t>(info.nPort), info.szUserName, info.szPassword,
+                          info.szDevID) {}
 
     static const int NS = KEP_VUZ_DEV_UN_SUPPORT;
     int Init() override {

@@ -7,6 +7,12 @@
 
 namespace {
 
+// Fields of packed records are read by value: a reference to one may be misaligned.
+template <typename T>
+T Val(T v) {
+    return v;
+}
+
 MainDeviceInfo Info() {
     MainDeviceInfo info;
     memset(&info, 0, sizeof(info));
@@ -25,9 +31,9 @@ TEST(AdapterDevBase, ChannelArrayIsCappedNumberedAndMadeOnce) {
         ability.VideoInputChannelNum = 300;
         VIDEO_CHANNEL_INFO* channels = dev.GetVideoChannelInfo(ability);
         ASSERT_NE(nullptr, channels);
-        EXPECT_EQ(256, ability.VideoInputChannelNum);
-        EXPECT_EQ(0u, channels[0].realChannelID);
-        EXPECT_EQ(255u, channels[255].realChannelID);
+        EXPECT_EQ(256, Val(ability.VideoInputChannelNum));
+        EXPECT_EQ(0u, Val(channels[0].realChannelID));
+        EXPECT_EQ(255u, Val(channels[255].realChannelID));
         EXPECT_EQ(0, channels[255].aucCameraCode[0]);
         EXPECT_EQ(channels, dev.GetVideoChannelInfo(ability));
         EXPECT_EQ(before + 1, BP_MemGet(BP_MEM_ID_MAX));
@@ -79,27 +85,27 @@ TEST(AbilityRecord, AssignmentLeavesTheArrayReplaceCopiesIt) {
     VUZ_DEVICE_ABILITY_INFO assigned;
     assigned = source;
     EXPECT_STREQ("cam", assigned.DeviceName);
-    EXPECT_EQ(2, assigned.VideoInputChannelNum);
-    EXPECT_EQ(nullptr, assigned.VideoChannelInfo);
+    EXPECT_EQ(2, Val(assigned.VideoInputChannelNum));
+    EXPECT_EQ(nullptr, Val(assigned.VideoChannelInfo));
     EXPECT_FALSE(assigned.upgraded);
     EXPECT_FALSE(assigned.IsSupportNewPreRecord);
 
     VUZ_DEVICE_ABILITY_INFO replaced;
     ASSERT_EQ(0, replaced.Replace(source));
-    ASSERT_NE(nullptr, replaced.VideoChannelInfo);
-    EXPECT_NE(channels, replaced.VideoChannelInfo);
+    ASSERT_NE(nullptr, Val(replaced.VideoChannelInfo));
+    EXPECT_NE(channels, Val(replaced.VideoChannelInfo));
     EXPECT_STREQ("c1", replaced.VideoChannelInfo[1].aucCameraCode);
-    EXPECT_TRUE(replaced.upgraded);
+    EXPECT_TRUE(Val(replaced.upgraded));
     // Same count: the own array is reused.
     VIDEO_CHANNEL_INFO* own = replaced.VideoChannelInfo;
     strcpy(channels[1].aucCameraCode, "c2");
     ASSERT_EQ(0, replaced.Replace(source));
-    EXPECT_EQ(own, replaced.VideoChannelInfo);
+    EXPECT_EQ(own, Val(replaced.VideoChannelInfo));
     EXPECT_STREQ("c2", replaced.VideoChannelInfo[1].aucCameraCode);
     // From a record without channels the array is left alone.
     VUZ_DEVICE_ABILITY_INFO empty;
     ASSERT_EQ(0, replaced.Replace(empty));
-    EXPECT_EQ(own, replaced.VideoChannelInfo);
+    EXPECT_EQ(own, Val(replaced.VideoChannelInfo));
     EXPECT_EQ(0, replaced.Replace(replaced));
 }
 

@@ -9,6 +9,8 @@
 #include <functional>
 #include <thread>
 
+#include <ace/Guard_T.h>
+
 #include "test_adapter_objects.h"
 
 namespace {
@@ -55,6 +57,31 @@ INSTANTIATE_TEST_SUITE_P(Ranges, ExpandTest, ::testing::ValuesIn(kExpandCases),
 TEST(Discovery, FullRangeHas256Addresses) {
     std::list<_DISCOVERY_IP_INFO> ranges{Range("10.1.2.0", "10.1.2.255")};
     EXPECT_EQ(256u, CAdapterSdkBase::ExpandIpRanges(ranges).size());
+}
+
+class CountingSdk : public adapter_test::TestSdk {
+public:
+    size_t Found() {
+        ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_DevceDiscoveryInfoMutex);
+        return m_DevceDiscoveryInfo.size();
+    }
+};
+
+TEST(Discovery, FoundDevicesAreKeptOnlyWhileADiscoveryRuns) {
+    CountingSdk sdk;
+    _DeviceDiscoveryInfo found;
+    memset(&found, 0, sizeof(found));
+    strcpy(found.szIp, "10.3.3.3");
+    sdk.UpdateDiscoveryDeviceList(found);
+    EXPECT_EQ(0u, sdk.Found());
+    sdk.answering = {"10.3.3.4"};
+    CDiscoveryDeviceInfo request;
+    request.DiscDevIpRangeList.push_back(Range("10.3.3.9", "10.3.3.9"));
+    ASSERT_EQ(0, sdk.StartSearchDevice(&request));
+    sdk.StopSearchDevice();
+    const size_t before = sdk.Found();
+    sdk.UpdateDiscoveryDeviceList(found);
+    EXPECT_EQ(before, sdk.Found());
 }
 
 TEST(Discovery, LocalRangeIsTheGatewaysSlash24) {

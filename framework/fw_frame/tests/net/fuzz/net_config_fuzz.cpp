@@ -1,5 +1,5 @@
 // Reads arbitrary bytes as net.xml.
-#include "NetConfig.h"
+#include "LoadNetServcieByConfig.h"
 #include "OMAdapter.h"
 #include "ThreadMgr.h"
 

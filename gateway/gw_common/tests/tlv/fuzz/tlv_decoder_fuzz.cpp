@@ -1,6 +1,9 @@
 // TLV decoder over arbitrary bytes: decoding, every getter on the types found
-// and nested decoding down three levels must stay inside the buffer.
+// and nested decoding down three levels must stay inside the buffer; the items
+// read, put into an encoder and encoded again, decode to the same values.
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -57,11 +60,65 @@ void Exercise(const uint8_t* data, size_t size, int depth) {
     }
 }
 
+// Re-encodes the items of every type whose values are not empty and checks
+// that decoding the result gives the same values in the same order.
+void RoundTrip(const uint8_t* data, size_t size) {
+    TLV_Decoder first;
+    first.Decode(data, size);
+    std::vector<int> types = TypesOf(data, size);
+    std::sort(types.begin(), types.end());
+    types.erase(std::unique(types.begin(), types.end()), types.end());
+    TLV_Encoder encoder;
+    std::vector<std::pair<int, std::vector<std::vector<char>>>> expected;
+    for (int type : types) {
+        const unsigned long count = first.GetValueCount(type);
+        if (count == 0) continue;
+        std::vector<unsigned int> lengths(count);
+        if (first.GetValueLen(type, lengths.data(), count) != 0) abort();
+        bool empty = false;
+        for (unsigned int l : lengths) empty = empty || l == 0;
+        if (empty) continue;
+        std::vector<std::vector<char>> values;
+        std::vector<char*> pointers;
+        std::vector<unsigned long> capacities;
+        for (unsigned int l : lengths) values.emplace_back(l);
+        for (auto& v : values) {
+            pointers.push_back(v.data());
+            capacities.push_back(v.size());
+        }
+        if (first.GetValue(type, pointers.data(), capacities.data(), count) != 0) abort();
+        for (const auto& v : values) {
+            encoder.PutValue(type, reinterpret_cast<const unsigned char*>(v.data()),
+                             static_cast<unsigned long>(v.size()));
+        }
+        expected.emplace_back(type, values);
+    }
+    if (encoder.Encode() != 0) return;
+    if (encoder.GetTlvDataLen() == 0) return;
+    TLV_Decoder second;
+    if (second.Decode(encoder.GetTlvBuf(), encoder.GetTlvDataLen()) != 0) abort();
+    for (const auto& entry : expected) {
+        const unsigned long count = entry.second.size();
+        if (second.GetValueCount(entry.first) != count) abort();
+        std::vector<std::vector<char>> values;
+        std::vector<char*> pointers;
+        std::vector<unsigned long> capacities;
+        for (const auto& v : entry.second) values.emplace_back(v.size());
+        for (auto& v : values) {
+            pointers.push_back(v.data());
+            capacities.push_back(v.size());
+        }
+        if (second.GetValue(entry.first, pointers.data(), capacities.data(), count) != 0) abort();
+        if (values != entry.second) abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1 << 16) return 0;
     std::vector<uint8_t> copy(data, data + size);
     Exercise(copy.data(), copy.size(), 0);
+    RoundTrip(copy.data(), copy.size());
     return 0;
 }

@@ -9,11 +9,14 @@
 // its protocol plug-in, loaded by DllName through the library search), the
 // configured client links and the communication service, and registers the
 // thread. The loader owns only the configuration records; the threads,
-// elements and links it starts outlive it.
+// elements and links it starts outlive it:
+//
+//   BP::CLoadNetServcieByConfig loader;
+//   bool ok = loader.LoadService(configFolder + "/net.xml");
 #pragma once
 
-#include "ConfigAlarm.h"
 #include "NetElementConfig.h"
+#include "NotedConfigAlarmer.h"
 #include "Xml.h"
 
 #include <cstdint>
@@ -29,7 +32,7 @@ class CThread;
 class ILinkCreater;
 class INetElement;
 
-class CLoadNetServcieByConfig : private CConfigAlarmer {
+class CLoadNetServcieByConfig : private CNotedConfigAlarmer {
 public:
     typedef std::list<CCommuThreadConfig> ThreadConfigList;
     typedef std::map<std::string, CProtocolDllConfig> ProtocolDllConfigMap;
@@ -58,7 +61,8 @@ public:
     const NetElementConfigMap& GetNetElementConfigMap() const { return m_mapNetElementConfig; }
 
 protected:
-    // The whole reading of the file; false at the first fault that makes the file unusable.
+    // The whole reading of the file; false at the first fault that makes the
+    // file unusable, after a start-up line naming the file and the fault.
     bool LoadConfig(const std::string& path);
 
     // Loads the element's protocol plug-in and makes a link creater carrying
@@ -95,6 +99,9 @@ private:
     void ReportInvalidValue(const char* item, const std::string& value, const char* defaultValue);
 
     // Start-up.
+    // The certificate chain and the private key of a TLS server element can
+    // be read; false after the start-up line that names the file.
+    bool CheckServerTlsFiles(const CNetElementConfig& element);
     bool StartService();
     bool StartSingleThread(CCommuThreadConfig& thread);
     bool AddNetElementToMgr(const std::string& elementName, CNetElementMgr* manager, CThread* thread);
