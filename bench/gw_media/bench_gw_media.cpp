@@ -145,34 +145,6 @@ void BM_PacketiseH265_4K(benchmark::State& state) {
 }
 BENCHMARK(BM_PacketiseH265_4K)->Unit(benchmark::kMillisecond);
 
-// Blocks from a free list, as the media block pool hands them out.
-class ListPool : public IMediaBlockPool {
-public:
-    explicit ListPool(size_t n) {
-        for (size_t i = 0; i < n; ++i) m_free.push_back(new ACE_Message_Block(2048));
-    }
-    ~ListPool() override {
-        for (auto* b : m_free) b->release();
-    }
-    ACE_Message_Block* allocMediaBlock() override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_free.empty()) return nullptr;
-        ACE_Message_Block* b = m_free.back();
-        m_free.pop_back();
-        return b;
-    }
-    void freeMediaBlock(ACE_Message_Block*& b) override {
-        if (b == nullptr) return;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_free.push_back(b);
-        b = nullptr;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<ACE_Message_Block*> m_free;
-};
-
 uint16_t FreePort() {
     int fd = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in a{};
@@ -227,7 +199,8 @@ double ReceiverPps(uint16_t port) {
     CCommonRtpReceiver rx;
     rx.InitForRecv("bench", "bench", port, 0);
     VuzMediaQueue q(64 << 20, 64 << 20);
-    ListPool pool(8192);
+    CMediaBlockBuffer pool;
+    pool.init(2048, 8192, 1);
     std::atomic<uint64_t> got{0};
     std::atomic<bool> counting{false};
     std::thread recvThread([&] { rx.Open(q, &pool, false); });

@@ -9,7 +9,9 @@
 // is used by that thread only; the queue is the hand-over with the producer or
 // consumer. Stop may be called from another thread.
 //
-// Results: 0; 1 failure; 2 missing block pool. InitForSend gives 0 or a
+// Blocks come from the media block buffer (allocMediaBlock, freeMediaBlock).
+//
+// Results: 0; 1 failure; 2 missing block buffer. InitForSend gives 0 or a
 // negative RTP session code (RtpErrorText names it).
 #pragma once
 
@@ -22,17 +24,9 @@
 #include <ace/Synch_Traits.h>
 
 #include "KepRtpSession.h"
+#include "VuzMediaBlockBuffer.h"
 
 typedef ACE_Message_Queue<ACE_MT_SYNCH> VuzMediaQueue;
-
-// The calls of a media block pool that the endpoints use: take a block
-// (null when none comes in time) and give it back (the pointer is cleared).
-class IMediaBlockPool {
-public:
-    virtual ~IMediaBlockPool() {}
-    virtual ACE_Message_Block* allocMediaBlock() = 0;
-    virtual void freeMediaBlock(ACE_Message_Block*& block) = 0;
-};
 
 class CCommonRtpBase {
 public:
@@ -41,7 +35,7 @@ public:
     CCommonRtpBase(const CCommonRtpBase&) = delete;
     CCommonRtpBase& operator=(const CCommonRtpBase&) = delete;
 
-    virtual int Open(VuzMediaQueue& MediaQueue, IMediaBlockPool* pBuffer, bool) = 0;
+    virtual int Open(VuzMediaQueue& MediaQueue, CMediaBlockBuffer* pBuffer, bool) = 0;
 
     // Logs a negative session code; 0 and positive codes are ignored.
     void CheckError(int iRTPErrCode);
@@ -77,7 +71,7 @@ public:
     // Receives until the queue is deactivated, Stop is called (seen within
     // one 2 s receive wait) or 15000 receives in a row fail; the bool is not
     // used. 0, 1 (socket) or 2 (null pool).
-    int Open(VuzMediaQueue& MediaQueue, IMediaBlockPool* pBuffer, bool) override;
+    int Open(VuzMediaQueue& MediaQueue, CMediaBlockBuffer* pBuffer, bool) override;
     void Stop() { m_bRunning = false; }
 
 private:
@@ -92,5 +86,5 @@ public:
 
     // Sends until the queue is deactivated, then ends the session with a
     // BYE. The pool and the bool are not used. 0.
-    int Open(VuzMediaQueue& MediaQueue, IMediaBlockPool* pBuffer, bool) override;
+    int Open(VuzMediaQueue& MediaQueue, CMediaBlockBuffer* pBuffer, bool) override;
 };

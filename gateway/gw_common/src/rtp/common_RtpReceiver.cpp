@@ -94,7 +94,7 @@ CCommonRtpReceiver::CCommonRtpReceiver() : m_uiRecvExceptionCount(0), m_bRunning
 
 CCommonRtpReceiver::~CCommonRtpReceiver() {}
 
-int CCommonRtpReceiver::Open(VuzMediaQueue& MediaQueue, IMediaBlockPool* pBuffer, bool) {
+int CCommonRtpReceiver::Open(VuzMediaQueue& MediaQueue, CMediaBlockBuffer* pBuffer, bool) {
     if (pBuffer == nullptr) {
         KEP_LOGLINE_ERROR(2, "Point pBuffer is null.", "Make sure there is something wrong");
         return 2;
@@ -187,7 +187,7 @@ CCommonRtpSender::CCommonRtpSender() {}
 
 CCommonRtpSender::~CCommonRtpSender() { m_sess.Destroy(); }
 
-int CCommonRtpSender::Open(VuzMediaQueue& MediaQueue, IMediaBlockPool*, bool) {
+int CCommonRtpSender::Open(VuzMediaQueue& MediaQueue, CMediaBlockBuffer*, bool) {
     CheckError(m_sess.SetDefaultPayloadType(m_iRTPPayloadType));
     CheckError(m_sess.SetDefaultMark(true));
     std::vector<kep::rtp::RtpReceivedPacket> received;

@@ -244,7 +244,7 @@ TEST_F(LensMediaTest, RefusalsAndSocketFailure) {
     md.nVideoSize = 15;  // more than the frame holds
     EXPECT_EQ(1, lens.H264ToRtp(frame.data(), 14, md, 4, false, false, 0, 0, false));
     md.nVideoSize = 14;
-    EXPECT_EQ(1, lens.H264ToRtp(frame.data(), 14, md, 4, false, false, 0, 0, true));  // PS: no parser here
+    EXPECT_EQ(1, lens.H264ToRtp(frame.data(), 14, md, 4, false, false, 0, 0, true));  // not a PS pack
     EXPECT_TRUE(cap.packets.empty());
     Slot(5, 100);  // a packet buffer below one packet is refused, not overrun
     std::vector<uint8_t> big = Unit(0x41, 200);
@@ -309,4 +309,42 @@ TEST_F(LensMediaTest, PrivateFramesHeartbeatAndDirectPackets) {
     direct.eTransProtocol = RTP_OVER_UDP;
     EXPECT_FALSE(lens.DoSendVideoFrame(direct, STREAM_TYPE_UN_SET));
     EXPECT_EQ(1u, cap.packets.size());
+}
+
+// A PS pack made by the test: pack header, one video PES with two units and
+// one audio PES; the video goes first, then the audio as audio.
+TEST_F(LensMediaTest, PsPackVideoThenAudio) {
+    Slot(0);
+    std::vector<uint8_t> es = Unit(0x67, 10);
+    std::vector<uint8_t> idr = Unit(0x65, 100);
+    es.insert(es.end(), idr.begin(), idr.end());
+    std::vector<uint8_t> pcm(160, 0xD5);
+    std::vector<uint8_t> pack = {0, 0, 1, 0xBA, 0x44, 0, 4, 0, 4, 1, 1, 0x89, 0xC3, 0xF8};
+    auto pes = [&pack](uint8_t id, const std::vector<uint8_t>& payload) {
+        size_t len = 3 + payload.size();
+        std::vector<uint8_t> head = {0,    0, 1, id, static_cast<uint8_t>(len >> 8), static_cast<uint8_t>(len),
+                                     0x80, 0, 0};
+        pack.insert(pack.end(), head.begin(), head.end());
+        pack.insert(pack.end(), payload.begin(), payload.end());
+    };
+    pes(0xE0, es);
+    pes(0xC0, pcm);
+    MEDIA_DATA md = Video(VIDEO_DEC_H264, static_cast<uint32_t>(pack.size()));
+    md.eAudioFormatType = VUZ_AUDIO_FORMAT_G711A;
+    ASSERT_EQ(0, lens.H264ToRtp(pack.data(), static_cast<int>(pack.size()), md, 0, false, false, 0, 0, true));
+    ASSERT_EQ(3u, cap.packets.size());
+    EXPECT_EQ(99, Pt(cap.packets[0]));
+    EXPECT_EQ(0x67, cap.packets[0].bytes[12]);
+    EXPECT_EQ(0x65, cap.packets[1].bytes[12]);
+    EXPECT_EQ(112u, cap.packets[1].bytes.size());
+    EXPECT_EQ(8, Pt(cap.packets[2]));
+    EXPECT_EQ(172u, cap.packets[2].bytes.size());
+    EXPECT_EQ(0u, cap.packets[2].record.nVideoSize);
+    EXPECT_EQ(172u, cap.packets[2].record.nAudioSize);
+    // A damaged pack is refused and sends nothing.
+    cap.packets.clear();
+    pack[3] = 0xBB;
+    md = Video(VIDEO_DEC_H264, static_cast<uint32_t>(pack.size()));
+    EXPECT_EQ(1, lens.H264ToRtp(pack.data(), static_cast<int>(pack.size()), md, 0, false, false, 0, 0, true));
+    EXPECT_TRUE(cap.packets.empty());
 }

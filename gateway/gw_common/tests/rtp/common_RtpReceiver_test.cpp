@@ -20,22 +20,10 @@ using kep::rtp::RtpHeader;
 
 namespace {
 
-// Plain blocks from the heap.
-class HeapPool : public IMediaBlockPool {
+// A media block buffer of 64 blocks of 2048 bytes.
+class HeapPool : public CMediaBlockBuffer {
 public:
-    ACE_Message_Block* allocMediaBlock() override {
-        ++taken;
-        return new ACE_Message_Block(2048);
-    }
-    void freeMediaBlock(ACE_Message_Block*& block) override {
-        if (block != nullptr) {
-            ++returned;
-            block->release();
-        }
-        block = nullptr;
-    }
-    std::atomic<int> taken{0};
-    std::atomic<int> returned{0};
+    HeapPool() { EXPECT_EQ(0, init(2048, 64, 1)); }
 };
 
 int BoundUdp(uint16_t port, uint16_t* boundPort = nullptr) {
@@ -202,7 +190,7 @@ TEST(CommonRtpReceiver, StopEndsLoopAndBusyPortFails) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     rx.Stop();
     t.join();
-    EXPECT_EQ(pool.taken.load(), pool.returned.load());  // no block kept after a failed wait
+    EXPECT_EQ(64u, pool.getRemainBlockNum());  // no block kept after a failed wait
 }
 
 // ffmpeg sends G.711 A-law RTP; every datagram reaches the queue.
