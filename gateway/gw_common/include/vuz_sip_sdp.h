@@ -89,6 +89,53 @@ struct SdpStreamFields {
     }
 };
 
+// Copies the fields the writers read from a stream record (any type with
+// these members, the stream record CStreamParam among them).
+template <class Record>
+void SdpFieldsFromRecord(const Record& r, SdpStreamFields& f) {
+    f.m_strServiceID = r.m_strServiceID;
+    f.m_strSessionID = r.m_strSessionID;
+    f.m_strRecordStartTime = r.m_strRecordStartTime;
+    f.m_strRecordEndTime = r.m_strRecordEndTime;
+    memcpy(f.m_securityKeyOfMedia, r.m_securityKeyOfMedia, sizeof(f.m_securityKeyOfMedia));
+    memcpy(f.m_securityKeyOfAudio, r.m_securityKeyOfAudio, sizeof(f.m_securityKeyOfAudio));
+    f.m_nBusinessType = r.m_nBusinessType;
+    f.m_nRecvStreamMode = r.m_nRecvStreamMode;
+    f.m_nStreamID = r.m_nStreamID;
+    f.m_nVideoFormat = r.m_nVideoFormat;
+    f.m_nAudioFormat = r.m_nAudioFormat;
+    f.m_nSrcTransProtocol = r.m_nSrcTransProtocol;
+    f.m_nDstTransProtocol = r.m_nDstTransProtocol;
+    f.m_nDstVideoIP = r.m_nDstVideoIP;
+    f.m_nDstVideoPort = r.m_nDstVideoPort;
+    f.m_nDstAudioIP = r.m_nDstAudioIP;
+    f.m_nDstAudioPort = r.m_nDstAudioPort;
+    f.m_nSrcRtpVideoPort = r.m_nSrcRtpVideoPort;
+    f.m_nSrcRtpAudioPort = r.m_nSrcRtpAudioPort;
+    f.m_nSrcRtpVideoIp = r.m_nSrcRtpVideoIp;
+    f.m_nSrcRtpAudioIp = r.m_nSrcRtpAudioIp;
+    f.m_nVideoPayLoadType = r.m_nVideoPayLoadType;
+    f.m_nAudioPayLoadType = r.m_nAudioPayLoadType;
+    f.m_nMediaSecurityEnable = r.m_nMediaSecurityEnable;
+    f.m_nMediaSecurityAlgorithm = r.m_nMediaSecurityAlgorithm;
+    f.m_nDstNatIP = r.m_nDstNatIP;
+    f.m_nNatVideoPort = r.m_nNatVideoPort;
+    f.m_nNatAudioPort = r.m_nNatAudioPort;
+}
+
+// Copies back the fields the readers write.
+template <class Record>
+void SdpFieldsToRecord(const SdpStreamFields& f, Record& r) {
+    r.m_strSessionID = f.m_strSessionID;
+    r.m_nSrcRtpVideoIp = f.m_nSrcRtpVideoIp;
+    r.m_nSrcRtpAudioIp = f.m_nSrcRtpAudioIp;
+    r.m_nSrcRtpVideoPort = f.m_nSrcRtpVideoPort;
+    r.m_nSrcRtpAudioPort = f.m_nSrcRtpAudioPort;
+    r.m_nSrcTransProtocol = f.m_nSrcTransProtocol;
+    r.m_nVideoPayLoadType = f.m_nVideoPayLoadType;
+    r.m_nAudioPayLoadType = f.m_nAudioPayLoadType;
+}
+
 // The configuration items of the GB/T 28181 writer, with their defaults.
 struct SdpT28181Settings {
     std::string supportAreaType = "0";        // SUPPORT_AREA_TYPE
@@ -120,6 +167,38 @@ public:
     int DecodeSDP(const std::string& strSDP, SdpStreamFields* pStreamParam);
     int DecodeT28181TalkSDP(const std::string& strSDP, SdpStreamFields* pStreamParam);
 
+    // The same operations on a whole stream record (CStreamParam or a record
+    // derived from it), through its SDP fields.
+    template <class Record>
+    int EncodeSDP(const std::string& strLensID, const Record* pStreamParam, std::string& strOutputSDP, bool bIsResp) {
+        SdpStreamFields f;
+        if (pStreamParam != nullptr) SdpFieldsFromRecord(*pStreamParam, f);
+        return EncodeSDP(strLensID, pStreamParam != nullptr ? &f : nullptr, strOutputSDP, bIsResp);
+    }
+    template <class Record>
+    int EncodeT28181SDP(const std::string& strLensID, const Record* pStreamParam, std::string& strOutputSDP,
+                        bool bIsResp, bool bNat) {
+        SdpStreamFields f;
+        if (pStreamParam != nullptr) SdpFieldsFromRecord(*pStreamParam, f);
+        return EncodeT28181SDP(strLensID, pStreamParam != nullptr ? &f : nullptr, strOutputSDP, bIsResp, bNat);
+    }
+    template <class Record>
+    int EncodeT28181TalkSDP(uint32_t enBusinessTpye, const std::string& strLensID, const Record* pStreamParam,
+                            std::string& strOutputSDP, bool bIsResp, bool bNat) {
+        SdpStreamFields f;
+        if (pStreamParam != nullptr) SdpFieldsFromRecord(*pStreamParam, f);
+        return EncodeT28181TalkSDP(enBusinessTpye, strLensID, pStreamParam != nullptr ? &f : nullptr, strOutputSDP,
+                                   bIsResp, bNat);
+    }
+    template <class Record>
+    int DecodeSDP(const std::string& strSDP, Record* pStreamParam) {
+        return DecodeRecord(strSDP, pStreamParam, false);
+    }
+    template <class Record>
+    int DecodeT28181TalkSDP(const std::string& strSDP, Record* pStreamParam) {
+        return DecodeRecord(strSDP, pStreamParam, true);
+    }
+
     // The same writers with the clock and the settings given (tests).
     int EncodeSDPAt(const std::string& strLensID, const SdpStreamFields* pStreamParam, std::string& strOutputSDP,
                     bool bIsResp, int64_t now);
@@ -131,6 +210,15 @@ public:
                               int64_t now);
 
 private:
+    template <class Record>
+    int DecodeRecord(const std::string& strSDP, Record* pStreamParam, bool talk) {
+        SdpStreamFields f;
+        if (pStreamParam != nullptr) SdpFieldsFromRecord(*pStreamParam, f);
+        SdpStreamFields* fp = pStreamParam != nullptr ? &f : nullptr;
+        int ret = talk ? DecodeT28181TalkSDP(strSDP, fp) : DecodeSDP(strSDP, fp);
+        if (pStreamParam != nullptr) SdpFieldsToRecord(f, *pStreamParam);
+        return ret;
+    }
     int EncodeMedia(uint32_t nMedia, const SdpStreamFields* pStreamParam, const std::string& strDstMediaIP,
                     unsigned int, std::string& strMedia, bool bIsRespone);
     int EncodeT28181Media(uint32_t nMedia, const SdpStreamFields* pStreamParam, const std::string& strDstMediaIP,

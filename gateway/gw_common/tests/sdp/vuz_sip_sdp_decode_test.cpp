@@ -223,3 +223,43 @@ TEST(SdpReader, WriterOutputReadsBack) {
     EXPECT_EQ(99u, r.m_nVideoPayLoadType);
     EXPECT_EQ(8u, r.m_nAudioPayLoadType);
 }
+
+namespace {
+
+// A stream record with the stream record's members and some of its own.
+struct StreamRecord : SdpStreamFields {
+    std::string m_natURL = "other";
+    uint32_t m_nMediaTransMode = 7;
+};
+
+}  // namespace
+
+TEST(SdpRecord, WholeRecordsGoThroughTheirSdpFields) {
+    StreamRecord r;
+    r.m_strServiceID = "svc";
+    r.m_nSrcRtpVideoIp = inet_addr("10.2.3.4");
+    r.m_nSrcRtpVideoPort = 20000;
+    r.m_nDstTransProtocol = 2;
+    std::string viaRecord;
+    std::string viaFields;
+    ASSERT_EQ(0, CServiceSDP().EncodeSDP("lens", &r, viaRecord, true));
+    const SdpStreamFields& f = r;
+    ASSERT_EQ(0, CServiceSDP().EncodeSDPAt("lens", &f, viaFields, true, 0));
+    // Equal but for the session id taken from the clock.
+    EXPECT_EQ(viaFields.substr(viaFields.find("s=")), viaRecord.substr(viaRecord.find("s=")));
+
+    StreamRecord d;
+    d.m_nDstTransProtocol = 2;
+    EXPECT_EQ(0, CServiceSDP().DecodeSDP(std::string("o=- 42 0 IN IP4 1.1.1.1\nm=video 5000 TCP 96\n"
+                                                     "a=rtpmap:96 PS/90000\n"),
+                                         &d));
+    EXPECT_EQ("42", d.m_strSessionID);
+    EXPECT_EQ(5000u, d.m_nSrcRtpVideoPort);
+    EXPECT_EQ(2u, d.m_nSrcTransProtocol);
+    EXPECT_EQ(96u, d.m_nVideoPayLoadType);
+    EXPECT_EQ(7u, d.m_nMediaTransMode);
+    EXPECT_EQ(1, CServiceSDP().DecodeT28181TalkSDP(std::string("m=audio 1 RTP/AVP 8\r\na=rtpmap:x PCMA/8000\r\n"), &d));
+    const StreamRecord* none = nullptr;
+    EXPECT_EQ(2, CServiceSDP().EncodeSDP("lens", none, viaRecord, true));
+    EXPECT_EQ(2, CServiceSDP().DecodeSDP("v=0\n", static_cast<StreamRecord*>(nullptr)));
+}
