@@ -9,7 +9,9 @@
 // connects (a device's self-signed one); that choice is logged each time. A
 // server that presents no certificate is refused either way.
 //
-// Threads: used by one thread at a time; no lock of its own.
+// Threads: used by one thread at a time; no lock of its own. A write on a
+// connection the peer has closed raises SIGPIPE, which the framework process
+// ignores (its signal set-up); other programs must ignore it too.
 //
 // Results: 0 success; 1 connect or TLS set-up failed; 2 invalid arguments;
 // 109100019 (KEP_NET_CONNECT_ERROR) the connection failed and is closed;
