@@ -2,6 +2,8 @@
 // ffmpeg, and talk offers.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "kep_process_test_util.h"
 #include "vuz_sip_sdp.h"
@@ -262,4 +264,45 @@ TEST(SdpRecord, WholeRecordsGoThroughTheirSdpFields) {
     const StreamRecord* none = nullptr;
     EXPECT_EQ(2, CServiceSDP().EncodeSDP("lens", none, viaRecord, true));
     EXPECT_EQ(2, CServiceSDP().DecodeSDP("v=0\n", static_cast<StreamRecord*>(nullptr)));
+}
+
+// The SDP of GStreamer's RTSP server (its DESCRIBE answer).
+TEST(SdpReader, ReadsWhatGStreamerWrites) {
+    if (kep::test::runCommand({"/usr/bin/python3", "-c",
+                               "import gi; gi.require_version('GstRtspServer', '1.0'); "
+                               "from gi.repository import GstRtspServer"}) != 0) {
+        GTEST_SKIP() << "GStreamer's RTSP server for Python is not installed";
+    }
+    kep::test::ChildProcess server("/usr/bin/python3", {RTSP_SERVER_SCRIPT, "none"});
+    ASSERT_TRUE(server.WaitForOutput("PORT ", 20)) << server.Output();
+    int port = atoi(server.Output().c_str() + server.Output().find("PORT ") + 5);
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    ASSERT_EQ(0, connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof(to)));
+    std::string req = "DESCRIBE rtsp://127.0.0.1:" + std::to_string(port) +
+                      "/test RTSP/1.0\r\nCSeq: 1\r\nAccept: application/sdp\r\n\r\n";
+    ASSERT_EQ(static_cast<ssize_t>(req.size()), send(fd, req.data(), req.size(), 0));
+    std::string answer;
+    ASSERT_TRUE(kep::test::readExactly(fd, 16, answer, 20));
+    size_t bodyAt = std::string::npos;
+    while ((bodyAt = answer.find("\r\n\r\n")) == std::string::npos) {
+        ASSERT_TRUE(kep::test::readExactly(fd, 1, answer, 20));
+    }
+    size_t lenAt = answer.find("Content-Length: ");
+    ASSERT_NE(std::string::npos, lenAt);
+    size_t length = std::stoul(answer.substr(lenAt + 16));
+    std::string rest;
+    ASSERT_TRUE(kep::test::readExactly(fd, bodyAt + 4 + length - answer.size(), rest, 20));
+    close(fd);
+    std::string sdp = (answer + rest).substr(bodyAt + 4);
+    ASSERT_NE(std::string::npos, sdp.find("a=tool:GStreamer")) << sdp;
+    SdpStreamFields f;
+    ASSERT_EQ(0, CServiceSDP().DecodeSDP(sdp, &f)) << sdp;
+    EXPECT_EQ(0u, f.m_nSrcRtpVideoPort);  // the server names its port at SETUP
+    EXPECT_EQ(1u, f.m_nSrcTransProtocol);
+    EXPECT_EQ(96u, f.m_nVideoPayLoadType);
+    EXPECT_EQ(inet_addr("0.0.0.0"), f.m_nSrcRtpVideoIp);
 }
