@@ -39,6 +39,7 @@ void CHttpsClient::SetCheckCA(bool check) {
 }
 
 int CHttpsClient::Connect(const std::string& host, unsigned short port) {
+    if (m_connected) Close();  // a second connect replaces the first connection
     if (m_peerAddr.set(port, host.c_str()) != 0) {
         KEP_LOGLINE_ERROR(KEP_FAIL, OP_TAG, "socket connection fail, error[%d]", errno);
         return KEP_FAIL;
