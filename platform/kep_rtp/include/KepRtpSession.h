@@ -4,6 +4,10 @@
 // receive side that tracks sources (sequence, loss, jitter, sender reports,
 // CNAME, BYE) and times them out, and periodic RTCP sender or receiver reports.
 //
+// Event hooks: a derived class may override the protected On* operations to
+// see received packets, source changes and RTCP traffic; the defaults do
+// nothing.
+//
 // Threads: one owner thread calls Create, Destroy and BYEDestroy. With
 // usePollThread the session runs its own poll thread; every other call may
 // then come from any thread (one mutex guards the session state). Without it,
@@ -82,7 +86,7 @@ class KepRtpSession {
 public:
     KepRtpSession();
     // Destroys without sending a BYE.
-    ~KepRtpSession();
+    virtual ~KepRtpSession();
     KepRtpSession(const KepRtpSession&) = delete;
     KepRtpSession& operator=(const KepRtpSession&) = delete;
 
@@ -133,6 +137,31 @@ public:
     // Closes without a BYE.
     void Destroy();
 
+protected:
+    // Event hooks. They run on the thread that polls (the RTCP send hook also
+    // on the thread of SendRtcpReport or BYEDestroy) with the session lock
+    // held, so a hook must not call the session. A derived class whose hooks
+    // use its own members calls Destroy() in its destructor, so that no poll
+    // runs while those members go.
+    //
+    // Every accepted RTP packet of another source, before it is queued.
+    virtual void OnRTPPacket(const RtpReceivedPacket& packet, double receiveTime);
+    // Every readable RTCP compound packet of another source, before it is used.
+    virtual void OnRTCPCompoundPacket(const RtcpCompound& packet, const uint8_t* data, size_t len, uint32_t fromIp,
+                                      uint16_t fromPort, double receiveTime);
+    // A source seen for the first time (by RTP or by an SR/RR).
+    virtual void OnNewSource(const RtpSourceInfo& source);
+    // A source about to be removed, after OnTimeout or OnBYETimeout.
+    virtual void OnRemoveSource(const RtpSourceInfo& source);
+    // A source silent for sourceTimeoutSeconds.
+    virtual void OnTimeout(const RtpSourceInfo& source);
+    // A source that said BYE; the session removes it at once, so OnBYETimeout
+    // follows straight away.
+    virtual void OnBYEPacket(const RtpSourceInfo& source);
+    virtual void OnBYETimeout(const RtpSourceInfo& source);
+    // An RTCP compound packet just sent to the destinations.
+    virtual void OnSendRTCPCompoundPacket(const uint8_t* data, size_t len);
+
 private:
     struct Source {
         RtpSourceInfo info;
@@ -154,7 +183,7 @@ private:
     bool Accepted(const sockaddr_in& from, bool rtcp) const;
     void ReadSocket(int fd, bool rtcp, double now);
     void OnRtp(const uint8_t* data, size_t len, const sockaddr_in& from, double now);
-    void OnRtcp(const uint8_t* data, size_t len, double now);
+    void OnRtcp(const uint8_t* data, size_t len, const sockaddr_in& from, double now);
     void TimeOutSources(double now);
     int SendRtcpLocked(bool bye, double now);
     void BuildReportBlocks(std::vector<RtcpReportBlock>& out, double now);

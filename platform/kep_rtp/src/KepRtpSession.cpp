@@ -333,7 +333,7 @@ void KepRtpSession::ReadSocket(int fd, bool rtcp, double now) {
         if (n < 0) return;  // EAGAIN: nothing more; other errors end this round too
         if (!Accepted(from, rtcp)) continue;
         if (rtcp) {
-            OnRtcp(buf, static_cast<size_t>(n), now);
+            OnRtcp(buf, static_cast<size_t>(n), from, now);
         } else {
             OnRtp(buf, static_cast<size_t>(n), from, now);
         }
@@ -347,8 +347,10 @@ void KepRtpSession::OnRtp(const uint8_t* data, size_t len, const sockaddr_in& fr
         return;
     }
     if (h.ssrc == m_ssrc && !m_params.acceptOwnPackets) return;
-    Source& s = m_sources[h.ssrc];
+    auto found = m_sources.emplace(h.ssrc, Source());
+    Source& s = found.first->second;
     s.info.ssrc = h.ssrc;
+    if (found.second) OnNewSource(s.info);
     s.lastHeard = now;
     // Sequence bookkeeping after RFC 3550 appendix A.1, without the probation wait.
     if (s.info.packets == 0) {
@@ -383,28 +385,32 @@ void KepRtpSession::OnRtp(const uint8_t* data, size_t len, const sockaddr_in& fr
     }
     s.transit = transit;
 
-    if (m_received.size() >= m_params.maxQueuedPackets) {
-        ++m_dropped;
-        return;
-    }
     RtpReceivedPacket p;
     p.header = h;
     p.data.assign(data, data + len);
     p.fromIp = ntohl(from.sin_addr.s_addr);
     p.fromPort = ntohs(from.sin_port);
+    OnRTPPacket(p, now);
+    if (m_received.size() >= m_params.maxQueuedPackets) {
+        ++m_dropped;
+        return;
+    }
     m_received.push_back(std::move(p));
 }
 
-void KepRtpSession::OnRtcp(const uint8_t* data, size_t len, double now) {
+void KepRtpSession::OnRtcp(const uint8_t* data, size_t len, const sockaddr_in& from, double now) {
     RtcpCompound c;
     if (!ParseRtcpCompound(data, len, c)) {
         ++m_dropped;
         return;
     }
     if (c.senderSsrc == m_ssrc && !m_params.acceptOwnPackets) return;
+    OnRTCPCompoundPacket(c, data, len, ntohl(from.sin_addr.s_addr), ntohs(from.sin_port), now);
     if (c.hasSr || c.hasRr) {
-        Source& s = m_sources[c.senderSsrc];
+        auto found = m_sources.emplace(c.senderSsrc, Source());
+        Source& s = found.first->second;
         s.info.ssrc = c.senderSsrc;
+        if (found.second) OnNewSource(s.info);
         s.lastHeard = now;
         if (c.hasSr) {
             s.info.senderReportSeen = true;
@@ -414,13 +420,21 @@ void KepRtpSession::OnRtcp(const uint8_t* data, size_t len, double now) {
         if (!c.cname.empty()) s.info.cname = c.cname;
     }
     for (uint32_t ssrc : c.byeSources) {
-        if (m_sources.erase(ssrc) > 0) ++m_byes;
+        auto it = m_sources.find(ssrc);
+        if (it == m_sources.end()) continue;
+        OnBYEPacket(it->second.info);
+        OnBYETimeout(it->second.info);
+        OnRemoveSource(it->second.info);
+        m_sources.erase(it);
+        ++m_byes;
     }
 }
 
 void KepRtpSession::TimeOutSources(double now) {
     for (auto it = m_sources.begin(); it != m_sources.end();) {
         if (now - it->second.lastHeard > m_params.sourceTimeoutSeconds) {
+            OnTimeout(it->second.info);
+            OnRemoveSource(it->second.info);
             it = m_sources.erase(it);
             ++m_timedOut;
         } else {
@@ -490,8 +504,18 @@ int KepRtpSession::SendRtcpLocked(bool bye, double now) {
             result = RTP_ERR_SEND;
         }
     }
+    OnSendRTCPCompoundPacket(packet.data(), packet.size());
     return result;
 }
+
+void KepRtpSession::OnRTPPacket(const RtpReceivedPacket&, double) {}
+void KepRtpSession::OnRTCPCompoundPacket(const RtcpCompound&, const uint8_t*, size_t, uint32_t, uint16_t, double) {}
+void KepRtpSession::OnNewSource(const RtpSourceInfo&) {}
+void KepRtpSession::OnRemoveSource(const RtpSourceInfo&) {}
+void KepRtpSession::OnTimeout(const RtpSourceInfo&) {}
+void KepRtpSession::OnBYEPacket(const RtpSourceInfo&) {}
+void KepRtpSession::OnBYETimeout(const RtpSourceInfo&) {}
+void KepRtpSession::OnSendRTCPCompoundPacket(const uint8_t*, size_t) {}
 
 size_t KepRtpSession::TakePackets(std::vector<RtpReceivedPacket>& out) {
     std::lock_guard<std::mutex> lock(m_mutex);
