@@ -12,6 +12,8 @@
 #include "BPMemStat.h"
 #include "KepErrorCode.h"
 #include "KepLogLine.h"
+#include "StreamParam.h"
+#include "vuz_sip_sdp.h"
 
 namespace {
 
@@ -389,4 +391,13 @@ ACE_Message_Block* CAdapterLensBase::CreateMediaHeartBeatPkt() {
     BP_MemInc(BP_MEM_ID_MAX);
     KEP_LOGLINE_DEBUG("CreateMediaHeartBeatPkt");
     return mb;
+}
+
+int CAdapterLensBase::EncodeRspSDP(const CStreamParam* pStreamParam, std::string& strSDP) {
+    strSDP.clear();
+    if (pStreamParam == nullptr) {
+        KEP_LOGLINE_NULLPTR("Point pStreamParam is null.");
+        return KEP_NULL_POINTER;
+    }
+    return CServiceSDP().EncodeSDP(pStreamParam->m_strSrcCode, pStreamParam, strSDP, true);
 }

@@ -1,7 +1,7 @@
 // Whole streams through the packetiser: ffmpeg makes an H.264 and an H.265
 // elementary stream, the test cuts them into frames with four-byte start
 // codes and sends them frame by frame over UDP to an ffmpeg that reads the
-// SDP the answer writer (or the GB/T 28181 writer) made; ffprobe then counts
+// SDP of the channel base's start-stream answer; ffprobe then counts
 // the frames ffmpeg received and reads their size.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "KepErrorCode.h"
+#include "StreamParam.h"
 #include "kep_test_util.h"
 #include "test_adapter_objects.h"
 #include "vuz_sip_sdp.h"
@@ -192,16 +193,22 @@ std::string MakeStream(const kep::test::TempDir& dir, bool hevc) {
     return kep::test::readFile(path);
 }
 
-SdpStreamFields AnswerFields(uint16_t port, bool hevc) {
-    SdpStreamFields f;
-    f.m_strServiceID = "svc";
-    f.m_nBusinessType = 1;
-    f.m_nVideoFormat = hevc ? 6 : 1;
-    f.m_nSrcRtpVideoIp = inet_addr("127.0.0.1");
-    f.m_nSrcRtpAudioIp = inet_addr("127.0.0.1");
-    f.m_nSrcRtpVideoPort = port;
-    f.m_nSrcRtpAudioPort = port + 2;
-    return f;
+// The channel base's answer to a start-stream request for the stream.
+std::string AnswerSdp(uint16_t port, bool hevc) {
+    adapter_test::TestDev dev(Info());
+    adapter_test::TestLens lens("34020000001320000001", 1, dev);
+    CStreamParam p("svc");
+    p.m_nMediaTransMode = 1;  // no gateway ports to give back
+    p.m_strSrcCode = "34020000001320000001";
+    p.m_nBusinessType = 1;
+    p.m_nVideoFormat = hevc ? 6 : 1;
+    p.m_nSrcRtpVideoIp = inet_addr("127.0.0.1");
+    p.m_nSrcRtpAudioIp = inet_addr("127.0.0.1");
+    p.m_nSrcRtpVideoPort = port;
+    p.m_nSrcRtpAudioPort = port + 2;
+    std::string sdp;
+    EXPECT_EQ(0, lens.EncodeRspSDP(&p, sdp));
+    return sdp;
 }
 
 }  // namespace
@@ -210,9 +217,7 @@ TEST(LensMediaFfmpeg, H264ThroughAnswerSdp) {
     kep::test::TempDir dir("rtp264");
     std::string es = MakeStream(dir, false);
     uint16_t port = FreeUdpPort();
-    SdpStreamFields f = AnswerFields(port, false);
-    std::string sdp;
-    ASSERT_EQ(0, CServiceSDP().EncodeSDP("34020000001320000001", &f, sdp, true));
+    std::string sdp = AnswerSdp(port, false);
     Probe p = SendThroughFfmpeg(dir, es, false, sdp, port);
     EXPECT_EQ(FRAMES, p.frames);
     EXPECT_EQ(320, p.width);
@@ -223,9 +228,7 @@ TEST(LensMediaFfmpeg, H265ThroughAnswerSdp) {
     kep::test::TempDir dir("rtp265");
     std::string es = MakeStream(dir, true);
     uint16_t port = FreeUdpPort();
-    SdpStreamFields f = AnswerFields(port, true);
-    std::string sdp;
-    ASSERT_EQ(0, CServiceSDP().EncodeSDP("34020000001320000001", &f, sdp, true));
+    std::string sdp = AnswerSdp(port, true);
     Probe p = SendThroughFfmpeg(dir, es, true, sdp, port);
     EXPECT_EQ(FRAMES, p.frames);
     EXPECT_EQ(320, p.width);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "KepErrorCode.h"
+#include "StreamParam.h"
 #include "kep_test_util.h"
 #include "test_adapter_objects.h"
 #include "vuz_sip_sdp.h"
@@ -347,4 +348,25 @@ TEST_F(LensMediaTest, PsPackVideoThenAudio) {
     md = Video(VIDEO_DEC_H264, static_cast<uint32_t>(pack.size()));
     EXPECT_EQ(1, lens.H264ToRtp(pack.data(), static_cast<int>(pack.size()), md, 0, false, false, 0, 0, true));
     EXPECT_TRUE(cap.packets.empty());
+}
+
+// The answer to a start-stream request: the RTSP-style SDP of the stream,
+// with the record's camera code.
+TEST_F(LensMediaTest, AnswerSdpOfTheStream) {
+    CStreamParam p("svc1");
+    p.m_nMediaTransMode = 1;  // redirect: the record holds no gateway ports to give back
+    p.m_strSrcCode = "34020000001320000001";
+    p.m_strSessionID = "77";
+    p.m_nBusinessType = 1;
+    p.m_nSrcRtpVideoIp = inet_addr("10.1.1.2");
+    p.m_nSrcRtpVideoPort = 20000;
+    p.m_nSrcRtpAudioPort = 20002;
+    std::string sdp = "old";
+    ASSERT_EQ(0, lens.EncodeRspSDP(&p, sdp));
+    EXPECT_EQ(0u, sdp.find("v=0\r\no=34020000001320000001 77 77 IN IP4 10.1.1.2\r\n")) << sdp;
+    EXPECT_NE(std::string::npos, sdp.find("u=rtsp://10.1.1.2:20000/svc1.sdp\r\n"));
+    EXPECT_NE(std::string::npos, sdp.find("m=video 20000 RTP/AVP 99\r\n"));
+    p.m_nSrcTransProtocol = 3;  // no video transport: the writer's failure comes back
+    EXPECT_EQ(1, lens.EncodeRspSDP(&p, sdp));
+    EXPECT_EQ(KEP_NULL_POINTER, lens.EncodeRspSDP(nullptr, sdp));
 }
