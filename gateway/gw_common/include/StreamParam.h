@@ -37,10 +37,10 @@ public:
     char m_securityKeyOfMedia[200];
     char m_securityKeyOfAudio[200];
     char m_CBCSecurityAlgorithmIV[16];
-    uint32_t m_nBusinessType;     // KEP_SERVICE_TYPE: 5 audio call, 6 audio broadcast, ...
-    uint32_t m_nRecvStreamMode;   // 1 a client ("CU"), else the media unit ("MU")
-    uint32_t m_nDstCast;          // 1 unicast, 2 multicast
-    uint32_t m_nStreamID;         // STREAM_TYPE_EX
+    uint32_t m_nBusinessType;    // KEP_SERVICE_TYPE: 5 audio call, 6 audio broadcast, ...
+    uint32_t m_nRecvStreamMode;  // 1 a client ("CU"), else the media unit ("MU")
+    uint32_t m_nDstCast;         // 1 unicast, 2 multicast
+    uint32_t m_nStreamID;        // STREAM_TYPE_EX
     uint32_t m_nVideoFormat;
     uint32_t m_nAudioFormat;
     uint32_t m_nSrcTransProtocol;  // TRANS_PROTOCOL of the gateway's side

@@ -41,8 +41,8 @@ public:
     ~CStreamTransmission() override;
 
     // Opens the queue (150 MiB water marks), reads the pacing settings and
-    // starts the thread; 0, or 1 when the queue cannot be opened or the thread
-    // cannot be started.
+    // starts the thread; 0, or 1 when the queue, the completion semaphore or
+    // the thread cannot be made. A call while the thread runs does nothing.
     int Init();
     // Stops the thread, waits for it and closes the queue (discarding what is
     // left). Nothing when the thread is not running.
@@ -97,7 +97,8 @@ public:
     int Init();
     // Stops and destroys every thread.
     void UnInit();
-    // The queue of one thread, in turn; null when there is no thread.
+    // The queue of one thread, in turn; null when there is no thread. The
+    // queue lives until UnInit: producers stop using it before that.
     ACE_Message_Queue<ACE_MT_SYNCH>* GetMediaQueue();
     size_t GetThreadNum();
 

@@ -77,7 +77,8 @@ int CSocketInfoMgr::PushSocketQueue(SOCKET_INFO* inSocketInfo) {
     ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_MutexSocketInfo);
     if (!guard.locked()) return 1;
     m_SocketQueue.push_back(inSocketInfo);
-    KEP_LOGLINE_DEBUG("SocketInfo manager after push, queue size[%lu]", static_cast<unsigned long>(m_SocketQueue.size()));
+    KEP_LOGLINE_DEBUG("SocketInfo manager after push, queue size[%lu]",
+                      static_cast<unsigned long>(m_SocketQueue.size()));
     return 0;
 }
 

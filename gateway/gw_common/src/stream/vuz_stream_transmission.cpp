@@ -189,8 +189,8 @@ int CStreamTransmission::DoSendVideoFrame(SOCKET_INFO** pSocketInfo, const char*
             return 0;
         }
         if (n == -1) {
-            KEP_LOGLINE_DEBUG("Send media over socket failed send error.Sservice id:[%s], errno: %d.", info->chServiceID,
-                              errno);
+            KEP_LOGLINE_DEBUG("Send media over socket failed send error.Sservice id:[%s], errno: %d.",
+                              info->chServiceID, errno);
             return 0;
         }
         sent += static_cast<size_t>(n);

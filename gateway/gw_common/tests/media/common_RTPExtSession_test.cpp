@@ -173,9 +173,8 @@ TEST(CommonRTPExtSession, HooksFollowPacketsReportsAndBye) {
         rx.Poll();
         return rx.Count("remove") == 1;
     }));
-    const std::vector<std::string> want = {"new 4660",  "rtp 10",        "rtp 11",     "rtp 12",
-                                           "rtcp 4660", "rtcp 4660",     "bye 4660",   "byetimeout 4660",
-                                           "remove 4660"};
+    const std::vector<std::string> want = {"new 4660",  "rtp 10",   "rtp 11",          "rtp 12",     "rtcp 4660",
+                                           "rtcp 4660", "bye 4660", "byetimeout 4660", "remove 4660"};
     EXPECT_EQ(want, rx.Events());
 
     // The hooks took nothing away from the bookkeeping.

@@ -26,8 +26,8 @@ struct SizeCase {
 };
 
 const SizeCase kSizeCases[] = {
-    {"two", "2", 2},          {"not a number", "abc", 0}, {"zero", "0", 0},
-    {"negative", "-3", 0},    {"leading digits", "7x", 7}, {"absent: 1000", nullptr, 1000},
+    {"two", "2", 2},       {"not a number", "abc", 0},  {"zero", "0", 0},
+    {"negative", "-3", 0}, {"leading digits", "7x", 7}, {"absent: 1000", nullptr, 1000},
 };
 
 TEST(SocketInfoMgr, InitMakesTheConfiguredNumberOfRecords) {
