@@ -64,8 +64,11 @@ public:
     uint32_t GetBalanceCoeff() const { return m_ulBalanceCoeff; }
     uint32_t GetSendFixedNum() const { return m_ulSendFixedNum; }
     uint32_t GetMediaSendInterval() const { return m_ulMediaSendInterval; }
-    // Messages taken off the queue and sent so far.
+    // Counts since the start: messages taken off the queue and sent, send
+    // cycles, and pauses after a burst.
     uint64_t GetSentMessages() const { return m_ulSentMessages.load(); }
+    uint64_t GetCycles() const { return m_ulCycles.load(); }
+    uint64_t GetPauses() const { return m_ulPauses.load(); }
 
 private:
     CStreamTransmission(const CStreamTransmission&) = delete;
@@ -84,6 +87,8 @@ private:
     ACE_Time_Value m_SendTimeout;             // one TCP send
     bool m_bThreadStarted;                    // controlling thread only
     std::atomic<uint64_t> m_ulSentMessages;
+    std::atomic<uint64_t> m_ulCycles;
+    std::atomic<uint64_t> m_ulPauses;
 };
 
 class CStreamTransMgr {
