@@ -41,8 +41,8 @@ public:
     ~CStreamTransmission() override;
 
     // Opens the queue (150 MiB water marks), reads the pacing settings and
-    // starts the thread; 0, or 1 when the queue cannot be opened or the thread
-    // cannot be started.
+    // starts the thread; 0, or 1 when the queue, the completion semaphore or
+    // the thread cannot be made. A call while the thread runs does nothing.
     int Init();
     // Stops the thread, waits for it and closes the queue (discarding what is
     // left). Nothing when the thread is not running.
@@ -64,8 +64,11 @@ public:
     uint32_t GetBalanceCoeff() const { return m_ulBalanceCoeff; }
     uint32_t GetSendFixedNum() const { return m_ulSendFixedNum; }
     uint32_t GetMediaSendInterval() const { return m_ulMediaSendInterval; }
-    // Messages taken off the queue and sent so far.
+    // Counts since the start: messages taken off the queue and sent, send
+    // cycles, and pauses after a burst.
     uint64_t GetSentMessages() const { return m_ulSentMessages.load(); }
+    uint64_t GetCycles() const { return m_ulCycles.load(); }
+    uint64_t GetPauses() const { return m_ulPauses.load(); }
 
 private:
     CStreamTransmission(const CStreamTransmission&) = delete;
@@ -84,6 +87,8 @@ private:
     ACE_Time_Value m_SendTimeout;             // one TCP send
     bool m_bThreadStarted;                    // controlling thread only
     std::atomic<uint64_t> m_ulSentMessages;
+    std::atomic<uint64_t> m_ulCycles;
+    std::atomic<uint64_t> m_ulPauses;
 };
 
 class CStreamTransMgr {
@@ -97,7 +102,8 @@ public:
     int Init();
     // Stops and destroys every thread.
     void UnInit();
-    // The queue of one thread, in turn; null when there is no thread.
+    // The queue of one thread, in turn; null when there is no thread. The
+    // queue lives until UnInit: producers stop using it before that.
     ACE_Message_Queue<ACE_MT_SYNCH>* GetMediaQueue();
     size_t GetThreadNum();
 

@@ -45,7 +45,9 @@ CStreamTransmission::CStreamTransmission()
       m_pStreamTransSmp(nullptr),
       m_SendTimeout(0, 2000),
       m_bThreadStarted(false),
-      m_ulSentMessages(0) {
+      m_ulSentMessages(0),
+      m_ulCycles(0),
+      m_ulPauses(0) {
     Init();
 }
 
@@ -142,7 +144,11 @@ int CStreamTransmission::svc() {
             ++handled;
             ++m_ulSentMessages;
         } while (handled < burst);
-        if (burst != 0) ACE_OS::sleep(ACE_Time_Value(0, static_cast<suseconds_t>(m_ulMediaSendInterval) * 1000));
+        if (burst != 0) {
+            ++m_ulPauses;
+            ACE_OS::sleep(ACE_Time_Value(0, static_cast<suseconds_t>(m_ulMediaSendInterval) * 1000));
+        }
+        ++m_ulCycles;
     }
     m_pStreamTransSmp->release();
     KEP_LOGLINE_INFO(kThreadTitle, "%s", "End...");

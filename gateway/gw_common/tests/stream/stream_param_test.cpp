@@ -49,76 +49,31 @@ struct ReleaseCase {
     uint32_t srcProtocol;
     uint32_t videoPort;
     uint32_t audioPort;
-    size_t udpBack;                     // ports the UDP pool gets back
-    size_t tcpBack;                     // ports the TCP pool gets back
-    std::vector<std::string> released;  // success lines expected
+    size_t udpBack;     // ports the UDP pool gets back
+    size_t tcpBack;     // ports the TCP pool gets back
+    const char* first;  // success lines expected, null for none
+    const char* second;
 };
 
+#define UDP_AUDIO "for send/receive udp rtp audio stream to "
 const ReleaseCase kReleaseCases[] = {
-    {"redirect holds no port", 1, 1, 1, 1, 40000, 40002, 0, 0, {}},
-    {"audio broadcast to the media unit: audio only",
-     0,
-     6,
-     2,
-     1,
-     40000,
-     40002,
-     1,
-     0,
-     {"Lens[cam-1] Success to release port[40002] for send/receive udp rtp audio stream to MU."}},
-    {"audio call to a client: audio only",
-     0,
-     5,
-     1,
-     2,
-     40000,
-     40002,
-     1,
-     0,
-     {"Lens[cam-1] Success to release port[40002] for send/receive udp rtp audio stream to CU."}},
-    {"TCP transport: video only, to the TCP pool",
-     0,
-     1,
-     1,
-     4,
-     40000,
-     40002,
-     0,
-     1,
-     {"Lens[cam-1] Success to release port[40000] for send/receive tcp rtp video stream to MU/CU."}},
-    {"RTP over TCP: video only, to the TCP pool",
-     0,
-     2,
-     1,
-     2,
-     40000,
-     40002,
-     0,
-     1,
-     {"Lens[cam-1] Success to release port[40000] for send/receive tcp rtp video stream to MU/CU."}},
-    {"UDP: video then audio",
-     0,
-     1,
-     2,
-     1,
-     40000,
-     40002,
-     2,
-     0,
-     {"Lens [cam-1] Success to release port[40000] for send/receive udp rtp video stream to MU/CU.",
-      "Lens [cam-1] Success to release port[40002] for send/receive udp rtp audio stream to MU/CU."}},
-    {"UDP with only a video port",
-     0,
-     1,
-     2,
-     3,
-     40000,
-     0,
-     1,
-     0,
-     {"Lens [cam-1] Success to release port[40000] for send/receive udp rtp video stream to MU/CU."}},
-    {"default record holds no port", 0, 0, 1, 1, 0, 0, 0, 0, {}},
+    {"redirect holds no port", 1, 1, 1, 1, 40000, 40002, 0, 0, nullptr, nullptr},
+    {"audio broadcast to the media unit: audio only", 0, 6, 2, 1, 40000, 40002, 1, 0,
+     "Lens[cam-1] Success to release port[40002] " UDP_AUDIO "MU.", nullptr},
+    {"audio call to a client: audio only", 0, 5, 1, 2, 40000, 40002, 1, 0,
+     "Lens[cam-1] Success to release port[40002] " UDP_AUDIO "CU.", nullptr},
+    {"TCP transport: video only, to the TCP pool", 0, 1, 1, 4, 40000, 40002, 0, 1,
+     "Lens[cam-1] Success to release port[40000] for send/receive tcp rtp video stream to MU/CU.", nullptr},
+    {"RTP over TCP: video only, to the TCP pool", 0, 2, 1, 2, 40000, 40002, 0, 1,
+     "Lens[cam-1] Success to release port[40000] for send/receive tcp rtp video stream to MU/CU.", nullptr},
+    {"UDP: video then audio", 0, 1, 2, 1, 40000, 40002, 2, 0,
+     "Lens [cam-1] Success to release port[40000] for send/receive udp rtp video stream to MU/CU.",
+     "Lens [cam-1] Success to release port[40002] " UDP_AUDIO "MU/CU."},
+    {"UDP with only a video port", 0, 1, 2, 3, 40000, 0, 1, 0,
+     "Lens [cam-1] Success to release port[40000] for send/receive udp rtp video stream to MU/CU.", nullptr},
+    {"default record holds no port", 0, 0, 1, 1, 0, 0, 0, 0, nullptr, nullptr},
 };
+#undef UDP_AUDIO
 
 TEST(StreamParam, DestructionReturnsThePortsOfTheTransport) {
     for (const ReleaseCase& c : kReleaseCases) {
@@ -137,8 +92,13 @@ TEST(StreamParam, DestructionReturnsThePortsOfTheTransport) {
         }
         EXPECT_EQ(c.udpBack, VuzPortMgr()->FreePortCount(VUZ_MEDIA_SEND_UDP));
         EXPECT_EQ(c.tcpBack, VuzPortMgr()->FreePortCount(VUZ_MEDIA_SEND_TCP));
-        EXPECT_EQ(c.released.size(), log.count("cam-1] Success to release port["));
-        for (const std::string& line : c.released) EXPECT_EQ(1u, log.count(line)) << line;
+        const size_t lines = (c.first != nullptr ? 1 : 0) + (c.second != nullptr ? 1 : 0);
+        EXPECT_EQ(lines, log.count("cam-1] Success to release port["));
+        for (const char* line : {c.first, c.second}) {
+            if (line != nullptr) {
+                EXPECT_EQ(1u, log.count(line)) << line;
+            }
+        }
         EXPECT_EQ(0u, log.count("cam-1] Failed to release port"));
         VuzPortMgr()->UnInit();
     }

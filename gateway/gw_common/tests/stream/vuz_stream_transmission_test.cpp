@@ -265,6 +265,41 @@ TEST_F(StreamTransmission, UdpPacketsLeaveInQueueOrderWithAndWithoutPacing) {
     }
 }
 
+TEST_F(StreamTransmission, PausesFollowBurstsOnlyWithADivisorAndNeverWhenIdle) {
+    struct PauseCase {
+        const char* divisor;
+        bool pauses;
+    };
+    const PauseCase cases[] = {{"0", false}, {"4", true}};
+    for (const PauseCase& c : cases) {
+        SCOPED_TRACE(c.divisor);
+        VuzConfigMgr()->SetConfValue("STREAM_SMOOTH_COEFF", c.divisor);
+        VuzConfigMgr()->SetConfValue("MEDIA_SEND_INTERVAL", "1");
+        CStreamTransmission sender;
+        UdpReceiver rx;
+        std::unique_ptr<Record> r = Record::Udp(true, rx.Port());
+        for (int i = 0; i < 40; ++i) ASSERT_NE(-1, sender.GetQueue()->enqueue_tail(Message({{&r->info, Packet(i)}})));
+        for (int i = 0; i < 40; ++i) ASSERT_EQ(Packet(i), rx.Recv());
+        ASSERT_TRUE(waitFor([&] { return sender.GetSentMessages() == 40; }));
+        // Let the cycle of the last message end.
+        const uint64_t after = sender.GetCycles();
+        ASSERT_TRUE(waitFor([&] { return sender.GetCycles() >= after + 2; }));
+        const uint64_t pauses = sender.GetPauses();
+        if (c.pauses) {
+            EXPECT_GE(pauses, 1u);
+            EXPECT_LE(pauses, 40u);  // each pause follows a burst of one message or more
+        } else {
+            EXPECT_EQ(0u, pauses);
+            EXPECT_GE(sender.GetCycles(), 40u);  // one message per cycle
+        }
+        // Idle cycles wait on the empty queue and do not pause.
+        const uint64_t idle = sender.GetCycles();
+        ASSERT_TRUE(waitFor([&] { return sender.GetCycles() >= idle + 3; }));
+        EXPECT_EQ(pauses, sender.GetPauses());
+    }
+    EXPECT_TRUE(AllBlocksBack());
+}
+
 TEST_F(StreamTransmission, TcpPacketsArriveWholeAndInOrder) {
     VuzConfigMgr()->SetConfValue("TRANSMISSION_THREAD_NUM", "2");
     VuzConfigMgr()->SetConfValue("STREAM_SMOOTH_COEFF", "2");
