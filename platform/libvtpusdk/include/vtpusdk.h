@@ -1,0 +1,200 @@
+// libvtpusdk: the device SDK for the product line's own devices (cameras and
+// recorders). It speaks the device protocol described in PROTOCOL.md.
+//
+// Results: every KEP_PU_* function returns non-zero on success and 0 on
+// failure, except KEP_PU_JsonConfig_Option and KEP_PU_PlatformTaskAccept
+// (success is exactly 1) and KEP_PU_AI_SetOption (success is 0, otherwise an
+// error number). KEP_PU_Login returns the new handle, 0 on failure. After a
+// failure KEP_PU_GetLastError gives the error number of the calling thread.
+//
+// Threads: every function may be called from any thread. The event and alarm
+// callbacks run on the library's own threads (one reader thread per device
+// link, one accept thread per registration port); they must copy what they
+// need and must not call KEP_PU_Cleanup.
+#pragma once
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef uint64_t ULONG;
+typedef int64_t LONG;
+typedef int32_t BOOL;
+typedef char CHAR;
+typedef uint16_t USHORT;
+
+// Error numbers (KEP_PU_GetLastError).
+typedef enum {
+    PU_ERROR_CODE_NOERROR = 0,
+    PU_ERROR_CODE_USER_PASSWORD = 2,  // wrong user name or password
+    PU_ERROR_CODE_PARAM = 3,          // a bad argument
+    PU_ERROR_CODE_NOT_INIT = 4,       // KEP_PU_InitEx not called
+    PU_ERROR_CODE_INVALID_HANDLE = 5, // no such login handle or identify id
+    PU_ERROR_CODE_PROTOCOL = 6,       // the peer broke the protocol
+    PU_ERROR_CODE_TIMEOUT = 7,        // no answer in time
+    PU_ERROR_CODE_CONNECT = 8,        // the device cannot be reached
+    PU_ERROR_CODE_TLS = 9,            // TLS set-up or peer check failed
+    PU_ERROR_CODE_UNSUPPORT_ERROR = 10003,
+    PU_ERROR_CODE_SET_FAILED = 10004,
+    PU_ERROR_CODE_GET_FAILED = 10005,
+    PU_ERROR_CODE_INVALID_CHANNEL = 10006,
+    PU_ERROR_CODE_NO_DISK = 10013,
+    PU_ERROR_CODE_USER_LOCKED = 10108,
+    PU_ERROR_CODE_NOT_SUPPORT_ABILITY = 10114,
+} ERROR_CODE;
+
+typedef enum { PU_AUTOLOGIN_MODE = 0, PU_MANUALLOGIN_MODE = 1 } PU_LINK_MODE;
+
+#pragma pack(push, 1)
+
+typedef struct {
+    CHAR szCACertFilePath[512];
+    CHAR szKeyFilePath[512];
+    CHAR szCertFilePath[512];
+    CHAR szKeyPasswd[68];
+    CHAR cForbidRSA;
+    CHAR szReserve[31];
+} PU_CERT_FILE_PATH_PARA;
+
+typedef enum { PU_ERROR_CODE_REGISTER_REDIRECT = 20 } PU_REGISTER_CODE_E;
+
+typedef struct {
+    int32_t enErrorCode;  // PU_ERROR_CODE_NOERROR or PU_ERROR_CODE_REGISTER_REDIRECT
+    CHAR szRedirectIp[16];
+    ULONG ulRedirectPort;
+    CHAR szReserved[32];
+} PU_DEVICE_REGISTER_RSP;
+
+typedef enum { PU_CONNECT_TYPE_PASSWORD = 0, PU_CONNECT_TYPE_PASSWORD_SSL = 1 } PU_CONNECT_TYPE_E;
+
+typedef struct {
+    BOOL bEnable;
+    int32_t enSdkPlatformMode;
+    CHAR szDeviceId[32];
+    CHAR szPlatformIp[16];
+    ULONG szPlatformPort;
+    CHAR szBackupPlatformIp[16];
+    ULONG szBackupPlatformPort;
+    int32_t enConnectType;
+    ULONG ulMeshIndex;
+    CHAR szReserve[20];
+} PU_PLATFORM_SDK_PARA;
+
+typedef enum {
+    PU_EVENT_TYPE_CONNCET = 1,
+    PU_EVENT_TYPE_REGISTER = 2,
+    PU_EVENT_TYPE_NOT_REGISTER = 3,
+    PU_EVENT_TYPE_UNREGISTER = 4,
+    PU_EVENT_TYPE_DISCONNECT = 5,
+    PU_EVENT_TYPE_SEND_RECV_ERROR = 6,
+    PU_EVENT_TYPE_KEEPLIVE_FAIL = 7,
+} PU_EVENT_TYPE_E;
+
+typedef struct {
+    int32_t enEventType;
+    ULONG ulIdentifyID;  // login handle or identify id of the link
+    ULONG ulChannelId;
+} PU_EVENT_COMMON;
+
+typedef struct {
+    PU_EVENT_COMMON stPuEventCommon;
+    CHAR szDeviceIP[16];
+    ULONG ulDevicePort;
+    CHAR szDeviceFac[12];
+    CHAR szDeviceID[34];
+    CHAR szDeviceType[32];
+    CHAR szReserved[32];
+} PU_CONNECT_STATUS;
+
+typedef struct {
+    PU_EVENT_COMMON stPuEventCommon;
+    CHAR szDeviceId[30];
+    CHAR szDeviceIp[16];
+    CHAR szDeviceType[32];
+    ULONG ulListenPort;
+    CHAR szReserved[24];
+} PU_EVENT_REGISTER;
+
+// The record every event callback receives (members share the common head).
+typedef union {
+    PU_EVENT_COMMON stPuEventCommon;
+    PU_CONNECT_STATUS stConnectStatus;
+    PU_EVENT_REGISTER stRegister;
+    CHAR szBody[1524];
+} PU_EVENT_NOTIFY_BODY;
+
+typedef struct {
+    CHAR szYear[5];
+    CHAR szMonth[3];
+    CHAR szDay[3];
+    CHAR szHour[3];
+    CHAR szMinute[3];
+    CHAR szSecond[3];
+} PU_TIME_S;
+
+typedef enum { PU_ALARM_ACTION_MOVE = 1, PU_ALARM_ACTION_HAPPEN = 2 } PU_ALARM_ACTION_E;
+
+typedef struct {
+    ULONG ulDeviceId;  // channel number within the device
+    int32_t enAlarmType;
+    PU_TIME_S stTime;
+    int32_t enAction;
+    ULONG ulAlarmId;
+    ULONG ulAlarmAreaId;
+    CHAR szReserve[24];
+} PU_ALARM_REPORT;
+
+#pragma pack(pop)
+
+typedef LONG (*pfGetEventInfoCallBack)(void* pEvent);
+typedef LONG (*pfGetAlarmInfoCallBack)(PU_ALARM_REPORT* pstAlarmReport, void* pUsrData);
+
+// Life cycle. InitEx: link mode, the local server address, a flag that
+// allows connect type 0 (password without TLS; 0: TLS only), a reserved
+// value, and the TLS files. TLS needs the CA file; the key and certificate
+// are presented to devices that ask for a client certificate.
+BOOL KEP_PU_InitEx(int32_t enLinkMode, const CHAR* szServerIp, ULONG ulAllowPlain, ULONG ulReserved,
+                   const PU_CERT_FILE_PATH_PARA* pstCertPara);
+BOOL KEP_PU_Cleanup(void);
+BOOL KEP_PU_SetValidLocalIp(const CHAR* szLocalIp);
+// Log level, folder (created when missing), number of files, bytes per file.
+BOOL KEP_PU_WriteLogToFile(ULONG ulLevel, const CHAR* szFolder, ULONG ulFileCount, ULONG ulFileSize);
+BOOL KEP_PU_EventStatesCallBack(pfGetEventInfoCallBack pfCallBack);
+BOOL KEP_PU_GetVersion(ULONG* pulVersion);
+ULONG KEP_PU_GetLastError(void);
+// A text owned by the library for an error number (never null).
+const CHAR* KEP_PU_GetErrorMsg(ULONG ulErrorNo);
+
+// Log-in by address: the new handle, 0 on failure.
+ULONG KEP_PU_Login(const CHAR* szIp, ULONG ulPort, const CHAR* szUserName, const CHAR* szPassword);
+// Log-in over the link of a registered device (its identify id); on success
+// the identify id is the login handle.
+BOOL KEP_PU_LoginByID(ULONG ulIdentifyID, const CHAR* szUserName, const CHAR* szPassword);
+BOOL KEP_PU_Logout(ULONG ulHandle);
+
+// Device registrations: the plain port (used only when InitEx allowed plain
+// links) and the TLS port on the given address; 0 for a port leaves it shut.
+BOOL KEP_PU_StartAcceptRegister(const CHAR* szIp, ULONG ulPort, ULONG ulTlsPort);
+BOOL KEP_PU_StopAcceptRegister(void);
+BOOL KEP_PU_ResponseDeviceRegister(ULONG ulIdentifyID, const PU_DEVICE_REGISTER_RSP* pstRsp);
+
+BOOL KEP_PU_AlarmInfoStatesCallBack(ULONG ulHandle, pfGetAlarmInfoCallBack pfCallBack, void* pUsrData);
+// Returns 1 on success.
+BOOL KEP_PU_GetSDKPlatformPara(ULONG ulHandle, PU_PLATFORM_SDK_PARA* pstPara);
+BOOL KEP_PU_Reboot(ULONG ulHandle);
+BOOL KEP_PU_GuardAlarm(ULONG ulHandle, BOOL bGuard);
+
+// JSON configuration: the answer lands in pOutBuf (ulOutSize bytes) and its
+// length in *pulRealSize; 1 on success.
+LONG KEP_PU_JsonConfig_Option(ULONG ulHandle, const CHAR* szJsonIn, CHAR* pOutBuf, ULONG ulOutSize,
+                              ULONG* pulRealSize);
+// 1 on success.
+LONG KEP_PU_PlatformTaskAccept(ULONG ulHandle, const CHAR* szJson);
+// 0 on success, otherwise an error number.
+LONG KEP_PU_AI_SetOption(ULONG ulHandle, ULONG ulLevel, const CHAR* szName, const void* pRecord, ULONG ulLength);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,195 @@
+#include "VtSimDevice.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <ctime>
+
+#include "VtAuth.h"
+
+namespace vtsim {
+
+using vtproto::VtFrame;
+using vtproto::VtFrameType;
+
+VtSimDevice::VtSimDevice(const VtSimConfig& config) : m_config(config) {}
+
+VtSimDevice::~VtSimDevice() { Stop(); }
+
+bool VtSimDevice::Start(std::string& err) {
+    if (!m_config.certFile.empty()) {
+        m_tls = vtproto::VtTlsContext::MakeServer(m_config.certFile, m_config.keyFile, m_config.keyPassword,
+                                                  m_config.clientCaFile, err);
+        if (!m_tls) return false;
+    }
+    m_listenFd = vtproto::VtListen(m_config.listenIp, m_config.port, m_port);
+    if (m_listenFd < 0) {
+        err = "listen failed";
+        return false;
+    }
+    m_acceptThread = std::thread(&VtSimDevice::AcceptLoop, this);
+    return true;
+}
+
+void VtSimDevice::Stop() {
+    if (m_stop.exchange(true)) return;
+    if (m_listenFd >= 0) shutdown(m_listenFd, SHUT_RDWR);
+    if (m_acceptThread.joinable()) m_acceptThread.join();
+    if (m_listenFd >= 0) close(m_listenFd);
+    m_listenFd = -1;
+    DropAll();
+}
+
+void VtSimDevice::DropAll() {
+    std::list<std::unique_ptr<Link>> links;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        links.swap(m_links);
+    }
+    for (auto& l : links) l->link->Shutdown();
+    for (auto& l : links) {
+        if (l->thread.joinable()) l->thread.join();
+    }
+}
+
+void VtSimDevice::AcceptLoop() {
+    while (!m_stop.load()) {
+        struct pollfd p = {m_listenFd, POLLIN, 0};
+        if (poll(&p, 1, 200) <= 0) continue;
+        int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        std::string err;
+        std::unique_ptr<vtproto::VtLink> link = vtproto::VtLink::Adopt(fd, m_tls.get(), 3000, err);
+        if (!link) continue;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_links.emplace_back(new Link());
+        Link* l = m_links.back().get();
+        l->link = std::move(link);
+        l->thread = std::thread(&VtSimDevice::Serve, this, l);
+    }
+}
+
+int VtSimDevice::RegisterOnce(std::string& redirect) {
+    std::string err;
+    std::unique_ptr<vtproto::VtTlsContext> tls;
+    if (!m_config.registerCaFile.empty()) {
+        tls = vtproto::VtTlsContext::MakeClient(m_config.registerCaFile, "", "", "", err);
+        if (!tls) return -1;
+    }
+    std::unique_ptr<vtproto::VtLink> link =
+        vtproto::VtLink::Connect(m_config.registerIp, m_config.registerPort, tls.get(), 3000, err);
+    if (!link) return -1;
+    VtFrame reg;
+    reg.type = VtFrameType::Register;
+    reg.fields["device_id"] = m_config.deviceId;
+    reg.fields["device_type"] = m_config.deviceType;
+    reg.fields["listen_port"] = std::to_string(m_port);
+    if (!link->Send(reg)) return -1;
+    VtFrame answer;
+    if (link->Recv(answer, 10000) != vtproto::kVtLinkOk || answer.type != VtFrameType::RegisterAnswer) return -1;
+    int code = static_cast<int>(answer.GetU64("code", 999));
+    if (code != 0) {
+        redirect = answer.Get("redirect_ip") + ":" + answer.Get("redirect_port");
+        return code;
+    }
+    // Accepted: the gateway logs in over this link.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_links.emplace_back(new Link());
+    Link* l = m_links.back().get();
+    l->link = std::move(link);
+    l->thread = std::thread(&VtSimDevice::Serve, this, l);
+    return 0;
+}
+
+int VtSimDevice::PushAlarm(uint64_t channel, uint64_t type, uint64_t action) {
+    VtFrame ev;
+    ev.type = VtFrameType::Event;
+    ev.fields["kind"] = "alarm";
+    ev.fields["channel"] = std::to_string(channel);
+    ev.fields["type"] = std::to_string(type);
+    ev.fields["action"] = std::to_string(action);
+    static std::atomic<uint64_t> alarmId{1};
+    ev.fields["alarm_id"] = std::to_string(alarmId.fetch_add(1));
+    time_t now = time(nullptr);
+    struct tm tmv;
+    gmtime_r(&now, &tmv);
+    char text[16];
+    strftime(text, sizeof(text), "%Y%m%d%H%M%S", &tmv);
+    ev.fields["time"] = text;
+    int reached = 0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto& l : m_links) {
+        if (l->loggedIn && l->link->Send(ev)) ++reached;
+    }
+    return reached;
+}
+
+void VtSimDevice::Serve(Link* l) {
+    std::string nonce;
+    std::string user;
+    for (;;) {
+        VtFrame in;
+        if (l->link->Recv(in, -1) != vtproto::kVtLinkOk) break;
+        VtFrame out;
+        out.seq = in.seq;
+        out.type = VtFrameType::Answer;
+        if (in.type == VtFrameType::Bye) break;
+        if (in.type == VtFrameType::Hello) {
+            user = in.Get("user");
+            nonce = vtproto::MakeNonce();
+            out.type = VtFrameType::Challenge;
+            out.fields["nonce"] = nonce;
+        } else if (in.type == VtFrameType::Auth) {
+            std::string expected = vtproto::AuthProof(nonce, user, m_config.password);
+            nonce.clear();  // one proof per challenge
+            if (m_config.loginError != 0) {
+                out.fields["err"] = std::to_string(m_config.loginError);
+            } else if (user != m_config.user || !vtproto::ProofMatches(expected, in.Get("proof"))) {
+                out.fields["err"] = "2";
+            } else {
+                out.fields["err"] = "0";
+                out.fields["device_id"] = m_config.deviceId;
+                out.fields["model"] = m_config.model;
+                out.fields["channels"] = std::to_string(m_config.channels);
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (!l->loggedIn) ++m_loggedIn;
+                l->loggedIn = true;
+            }
+        } else if (in.type == VtFrameType::Request) {
+            bool loggedIn;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                loggedIn = l->loggedIn;
+            }
+            std::string op = in.Get("op");
+            if (!loggedIn) {
+                out.fields["err"] = "5";
+            } else if (op == "get_platform") {
+                out.fields["err"] = "0";
+                out.fields["enable"] = "1";
+                out.fields["device_id"] = m_config.deviceId;
+                out.fields["platform_ip"] = m_config.platformIp;
+                out.fields["backup_ip"] = m_config.backupIp;
+                out.fields["platform_port"] = "5062";
+                out.fields["connect_type"] = "1";
+            } else if (op == "reboot" || op == "guard" || op == "task" || op == "ai_option") {
+                out.fields["err"] = "0";
+            } else if (op == "json") {
+                out.fields["err"] = "0";
+                out.fields["json"] = in.Get("json");
+            } else {
+                out.fields["err"] = "10003";
+            }
+        } else {
+            break;  // a frame a device never accepts
+        }
+        if (!l->link->Send(out)) break;
+    }
+    l->link->Shutdown();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (l->loggedIn) --m_loggedIn;
+    l->loggedIn = false;
+}
+
+}  // namespace vtsim

@@ -1,0 +1,74 @@
+// VtSimDevice: a simulated camera or recorder speaking the device protocol,
+// used by the tests of the SDK and of the adapter (program vtsdk_sim).
+//
+// Threads: one accept thread, one thread per link. PushAlarm, DropAll and
+// Stop may be called from any thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "VtLink.h"
+
+namespace vtsim {
+
+struct VtSimConfig {
+    std::string listenIp = "127.0.0.1";
+    uint16_t port = 0;
+    std::string certFile, keyFile, keyPassword, clientCaFile;  // TLS when certFile is set
+    std::string user = "admin";
+    std::string password;
+    std::string deviceId = "SIM0000001";
+    std::string deviceType = "IPC";
+    std::string model = "VT-SIM";
+    unsigned channels = 1;
+    uint64_t loginError = 0;  // non-zero: every log-in is refused with this error
+    std::string platformIp, backupIp;
+    // Active registration: gateway address and port; empty for none.
+    std::string registerIp;
+    uint16_t registerPort = 0;
+    std::string registerCaFile;  // TLS to the gateway when set
+};
+
+class VtSimDevice {
+public:
+    explicit VtSimDevice(const VtSimConfig& config);
+    ~VtSimDevice();
+    // Starts listening (and registering, when configured); false on failure.
+    bool Start(std::string& err);
+    uint16_t Port() const { return m_port; }
+    // Sends one alarm to every logged-in link; the number of links reached.
+    int PushAlarm(uint64_t channel, uint64_t type, uint64_t action);
+    // Closes every link at once (a device restart as the gateway sees it).
+    void DropAll();
+    // Registers once to the configured gateway; the answer code, or -1.
+    int RegisterOnce(std::string& redirect);
+    void Stop();
+    int LoggedIn() const { return m_loggedIn.load(); }
+
+private:
+    struct Link {
+        std::unique_ptr<vtproto::VtLink> link;
+        bool loggedIn = false;
+        std::thread thread;
+    };
+    void AcceptLoop();
+    void Serve(Link* link);
+
+    VtSimConfig m_config;
+    std::unique_ptr<vtproto::VtTlsContext> m_tls;
+    int m_listenFd = -1;
+    uint16_t m_port = 0;
+    std::thread m_acceptThread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_loggedIn{0};
+    std::mutex m_mutex;
+    std::list<std::unique_ptr<Link>> m_links;  // guarded by m_mutex
+};
+
+}  // namespace vtsim
