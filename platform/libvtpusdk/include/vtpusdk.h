@@ -28,14 +28,14 @@ typedef uint16_t USHORT;
 // Error numbers (KEP_PU_GetLastError).
 typedef enum {
     PU_ERROR_CODE_NOERROR = 0,
-    PU_ERROR_CODE_USER_PASSWORD = 2,  // wrong user name or password
-    PU_ERROR_CODE_PARAM = 3,          // a bad argument
-    PU_ERROR_CODE_NOT_INIT = 4,       // KEP_PU_InitEx not called
-    PU_ERROR_CODE_INVALID_HANDLE = 5, // no such login handle or identify id
-    PU_ERROR_CODE_PROTOCOL = 6,       // the peer broke the protocol
-    PU_ERROR_CODE_TIMEOUT = 7,        // no answer in time
-    PU_ERROR_CODE_CONNECT = 8,        // the device cannot be reached
-    PU_ERROR_CODE_TLS = 9,            // TLS set-up or peer check failed
+    PU_ERROR_CODE_USER_PASSWORD = 2,   // wrong user name or password
+    PU_ERROR_CODE_PARAM = 3,           // a bad argument
+    PU_ERROR_CODE_NOT_INIT = 4,        // KEP_PU_InitEx not called
+    PU_ERROR_CODE_INVALID_HANDLE = 5,  // no such login handle or identify id
+    PU_ERROR_CODE_PROTOCOL = 6,        // the peer broke the protocol
+    PU_ERROR_CODE_TIMEOUT = 7,         // no answer in time
+    PU_ERROR_CODE_CONNECT = 8,         // the device cannot be reached
+    PU_ERROR_CODE_TLS = 9,             // TLS set-up or peer check failed
     PU_ERROR_CODE_UNSUPPORT_ERROR = 10003,
     PU_ERROR_CODE_SET_FAILED = 10004,
     PU_ERROR_CODE_GET_FAILED = 10005,
@@ -146,6 +146,12 @@ typedef struct {
     CHAR szReserve[24];
 } PU_ALARM_REPORT;
 
+typedef struct {
+    ULONG ulDeviceId;  // 0: the device as a whole
+    ULONG ulState;     // 0 arm, 1 disarm
+    CHAR szReserve[32];
+} PU_GUARD_PARA;
+
 #pragma pack(pop)
 
 typedef LONG (*pfGetEventInfoCallBack)(void* pEvent);
@@ -184,12 +190,11 @@ BOOL KEP_PU_AlarmInfoStatesCallBack(ULONG ulHandle, pfGetAlarmInfoCallBack pfCal
 // Returns 1 on success.
 BOOL KEP_PU_GetSDKPlatformPara(ULONG ulHandle, PU_PLATFORM_SDK_PARA* pstPara);
 BOOL KEP_PU_Reboot(ULONG ulHandle);
-BOOL KEP_PU_GuardAlarm(ULONG ulHandle, BOOL bGuard);
+BOOL KEP_PU_GuardAlarm(ULONG ulHandle, const PU_GUARD_PARA* pstGuard);
 
 // JSON configuration: the answer lands in pOutBuf (ulOutSize bytes) and its
 // length in *pulRealSize; 1 on success.
-LONG KEP_PU_JsonConfig_Option(ULONG ulHandle, const CHAR* szJsonIn, CHAR* pOutBuf, ULONG ulOutSize,
-                              ULONG* pulRealSize);
+LONG KEP_PU_JsonConfig_Option(ULONG ulHandle, const CHAR* szJsonIn, CHAR* pOutBuf, ULONG ulOutSize, ULONG* pulRealSize);
 // 1 on success.
 LONG KEP_PU_PlatformTaskAccept(ULONG ulHandle, const CHAR* szJson);
 // 0 on success, otherwise an error number.

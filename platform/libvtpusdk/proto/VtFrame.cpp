@@ -17,9 +17,13 @@ bool ValidKey(const std::string& key) {
     return true;
 }
 
-bool ValidValue(const std::string& value) { return value.find('\n') == std::string::npos && value.find('\0') == std::string::npos; }
+bool ValidValue(const std::string& value) {
+    return value.find('\n') == std::string::npos && value.find('\0') == std::string::npos;
+}
 
-bool KnownType(uint8_t type) { return type >= static_cast<uint8_t>(VtFrameType::Hello) && type <= static_cast<uint8_t>(VtFrameType::Bye); }
+bool KnownType(uint8_t type) {
+    return type >= static_cast<uint8_t>(VtFrameType::Hello) && type <= static_cast<uint8_t>(VtFrameType::Bye);
+}
 
 }  // namespace
 

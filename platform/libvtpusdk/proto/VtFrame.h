@@ -25,15 +25,15 @@ enum : uint32_t {
 };
 
 enum class VtFrameType : uint8_t {
-    Hello = 1,      // client -> device: user
-    Challenge = 2,  // device -> client: nonce, realm
-    Auth = 3,       // client -> device: user, proof
-    Request = 4,    // client -> device: op, fields of the op
-    Answer = 5,     // device -> client: same seq as the request; err (0 success)
-    Event = 6,      // device -> client: pushed event (kind, fields)
-    Register = 7,   // device -> gateway on the registration port: device_id, ...
+    Hello = 1,           // client -> device: user
+    Challenge = 2,       // device -> client: nonce, realm
+    Auth = 3,            // client -> device: user, proof
+    Request = 4,         // client -> device: op, fields of the op
+    Answer = 5,          // device -> client: same seq as the request; err (0 success)
+    Event = 6,           // device -> client: pushed event (kind, fields)
+    Register = 7,        // device -> gateway on the registration port: device_id, ...
     RegisterAnswer = 8,  // gateway -> device: code, redirect_ip, redirect_port
-    Bye = 9,        // either side: the link is closed on purpose
+    Bye = 9,             // either side: the link is closed on purpose
 };
 
 struct VtFrame {

@@ -35,8 +35,8 @@ int PasswordCallback(char* buf, int size, int, void* user) {
     return static_cast<int>(pw->size());
 }
 
-bool LoadIdentity(SSL_CTX* ctx, const std::string& certFile, const std::string& keyFile,
-                  const std::string& keyPassword, std::string& err) {
+bool LoadIdentity(SSL_CTX* ctx, const std::string& certFile, const std::string& keyFile, const std::string& keyPassword,
+                  std::string& err) {
     std::string pw = keyPassword;
     SSL_CTX_set_default_passwd_cb(ctx, PasswordCallback);
     SSL_CTX_set_default_passwd_cb_userdata(ctx, &pw);
@@ -121,7 +121,8 @@ std::unique_ptr<VtTlsContext> VtTlsContext::MakeClient(const std::string& caFile
         return nullptr;
     }
     SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
-    if (!certFile.empty() && !keyFile.empty() && !LoadIdentity(ctx, certFile, keyFile, keyPassword, err)) return nullptr;
+    if (!certFile.empty() && !keyFile.empty() && !LoadIdentity(ctx, certFile, keyFile, keyPassword, err))
+        return nullptr;
     return out;
 }
 

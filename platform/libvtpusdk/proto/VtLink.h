@@ -52,8 +52,8 @@ public:
     ~VtLink();
     // Connects to ip:port within timeoutMs; with tls non-null runs the TLS
     // handshake as client. Null on failure (err set).
-    static std::unique_ptr<VtLink> Connect(const std::string& ip, uint16_t port, const VtTlsContext* tls,
-                                           int timeoutMs, std::string& err);
+    static std::unique_ptr<VtLink> Connect(const std::string& ip, uint16_t port, const VtTlsContext* tls, int timeoutMs,
+                                           std::string& err);
     // Takes over an accepted socket (closed on failure) and, with tls non-null,
     // runs the server handshake within timeoutMs.
     static std::unique_ptr<VtLink> Adopt(int fd, const VtTlsContext* tls, int timeoutMs, std::string& err);

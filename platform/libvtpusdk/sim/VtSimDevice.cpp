@@ -163,8 +163,14 @@ void VtSimDevice::Serve(Link* l) {
                 loggedIn = l->loggedIn;
             }
             std::string op = in.Get("op");
+            auto failing = m_config.opErrors.find(op);
             if (!loggedIn) {
                 out.fields["err"] = "5";
+            } else if (failing != m_config.opErrors.end()) {
+                out.fields["err"] = std::to_string(failing->second);
+            } else if (op == "guard") {
+                m_guardState = static_cast<int>(in.GetU64("state", 9));
+                out.fields["err"] = "0";
             } else if (op == "get_platform") {
                 out.fields["err"] = "0";
                 out.fields["enable"] = "1";
@@ -173,7 +179,7 @@ void VtSimDevice::Serve(Link* l) {
                 out.fields["backup_ip"] = m_config.backupIp;
                 out.fields["platform_port"] = "5062";
                 out.fields["connect_type"] = "1";
-            } else if (op == "reboot" || op == "guard" || op == "task" || op == "ai_option") {
+            } else if (op == "reboot" || op == "task" || op == "ai_option") {
                 out.fields["err"] = "0";
             } else if (op == "json") {
                 out.fields["err"] = "0";

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,7 +28,8 @@ struct VtSimConfig {
     std::string deviceType = "IPC";
     std::string model = "VT-SIM";
     unsigned channels = 1;
-    uint64_t loginError = 0;  // non-zero: every log-in is refused with this error
+    uint64_t loginError = 0;                   // non-zero: every log-in is refused with this error
+    std::map<std::string, uint64_t> opErrors;  // op -> error number the device answers
     std::string platformIp, backupIp;
     // Active registration: gateway address and port; empty for none.
     std::string registerIp;
@@ -50,6 +52,8 @@ public:
     int RegisterOnce(std::string& redirect);
     void Stop();
     int LoggedIn() const { return m_loggedIn.load(); }
+    // The last guard state a client set (0 armed, 1 disarmed), -1 before any.
+    int GuardState() const { return m_guardState.load(); }
 
 private:
     struct Link {
@@ -67,6 +71,7 @@ private:
     std::thread m_acceptThread;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_loggedIn{0};
+    std::atomic<int> m_guardState{-1};
     std::mutex m_mutex;
     std::list<std::unique_ptr<Link>> m_links;  // guarded by m_mutex
 };

@@ -28,27 +28,43 @@ bool ParseArgs(int argc, char** argv, vtsim::VtSimConfig& c) {
         std::string a = argv[i];
         if (i + 1 >= argc) return false;
         std::string v = argv[++i];
-        if (a == "--listen") c.listenIp = v;
-        else if (a == "--port") c.port = static_cast<uint16_t>(atoi(v.c_str()));
-        else if (a == "--cert") c.certFile = v;
-        else if (a == "--key") c.keyFile = v;
-        else if (a == "--key-pass") c.keyPassword = v;
-        else if (a == "--client-ca") c.clientCaFile = v;
-        else if (a == "--user") c.user = v;
-        else if (a == "--password") c.password = v;
-        else if (a == "--device-id") c.deviceId = v;
-        else if (a == "--type") c.deviceType = v;
-        else if (a == "--channels") c.channels = static_cast<unsigned>(atoi(v.c_str()));
-        else if (a == "--login-error") c.loginError = strtoull(v.c_str(), nullptr, 10);
-        else if (a == "--platform-ip") c.platformIp = v;
-        else if (a == "--backup-ip") c.backupIp = v;
-        else if (a == "--register-ca") c.registerCaFile = v;
+        if (a == "--listen")
+            c.listenIp = v;
+        else if (a == "--port")
+            c.port = static_cast<uint16_t>(atoi(v.c_str()));
+        else if (a == "--cert")
+            c.certFile = v;
+        else if (a == "--key")
+            c.keyFile = v;
+        else if (a == "--key-pass")
+            c.keyPassword = v;
+        else if (a == "--client-ca")
+            c.clientCaFile = v;
+        else if (a == "--user")
+            c.user = v;
+        else if (a == "--password")
+            c.password = v;
+        else if (a == "--device-id")
+            c.deviceId = v;
+        else if (a == "--type")
+            c.deviceType = v;
+        else if (a == "--channels")
+            c.channels = static_cast<unsigned>(atoi(v.c_str()));
+        else if (a == "--login-error")
+            c.loginError = strtoull(v.c_str(), nullptr, 10);
+        else if (a == "--platform-ip")
+            c.platformIp = v;
+        else if (a == "--backup-ip")
+            c.backupIp = v;
+        else if (a == "--register-ca")
+            c.registerCaFile = v;
         else if (a == "--register") {
             size_t colon = v.rfind(':');
             if (colon == std::string::npos) return false;
             c.registerIp = v.substr(0, colon);
             c.registerPort = static_cast<uint16_t>(atoi(v.c_str() + colon + 1));
-        } else return false;
+        } else
+            return false;
     }
     return !c.password.empty();
 }

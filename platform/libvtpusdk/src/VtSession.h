@@ -47,8 +47,8 @@ public:
     const std::string& PeerIp() const { return m_link->PeerIp(); }
     uint16_t PeerPort() const { return m_link->PeerPort(); }
     // Registered devices: whether the registration was answered with 0.
-    bool accepted = false;   // guarded by the SDK's registry mutex
-    bool loggedIn = false;   // guarded by the SDK's registry mutex
+    bool accepted = false;  // guarded by the SDK's registry mutex
+    bool loggedIn = false;  // guarded by the SDK's registry mutex
 
 private:
     void ReadLoop();
@@ -60,12 +60,12 @@ private:
     std::thread m_reader;
     std::mutex m_mutex;
     std::condition_variable m_cond;
-    std::map<uint32_t, vtproto::VtFrame> m_answers;  // guarded by m_mutex
-    uint32_t m_nextSeq = 1;                           // guarded by m_mutex
-    bool m_gone = false;                              // guarded by m_mutex
-    bool m_closing = false;                           // guarded by m_mutex
-    pfGetAlarmInfoCallBack m_alarmCallback = nullptr; // guarded by m_mutex
-    void* m_alarmUser = nullptr;                      // guarded by m_mutex
+    std::map<uint32_t, vtproto::VtFrame> m_answers;    // guarded by m_mutex
+    uint32_t m_nextSeq = 1;                            // guarded by m_mutex
+    bool m_gone = false;                               // guarded by m_mutex
+    bool m_closing = false;                            // guarded by m_mutex
+    pfGetAlarmInfoCallBack m_alarmCallback = nullptr;  // guarded by m_mutex
+    void* m_alarmUser = nullptr;                       // guarded by m_mutex
 };
 
 }  // namespace vtsdk

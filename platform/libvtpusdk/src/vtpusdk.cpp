@@ -55,15 +55,15 @@ BOOL Fail(ULONG error) {
 class SdkState {
 public:
     std::mutex mutex;
-    bool inited = false;                                    // guarded by mutex
-    bool allowPlain = false;                                // guarded by mutex
-    std::string serverIp;                                   // guarded by mutex
-    std::shared_ptr<vtproto::VtTlsContext> clientTls;       // guarded by mutex
-    std::shared_ptr<vtproto::VtTlsContext> serverTls;       // guarded by mutex (null when no identity)
-    std::map<ULONG, std::shared_ptr<VtSession>> sessions;   // guarded by mutex
+    bool inited = false;                                   // guarded by mutex
+    bool allowPlain = false;                               // guarded by mutex
+    std::string serverIp;                                  // guarded by mutex
+    std::shared_ptr<vtproto::VtTlsContext> clientTls;      // guarded by mutex
+    std::shared_ptr<vtproto::VtTlsContext> serverTls;      // guarded by mutex (null when no identity)
+    std::map<ULONG, std::shared_ptr<VtSession>> sessions;  // guarded by mutex
     std::atomic<pfGetEventInfoCallBack> eventCallback{nullptr};
     std::atomic<ULONG> nextHandle{1};
-    std::string logFolder;                                  // guarded by logMutex
+    std::string logFolder;  // guarded by logMutex
     std::mutex logMutex;
 
     // Registration acceptance (driven by the accept thread).
@@ -153,7 +153,8 @@ void AdoptRegistration(int fd, bool tls) {
         return;
     }
     std::string err;
-    std::unique_ptr<vtproto::VtLink> link = vtproto::VtLink::Adopt(fd, tls ? ctx.get() : nullptr, kRegisterTimeoutMs, err);
+    std::unique_ptr<vtproto::VtLink> link =
+        vtproto::VtLink::Adopt(fd, tls ? ctx.get() : nullptr, kRegisterTimeoutMs, err);
     if (!link) {
         Log("registration link refused: %s", err.c_str());
         return;
@@ -239,7 +240,8 @@ extern "C" {
 
 BOOL KEP_PU_InitEx(int32_t enLinkMode, const CHAR* szServerIp, ULONG ulAllowPlain, ULONG /*ulReserved*/,
                    const PU_CERT_FILE_PATH_PARA* pstCertPara) {
-    if (szServerIp == nullptr || pstCertPara == nullptr || (enLinkMode != PU_AUTOLOGIN_MODE && enLinkMode != PU_MANUALLOGIN_MODE))
+    if (szServerIp == nullptr || pstCertPara == nullptr ||
+        (enLinkMode != PU_AUTOLOGIN_MODE && enLinkMode != PU_MANUALLOGIN_MODE))
         return Fail(PU_ERROR_CODE_PARAM);
     std::string ca = FieldText(pstCertPara->szCACertFilePath, sizeof(pstCertPara->szCACertFilePath));
     std::string key = FieldText(pstCertPara->szKeyFilePath, sizeof(pstCertPara->szKeyFilePath));
@@ -324,23 +326,40 @@ ULONG KEP_PU_GetLastError(void) { return t_lastError; }
 
 const CHAR* KEP_PU_GetErrorMsg(ULONG ulErrorNo) {
     switch (ulErrorNo) {
-        case PU_ERROR_CODE_NOERROR: return "no error";
-        case PU_ERROR_CODE_USER_PASSWORD: return "wrong user name or password";
-        case PU_ERROR_CODE_PARAM: return "invalid argument";
-        case PU_ERROR_CODE_NOT_INIT: return "sdk not initialised";
-        case PU_ERROR_CODE_INVALID_HANDLE: return "invalid handle";
-        case PU_ERROR_CODE_PROTOCOL: return "protocol error";
-        case PU_ERROR_CODE_TIMEOUT: return "no answer in time";
-        case PU_ERROR_CODE_CONNECT: return "device not reachable";
-        case PU_ERROR_CODE_TLS: return "tls failure";
-        case PU_ERROR_CODE_UNSUPPORT_ERROR: return "not supported";
-        case PU_ERROR_CODE_SET_FAILED: return "set failed";
-        case PU_ERROR_CODE_GET_FAILED: return "get failed";
-        case PU_ERROR_CODE_INVALID_CHANNEL: return "invalid channel";
-        case PU_ERROR_CODE_NO_DISK: return "no disk";
-        case PU_ERROR_CODE_USER_LOCKED: return "user locked";
-        case PU_ERROR_CODE_NOT_SUPPORT_ABILITY: return "ability not supported";
-        default: return "unknown error";
+        case PU_ERROR_CODE_NOERROR:
+            return "no error";
+        case PU_ERROR_CODE_USER_PASSWORD:
+            return "wrong user name or password";
+        case PU_ERROR_CODE_PARAM:
+            return "invalid argument";
+        case PU_ERROR_CODE_NOT_INIT:
+            return "sdk not initialised";
+        case PU_ERROR_CODE_INVALID_HANDLE:
+            return "invalid handle";
+        case PU_ERROR_CODE_PROTOCOL:
+            return "protocol error";
+        case PU_ERROR_CODE_TIMEOUT:
+            return "no answer in time";
+        case PU_ERROR_CODE_CONNECT:
+            return "device not reachable";
+        case PU_ERROR_CODE_TLS:
+            return "tls failure";
+        case PU_ERROR_CODE_UNSUPPORT_ERROR:
+            return "not supported";
+        case PU_ERROR_CODE_SET_FAILED:
+            return "set failed";
+        case PU_ERROR_CODE_GET_FAILED:
+            return "get failed";
+        case PU_ERROR_CODE_INVALID_CHANNEL:
+            return "invalid channel";
+        case PU_ERROR_CODE_NO_DISK:
+            return "no disk";
+        case PU_ERROR_CODE_USER_LOCKED:
+            return "user locked";
+        case PU_ERROR_CODE_NOT_SUPPORT_ABILITY:
+            return "ability not supported";
+        default:
+            return "unknown error";
     }
 }
 
@@ -377,7 +396,8 @@ ULONG KEP_PU_Login(const CHAR* szIp, ULONG ulPort, const CHAR* szUserName, const
         std::lock_guard<std::mutex> lock(s.mutex);
         s.sessions[handle] = session;
     }
-    Log("login %s:%llu as %llu", szIp, static_cast<unsigned long long>(ulPort), static_cast<unsigned long long>(handle));
+    Log("login %s:%llu as %llu", szIp, static_cast<unsigned long long>(ulPort),
+        static_cast<unsigned long long>(handle));
     return handle;
 }
 
@@ -438,7 +458,8 @@ BOOL KEP_PU_StartAcceptRegister(const CHAR* szIp, ULONG ulPort, ULONG ulTlsPort)
         if (s.listenFds[0] < 0) return Fail(PU_ERROR_CODE_CONNECT);
         Log("accepting plain registrations on %s:%u (connect type 0)", szIp, bound);
     } else if (ulPort != 0) {
-        Log("plain registration port %llu left shut: plain links are not allowed", static_cast<unsigned long long>(ulPort));
+        Log("plain registration port %llu left shut: plain links are not allowed",
+            static_cast<unsigned long long>(ulPort));
     }
     if (ulTlsPort != 0 && haveServerTls) {
         s.listenFds[1] = vtproto::VtListen(szIp, static_cast<uint16_t>(ulTlsPort), bound);
@@ -529,11 +550,14 @@ BOOL KEP_PU_Reboot(ULONG ulHandle) {
     return rc == 0 ? 1 : Fail(rc);
 }
 
-BOOL KEP_PU_GuardAlarm(ULONG ulHandle, BOOL bGuard) {
+BOOL KEP_PU_GuardAlarm(ULONG ulHandle, const PU_GUARD_PARA* pstGuard) {
+    if (pstGuard == nullptr || pstGuard->ulState > 1) return Fail(PU_ERROR_CODE_PARAM);
     std::shared_ptr<VtSession> session = FindSession(ulHandle, true);
     if (!session) return Fail(PU_ERROR_CODE_INVALID_HANDLE);
     VtFrame answer;
-    ULONG rc = session->Request("guard", {{"on", bGuard ? "1" : "0"}}, answer);
+    ULONG rc = session->Request(
+        "guard", {{"channel", std::to_string(pstGuard->ulDeviceId)}, {"state", std::to_string(pstGuard->ulState)}},
+        answer);
     return rc == 0 ? 1 : Fail(rc);
 }
 
@@ -575,7 +599,8 @@ LONG KEP_PU_AI_SetOption(ULONG ulHandle, ULONG ulLevel, const CHAR* szName, cons
         return PU_ERROR_CODE_INVALID_HANDLE;
     }
     std::string hex(2 * ulLength, '0');
-    if (ulLength != 0) KEP_BinaryToHexes(static_cast<const unsigned char*>(pRecord), static_cast<int>(ulLength), &hex[0]);
+    if (ulLength != 0)
+        KEP_BinaryToHexes(static_cast<const unsigned char*>(pRecord), static_cast<int>(ulLength), &hex[0]);
     VtFrame answer;
     ULONG rc = session->Request(
         "ai_option", {{"level", std::to_string(ulLevel)}, {"name", vtproto::EscapeValue(szName)}, {"record", hex}},

@@ -15,9 +15,27 @@ bool Run(const std::vector<std::string>& argv, std::string& err) {
 
 bool Leaf(const VtTestPki& pki, const std::string& cert, const std::string& key, const std::string& cn,
           const std::string& pass, std::string& err) {
-    std::vector<std::string> argv = {"openssl", "req", "-x509", "-newkey", "rsa:2048", "-keyout", key, "-out", cert,
-                                     "-subj", "/CN=" + cn, "-days", "2", "-CA", pki.caCert, "-CAkey", pki.caKey,
-                                     "-addext", "subjectAltName=IP:127.0.0.1", "-addext", "basicConstraints=CA:FALSE"};
+    std::vector<std::string> argv = {"openssl",
+                                     "req",
+                                     "-x509",
+                                     "-newkey",
+                                     "rsa:2048",
+                                     "-keyout",
+                                     key,
+                                     "-out",
+                                     cert,
+                                     "-subj",
+                                     "/CN=" + cn,
+                                     "-days",
+                                     "2",
+                                     "-CA",
+                                     pki.caCert,
+                                     "-CAkey",
+                                     pki.caKey,
+                                     "-addext",
+                                     "subjectAltName=IP:127.0.0.1",
+                                     "-addext",
+                                     "basicConstraints=CA:FALSE"};
     if (pass.empty()) {
         argv.push_back("-nodes");
     } else {
