@@ -12,7 +12,9 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -44,10 +46,10 @@ typedef std::unordered_map<uint64_t, std::string> IPC_DEV_ID_MAP;
 typedef std::map<uint64_t, DEV_ALARMCALLBACK_NEED_DATA> DEV_ALARMCALLBACK_NEED_DATA_MAP;
 
 // The default identity of the discovery device.
-extern const char* const strDeviceIPDefault;   // "127.0.0.1"
-extern const uint16_t usPortDefault;           // 6060
-extern const char* const strUsernameDefault;   // "admin"
-extern const char* const strDeviceIDDefault;   // twenty eights
+extern const char* const strDeviceIPDefault;  // "127.0.0.1"
+extern const uint16_t usPortDefault;          // 6060
+extern const char* const strUsernameDefault;  // "admin"
+extern const char* const strDeviceIDDefault;  // twenty eights
 
 class CVantorSDK : public CAdapterSdkBase {
 public:
@@ -68,6 +70,27 @@ public:
     void SetAlarmMessageCallback(ADAPTER_ALARM_CALLBACK* func) override { m_pAlarmCallback = func; }
     // Answers a pending registration with a redirect to ip:5060; 0 or 1.
     int NotifyDevBatch(const char* ip, unsigned long handle) override;
+    int StartSearchDevice(CDiscoveryDeviceInfo* request) override;
+    void StopSearchDevice() override;
+    // Logs in once to check the credentials: 0 or the login's code;
+    // 119101350 when the temporary device cannot be made.
+    int ValidateDevice(VALIDATE_DEVICE_INFO& info) override;
+    void SendLocalProbeMessage(std::list<std::string>& ips) override;
+    void SendRemoteProbeMessage(std::list<std::string>& ips) override;
+
+    // ACE_Event_Handler: the discovery port.
+    ACE_HANDLE get_handle() const override;
+    int handle_input(ACE_HANDLE handle) override;
+
+    // Probes every address (UDP port kProbePort) from the discovery port and
+    // waits 2 s for answers: 0 sent or stopped; 1 the port cannot be opened.
+    int SendRemoteProbe(std::list<std::string>& ips);
+    // 0 open and registered with the shared reactor; 1 otherwise.
+    int OpenHandle(const std::string& ip, uint16_t port);
+    void CloseHandle();
+    // Whether a datagram is a well-formed discovery answer (pure; fuzzed).
+    static bool IsDiscoveryAnswer(const char* data, size_t length);
+    static const uint16_t kProbePort = 8686;
 
     // Creates and starts the alarm and register queues; false when they cannot be made.
     bool InitQueueFlowCtrl();
@@ -124,19 +147,22 @@ private:
     static CVantorSDK* m_pSdkInstance;
 
     bool m_bInit;
-    DEV_ID_MAP_VT m_DevIDMap;                          // guarded by m_Mutex
-    VANTOR_IMAGE_SESSION_MAP m_ImageSessionMap;        // guarded by m_ImageSessionMapMutex
+    DEV_ID_MAP_VT m_DevIDMap;                    // guarded by m_Mutex
+    VANTOR_IMAGE_SESSION_MAP m_ImageSessionMap;  // guarded by m_ImageSessionMapMutex
     ACE_Recursive_Thread_Mutex m_ImageSessionMapMutex;
-    VANTOR_SDK_SESSION_MAP m_SdkSessionMap;            // guarded by m_SdkSessionMapMutex
+    VANTOR_SDK_SESSION_MAP m_SdkSessionMap;  // guarded by m_SdkSessionMapMutex
     ACE_Recursive_Thread_Mutex m_SdkSessionMapMutex;
-    CVantorDev* m_pDevForDiscover;                     // owned
-    std::string m_strPuListenedIp;                     // guarded by m_ListenIpMutex
+    CVantorDev* m_pDevForDiscover;  // owned
+    std::string m_strPuListenedIp;  // guarded by m_ListenIpMutex
     ACE_Thread_Mutex m_ListenIpMutex;
     ACE_Recursive_Thread_Mutex m_Mutex;
-    DEV_HANDLE_MAP m_DevMap;                           // guarded by m_Mutex
-    LENS_HANDLE_MAP m_LensMap;                         // guarded by m_Mutex
+    DEV_HANDLE_MAP m_DevMap;    // guarded by m_Mutex
+    LENS_HANDLE_MAP m_LensMap;  // guarded by m_Mutex
     ACE_Recursive_Thread_Mutex m_IpcMutex;
-    IPC_DEV_ID_MAP m_IpcDevMap;                        // guarded by m_IpcMutex
+    IPC_DEV_ID_MAP m_IpcDevMap;                             // guarded by m_IpcMutex
     DEV_ALARMCALLBACK_NEED_DATA_MAP m_AlarmCalNeedDataMap;  // guarded by m_AlarmCalNeedDataMapMutex
     ACE_Recursive_Thread_Mutex m_AlarmCalNeedDataMapMutex;
+    int m_UdpSocket;  // guarded by m_UdpMutex for open/send/close
+    ACE_Thread_Mutex m_UdpMutex;
+    std::set<std::string> m_probedIps;  // guarded by m_UdpMutex: addresses of this round
 };

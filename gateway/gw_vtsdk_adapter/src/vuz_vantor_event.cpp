@@ -82,9 +82,9 @@ LONG CVantorSDK::pfGetEventInfoCallBack(void* pEvent) {
                          st.szDeviceIP);
             msg.Port = static_cast<uint16_t>(st.ulDevicePort & 0xFFFF);
             msg.ExceptionType = 1;
-            KEP_LOGLINE_INFO("VT sdk: Receive Pu Unregister exception:",
-                             "DevID[%s]: IP[%s], ExceptionType[%d], SubDevID[%s].", msg.chDevId, msg.Ip,
-                             head.enEventType, msg.chSubDevId);
+            KEP_LOGLINE_INFO(
+                "VT sdk: Receive Pu Unregister exception:", "DevID[%s]: IP[%s], ExceptionType[%d], SubDevID[%s].",
+                msg.chDevId, msg.Ip, head.enEventType, msg.chSubDevId);
             sdk->NotifyDeviceOffline(head.ulIdentifyID);
             return Send(msg);
         }

@@ -160,8 +160,8 @@ int CVantorAlarmQueueFlowControl::QFC_MsgProc(void* pData) {
         occur += std::string(t.szMinute, strnlen(t.szMinute, sizeof(t.szMinute)));
         occur += std::string(t.szSecond, strnlen(t.szSecond, sizeof(t.szSecond)));
         if (occur.size() >= sizeof(report->cOccurTime)) {
-            KEP_LOGLINE_ERROR(KEP_FAIL, "[VTSDK] Handle alarm message from pu.", "strncpy_s cOccurTime failed! return: %d",
-                              -1);
+            KEP_LOGLINE_ERROR(KEP_FAIL, "[VTSDK] Handle alarm message from pu.",
+                              "strncpy_s cOccurTime failed! return: %d", -1);
             break;
         }
         memcpy(report->cOccurTime, occur.data(), occur.size());
@@ -177,7 +177,8 @@ int CVantorAlarmQueueFlowControl::QFC_MsgProc(void* pData) {
                                                          CVantorSDK::m_VantorAlarmInfoMap);
         if (rc != 0) {
             KEP_LOGLINE_ERROR(KEP_FAIL, "[VTSDK] Handle alarm message from pu.",
-                              "Failed to match alarm type and action.[DevID:%s, strAlarmType:%s]", code.c_str(), typeText);
+                              "Failed to match alarm type and action.[DevID:%s, strAlarmType:%s]", code.c_str(),
+                              typeText);
             result = rc;
             break;
         }
@@ -188,9 +189,10 @@ int CVantorAlarmQueueFlowControl::QFC_MsgProc(void* pData) {
             result = rc;
             break;
         }
-        KEP_LOGLINE_DEBUG("[VTSDK] Handle alarm message from pu.get strAlarmType[%s][%s], DevID:%s, AlarmID:%s, "
-                          "AlarmInCode:%s",
-                          typeText, report->cAlarmType, code.c_str(), report->cAlarmID, report->cAlarmInCode);
+        KEP_LOGLINE_DEBUG(
+            "[VTSDK] Handle alarm message from pu.get strAlarmType[%s][%s], DevID:%s, AlarmID:%s, "
+            "AlarmInCode:%s",
+            typeText, report->cAlarmType, code.c_str(), report->cAlarmID, report->cAlarmInCode);
         std::string nvr = data.strSCULinkID.size() > 4 ? data.strSCULinkID.substr(4) : std::string();
         KEP_SNPRINTF(report->cNvrCode, sizeof(report->cNvrCode), sizeof(report->cNvrCode) - 1, "%s", nvr.c_str());
         if (CVantorSDK::m_pAlarmCallback != nullptr) CVantorSDK::m_pAlarmCallback(*report);

@@ -58,9 +58,10 @@ extern "C" __attribute__((visibility("default"))) int CreateSDK(CAdapterSdkBase*
     return 0;
 }
 
-CVantorSDK::CVantorSDK() : m_bInit(false), m_pDevForDiscover(nullptr) {}
+CVantorSDK::CVantorSDK() : m_bInit(false), m_pDevForDiscover(nullptr), m_UdpSocket(-1) {}
 
 CVantorSDK::~CVantorSDK() {
+    if (m_UdpSocket >= 0) CloseHandle();
     if (m_pDevForDiscover != nullptr) {
         delete m_pDevForDiscover;
         BP_MemDec(BP_MEM_ID_MAX);
@@ -85,9 +86,8 @@ bool CVantorSDK::Init(const char* pchIP) {
     if (m_bInit) return true;
     std::string defaultPwd = VuzConfigMgr()->GetDevPwdByProtocolType(DEV_PROTOCOL_TYPE_VTSDK);
     if (m_pDevForDiscover == nullptr) {
-        m_pDevForDiscover = new (std::nothrow)
-            CVantorDev(strDeviceIPDefault, usPortDefault, strUsernameDefault, defaultPwd, strDeviceIDDefault,
-                       strDeviceIDDefault);
+        m_pDevForDiscover = new (std::nothrow) CVantorDev(strDeviceIPDefault, usPortDefault, strUsernameDefault,
+                                                          defaultPwd, strDeviceIDDefault, strDeviceIDDefault);
         if (m_pDevForDiscover == nullptr) {
             KEP_LOGLINE_NULLPTR("Point m_pDevForDiscover is null.");
             return false;
@@ -104,8 +104,9 @@ bool CVantorSDK::Init(const char* pchIP) {
         return false;
     }
     VuzConfigMgr()->LoadAlarmMappingsConfig((configDir + VT_ALARM_INFO_XML_PATH).c_str(), m_VantorAlarmInfoMap);
-    std::string serverIp = (pchIP == nullptr || *pchIP == '\0') ? VuzConfigMgr()->GetConfValue("VUZ_MESSAGE_IP", "127.0.0.1")
-                                                                 : std::string(pchIP);
+    std::string serverIp = (pchIP == nullptr || *pchIP == '\0')
+                               ? VuzConfigMgr()->GetConfValue("VUZ_MESSAGE_IP", "127.0.0.1")
+                               : std::string(pchIP);
     KEP_LOGLINE_INFO("VTSdk Init:", "server IP[%s].", serverIp.c_str());
     std::string caPath = configDir + VT_CA_CERT_FILE;
     std::string keyPath = configDir + VT_KEY_FILE;
@@ -228,7 +229,8 @@ int CVantorSDK::ModifyListenIp(const std::string& strListenIp) {
         }
         KEP_LOGLINE_INFO("VTSdk Modify listen ip", "KEP_PU_StopAcceptRegister success.");
     } else {
-        unsigned long port = static_cast<unsigned long>(atol(VuzConfigMgr()->GetConfValue("VT_INIT_PORT", "5060").c_str()));
+        unsigned long port =
+            static_cast<unsigned long>(atol(VuzConfigMgr()->GetConfValue("VT_INIT_PORT", "5060").c_str()));
         unsigned long tlsPort =
             static_cast<unsigned long>(atol(VuzConfigMgr()->GetConfValue("VT_INIT_TLS_PORT", "5062").c_str()));
         if (KEP_PU_StartAcceptRegister(strListenIp.c_str(), port, tlsPort) == 0) {
@@ -246,8 +248,8 @@ int CVantorSDK::ModifyListenIp(const std::string& strListenIp) {
 }
 
 int CVantorSDK::CreateDevice(const MainDeviceInfo& info, CAdapterDevBase*& pDev) {
-    CVantorDev* dev = new (std::nothrow) CVantorDev(info.szIP, info.nPort, info.szUserName, info.szPassword,
-                                                    info.szDevID, info.szConnectID);
+    CVantorDev* dev = new (std::nothrow)
+        CVantorDev(info.szIP, info.nPort, info.szUserName, info.szPassword, info.szDevID, info.szConnectID);
     pDev = dev;
     if (dev == nullptr) {
         errno = ENOMEM;

@@ -33,11 +33,11 @@ int RemoveKey(MAP& map, const K& key, const char* what) {
 
 }  // namespace
 
-#define VT_REGISTRY_LOCK(mutex)                                                      \
-    RGuard guard(mutex);                                                             \
-    if (!guard.locked()) {                                                           \
+#define VT_REGISTRY_LOCK(mutex)                                                          \
+    RGuard guard(mutex);                                                                 \
+    if (!guard.locked()) {                                                               \
         KEP_LOGLINE_ERROR(KEP_FAIL, "VTSdk registry", "lock failed, errno[%d].", errno); \
-        return 1;                                                                    \
+        return 1;                                                                        \
     }
 
 int CVantorSDK::BindDevWithID(const std::string& connectId, CVantorDev* dev) {

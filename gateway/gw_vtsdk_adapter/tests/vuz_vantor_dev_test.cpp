@@ -177,7 +177,8 @@ TEST_F(VantorDevTest, AlarmStormGoesThroughTheAlarmQueue) {
     kep::test::writeFile(cfgDir + "/map.xml",
                          "<AlarmInfoList><AlarmInfo><AlarmCode>4</AlarmCode><AlarmType>ALARM_MOTION</AlarmType>"
                          "<ACTION><ACTIVE>on</ACTIVE><INACTIVE>off</INACTIVE></ACTION></AlarmInfo></AlarmInfoList>");
-    ASSERT_EQ(0, VuzConfigMgr()->LoadAlarmMappingsConfig((cfgDir + "/map.xml").c_str(), CVantorSDK::m_VantorAlarmInfoMap));
+    ASSERT_EQ(0,
+              VuzConfigMgr()->LoadAlarmMappingsConfig((cfgDir + "/map.xml").c_str(), CVantorSDK::m_VantorAlarmInfoMap));
 
     vtsim::VtSimConfig cfg = Device();
     cfg.deviceType = "NVR";

@@ -150,8 +150,8 @@ TEST(VantorAlarmRules, DeviceLevelTypesAndAudioTypes) {
     struct Case {
         int type;
         bool deviceLevel;
-    } cases[] = {{2, true}, {5, true}, {9, true}, {32, true}, {38, true}, {54, true},
-                 {1, false}, {6, false}, {37, false}, {55, false}};
+    } cases[] = {{2, true},  {5, true},  {9, true},  {32, true},  {38, true},
+                 {54, true}, {1, false}, {6, false}, {37, false}, {55, false}};
     for (const Case& c : cases) {
         PU_ALARM_REPORT r;
         memset(&r, 0, sizeof(r));

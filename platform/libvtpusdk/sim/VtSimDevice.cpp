@@ -1,6 +1,11 @@
 #include "VtSimDevice.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
+
+#include <cerrno>
+#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -29,13 +34,49 @@ bool VtSimDevice::Start(std::string& err) {
         return false;
     }
     m_acceptThread = std::thread(&VtSimDevice::AcceptLoop, this);
+    if (!m_config.discoveryIp.empty()) {
+        struct sockaddr_in sa;
+        memset(&sa, 0, sizeof(sa));
+        sa.sin_family = AF_INET;
+        sa.sin_port = htons(m_config.discoveryPort);
+        m_udpFd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (m_udpFd < 0 || inet_pton(AF_INET, m_config.discoveryIp.c_str(), &sa.sin_addr) != 1 ||
+            bind(m_udpFd, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)) != 0) {
+            err = "discovery port: " + std::string(strerror(errno));
+            return false;
+        }
+        m_udpThread = std::thread(&VtSimDevice::DiscoveryLoop, this);
+    }
     return true;
+}
+
+std::string VtSimDevice::DiscoveryAnswer() {
+    return "<?xml version=\"1.0\"?><MESSAGE Version=\"1.0\"><RESPONSE Type=\"DEVICE_INFOMATION_RSP\"/></MESSAGE>";
+}
+
+void VtSimDevice::DiscoveryLoop() {
+    while (!m_stop.load()) {
+        struct pollfd p = {m_udpFd, POLLIN, 0};
+        if (poll(&p, 1, 200) <= 0) continue;
+        char buf[2048];
+        struct sockaddr_in from;
+        socklen_t len = sizeof(from);
+        ssize_t n = recvfrom(m_udpFd, buf, sizeof(buf), 0, reinterpret_cast<sockaddr*>(&from), &len);
+        if (n <= 0 || std::string(buf, static_cast<size_t>(n)).find("DEVICE_INFOMATION_REQ") == std::string::npos)
+            continue;
+        std::string answer = m_config.discoveryAnswer.empty() ? DiscoveryAnswer() : m_config.discoveryAnswer;
+        sendto(m_udpFd, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), len);
+        ++m_probes;
+    }
 }
 
 void VtSimDevice::Stop() {
     if (m_stop.exchange(true)) return;
     if (m_listenFd >= 0) shutdown(m_listenFd, SHUT_RDWR);
     if (m_acceptThread.joinable()) m_acceptThread.join();
+    if (m_udpThread.joinable()) m_udpThread.join();
+    if (m_udpFd >= 0) close(m_udpFd);
+    m_udpFd = -1;
     if (m_listenFd >= 0) close(m_listenFd);
     m_listenFd = -1;
     DropAll();

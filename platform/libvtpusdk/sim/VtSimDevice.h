@@ -35,6 +35,10 @@ struct VtSimConfig {
     std::string registerIp;
     uint16_t registerPort = 0;
     std::string registerCaFile;  // TLS to the gateway when set
+    // Discovery: the address whose UDP port 8686 answers probes; empty for none.
+    std::string discoveryIp;
+    uint16_t discoveryPort = 8686;
+    std::string discoveryAnswer;  // what is sent back; empty: the regular answer
 };
 
 class VtSimDevice {
@@ -51,6 +55,9 @@ public:
     // Registers once to the configured gateway; the answer code, or -1.
     int RegisterOnce(std::string& redirect);
     void Stop();
+    // The regular answer to a discovery probe.
+    static std::string DiscoveryAnswer();
+    int ProbesAnswered() const { return m_probes.load(); }
     int LoggedIn() const { return m_loggedIn.load(); }
     // The last guard state a client set (0 armed, 1 disarmed), -1 before any.
     int GuardState() const { return m_guardState.load(); }
@@ -62,6 +69,7 @@ private:
         std::thread thread;
     };
     void AcceptLoop();
+    void DiscoveryLoop();
     void Serve(Link* link);
 
     VtSimConfig m_config;
@@ -72,6 +80,9 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_loggedIn{0};
     std::atomic<int> m_guardState{-1};
+    int m_udpFd = -1;
+    std::thread m_udpThread;
+    std::atomic<int> m_probes{0};
     std::mutex m_mutex;
     std::list<std::unique_ptr<Link>> m_links;  // guarded by m_mutex
 };
