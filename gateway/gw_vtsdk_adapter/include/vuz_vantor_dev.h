@@ -56,6 +56,8 @@ public:
     int SetAlarmGuard(bool on) override;
     int SetAlarmLinkagePara(const char* alarmType, const std::list<PU_ALARM_LINKAGE_INFO_STRU>& actions) override;
     const std::string GetLensIDThroughChannoId(unsigned int channel) override;
+    // Whether one of the device's channels has this lens code.
+    bool HasLens(const std::string& lensCode);
     bool IsAllowSendAlarm() override;
 
     // Log-in by registration id or by address: 0 (also when logged in

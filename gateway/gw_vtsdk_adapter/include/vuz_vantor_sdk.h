@@ -124,6 +124,8 @@ public:
     int DelDevAlarmCalData(uint64_t devKey);
     int GetDevAlarmCalData(uint64_t devKey, DEV_ALARMCALLBACK_NEED_DATA& data);
     void NotifyDeviceOffline(uint64_t handle);
+    // The main device id of a logged-in device that has a lens of that code; 0 or 1.
+    int FindMainDevIdOfLens(const std::string& lensCode, std::string& mainDevId);
 
     void SetPuListenedIp(const std::string& ip);
     std::string GetPuListenedIp();

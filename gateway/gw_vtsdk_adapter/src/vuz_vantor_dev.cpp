@@ -352,6 +352,14 @@ const std::string CVantorDev::GetLensIDThroughChannoId(unsigned int channel) {
     return it == m_mapSubDev.end() ? std::string() : it->second;
 }
 
+bool CVantorDev::HasLens(const std::string& lensCode) {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (const auto& kv : m_mapSubDev) {
+        if (kv.second == lensCode) return true;
+    }
+    return false;
+}
+
 // Operations of the parts of the adapter that are not built yet: they refuse
 // with "unsupported" and touch neither the device nor the record.
 int CVantorDev::GetDeviceAbility(VUZ_DEVICE_ABILITY_INFO&) { return KEP_VUZ_DEV_UN_SUPPORT; }

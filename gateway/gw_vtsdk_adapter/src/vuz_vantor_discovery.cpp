@@ -168,8 +168,7 @@ void CVantorSDK::CloseHandle() {
         KEP_LOGLINE_ERROR(KEP_FAIL, "VTSdk CloseHandle", "Handle is invalid.");
         return;
     }
-    CVuzReactorManager::Instance().UnRegistHandle(this,
-                                                  ACE_Event_Handler::READ_MASK | ACE_Event_Handler::DONT_CALL);
+    CVuzReactorManager::Instance().UnRegistHandle(this, ACE_Event_Handler::READ_MASK | ACE_Event_Handler::DONT_CALL);
     shutdown(m_UdpSocket, SHUT_RDWR);
     KEP_LOGLINE_INFO("VTSdk CloseHandle", "VUZ Close fd[%d] ", m_UdpSocket);
     close(m_UdpSocket);

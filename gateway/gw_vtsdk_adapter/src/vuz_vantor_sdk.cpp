@@ -15,6 +15,7 @@
 #include "VuzConfigMgr.h"
 #include "boundsafe.h"
 #include "vuz_vantor_dev.h"
+#include "vuz_vantor_listener.h"
 #include "vuz_vantor_queue.h"
 
 const char* const strDeviceIPDefault = "127.0.0.1";
@@ -29,6 +30,7 @@ const char* const VT_KEY_FILE = "/cert/key.pem";
 const char* const VT_CERT_FILE = "/cert/cert.pem";
 const char* const VT_ALARM_INFO_XML_PATH = "/alarm/vantor_sdk_alarm_config.xml";
 const int KEY_PWD_SIZE = 68;
+const char* const VUZ_LISTEN_IMGU_PORT = "9905";
 
 typedef ACE_Guard<ACE_Recursive_Thread_Mutex> RGuard;
 
@@ -74,8 +76,12 @@ CVantorSDK::~CVantorSDK() {
         });
         m_VantorAlarmInfoMap.unbind_all();
         KEP_PU_Cleanup();
-        RGuard guard(m_AlarmCalNeedDataMapMutex);
-        m_AlarmCalNeedDataMap.clear();
+        {
+            RGuard guard(m_AlarmCalNeedDataMapMutex);
+            m_AlarmCalNeedDataMap.clear();
+        }
+        VTListener::GetInstance();
+        VTListener::Destory();
     } catch (...) {
         KEP_LOGLINE_ERROR(KEP_FAIL, "VTSdk Destructor.", "Kep pu clean up error.");
     }
@@ -185,7 +191,9 @@ bool CVantorSDK::Init(const char* pchIP) {
                           KEP_PU_GetErrorMsg(no));
         return false;
     }
-    // The image unit's data-connection listener is not part of this build yet.
+    std::string imguIp = VuzConfigMgr()->GetConfValue("VUZ_LISTEN_IMGU_IP", "127.0.0.1");
+    VTListener* listener = VTListener::GetInstance();
+    if (listener != nullptr) listener->StartSocket(imguIp, VUZ_LISTEN_IMGU_PORT);
     std::string logFolder;
     int runMode = VuzConfigMgr()->GetRunMode();
     if (runMode == 1 || runMode == 2) {

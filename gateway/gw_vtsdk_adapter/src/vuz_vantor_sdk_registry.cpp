@@ -273,3 +273,14 @@ void CVantorSDK::NotifyDeviceOffline(uint64_t ulHandle) {
     KEP_LOGLINE_INFO("VTSdk NotifyDeviceOffline", "assisted camera[%s] of entry[%s] is offline.", cameraCode.c_str(),
                      entryCode.c_str());
 }
+
+int CVantorSDK::FindMainDevIdOfLens(const std::string& lensCode, std::string& mainDevId) {
+    VT_REGISTRY_LOCK(m_Mutex);
+    for (auto& kv : m_DevMap) {
+        if (kv.second->HasLens(lensCode)) {
+            mainDevId = kv.second->GetMainDevID();
+            return 0;
+        }
+    }
+    return 1;
+}

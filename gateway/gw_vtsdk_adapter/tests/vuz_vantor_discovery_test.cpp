@@ -51,8 +51,7 @@ TEST(VantorDiscoveryAnswer, OnlyTheAnswerFormCounts) {
         {"embedded nul", std::string("<MESSAGE\0", 9), false},
         {"longer than a datagram we read", std::string(200, ' ') + vtsim::VtSimDevice::DiscoveryAnswer(), false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.ok, CVantorSDK::IsDiscoveryAnswer(c.text.data(), c.text.size())) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(c.ok, CVantorSDK::IsDiscoveryAnswer(c.text.data(), c.text.size())) << c.name;
 }
 
 class VantorDiscoveryTest : public AdapterFixture {
