@@ -13,11 +13,36 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <list>
 #include <string>
+#include <sys/time.h>
 
 #include "AdapterDevBase.h"
+#include "vtpusdk.h"
 
 typedef std::map<uint32_t, std::string> MapDev;
+
+// One slave camera of a multi-machine assistance community.
+struct _ASSIST_IPC_INFO {
+    char szIpcCode[33];
+    char szIpAddr[17];
+    uint64_t szIpcPort;
+    char szUserName[65];
+    char szPasswd[129];  // transaction form as received; the local stored form after LoginIpcList
+};
+
+// One community whose entry camera is this device.
+struct _MULTI_MACHINE_ASSIST_INFO {
+    char szCommunityId[33];
+    char szCommunityName[33];
+    char szEntryIpcCode[33];
+    uint64_t ulMaxWarningRate;
+    uint64_t ulMinWarningRate;
+    uint64_t ulMaxWarningNum;
+    int32_t bEnableFlag;
+    std::list<_ASSIST_IPC_INFO> stlListIpcInfo;
+    std::map<std::string, uint64_t> mapLogid;  // slave camera code -> login handle made here
+};
 
 class CVantorDev : public CAdapterDevBase {
 public:
@@ -56,6 +81,12 @@ public:
     int SetAlarmGuard(bool on) override;
     int SetAlarmLinkagePara(const char* alarmType, const std::list<PU_ALARM_LINKAGE_INFO_STRU>& actions) override;
     const std::string GetLensIDThroughChannoId(unsigned int channel) override;
+    // Multi-machine assistance: 0; 1 unreadable body; the SDK's result when the subscription fails.
+    int AddMultimachineAssistanceIpc(const std::string& body, const std::string& transId) override;
+    // 0, or 1 when the body cannot be read.
+    int DelMultimachineAssistanceIpc(const std::string& body) override;
+    // A JSON platform task to the camera: 0 when the SDK answers 1, else 1.
+    int SendJsonMessage2IPC(char* json, const std::string& dataType) override;
     // Whether one of the device's channels has this lens code.
     bool HasLens(const std::string& lensCode);
     bool IsAllowSendAlarm() override;
@@ -85,6 +116,23 @@ public:
     // The key under which the device's alarm data is kept (its identity).
     uint64_t DevKey() const { return reinterpret_cast<uint64_t>(this); }
 
+    // Multi-machine assistance (communities of this entry camera).
+    static void initMultiAssistInfo(_MULTI_MACHINE_ASSIST_INFO& info);
+    int parseAddCommunityInfo(const std::string& body, _MULTI_MACHINE_ASSIST_INFO& info);
+    int parseDeleteCommunityInfo(const std::string& body);
+    int OperatorCommunitySubscribe(const _MULTI_MACHINE_ASSIST_INFO& info, bool on);
+    int LoginIpcList(_MULTI_MACHINE_ASSIST_INFO& info, const std::string& transId);
+    int LogoutIpcList(_MULTI_MACHINE_ASSIST_INFO& info);
+    int RemoveCommunityInfo(const std::string& communityId);
+    int DelOfflineDevHandle(const std::string& cameraCode, const std::string& entryCode);
+    static LONG RdlTransPuPuData(ULONG identifyId, const PU_PU_AI_TRANS_DATA_PARAM* data, void* user);
+    static void* ModifyCommunityDeleteOldDataThread(void* arg);
+    // Decrypts a password the control unit encrypted for one transaction: 0,
+    // 2 null input, 1 does not fit, or the security manager's code.
+    int parseLoginPassword(const char* input, const std::string& tranId, char* output, size_t outputSize);
+    size_t CommunityCount();
+    bool GetCommunity(const std::string& id, _MULTI_MACHINE_ASSIST_INFO& out);
+
 private:
     int MapLoginError(uint64_t sdkError, bool netErrors) const;
     // Decrypts m_strPassword into buf (size bytes); false on failure.
@@ -98,5 +146,12 @@ private:
     MapDev m_mapSubDev;  // guarded by m_Mutex
     std::mutex m_Mutex;
     std::string m_strPlatformIp;
+    std::mutex m_MutexmapMutilAssistInfo;
+    std::map<std::string, _MULTI_MACHINE_ASSIST_INFO> m_mapMutilAssistInfo;  // guarded by m_MutexmapMutilAssistInfo
+    struct timeval m_tDelAssistInfoTime;                                     // guarded by m_MutexmapMutilAssistInfo
+    struct timeval m_tAddAssistInfoTime;                                     // guarded by m_MutexmapMutilAssistInfo
+    std::string m_strCommunityId;                                            // guarded by m_MutexmapMutilAssistInfo
+    bool m_bRollBackCommunityData;                                           // guarded by m_MutexmapMutilAssistInfo
+    bool m_bDeleteOrModifyCommunity;                                         // guarded by m_MutexmapMutilAssistInfo
     std::string m_strConnectID;
 };

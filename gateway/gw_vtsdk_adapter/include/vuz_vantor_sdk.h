@@ -126,6 +126,8 @@ public:
     void NotifyDeviceOffline(uint64_t handle);
     // The main device id of a logged-in device that has a lens of that code; 0 or 1.
     int FindMainDevIdOfLens(const std::string& lensCode, std::string& mainDevId);
+    // A logged-in device object of this adapter with that device code, or null.
+    CVantorDev* FindLocalDev(const std::string& mainDevId);
 
     void SetPuListenedIp(const std::string& ip);
     std::string GetPuListenedIp();

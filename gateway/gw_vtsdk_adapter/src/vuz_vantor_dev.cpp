@@ -44,7 +44,11 @@ CVantorDev::CVantorDev(const std::string& strIP, uint16_t nPort, const std::stri
       m_Handle(0),
       m_temporaryHandle(0),
       m_sMasterChannelCap(1),
-      m_sSlavChannelCap(0) {
+      m_sSlavChannelCap(0),
+      m_tDelAssistInfoTime{0, 0},
+      m_tAddAssistInfoTime{0, 0},
+      m_bRollBackCommunityData(false),
+      m_bDeleteOrModifyCommunity(false) {
     unsigned long regPort = strtoul(VuzConfigMgr()->GetConfValue("VT_INIT_PORT", "5060").c_str(), nullptr, 10);
     unsigned long tlsPort = strtoul(VuzConfigMgr()->GetConfValue("VT_INIT_TLS_PORT", "5062").c_str(), nullptr, 10);
     if (strIP.empty() || nPort == regPort || nPort == tlsPort) {
@@ -55,6 +59,19 @@ CVantorDev::CVantorDev(const std::string& strIP, uint16_t nPort, const std::stri
 }
 
 CVantorDev::~CVantorDev() {
+    std::string community;
+    {
+        std::lock_guard<std::mutex> lock(m_MutexmapMutilAssistInfo);
+        community = m_strCommunityId;
+    }
+    // The community goes first, while the entry camera's handle still cancels its subscription.
+    if (!community.empty()) RemoveCommunityInfo(community);
+    std::map<std::string, _MULTI_MACHINE_ASSIST_INFO> rest;
+    {
+        std::lock_guard<std::mutex> lock(m_MutexmapMutilAssistInfo);
+        rest.swap(m_mapMutilAssistInfo);
+    }
+    for (auto& kv : rest) LogoutIpcList(kv.second);  // no slave login outlives its entry camera
     if (m_Handle != 0) {
         if (KEP_PU_Logout(m_Handle) == 0)
             KEP_LOGLINE_ERROR(KEP_FAIL, "VantorDev destroy", "DevID[%s]: logout failed, SDK_ErrorNo[%d]",

@@ -89,8 +89,8 @@ bool VTConnector::HandleInput(IVtDcSink& sink) {
     while (m_framer.Next(msg) == 0) {
         ++m_getMsgCount;
         if (HandleDcMessage(msg, sink) != 0)
-            KEP_LOGLINE_WARN("VTConnector::handle_input ", "m_sockHandle[%d] fail to handle m_getMsgCount[%u] dc message",
-                             m_fd, m_getMsgCount);
+            KEP_LOGLINE_WARN("VTConnector::handle_input ",
+                             "m_sockHandle[%d] fail to handle m_getMsgCount[%u] dc message", m_fd, m_getMsgCount);
     }
     return true;
 }
@@ -141,8 +141,8 @@ int VTListener::StartSocket(const std::string& ip, const std::string& port, IVtD
     if (fd < 0 || setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one)) != 0 ||
         bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)) != 0 || listen(fd, 256) != 0 ||
         getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0 || pipe2(m_wakePipe, O_CLOEXEC) != 0) {
-        KEP_LOGLINE_ERROR(KEP_FAIL, "VTListener::StartSocket ", "Failed to open sock acceptor. ip=%s, port=%s, errno=[%d]",
-                          ip.c_str(), port.c_str(), errno);
+        KEP_LOGLINE_ERROR(KEP_FAIL, "VTListener::StartSocket ",
+                          "Failed to open sock acceptor. ip=%s, port=%s, errno=[%d]", ip.c_str(), port.c_str(), errno);
         if (fd >= 0) close(fd);
         return 1;
     }
@@ -161,7 +161,8 @@ int VTListener::StartSocket(const std::string& ip, const std::string& port, IVtD
 
 void VTListener::StopSocket() {
     if (m_listenFd < 0) {
-        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "VTListener::StopSocket ", "close event listen port. Socket handle is invalid.");
+        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "VTListener::StopSocket ",
+                          "close event listen port. Socket handle is invalid.");
         return;
     }
     char c = 'x';

@@ -268,10 +268,9 @@ void CVantorSDK::NotifyDeviceOffline(uint64_t ulHandle) {
     std::string entryCode;
     std::string cameraCode;
     if (GetIpcDevInfo(ulHandle, entryCode, cameraCode) != 0) return;
-    // Assisted cameras (multi-machine assistance) are not built yet: the entry
-    // device has nothing to drop.
-    KEP_LOGLINE_INFO("VTSdk NotifyDeviceOffline", "assisted camera[%s] of entry[%s] is offline.", cameraCode.c_str(),
-                     entryCode.c_str());
+    CVantorDev* entry = FindLocalDev(entryCode);
+    if (entry == nullptr) return;
+    entry->DelOfflineDevHandle(cameraCode, entryCode);
 }
 
 int CVantorSDK::FindMainDevIdOfLens(const std::string& lensCode, std::string& mainDevId) {
@@ -283,4 +282,13 @@ int CVantorSDK::FindMainDevIdOfLens(const std::string& lensCode, std::string& ma
         }
     }
     return 1;
+}
+
+CVantorDev* CVantorSDK::FindLocalDev(const std::string& mainDevId) {
+    RGuard guard(m_Mutex);
+    if (!guard.locked()) return nullptr;
+    for (auto& kv : m_DevMap) {
+        if (kv.second->GetMainDevID() == mainDevId) return kv.second;
+    }
+    return nullptr;
 }

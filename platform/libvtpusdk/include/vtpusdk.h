@@ -152,6 +152,33 @@ typedef struct {
     CHAR szReserve[32];
 } PU_GUARD_PARA;
 
+typedef enum { PU_AI_LEVEL_ONLY = 0, PU_AI_LEVEL_PU_PU = 1 } PU_AI_LEVEL;
+typedef enum { PU_PU_AI_SUBS = 0, PU_PU_AI_TRANS_DATA = 1 } PU_AI_NAME;
+typedef enum { PU_MMC_FACE_RECOG = 0, PU_MMC_MAX = 1 } PU_MMC_TYPE_E;
+
+// Camera-to-camera analysis data: the bytes and their length.
+typedef struct {
+    const unsigned char* pucData;
+    uint32_t uiLen;
+} PU_PU_AI_TRANS_DATA_PARAM;
+
+// Called on the library's thread with the identify id (login handle) of the
+// camera whose analysis produced the data.
+typedef LONG (*pfPuPuAiTransDataCallBack)(ULONG ulIdentifyID, const PU_PU_AI_TRANS_DATA_PARAM* pstData, void* pUsrData);
+
+// Subscription to a camera's analysis data (PU_PU_AI_SUBS).
+typedef struct {
+    ULONG ulChannelId;
+    int32_t enMMCType;
+    ULONG ulComparisonNumMax;
+    ULONG ulRecallRateWarningMax;
+    ULONG ulRecallRateWarningMin;
+    ULONG ulCacheDuration;
+    BOOL bOnOff;
+    pfPuPuAiTransDataCallBack puCallBack;
+    void* pUsrData;
+} PU_PU_AI_SUBS_PARAM;
+
 #pragma pack(pop)
 
 typedef LONG (*pfGetEventInfoCallBack)(void* pEvent);
@@ -197,8 +224,11 @@ BOOL KEP_PU_GuardAlarm(ULONG ulHandle, const PU_GUARD_PARA* pstGuard);
 LONG KEP_PU_JsonConfig_Option(ULONG ulHandle, const CHAR* szJsonIn, CHAR* pOutBuf, ULONG ulOutSize, ULONG* pulRealSize);
 // 1 on success.
 LONG KEP_PU_PlatformTaskAccept(ULONG ulHandle, const CHAR* szJson);
-// 0 on success, otherwise an error number.
-LONG KEP_PU_AI_SetOption(ULONG ulHandle, ULONG ulLevel, const CHAR* szName, const void* pRecord, ULONG ulLength);
+// Analysis options: PU_PU_AI_SUBS with a PU_PU_AI_SUBS_PARAM (subscribe or
+// cancel; the callback then gets the camera's data), PU_PU_AI_TRANS_DATA
+// with a PU_PU_AI_TRANS_DATA_PARAM (the data goes to the camera). 0 on
+// success, otherwise an error number.
+LONG KEP_PU_AI_SetOption(ULONG ulHandle, int32_t enLevel, int32_t enName, const void* pRecord, ULONG ulLength);
 
 #ifdef __cplusplus
 }

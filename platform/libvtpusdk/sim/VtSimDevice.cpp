@@ -11,6 +11,7 @@
 
 #include <ctime>
 
+#include "KepBaseUtil.h"
 #include "VtAuth.h"
 
 namespace vtsim {
@@ -166,6 +167,37 @@ int VtSimDevice::PushAlarm(uint64_t channel, uint64_t type, uint64_t action) {
     return reached;
 }
 
+std::map<std::string, std::string> VtSimDevice::LastAiSubscription() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_aiSubs;
+}
+
+std::vector<std::string> VtSimDevice::AiDataReceived() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_aiData;
+}
+
+std::string VtSimDevice::LastTask() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lastTask;
+}
+
+int VtSimDevice::PushAiData(const std::string& raw) {
+    std::string hex(raw.size() * 2, '0');
+    if (!raw.empty())
+        KEP_BinaryToHexes(reinterpret_cast<const unsigned char*>(raw.data()), static_cast<int>(raw.size()), &hex[0]);
+    VtFrame ev;
+    ev.type = VtFrameType::Event;
+    ev.fields["kind"] = "ai_data";
+    ev.fields["data"] = hex;
+    int reached = 0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto& l : m_links) {
+        if (l->loggedIn && l->link->Send(ev)) ++reached;
+    }
+    return reached;
+}
+
 void VtSimDevice::Serve(Link* l) {
     std::string nonce;
     std::string user;
@@ -220,7 +252,21 @@ void VtSimDevice::Serve(Link* l) {
                 out.fields["backup_ip"] = m_config.backupIp;
                 out.fields["platform_port"] = "5062";
                 out.fields["connect_type"] = "1";
-            } else if (op == "reboot" || op == "task" || op == "ai_option") {
+            } else if (op == "ai_option") {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (in.Get("name") == "0") {
+                    m_aiSubs = in.fields;
+                } else {
+                    m_aiData.push_back(in.Get("data"));
+                }
+                out.fields["err"] = "0";
+            } else if (op == "task") {
+                std::string raw;
+                vtproto::UnescapeValue(in.Get("json"), raw);
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_lastTask = raw;
+                out.fields["err"] = "0";
+            } else if (op == "reboot") {
                 out.fields["err"] = "0";
             } else if (op == "json") {
                 out.fields["err"] = "0";

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "VtLink.h"
 
@@ -61,6 +62,12 @@ public:
     int LoggedIn() const { return m_loggedIn.load(); }
     // The last guard state a client set (0 armed, 1 disarmed), -1 before any.
     int GuardState() const { return m_guardState.load(); }
+    // Analysis: the last subscription fields and the data received so far.
+    std::map<std::string, std::string> LastAiSubscription();
+    std::vector<std::string> AiDataReceived();
+    std::string LastTask();
+    // Pushes analysis data (raw bytes) to every logged-in link; links reached.
+    int PushAiData(const std::string& raw);
 
 private:
     struct Link {
@@ -84,7 +91,10 @@ private:
     std::thread m_udpThread;
     std::atomic<int> m_probes{0};
     std::mutex m_mutex;
-    std::list<std::unique_ptr<Link>> m_links;  // guarded by m_mutex
+    std::list<std::unique_ptr<Link>> m_links;     // guarded by m_mutex
+    std::map<std::string, std::string> m_aiSubs;  // guarded by m_mutex
+    std::vector<std::string> m_aiData;            // guarded by m_mutex (hex)
+    std::string m_lastTask;                       // guarded by m_mutex
 };
 
 }  // namespace vtsim

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "KepBaseUtil.h"
 #include "VtAuth.h"
 
 namespace vtsdk {
@@ -93,7 +94,33 @@ void CopyText(char* dst, size_t size, const std::string& src) {
 
 }  // namespace
 
+void VtSession::SetAiCallback(pfPuPuAiTransDataCallBack callback, void* user) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_aiCallback = callback;
+    m_aiUser = user;
+}
+
 void VtSession::OnEvent(const VtFrame& frame) {
+    if (frame.Get("kind") == "ai_data") {
+        std::string hex = frame.Get("data");
+        std::string raw(hex.size() / 2, '\0');
+        if (hex.size() % 2 != 0 || hex.size() > 32768 ||
+            (!raw.empty() && KEP_HexesToBinary(hex.c_str(), static_cast<int>(hex.size()),
+                                               reinterpret_cast<unsigned char*>(&raw[0])) != 0))
+            return;
+        pfPuPuAiTransDataCallBack cb;
+        void* user;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            cb = m_aiCallback;
+            user = m_aiUser;
+        }
+        PU_PU_AI_TRANS_DATA_PARAM data;
+        data.pucData = reinterpret_cast<const unsigned char*>(raw.data());
+        data.uiLen = static_cast<uint32_t>(raw.size());
+        if (cb != nullptr) cb(m_handle, &data, user);
+        return;
+    }
     if (frame.Get("kind") != "alarm") return;
     PU_ALARM_REPORT report;
     memset(&report, 0, sizeof(report));

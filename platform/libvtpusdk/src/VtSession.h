@@ -40,6 +40,8 @@ public:
     ULONG Authenticate(const std::string& user, const std::string& password, vtproto::VtFrame& answer);
     bool Send(const vtproto::VtFrame& frame) { return m_link->Send(frame); }
     void SetAlarmCallback(pfGetAlarmInfoCallBack callback, void* user);
+    // Camera-to-camera analysis data of this link (null: none).
+    void SetAiCallback(pfPuPuAiTransDataCallBack callback, void* user);
     // Shuts the link and joins the reader.
     void Close();
 
@@ -66,6 +68,8 @@ private:
     bool m_closing = false;                            // guarded by m_mutex
     pfGetAlarmInfoCallBack m_alarmCallback = nullptr;  // guarded by m_mutex
     void* m_alarmUser = nullptr;                       // guarded by m_mutex
+    pfPuPuAiTransDataCallBack m_aiCallback = nullptr;  // guarded by m_mutex
+    void* m_aiUser = nullptr;                          // guarded by m_mutex
 };
 
 }  // namespace vtsdk

@@ -33,6 +33,8 @@ static_assert(sizeof(PU_CONNECT_STATUS) == 154, "PU_CONNECT_STATUS");
 static_assert(sizeof(PU_EVENT_REGISTER) == 130, "PU_EVENT_REGISTER");
 static_assert(sizeof(PU_EVENT_NOTIFY_BODY) == 1524, "PU_EVENT_NOTIFY_BODY");
 static_assert(sizeof(PU_ALARM_REPORT) == 76, "PU_ALARM_REPORT");
+static_assert(sizeof(PU_PU_AI_SUBS_PARAM) == 64, "PU_PU_AI_SUBS_PARAM");
+static_assert(sizeof(PU_PU_AI_TRANS_DATA_PARAM) == 12, "PU_PU_AI_TRANS_DATA_PARAM");
 
 namespace {
 
@@ -588,25 +590,47 @@ LONG KEP_PU_PlatformTaskAccept(ULONG ulHandle, const CHAR* szJson) {
     return rc == 0 ? 1 : Fail(rc);
 }
 
-LONG KEP_PU_AI_SetOption(ULONG ulHandle, ULONG ulLevel, const CHAR* szName, const void* pRecord, ULONG ulLength) {
-    if (szName == nullptr || (pRecord == nullptr && ulLength != 0) || ulLength > 16384) {
-        t_lastError = PU_ERROR_CODE_PARAM;
-        return PU_ERROR_CODE_PARAM;
-    }
+LONG KEP_PU_AI_SetOption(ULONG ulHandle, int32_t enLevel, int32_t enName, const void* pRecord, ULONG ulLength) {
+    auto fail = [](ULONG e) {
+        t_lastError = e;
+        return static_cast<LONG>(e);
+    };
+    if (pRecord == nullptr || (enLevel != PU_AI_LEVEL_ONLY && enLevel != PU_AI_LEVEL_PU_PU))
+        return fail(PU_ERROR_CODE_PARAM);
     std::shared_ptr<VtSession> session = FindSession(ulHandle, true);
-    if (!session) {
-        t_lastError = PU_ERROR_CODE_INVALID_HANDLE;
-        return PU_ERROR_CODE_INVALID_HANDLE;
+    if (!session) return fail(PU_ERROR_CODE_INVALID_HANDLE);
+    std::map<std::string, std::string> fields{{"level", std::to_string(enLevel)}, {"name", std::to_string(enName)}};
+    if (enName == PU_PU_AI_SUBS) {
+        if (ulLength != sizeof(PU_PU_AI_SUBS_PARAM)) return fail(PU_ERROR_CODE_PARAM);
+        PU_PU_AI_SUBS_PARAM p;
+        memcpy(&p, pRecord, sizeof(p));
+        fields["channel"] = std::to_string(p.ulChannelId);
+        fields["mmc_type"] = std::to_string(p.enMMCType);
+        fields["comparison_max"] = std::to_string(p.ulComparisonNumMax);
+        fields["rate_max"] = std::to_string(p.ulRecallRateWarningMax);
+        fields["rate_min"] = std::to_string(p.ulRecallRateWarningMin);
+        fields["cache"] = std::to_string(p.ulCacheDuration);
+        fields["on"] = p.bOnOff ? "1" : "0";
+        VtFrame answer;
+        ULONG rc = session->Request("ai_option", fields, answer);
+        if (rc == 0) session->SetAiCallback(p.bOnOff ? p.puCallBack : nullptr, p.pUsrData);
+        t_lastError = rc;
+        return static_cast<LONG>(rc);
     }
-    std::string hex(2 * ulLength, '0');
-    if (ulLength != 0)
-        KEP_BinaryToHexes(static_cast<const unsigned char*>(pRecord), static_cast<int>(ulLength), &hex[0]);
-    VtFrame answer;
-    ULONG rc = session->Request(
-        "ai_option", {{"level", std::to_string(ulLevel)}, {"name", vtproto::EscapeValue(szName)}, {"record", hex}},
-        answer);
-    t_lastError = rc;
-    return static_cast<LONG>(rc);
+    if (enName == PU_PU_AI_TRANS_DATA) {
+        if (ulLength != sizeof(PU_PU_AI_TRANS_DATA_PARAM)) return fail(PU_ERROR_CODE_PARAM);
+        PU_PU_AI_TRANS_DATA_PARAM p;
+        memcpy(&p, pRecord, sizeof(p));
+        if ((p.pucData == nullptr && p.uiLen != 0) || p.uiLen > 16384) return fail(PU_ERROR_CODE_PARAM);
+        std::string hex(2 * static_cast<size_t>(p.uiLen), '0');
+        if (p.uiLen != 0) KEP_BinaryToHexes(p.pucData, static_cast<int>(p.uiLen), &hex[0]);
+        fields["data"] = hex;
+        VtFrame answer;
+        ULONG rc = session->Request("ai_option", fields, answer);
+        t_lastError = rc;
+        return static_cast<LONG>(rc);
+    }
+    return fail(PU_ERROR_CODE_PARAM);
 }
 
 }  // extern "C"

@@ -108,9 +108,12 @@ TEST_F(SdkSimTest, LoginOverTlsAndTheOperationResults) {
     EXPECT_EQ(std::string("{\"a\":\n1}"), std::string(out, real));
     EXPECT_EQ(0, KEP_PU_JsonConfig_Option(h, "{\"a\":\n1}", out, 4, &real));  // answer does not fit
     EXPECT_EQ(1, KEP_PU_PlatformTaskAccept(h, "{}"));
-    unsigned char record[3] = {1, 2, 255};
-    EXPECT_EQ(0, KEP_PU_AI_SetOption(h, 1, "face", record, sizeof(record)));
-    EXPECT_EQ(PU_ERROR_CODE_INVALID_HANDLE, KEP_PU_AI_SetOption(h + 1000, 1, "face", record, sizeof(record)));
+    unsigned char bytes[3] = {1, 2, 255};
+    PU_PU_AI_TRANS_DATA_PARAM record = {bytes, sizeof(bytes)};
+    EXPECT_EQ(0, KEP_PU_AI_SetOption(h, PU_AI_LEVEL_PU_PU, PU_PU_AI_TRANS_DATA, &record, sizeof(record)));
+    EXPECT_EQ(PU_ERROR_CODE_INVALID_HANDLE,
+              KEP_PU_AI_SetOption(h + 1000, PU_AI_LEVEL_PU_PU, PU_PU_AI_TRANS_DATA, &record, sizeof(record)));
+    EXPECT_EQ(PU_ERROR_CODE_PARAM, KEP_PU_AI_SetOption(h, PU_AI_LEVEL_PU_PU, PU_PU_AI_TRANS_DATA, &record, 3));
 
     EXPECT_NE(0, KEP_PU_Logout(h));
     EXPECT_EQ(0, KEP_PU_Reboot(h));
