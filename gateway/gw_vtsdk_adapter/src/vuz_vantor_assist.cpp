@@ -372,9 +372,9 @@ int CVantorDev::DelOfflineDevHandle(const std::string& cameraCode, const std::st
     std::lock_guard<std::mutex> lock(m_MutexmapMutilAssistInfo);
     for (auto& kv : m_mapMutilAssistInfo) kv.second.mapLogid.erase(cameraCode);
     if (!m_mapMutilAssistInfo.empty())
-        KEP_LOGLINE_INFO("VantorDev DelOfflineDevHandle", "Ipc[%s][%s#%s]  m_mapMutilAssistInfo size [%lu] CommunityId[%s] .",
-                         m_strIP.c_str(), cameraCode.c_str(), entryCode.c_str(),
-                         static_cast<unsigned long>(m_mapMutilAssistInfo.size()),
+        KEP_LOGLINE_INFO("VantorDev DelOfflineDevHandle",
+                         "Ipc[%s][%s#%s]  m_mapMutilAssistInfo size [%lu] CommunityId[%s] .", m_strIP.c_str(),
+                         cameraCode.c_str(), entryCode.c_str(), static_cast<unsigned long>(m_mapMutilAssistInfo.size()),
                          m_mapMutilAssistInfo.begin()->first.c_str());
     return 0;
 }

@@ -152,6 +152,70 @@ typedef struct {
     CHAR szReserve[32];
 } PU_GUARD_PARA;
 
+typedef struct {
+    ULONG ulInterLeavedPort;
+    ULONG ulVideoRtpPort;
+    ULONG ulVideoRtcpPort;
+    ULONG ulAudioRtpPort;
+    ULONG ulAudioRtcpPort;
+    ULONG ulIgtRtpPort;
+    ULONG ulIgtRtcpPort;
+    CHAR szReserved[32];
+} PU_PORT_INFO_S;
+
+typedef enum { PU_PROTOCOL_TYPE_UDP = 0, PU_PROTOCOL_TYPE_TCP = 1, PU_PROTOCOL_TYPE_MULTICAST = 2 } PU_PROTOCOL_TYPE_E;
+typedef enum { PU_VIDEO_TYPE_AUDIO = 1, PU_VIDEO_TYPE_MUX = 2, PU_VIDEO_TYPE_META = 4 } PU_VIDEO_TYPE_E;
+typedef enum {
+    PU_VIDEO_MAIN_STREAM = 0,
+    PU_VIDEO_SUB_STREAM1 = 1,
+    PU_VIDEO_SUB_STREAM2 = 2,
+    PU_VIDEO_STREAM_MAX = 6
+} PU_STREAM_TYPE_E;
+typedef enum {
+    PU_ENC_H264 = 96,
+    PU_ENC_G711A = 19,
+    PU_ENC_G711U = 20,
+    PU_ENC_H265 = 265,
+    PU_ENC_MJPEG = 1002
+} PU_ENCODE_TYPE_E;
+
+// A media-play request: the device pushes RTP to szLocalIp and the ports.
+typedef struct {
+    ULONG ulChannelId;
+    int32_t enBusinessType;
+    int32_t enStreamType;
+    int32_t enProtocolType;
+    int32_t enTansmitType;
+    int32_t enVideoType;
+    CHAR szLocalIp[16];
+    PU_PORT_INFO_S stLocalPortInfo;
+    ULONG ulLinkMode;
+    int32_t enMediaCryptoType;
+    CHAR szVideoCrypto[44];
+    CHAR szAudioCrypto[44];
+    PU_TIME_S stStartTime;
+    PU_TIME_S stEndTime;
+    CHAR szSessionIDForNAT[32];
+    CHAR szSessionUrl[256];
+    CHAR szReserved[32];
+    CHAR szMetaCrypto[44];
+    ULONG ulVideoCryptoLen;
+    ULONG ulAudioCryptoLen;
+    ULONG ulMetaCryptoLen;
+    CHAR szNewReserved[232];
+} PU_MEDIA_PLAY_INFO_V2;
+
+typedef struct {
+    ULONG ulSessionId;
+    PU_PORT_INFO_S stPeerPortInfo;
+    CHAR szPeerIp[16];
+    int32_t enVideoEncodeType;
+    int32_t enAudioEncodeType;
+    PU_TIME_S stStartTime;
+    PU_TIME_S stEndTime;
+    CHAR szReserved[32];
+} PU_MEDIA_PLAY_RSP;
+
 typedef enum { PU_AI_LEVEL_ONLY = 0, PU_AI_LEVEL_PU_PU = 1 } PU_AI_LEVEL;
 typedef enum { PU_PU_AI_SUBS = 0, PU_PU_AI_TRANS_DATA = 1 } PU_AI_NAME;
 typedef enum { PU_MMC_FACE_RECOG = 0, PU_MMC_MAX = 1 } PU_MMC_TYPE_E;
@@ -218,6 +282,14 @@ BOOL KEP_PU_AlarmInfoStatesCallBack(ULONG ulHandle, pfGetAlarmInfoCallBack pfCal
 BOOL KEP_PU_GetSDKPlatformPara(ULONG ulHandle, PU_PLATFORM_SDK_PARA* pstPara);
 BOOL KEP_PU_Reboot(ULONG ulHandle);
 BOOL KEP_PU_GuardAlarm(ULONG ulHandle, const PU_GUARD_PARA* pstGuard);
+
+// Live media: the device answers a media-play request with a session; the
+// acknowledgement starts the push, KEP_PU_MeidaStop ends it.
+BOOL KEP_PU_MediaPlay_V2(ULONG ulHandle, const PU_MEDIA_PLAY_INFO_V2* pstRequest, PU_MEDIA_PLAY_RSP* pstAnswer);
+BOOL KEP_PU_MeidaPlayAck(ULONG ulHandle, ULONG ulSessionId, ULONG ulVideoPayload, ULONG ulAudioPayload,
+                         ULONG ulMetaPayload);
+BOOL KEP_PU_MeidaStop(ULONG ulHandle, ULONG ulSessionId);
+BOOL KEP_PU_KeyFrameRequest(ULONG ulHandle, ULONG ulChannelId, int32_t enStreamType);
 
 // JSON configuration: the answer lands in pOutBuf (ulOutSize bytes) and its
 // length in *pulRealSize; 1 on success.

@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <cerrno>
 #include <cstring>
@@ -81,6 +83,9 @@ void VtSimDevice::Stop() {
     if (m_listenFd >= 0) close(m_listenFd);
     m_listenFd = -1;
     DropAll();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto& kv : m_media) StopMedia(kv.second);
+    m_media.clear();
 }
 
 void VtSimDevice::DropAll() {
@@ -165,6 +170,25 @@ int VtSimDevice::PushAlarm(uint64_t channel, uint64_t type, uint64_t action) {
         if (l->loggedIn && l->link->Send(ev)) ++reached;
     }
     return reached;
+}
+
+std::string VtSimDevice::SdpPath(uint64_t session) const {
+    return m_config.mediaDir + "/session-" + std::to_string(session) + ".sdp";
+}
+
+void VtSimDevice::StopMedia(Media& m) {
+    if (m.pid > 0) {
+        kill(m.pid, SIGTERM);
+        waitpid(m.pid, nullptr, 0);
+        m.pid = -1;
+    }
+}
+
+int VtSimDevice::ActivePushes() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    int n = 0;
+    for (auto& kv : m_media) n += kv.second.pid > 0 ? 1 : 0;
+    return n;
 }
 
 std::map<std::string, std::string> VtSimDevice::LastAiSubscription() {
@@ -265,6 +289,87 @@ void VtSimDevice::Serve(Link* l) {
                 vtproto::UnescapeValue(in.Get("json"), raw);
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_lastTask = raw;
+                out.fields["err"] = "0";
+            } else if (op == "media_play") {
+                uint64_t ch = in.GetU64("channel");
+                bool valid = ch == 101 || (ch > 2000 && ch <= 2000 + m_config.channels);
+                uint64_t port = in.GetU64("video_port");
+                std::string dst = in.Get("dst_ip");
+                if (!valid) {
+                    out.fields["err"] = "10006";
+                } else if (port == 0 || port > 65535 || dst.empty()) {
+                    out.fields["err"] = "3";
+                } else {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    uint64_t id = m_nextSession++;
+                    Media& m = m_media[id];
+                    m.dstIp = dst;
+                    m.port = static_cast<uint16_t>(port);
+                    out.fields["err"] = "0";
+                    out.fields["session"] = std::to_string(id);
+                    out.fields["peer_ip"] = m_config.listenIp;
+                    out.fields["video_port"] = "0";
+                    out.fields["video_codec"] = "96";
+                    out.fields["audio_codec"] = "19";
+                }
+            } else if (op == "media_ack") {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                auto it = m_media.find(in.GetU64("session"));
+                if (it == m_media.end()) {
+                    out.fields["err"] = "5";
+                } else if (it->second.pid < 0) {
+                    uint64_t pt = in.GetU64("video_pt", 96);
+                    std::vector<std::string> args = {
+                        m_config.ffmpeg,
+                        "-nostdin",
+                        "-hide_banner",
+                        "-loglevel",
+                        "error",
+                        "-re",
+                        "-f",
+                        "lavfi",
+                        "-i",
+                        "testsrc=size=320x240:rate=25",
+                        "-t",
+                        "60",
+                        "-c:v",
+                        "libx264",
+                        "-pix_fmt",
+                        "yuv420p",
+                        "-g",
+                        "25",
+                        "-payload_type",
+                        std::to_string(pt),
+                        "-f",
+                        "rtp",
+                        "-sdp_file",
+                        SdpPath(it->first),
+                        "rtp://" + it->second.dstIp + ":" + std::to_string(it->second.port)};
+                    pid_t pid = fork();
+                    if (pid == 0) {
+                        std::vector<char*> argv;
+                        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+                        argv.push_back(nullptr);
+                        execvp(argv[0], argv.data());
+                        _exit(127);
+                    }
+                    it->second.pid = pid;
+                    out.fields["err"] = pid > 0 ? "0" : "10004";
+                } else {
+                    out.fields["err"] = "0";
+                }
+            } else if (op == "media_stop") {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                auto it = m_media.find(in.GetU64("session"));
+                if (it == m_media.end()) {
+                    out.fields["err"] = "5";
+                } else {
+                    StopMedia(it->second);
+                    m_media.erase(it);
+                    out.fields["err"] = "0";
+                }
+            } else if (op == "key_frame") {
+                ++m_keyFrames;
                 out.fields["err"] = "0";
             } else if (op == "reboot") {
                 out.fields["err"] = "0";

@@ -40,6 +40,10 @@ struct VtSimConfig {
     std::string discoveryIp;
     uint16_t discoveryPort = 8686;
     std::string discoveryAnswer;  // what is sent back; empty: the regular answer
+    // Media: the folder where the SDP of each pushed session is written
+    // ("session-<id>.sdp"); ffmpeg makes the RTP.
+    std::string mediaDir = "/tmp";
+    std::string ffmpeg = "ffmpeg";
 };
 
 class VtSimDevice {
@@ -68,6 +72,11 @@ public:
     std::string LastTask();
     // Pushes analysis data (raw bytes) to every logged-in link; links reached.
     int PushAiData(const std::string& raw);
+    // Media sessions: pushing now, and key frames asked for.
+    int ActivePushes();
+    int KeyFrames() const { return m_keyFrames.load(); }
+    // The SDP file of a session id.
+    std::string SdpPath(uint64_t session) const;
 
 private:
     struct Link {
@@ -95,6 +104,15 @@ private:
     std::map<std::string, std::string> m_aiSubs;  // guarded by m_mutex
     std::vector<std::string> m_aiData;            // guarded by m_mutex (hex)
     std::string m_lastTask;                       // guarded by m_mutex
+    struct Media {
+        std::string dstIp;
+        uint16_t port = 0;
+        int pid = -1;  // the ffmpeg child while pushing
+    };
+    std::map<uint64_t, Media> m_media;  // guarded by m_mutex
+    uint64_t m_nextSession = 1;         // guarded by m_mutex
+    std::atomic<int> m_keyFrames{0};
+    void StopMedia(Media& m);
 };
 
 }  // namespace vtsim

@@ -33,6 +33,8 @@ static_assert(sizeof(PU_CONNECT_STATUS) == 154, "PU_CONNECT_STATUS");
 static_assert(sizeof(PU_EVENT_REGISTER) == 130, "PU_EVENT_REGISTER");
 static_assert(sizeof(PU_EVENT_NOTIFY_BODY) == 1524, "PU_EVENT_NOTIFY_BODY");
 static_assert(sizeof(PU_ALARM_REPORT) == 76, "PU_ALARM_REPORT");
+static_assert(sizeof(PU_MEDIA_PLAY_INFO_V2) == 892, "PU_MEDIA_PLAY_INFO_V2");
+static_assert(sizeof(PU_MEDIA_PLAY_RSP) == 192, "PU_MEDIA_PLAY_RSP");
 static_assert(sizeof(PU_PU_AI_SUBS_PARAM) == 64, "PU_PU_AI_SUBS_PARAM");
 static_assert(sizeof(PU_PU_AI_TRANS_DATA_PARAM) == 12, "PU_PU_AI_TRANS_DATA_PARAM");
 
@@ -560,6 +562,72 @@ BOOL KEP_PU_GuardAlarm(ULONG ulHandle, const PU_GUARD_PARA* pstGuard) {
     ULONG rc = session->Request(
         "guard", {{"channel", std::to_string(pstGuard->ulDeviceId)}, {"state", std::to_string(pstGuard->ulState)}},
         answer);
+    return rc == 0 ? 1 : Fail(rc);
+}
+
+BOOL KEP_PU_MediaPlay_V2(ULONG ulHandle, const PU_MEDIA_PLAY_INFO_V2* pstRequest, PU_MEDIA_PLAY_RSP* pstAnswer) {
+    if (pstRequest == nullptr || pstAnswer == nullptr) return Fail(PU_ERROR_CODE_PARAM);
+    std::shared_ptr<VtSession> session = FindSession(ulHandle, true);
+    if (!session) return Fail(PU_ERROR_CODE_INVALID_HANDLE);
+    const PU_MEDIA_PLAY_INFO_V2& r = *pstRequest;
+    std::map<std::string, std::string> f{
+        {"channel", std::to_string(r.ulChannelId)},
+        {"business", std::to_string(r.enBusinessType)},
+        {"stream", std::to_string(r.enStreamType)},
+        {"protocol", std::to_string(r.enProtocolType)},
+        {"video_type", std::to_string(r.enVideoType)},
+        {"dst_ip", FieldText(r.szLocalIp, sizeof(r.szLocalIp))},
+        {"interleaved_port", std::to_string(r.stLocalPortInfo.ulInterLeavedPort)},
+        {"video_port", std::to_string(r.stLocalPortInfo.ulVideoRtpPort)},
+        {"audio_port", std::to_string(r.stLocalPortInfo.ulAudioRtpPort)},
+        {"igt_port", std::to_string(r.stLocalPortInfo.ulIgtRtpPort)},
+        {"link_mode", std::to_string(r.ulLinkMode)},
+        {"crypto_type", std::to_string(r.enMediaCryptoType)},
+        {"session_url", vtproto::EscapeValue(FieldText(r.szSessionUrl, sizeof(r.szSessionUrl)))},
+        {"nat_session", vtproto::EscapeValue(FieldText(r.szSessionIDForNAT, sizeof(r.szSessionIDForNAT)))},
+    };
+    VtFrame answer;
+    ULONG rc = session->Request("media_play", f, answer);
+    if (rc != 0) return Fail(rc);
+    memset(pstAnswer, 0, sizeof(*pstAnswer));
+    pstAnswer->ulSessionId = answer.GetU64("session");
+    pstAnswer->stPeerPortInfo.ulVideoRtpPort = answer.GetU64("video_port");
+    pstAnswer->stPeerPortInfo.ulAudioRtpPort = answer.GetU64("audio_port");
+    pstAnswer->stPeerPortInfo.ulInterLeavedPort = answer.GetU64("interleaved_port");
+    CopyText(pstAnswer->szPeerIp, sizeof(pstAnswer->szPeerIp), answer.Get("peer_ip"));
+    pstAnswer->enVideoEncodeType = static_cast<int32_t>(answer.GetU64("video_codec", PU_ENC_H264));
+    pstAnswer->enAudioEncodeType = static_cast<int32_t>(answer.GetU64("audio_codec", PU_ENC_G711A));
+    return 1;
+}
+
+BOOL KEP_PU_MeidaPlayAck(ULONG ulHandle, ULONG ulSessionId, ULONG ulVideoPayload, ULONG ulAudioPayload,
+                         ULONG ulMetaPayload) {
+    std::shared_ptr<VtSession> session = FindSession(ulHandle, true);
+    if (!session) return Fail(PU_ERROR_CODE_INVALID_HANDLE);
+    VtFrame answer;
+    ULONG rc = session->Request("media_ack",
+                                {{"session", std::to_string(ulSessionId)},
+                                 {"video_pt", std::to_string(ulVideoPayload)},
+                                 {"audio_pt", std::to_string(ulAudioPayload)},
+                                 {"meta_pt", std::to_string(ulMetaPayload)}},
+                                answer);
+    return rc == 0 ? 1 : Fail(rc);
+}
+
+BOOL KEP_PU_MeidaStop(ULONG ulHandle, ULONG ulSessionId) {
+    std::shared_ptr<VtSession> session = FindSession(ulHandle, true);
+    if (!session) return Fail(PU_ERROR_CODE_INVALID_HANDLE);
+    VtFrame answer;
+    ULONG rc = session->Request("media_stop", {{"session", std::to_string(ulSessionId)}}, answer);
+    return rc == 0 ? 1 : Fail(rc);
+}
+
+BOOL KEP_PU_KeyFrameRequest(ULONG ulHandle, ULONG ulChannelId, int32_t enStreamType) {
+    std::shared_ptr<VtSession> session = FindSession(ulHandle, true);
+    if (!session) return Fail(PU_ERROR_CODE_INVALID_HANDLE);
+    VtFrame answer;
+    ULONG rc = session->Request(
+        "key_frame", {{"channel", std::to_string(ulChannelId)}, {"stream", std::to_string(enStreamType)}}, answer);
     return rc == 0 ? 1 : Fail(rc);
 }
 

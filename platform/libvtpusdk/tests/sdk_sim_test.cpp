@@ -1,6 +1,8 @@
 // The SDK against the simulated device, over TLS and plain links.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -312,6 +314,62 @@ TEST_F(SdkSimTest, SimulatorProgramServesLogins) {
     uint16_t port = static_cast<uint16_t>(atoi(out.substr(out.find("LISTEN ") + 7).c_str()));
     ULONG h = KEP_PU_Login("127.0.0.1", port, "admin", "Dev1ce-pass");
     ASSERT_NE(0u, h);
+    EXPECT_NE(0, KEP_PU_Logout(h));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SdkSimTest, NegotiatedLiveVideoIsPushedAndDecodes) {
+    ASSERT_TRUE(Init(false));
+    vtsim::VtSimConfig c = TlsDevice();
+    c.channels = 4;
+    c.mediaDir = m_dir.path();
+    vtsim::VtSimDevice dev(c);
+    std::string err;
+    ASSERT_TRUE(dev.Start(err)) << err;
+    ULONG h = KEP_PU_Login("127.0.0.1", dev.Port(), "admin", "Dev1ce-pass");
+    ASSERT_NE(0u, h);
+
+    PU_MEDIA_PLAY_INFO_V2 req;
+    memset(&req, 0, sizeof(req));
+    req.ulChannelId = 2009;  // no such channel
+    strncpy(req.szLocalIp, "127.0.0.1", 15);
+    uint16_t port = static_cast<uint16_t>(kep::test::freeTcpPort());
+    req.stLocalPortInfo.ulVideoRtpPort = port;
+    req.enVideoType = PU_VIDEO_TYPE_MUX;
+    PU_MEDIA_PLAY_RSP rsp;
+    EXPECT_EQ(0, KEP_PU_MediaPlay_V2(h, &req, &rsp));
+    EXPECT_EQ(static_cast<ULONG>(PU_ERROR_CODE_INVALID_CHANNEL), KEP_PU_GetLastError());
+
+    req.ulChannelId = 2002;
+    ASSERT_NE(0, KEP_PU_MediaPlay_V2(h, &req, &rsp));
+    EXPECT_NE(0u, rsp.ulSessionId);
+    EXPECT_EQ(PU_ENC_H264, rsp.enVideoEncodeType);
+    ASSERT_NE(0, KEP_PU_MeidaPlayAck(h, rsp.ulSessionId, 99, 8, 107));
+    std::string sdp = dev.SdpPath(rsp.ulSessionId);
+    ASSERT_TRUE(kep::test::Eventually(
+        [&] {
+            struct stat st;
+            return stat(sdp.c_str(), &st) == 0 && st.st_size > 0;
+        },
+        20))
+        << sdp;
+    std::string out;
+    int rc = kep::test::runCommand({"ffprobe", "-v", "error", "-protocol_whitelist", "file,udp,rtp", "-show_entries",
+                                    "stream=codec_name,width,height", "-of", "default=nw=1", sdp},
+                                   &out);
+    EXPECT_EQ(0, rc) << out;
+    EXPECT_NE(std::string::npos, out.find("codec_name=h264")) << out;
+    EXPECT_NE(std::string::npos, out.find("width=320")) << out;
+
+    EXPECT_NE(0, KEP_PU_KeyFrameRequest(h, 2002, PU_VIDEO_MAIN_STREAM));
+    EXPECT_EQ(1, dev.KeyFrames());
+    EXPECT_EQ(1, dev.ActivePushes());
+    EXPECT_NE(0, KEP_PU_MeidaStop(h, rsp.ulSessionId));
+    EXPECT_EQ(0, dev.ActivePushes());
+    EXPECT_EQ(0, KEP_PU_MeidaStop(h, rsp.ulSessionId)) << "a stopped session is gone";
     EXPECT_NE(0, KEP_PU_Logout(h));
 }
 
