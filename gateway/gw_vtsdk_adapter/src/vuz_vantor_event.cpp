@@ -7,7 +7,9 @@
 #include "KepBaseUtil.h"
 #include "KepErrorCode.h"
 #include "KepLogLine.h"
+#include "AdapterConfigRecords.h"
 #include "VuzAdapterCommonMessage.h"
+#include "VuzConfigMgr.h"
 #include "boundsafe.h"
 #include "vuz_vantor_dev.h"
 #include "vuz_vantor_queue.h"
@@ -88,8 +90,77 @@ LONG CVantorSDK::pfGetEventInfoCallBack(void* pEvent) {
             sdk->NotifyDeviceOffline(head.ulIdentifyID);
             return Send(msg);
         }
+        case PU_EVENT_TYPE_UPLOAD_IMAGE_URL: {
+            PU_EVENT_UPLOAD_IMAGE_URL ev;
+            memcpy(&ev, &body->stUploadUrl, sizeof(ev));
+            std::string content(ev.szContentID, strnlen(ev.szContentID, sizeof(ev.szContentID)));
+            KEP_LOGLINE_INFO("VT sdk: PU_EVENT_TYPE_UPLOAD_IMAGE_URL calls back,",
+                             " ContentID[%s], SessionID[%lu], SnapType[%d]", content.c_str(),
+                             static_cast<unsigned long>(ev.ulSessionId), ev.enSnapshotType);
+            if (strncpy_s(msg.stContentId, sizeof(msg.stContentId), content.c_str(), content.size()) != 0) {
+                KEP_LOGLINE_ERROR(KEP_FAIL, "VT Event CallBack ", "strncpy_s failed");
+                return KEP_FAIL;
+            }
+            msg.enSnapType = ev.enSnapshotType == PU_SNAPSHOT_TYPE_ALARM   ? ALARM_SNAP
+                             : ev.enSnapshotType == PU_SNAPSHOT_TYPE_TIMER ? TIMER_SNAP
+                                                                           : MANUAL_SNAP;
+            sdk->BindSDKSessionIDToContentID(content.c_str(), ev.ulSessionId);
+            msg.useHttps = VuzConfigMgr()->GetBoolConfValue("UPLOAD_PIC_BY_HTTPS", true) && ev.cHttpsEnabled == 1;
+            msg.ExceptionType = 6;
+            return Send(msg);
+        }
+        case PU_EVENT_TYPE_UPLOAD_IMAGE_COMP_NOTIFY: {
+            PU_EVENT_UPLOAD_IMAGE_COMP_NOTIFY ev;
+            memcpy(&ev, &body->stUploadComp, sizeof(ev));
+            std::string content(ev.szContentID, strnlen(ev.szContentID, sizeof(ev.szContentID)));
+            std::string session;
+            sdk->SearchSessionIDFromContentID(content.c_str(), session);
+            KEP_SNPRINTF(msg.stContentId, sizeof(msg.stContentId), sizeof(msg.stContentId) - 1, "%s", session.c_str());
+            msg.ExceptionType = 7;
+            KEP_LOGLINE_INFO("VT sdk: PU_EVENT_TYPE_UPLOAD_IMAGE_COMP_NOTIFY calls back,",
+                             "ContentID[%s] SessionID[%lu]", content.c_str(),
+                             static_cast<unsigned long>(ev.ulSessionId));
+            return Send(msg);
+        }
+        case PU_EVENT_TYPE_REPORT_VISUAL_INFO: {
+            const PU_PTZ_REPORT_INFO& r = body->stPtzReport;
+            stVisualAreaInfo* area = new (std::nothrow) stVisualAreaInfo;
+            if (area == nullptr) {
+                KEP_LOGLINE_NULLPTR("Point pstVisualAreaInfo is null.");
+                return KEP_FAIL;
+            }
+            BP_MemInc(BP_MEM_ID_MAX);
+            memset(area, 0, sizeof(*area));
+            memcpy(area->sAzimuth, r.stCamPosition.szAzimuth, 15);
+            memcpy(area->sPitch, r.stCamPosition.szPitch, 15);
+            memcpy(area->sLongitude, r.stCamPosition.szLongitude, 15);
+            memcpy(area->sLatitude, r.stCamPosition.szLatitude, 15);
+            auto fig = [](char* dst, unsigned long a, unsigned long b) { KEP_SNPRINTF(dst, 16, 15, "%lu.%lu", a, b); };
+            fig(area->sHorDegree, r.stCamDegree.stHorDegree.ulIntValue, r.stCamDegree.stHorDegree.ulDotValue);
+            fig(area->sVerDegree, r.stCamDegree.stVerDegree.ulIntValue, r.stCamDegree.stVerDegree.ulDotValue);
+            fig(area->sSensorHorSize, r.stCamCMOSSize.ulIntHorSize, r.stCamCMOSSize.ulDotHorSize);
+            fig(area->sSensorVerSize, r.stCamCMOSSize.ulIntVerSize, r.stCamCMOSSize.ulDotVerSize);
+            KEP_SNPRINTF(area->sVisualRange, sizeof(area->sVisualRange), sizeof(area->sVisualRange) - 1, "0");
+            area->iHeight = static_cast<uint32_t>(r.stCamFixHeight.ulCentimeter & 0xFFFFFFFFu);
+            msg.m_pExtend = area;  // the receiver releases it
+            msg.ExceptionType = 20;
+            return Send(msg);
+        }
+        case PU_EVENT_TYPE_SLAVE_DEVICE_ADD:
+        case PU_EVENT_TYPE_SLAVE_DEVICE_MODIFY:
+        case PU_EVENT_TYPE_SLAVE_DEVICE_DELETE:
+        case PU_EVENT_TYPE_SLAVE_DEVICE_ONLINE:
+        case PU_EVENT_TYPE_SLAVE_DEVICE_OFFLINE: {
+            const PU_CONNECT_STATUS& st = body->stConnectStatus;
+            KEP_SNPRINTF(msg.Ip, sizeof(msg.Ip), sizeof(msg.Ip) - 1, "%.*s", static_cast<int>(sizeof(st.szDeviceIP)),
+                         st.szDeviceIP);
+            msg.ExceptionType = 22;
+            KEP_LOGLINE_INFO("VT sdk: Receive Pu update slaver device status exception:",
+                             "DevID[%s]: IP[%s], ExceptionType[%d], SubDevID[%s]", msg.chDevId, msg.Ip,
+                             head.enEventType, msg.chSubDevId);
+            return Send(msg);
+        }
         default:
-            // Upload, visual-area and slave-device events are not handled in this build.
             return KEP_FAIL;
     }
 }

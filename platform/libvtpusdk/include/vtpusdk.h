@@ -90,7 +90,23 @@ typedef enum {
     PU_EVENT_TYPE_DISCONNECT = 5,
     PU_EVENT_TYPE_SEND_RECV_ERROR = 6,
     PU_EVENT_TYPE_KEEPLIVE_FAIL = 7,
+    PU_EVENT_TYPE_STREAM_PACKAGE_CHANGE = 8,
+    PU_EVENT_TYPE_WATERMARK_ERR = 9,
+    PU_EVENT_TYPE_UPLOAD_IMAGE_URL = 10,
+    PU_EVENT_TYPE_UPLOAD_IMAGE_COMP_NOTIFY = 11,
+    PU_EVENT_TYPE_TRANSPARENT_CHANNEL_NOTIFY = 12,
+    PU_EVENT_TYPE_REALPALY_ERROR = 13,
+    PU_EVENT_TYPE_REPORT_VISUAL_INFO = 14,
+    PU_EVENT_TYPE_PUPU_INFO = 15,
+    PU_EVENT_TYPE_RECORD_COMP_NOTIFY = 16,
+    PU_EVENT_TYPE_SLAVE_DEVICE_ADD = 17,
+    PU_EVENT_TYPE_SLAVE_DEVICE_MODIFY = 18,
+    PU_EVENT_TYPE_SLAVE_DEVICE_DELETE = 19,
+    PU_EVENT_TYPE_SLAVE_DEVICE_ONLINE = 20,
+    PU_EVENT_TYPE_SLAVE_DEVICE_OFFLINE = 21,
 } PU_EVENT_TYPE_E;
+
+typedef enum { PU_SNAPSHOT_TYPE_MANUAL = 0, PU_SNAPSHOT_TYPE_ALARM = 1, PU_SNAPSHOT_TYPE_TIMER = 2 } PU_SNAPSHOT_TYPE_E;
 
 typedef struct {
     int32_t enEventType;
@@ -117,11 +133,71 @@ typedef struct {
     CHAR szReserved[24];
 } PU_EVENT_REGISTER;
 
+typedef struct {
+    PU_EVENT_COMMON stPuEventCommon;
+    ULONG ulSessionId;
+    CHAR szContentID[24];
+    ULONG ulLocation;
+    int32_t enSnapshotType;
+    CHAR cHttpsEnabled;
+    CHAR szReserved[31];
+} PU_EVENT_UPLOAD_IMAGE_URL;
+
+typedef struct {
+    PU_EVENT_COMMON stPuEventCommon;
+    ULONG ulSessionId;
+    CHAR szContentID[24];
+    ULONG ulContentSize;
+    CHAR szSnapTime[32];
+    int32_t enSnapshotType;
+    CHAR szReserved[32];
+} PU_EVENT_UPLOAD_IMAGE_COMP_NOTIFY;
+
+typedef struct {
+    ULONG ulIntValue;
+    ULONG ulDotValue;
+} PU_PRECISE_FIGURES;
+
+typedef struct {
+    ULONG ulChnID;
+    PU_PRECISE_FIGURES stLZoomRatio, stDZoomRatio, stHorDegree, stVerDegree, stFocalMillimeter;
+    CHAR szReserved[32];
+} PU_LENS_INFO;
+
+typedef struct {
+    ULONG ulChnID;
+    CHAR szAzimuth[15], szPitch[15], szLongitude[15], szLatitude[15];
+    CHAR szReserved[32];
+} PU_CAM_GEOG_POSITION;
+
+typedef struct {
+    ULONG ulChnID;
+    ULONG ulCentimeter;
+    CHAR szReserved[32];
+} PU_CAM_INSTALL_HEIGHT;
+
+typedef struct {
+    ULONG ulChnID;
+    ULONG ulIntHorSize, ulDotHorSize, ulIntVerSize, ulDotVerSize;
+    CHAR szReserved[32];
+} PU_CMOS_SIZE_PARA;
+
+typedef struct {
+    PU_EVENT_COMMON stPuEventCommon;
+    PU_LENS_INFO stCamDegree;
+    PU_CAM_GEOG_POSITION stCamPosition;
+    PU_CAM_INSTALL_HEIGHT stCamFixHeight;
+    PU_CMOS_SIZE_PARA stCamCMOSSize;
+} PU_PTZ_REPORT_INFO;
+
 // The record every event callback receives (members share the common head).
 typedef union {
     PU_EVENT_COMMON stPuEventCommon;
     PU_CONNECT_STATUS stConnectStatus;
     PU_EVENT_REGISTER stRegister;
+    PU_EVENT_UPLOAD_IMAGE_URL stUploadUrl;
+    PU_EVENT_UPLOAD_IMAGE_COMP_NOTIFY stUploadComp;
+    PU_PTZ_REPORT_INFO stPtzReport;
     CHAR szBody[1524];
 } PU_EVENT_NOTIFY_BODY;
 
