@@ -198,6 +198,8 @@ std::unique_ptr<VtLink> VtLink::Connect(const std::string& ip, uint16_t port, co
 
 std::unique_ptr<VtLink> VtLink::Adopt(int fd, const VtTlsContext* tls, int timeoutMs, std::string& err) {
     SetNonBlocking(fd);
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));  // small frames go at once
     return Wrap(fd, tls, false, timeoutMs, err);
 }
 
