@@ -513,12 +513,15 @@ BOOL KEP_PU_ResponseDeviceRegister(ULONG ulIdentifyID, const PU_DEVICE_REGISTER_
         answer.fields["redirect_port"] = std::to_string(pstRsp->ulRedirectPort);
     }
     if (!session->Send(answer)) return Fail(PU_ERROR_CODE_CONNECT);
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (pstRsp->enErrorCode == PU_ERROR_CODE_NOERROR) {
-        session->accepted = true;
-        return 1;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (pstRsp->enErrorCode == PU_ERROR_CODE_NOERROR) {
+            session->accepted = true;
+            return 1;
+        }
+        s.sessions.erase(ulIdentifyID);  // redirected: the device goes elsewhere
     }
-    s.sessions.erase(ulIdentifyID);  // redirected: the device goes elsewhere
+    // Outside the registry lock: the reader may be reporting the link lost.
     session->Close();
     return 1;
 }
