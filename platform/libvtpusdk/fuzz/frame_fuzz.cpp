@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vtproto::VtFrameDecoder d;
-    // Feed in two pieces so that partial heads and bodies are exercised.
+    // Feed in two chunks so that partial heads and bodies are exercised.
     size_t half = size / 2;
     d.Append(reinterpret_cast<const char*>(data), half);
     vtproto::VtFrame f;
