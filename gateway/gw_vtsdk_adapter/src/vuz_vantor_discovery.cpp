@@ -226,8 +226,18 @@ int CVantorSDK::ValidateDevice(VALIDATE_DEVICE_INFO& info) {
     BP_MemInc(BP_MEM_ID_MAX);
     int rc = dev->AttemptLogin();
     if (rc == 0) {
-        // Maker, type and serial number come with the device ability, which
-        // this build does not read yet: the record keeps its values.
+        VUZ_DEVICE_ABILITY_INFO* ability = new (std::nothrow) VUZ_DEVICE_ABILITY_INFO();
+        if (ability == nullptr) {
+            rc = 1;
+        } else {
+            BP_MemInc(BP_MEM_ID_MAX);
+            dev->GetDeviceAbility(*ability);
+            KEP_SNPRINTF(info.Fac, sizeof(info.Fac), 20, "%s", ability->Fac);
+            KEP_SNPRINTF(info.SN, sizeof(info.SN), 48, "%s", ability->SerialNumber);
+            KEP_SNPRINTF(info.Type, sizeof(info.Type), 32, "%s", ability->Type);
+            delete ability;
+            BP_MemDec(BP_MEM_ID_MAX);
+        }
     }
     dev->AttemptLogout();
     dev->ClearAdapterInfo();

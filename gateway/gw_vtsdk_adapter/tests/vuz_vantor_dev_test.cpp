@@ -87,12 +87,22 @@ TEST_F(VantorDevTest, LoginByAddressAndItsErrors) {
     EXPECT_EQ(0, d->SetAlarmGuard(false));
     EXPECT_EQ(1, dev.GuardState());
     EXPECT_EQ(0, d->ReBoot(0));
+    VUZ_DEVICE_ABILITY_INFO ability;
+    ASSERT_EQ(0, d->GetDeviceAbility(ability));
+    EXPECT_EQ(1, ability.VideoInputChannelNum);
+    EXPECT_EQ(2, ability.AlarmDINum);
+    EXPECT_EQ(1, ability.IsSupportCache);
+    EXPECT_STREQ("VANTOR", ability.Fac) << "the maker text is fixed";
+    EXPECT_STREQ("SN-0001", ability.SerialNumber);
+    EXPECT_STREQ("V1.2.3", ability.SoftVersion);
+    EXPECT_STREQ("127.0.0.1", ability.DevIp);
 
     uint64_t h = d->GetHandle();
     EXPECT_EQ(0, d->ResetLogin());
     EXPECT_FALSE(d->GetLoginStatus());
     EXPECT_EQ(1, m_sdk->GetDevInfo(h, found)) << "the handle left the registry";
     EXPECT_EQ(KEP_VUZ_MAIN_DEV_ALARM_UNGUARD_ERROR, d->SetAlarmGuard(false)) << "no handle";
+    EXPECT_EQ(KEP_VUZ_DEV_GET_ABILITY_ERROR, d->GetDeviceAbility(ability)) << "no handle";
     d->ClearAdapterInfo();
 }
 

@@ -133,6 +133,9 @@ TEST_F(VantorDiscoveryTest, ValidateDeviceLogsInOnce) {
     EXPECT_STREQ("keep", info.Fac);
     strncpy(info.DevPwd, Stored(m_devicePassword).c_str(), sizeof(info.DevPwd) - 1);
     EXPECT_EQ(0, m_sdk->ValidateDevice(info));
+    EXPECT_STREQ("VANTOR", info.Fac);
+    EXPECT_STREQ("SN-0001", info.SN);
+    EXPECT_STREQ("IPC", info.Type);
     EXPECT_TRUE(kep::test::Eventually([&] { return dev.LoggedIn() == 0; }, 10)) << "logged out again";
 }
 

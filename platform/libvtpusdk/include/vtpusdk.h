@@ -28,14 +28,15 @@ typedef uint16_t USHORT;
 // Error numbers (KEP_PU_GetLastError).
 typedef enum {
     PU_ERROR_CODE_NOERROR = 0,
-    PU_ERROR_CODE_USER_PASSWORD = 2,   // wrong user name or password
-    PU_ERROR_CODE_PARAM = 3,           // a bad argument
-    PU_ERROR_CODE_NOT_INIT = 4,        // KEP_PU_InitEx not called
-    PU_ERROR_CODE_INVALID_HANDLE = 5,  // no such login handle or identify id
-    PU_ERROR_CODE_PROTOCOL = 6,        // the peer broke the protocol
-    PU_ERROR_CODE_TIMEOUT = 7,         // no answer in time
-    PU_ERROR_CODE_CONNECT = 8,         // the device cannot be reached
-    PU_ERROR_CODE_TLS = 9,             // TLS set-up or peer check failed
+    PU_ERROR_CODE_USER_PASSWORD = 2,     // wrong user name or password
+    PU_ERROR_CODE_PARAM = 3,             // a bad argument
+    PU_ERROR_CODE_NOT_INIT = 4,          // KEP_PU_InitEx not called
+    PU_ERROR_CODE_INVALID_HANDLE = 5,    // no such login handle or identify id
+    PU_ERROR_CODE_PROTOCOL = 6,          // the peer broke the protocol
+    PU_ERROR_CODE_VERSION_NO_MATCH = 6,  // the same: the peer speaks another version
+    PU_ERROR_CODE_TIMEOUT = 7,           // no answer in time
+    PU_ERROR_CODE_CONNECT = 8,           // the device cannot be reached
+    PU_ERROR_CODE_TLS = 9,               // TLS set-up or peer check failed
     PU_ERROR_CODE_UNSUPPORT_ERROR = 10003,
     PU_ERROR_CODE_SET_FAILED = 10004,
     PU_ERROR_CODE_GET_FAILED = 10005,
@@ -292,6 +293,45 @@ typedef struct {
     CHAR szReserved[32];
 } PU_MEDIA_PLAY_RSP;
 
+typedef struct {
+    CHAR szReserved[64];
+} PU_HARD_DISK_PARA;
+
+typedef struct {
+    ULONG ulVideoInputChannelNum;
+    ULONG ulAudioInputChannelNum;
+    ULONG ulAlarmDINum;
+    ULONG ulAlarmDONum;
+    ULONG ulSerialPortNum;
+    ULONG ulNetworkCardNum;
+    ULONG ulHardDiskNum;
+    ULONG ulPTZNum;
+    ULONG ulTalkbackInputNum;
+    ULONG ulTalkbackOutputNum;
+    ULONG ulRTPOverFlag;
+    PU_HARD_DISK_PARA stHardDiskInfo;
+    CHAR szReserved[32];
+} PU_DEVICE_ABILITY;
+
+typedef struct {
+    CHAR szVerSoftware[32];
+    CHAR szVerUboot[32];
+    CHAR szVerKernel[32];
+    CHAR szVerHardware[32];
+    CHAR szReserved[32];
+} PU_DEVICE_VERSION;
+
+typedef struct {
+    CHAR szDeviceName[32];
+    CHAR szDeviceFac[12];
+    CHAR szDeviceType[32];
+    CHAR szSerialNumber[32];
+    PU_DEVICE_VERSION stDeviceVersion;
+    CHAR szReserved[32];
+} PU_DEVICE_INFO;
+
+typedef enum { PU_RECORD_CLOSE = 0, PU_RECORD_OFFLINE = 1, PU_RECORD_MAX = 2 } PU_CACHERECORD;
+
 typedef enum { PU_AI_LEVEL_ONLY = 0, PU_AI_LEVEL_PU_PU = 1 } PU_AI_LEVEL;
 typedef enum { PU_PU_AI_SUBS = 0, PU_PU_AI_TRANS_DATA = 1 } PU_AI_NAME;
 typedef enum { PU_MMC_FACE_RECOG = 0, PU_MMC_MAX = 1 } PU_MMC_TYPE_E;
@@ -357,6 +397,10 @@ BOOL KEP_PU_AlarmInfoStatesCallBack(ULONG ulHandle, pfGetAlarmInfoCallBack pfCal
 // Returns 1 on success.
 BOOL KEP_PU_GetSDKPlatformPara(ULONG ulHandle, PU_PLATFORM_SDK_PARA* pstPara);
 BOOL KEP_PU_Reboot(ULONG ulHandle);
+BOOL KEP_PU_GetDeviceAbility(ULONG ulHandle, PU_DEVICE_ABILITY* pstAbility);
+BOOL KEP_PU_GetDeviceInfo(ULONG ulHandle, PU_DEVICE_INFO* pstInfo);
+// *penType: a PU_CACHERECORD value.
+BOOL KEP_PU_GetCacheRecordType(ULONG ulHandle, int32_t* penType);
 BOOL KEP_PU_GuardAlarm(ULONG ulHandle, const PU_GUARD_PARA* pstGuard);
 
 // Live media: the device answers a media-play request with a session; the

@@ -368,6 +368,22 @@ void VtSimDevice::Serve(Link* l) {
                     m_media.erase(it);
                     out.fields["err"] = "0";
                 }
+            } else if (op == "get_ability") {
+                out.fields = {{"err", "0"},       {"video_in", std::to_string(m_config.channels)},
+                              {"audio_in", "1"},  {"alarm_in", "2"},
+                              {"alarm_out", "1"}, {"serial", "1"},
+                              {"net_cards", "1"}, {"disks", m_config.deviceType == "NVR" ? "2" : "0"},
+                              {"ptz", "1"},       {"talk_in", "1"},
+                              {"talk_out", "1"},  {"rtp_over", "1"}};
+            } else if (op == "get_device_info") {
+                out.fields = {{"err", "0"},
+                              {"name", m_config.deviceId},
+                              {"fac", "SIMULATOR-MAKER-WITH-A-LONG-NAME"},
+                              {"type", m_config.deviceType},
+                              {"serial", m_config.serial},
+                              {"software", "V1.2.3"}};
+            } else if (op == "get_cache_record") {
+                out.fields = {{"err", "0"}, {"type", "1"}};
             } else if (op == "key_frame") {
                 ++m_keyFrames;
                 out.fields["err"] = "0";

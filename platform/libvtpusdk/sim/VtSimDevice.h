@@ -28,6 +28,7 @@ struct VtSimConfig {
     std::string deviceId = "SIM0000001";
     std::string deviceType = "IPC";
     std::string model = "VT-SIM";
+    std::string serial = "SN-0001";
     unsigned channels = 1;
     uint64_t loginError = 0;                   // non-zero: every log-in is refused with this error
     std::map<std::string, uint64_t> opErrors;  // op -> error number the device answers

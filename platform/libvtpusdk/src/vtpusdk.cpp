@@ -38,6 +38,8 @@ static_assert(sizeof(PU_EVENT_UPLOAD_IMAGE_COMP_NOTIFY) == 128, "PU_EVENT_UPLOAD
 static_assert(sizeof(PU_PTZ_REPORT_INFO) == 360, "PU_PTZ_REPORT_INFO");
 static_assert(sizeof(PU_MEDIA_PLAY_INFO_V2) == 892, "PU_MEDIA_PLAY_INFO_V2");
 static_assert(sizeof(PU_MEDIA_PLAY_RSP) == 192, "PU_MEDIA_PLAY_RSP");
+static_assert(sizeof(PU_DEVICE_ABILITY) == 184, "PU_DEVICE_ABILITY");
+static_assert(sizeof(PU_DEVICE_INFO) == 300, "PU_DEVICE_INFO");
 static_assert(sizeof(PU_PU_AI_SUBS_PARAM) == 64, "PU_PU_AI_SUBS_PARAM");
 static_assert(sizeof(PU_PU_AI_TRANS_DATA_PARAM) == 12, "PU_PU_AI_TRANS_DATA_PARAM");
 
@@ -558,6 +560,55 @@ BOOL KEP_PU_Reboot(ULONG ulHandle) {
     VtFrame answer;
     ULONG rc = session->Request("reboot", {}, answer);
     return rc == 0 ? 1 : Fail(rc);
+}
+
+BOOL KEP_PU_GetDeviceAbility(ULONG ulHandle, PU_DEVICE_ABILITY* pstAbility) {
+    if (pstAbility == nullptr) return Fail(PU_ERROR_CODE_PARAM);
+    std::shared_ptr<VtSession> session = FindSession(ulHandle, true);
+    if (!session) return Fail(PU_ERROR_CODE_INVALID_HANDLE);
+    VtFrame a;
+    ULONG rc = session->Request("get_ability", {}, a);
+    if (rc != 0) return Fail(rc);
+    memset(pstAbility, 0, sizeof(*pstAbility));
+    pstAbility->ulVideoInputChannelNum = a.GetU64("video_in");
+    pstAbility->ulAudioInputChannelNum = a.GetU64("audio_in");
+    pstAbility->ulAlarmDINum = a.GetU64("alarm_in");
+    pstAbility->ulAlarmDONum = a.GetU64("alarm_out");
+    pstAbility->ulSerialPortNum = a.GetU64("serial");
+    pstAbility->ulNetworkCardNum = a.GetU64("net_cards");
+    pstAbility->ulHardDiskNum = a.GetU64("disks");
+    pstAbility->ulPTZNum = a.GetU64("ptz");
+    pstAbility->ulTalkbackInputNum = a.GetU64("talk_in");
+    pstAbility->ulTalkbackOutputNum = a.GetU64("talk_out");
+    pstAbility->ulRTPOverFlag = a.GetU64("rtp_over");
+    return 1;
+}
+
+BOOL KEP_PU_GetDeviceInfo(ULONG ulHandle, PU_DEVICE_INFO* pstInfo) {
+    if (pstInfo == nullptr) return Fail(PU_ERROR_CODE_PARAM);
+    std::shared_ptr<VtSession> session = FindSession(ulHandle, true);
+    if (!session) return Fail(PU_ERROR_CODE_INVALID_HANDLE);
+    VtFrame a;
+    ULONG rc = session->Request("get_device_info", {}, a);
+    if (rc != 0) return Fail(rc);
+    memset(pstInfo, 0, sizeof(*pstInfo));
+    CopyText(pstInfo->szDeviceName, sizeof(pstInfo->szDeviceName), a.Get("name"));
+    CopyText(pstInfo->szDeviceFac, sizeof(pstInfo->szDeviceFac), a.Get("fac"));
+    CopyText(pstInfo->szDeviceType, sizeof(pstInfo->szDeviceType), a.Get("type"));
+    CopyText(pstInfo->szSerialNumber, sizeof(pstInfo->szSerialNumber), a.Get("serial"));
+    CopyText(pstInfo->stDeviceVersion.szVerSoftware, sizeof(pstInfo->stDeviceVersion.szVerSoftware), a.Get("software"));
+    return 1;
+}
+
+BOOL KEP_PU_GetCacheRecordType(ULONG ulHandle, int32_t* penType) {
+    if (penType == nullptr) return Fail(PU_ERROR_CODE_PARAM);
+    std::shared_ptr<VtSession> session = FindSession(ulHandle, true);
+    if (!session) return Fail(PU_ERROR_CODE_INVALID_HANDLE);
+    VtFrame a;
+    ULONG rc = session->Request("get_cache_record", {}, a);
+    if (rc != 0) return Fail(rc);
+    *penType = static_cast<int32_t>(a.GetU64("type", PU_RECORD_MAX));
+    return 1;
 }
 
 BOOL KEP_PU_GuardAlarm(ULONG ulHandle, const PU_GUARD_PARA* pstGuard) {
