@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <list>
 #include <string>
@@ -21,6 +22,16 @@
 #include "vtpusdk.h"
 
 typedef std::map<uint32_t, std::string> MapDev;
+
+class CVantorDev;
+
+// What a detached helper thread of a device holds: the device while it lives.
+// The destructor clears dev under the mutex; a thread uses the device only
+// under the mutex and only while dev is set.
+struct VantorDevLife {
+    std::mutex mutex;
+    CVantorDev* dev;  // guarded by mutex
+};
 
 // One slave camera of a multi-machine assistance community.
 struct _ASSIST_IPC_INFO {
@@ -98,6 +109,7 @@ public:
     int Login();
     // 0; 1 without a handle; 189120005 when the SDK refuses.
     int SetAlarmCallback();
+    // Thread bodies; arg is a heap std::shared_ptr<VantorDevLife>, released by the thread.
     static void* ProcessSetCallbackAndGuard(void* arg);
     // The platform address of a registered device that is this gateway; empty when none.
     std::string GetSDKPlatformIPAddress();
@@ -154,4 +166,7 @@ private:
     bool m_bRollBackCommunityData;                                           // guarded by m_MutexmapMutilAssistInfo
     bool m_bDeleteOrModifyCommunity;                                         // guarded by m_MutexmapMutilAssistInfo
     std::string m_strConnectID;
+    std::shared_ptr<VantorDevLife> m_life;
+    // Starts a detached thread (stack 131072 bytes) on body with a share of m_life; 0 or the error.
+    int StartHelperThread(void* (*body)(void*), const char* name);
 };

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 
 #include "BPToolHelp.h"
 #include "KepBaseUtil.h"
@@ -327,19 +328,12 @@ int CVantorDev::DelMultimachineAssistanceIpc(const std::string& body) {
         RemoveCommunityInfo(id);
         return 0;
     }
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 131072);
-    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-    pthread_t tid;
-    int started = pthread_create(&tid, &attr, &CVantorDev::ModifyCommunityDeleteOldDataThread, this);
-    pthread_attr_destroy(&attr);
+    int started = StartHelperThread(&CVantorDev::ModifyCommunityDeleteOldDataThread, "VTDelCommunity");
     if (started != 0) {
         KEP_LOGLINE_ERROR(KEP_ALLOC_MEMORY_ERROR, "VantorDev DelMultimachineAssistanceIpc",
                           "ThreadSemaphore malloc failed. errno[%d], desc[%s]", started, strerror(started));
         return 0;
     }
-    VuzUtility().pthreadSetThreadname(static_cast<unsigned long>(tid), "VTDelCommunity");
     std::lock_guard<std::mutex> lock(m_MutexmapMutilAssistInfo);
     gettimeofday(&m_tDelAssistInfoTime, nullptr);
     return 0;
@@ -352,7 +346,10 @@ void* CVantorDev::ModifyCommunityDeleteOldDataThread(void* arg) {
         KEP_LOGLINE_ERROR(KEP_FAIL, "VTDelCommunity", "pArg is null.");
         return reinterpret_cast<void*>(1);
     }
-    CVantorDev* dev = static_cast<CVantorDev*>(arg);
+    std::unique_ptr<std::shared_ptr<VantorDevLife>> share(static_cast<std::shared_ptr<VantorDevLife>*>(arg));
+    std::lock_guard<std::mutex> life((*share)->mutex);
+    CVantorDev* dev = (*share)->dev;
+    if (dev == nullptr) return nullptr;  // the device went away meanwhile
     std::string id;
     bool remove;
     {

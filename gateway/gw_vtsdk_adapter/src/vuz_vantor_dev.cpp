@@ -2,6 +2,9 @@
 
 #include <pthread.h>
 
+#include <cerrno>
+#include <new>
+
 #include <cstring>
 #include <ctime>
 
@@ -48,7 +51,9 @@ CVantorDev::CVantorDev(const std::string& strIP, uint16_t nPort, const std::stri
       m_tDelAssistInfoTime{0, 0},
       m_tAddAssistInfoTime{0, 0},
       m_bRollBackCommunityData(false),
-      m_bDeleteOrModifyCommunity(false) {
+      m_bDeleteOrModifyCommunity(false),
+      m_life(std::make_shared<VantorDevLife>()) {
+    m_life->dev = this;
     unsigned long regPort = strtoul(VuzConfigMgr()->GetConfValue("VT_INIT_PORT", "5060").c_str(), nullptr, 10);
     unsigned long tlsPort = strtoul(VuzConfigMgr()->GetConfValue("VT_INIT_TLS_PORT", "5062").c_str(), nullptr, 10);
     if (strIP.empty() || nPort == regPort || nPort == tlsPort) {
@@ -59,6 +64,11 @@ CVantorDev::CVantorDev(const std::string& strIP, uint16_t nPort, const std::stri
 }
 
 CVantorDev::~CVantorDev() {
+    {
+        // Helper threads that still run find no device from here on.
+        std::lock_guard<std::mutex> lock(m_life->mutex);
+        m_life->dev = nullptr;
+    }
     std::string community;
     {
         std::lock_guard<std::mutex> lock(m_MutexmapMutilAssistInfo);
@@ -100,18 +110,10 @@ int CVantorDev::MapLoginError(uint64_t sdkError, bool netErrors) const {
 int CVantorDev::Init() {
     int rc = Login();
     if (rc != 0) return rc;
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 131072);
-    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-    pthread_t tid;
-    int started = pthread_create(&tid, &attr, &CVantorDev::ProcessSetCallbackAndGuard, this);
-    pthread_attr_destroy(&attr);
-    if (started != 0) {
+    if (StartHelperThread(&CVantorDev::ProcessSetCallbackAndGuard, "VTAlarmGuard") != 0) {
         KEP_LOGLINE_ERROR(KEP_FAIL, "VantorDev Init", "Device[%s] failed to create thread.", m_strMainDevID.c_str());
         return 1;
     }
-    VuzUtility().pthreadSetThreadname(static_cast<unsigned long>(tid), "VTAlarmGuard");
     DEV_ALARMCALLBACK_NEED_DATA data;
     data.strMainDevID = m_strMainDevID;
     data.strSCULinkID = m_strSCULinkID;
@@ -121,12 +123,33 @@ int CVantorDev::Init() {
     return 0;
 }
 
+int CVantorDev::StartHelperThread(void* (*body)(void*), const char* name) {
+    std::shared_ptr<VantorDevLife>* share = new (std::nothrow) std::shared_ptr<VantorDevLife>(m_life);
+    if (share == nullptr) return ENOMEM;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 131072);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    pthread_t tid;
+    int started = pthread_create(&tid, &attr, body, share);
+    pthread_attr_destroy(&attr);
+    if (started != 0) {
+        delete share;
+        return started;
+    }
+    VuzUtility().pthreadSetThreadname(static_cast<unsigned long>(tid), name);
+    return 0;
+}
+
 void* CVantorDev::ProcessSetCallbackAndGuard(void* arg) {
     if (arg == nullptr) {
         KEP_LOGLINE_ERROR(KEP_FAIL, "VTAlarmGuard", "Arg is null.");
         return reinterpret_cast<void*>(-1);
     }
-    CVantorDev* dev = static_cast<CVantorDev*>(arg);
+    std::unique_ptr<std::shared_ptr<VantorDevLife>> share(static_cast<std::shared_ptr<VantorDevLife>*>(arg));
+    std::lock_guard<std::mutex> lock((*share)->mutex);
+    CVantorDev* dev = (*share)->dev;
+    if (dev == nullptr) return nullptr;  // deleted meanwhile
     dev->SetAlarmCallback();
     dev->SetAlarmGuard(true);
     return nullptr;

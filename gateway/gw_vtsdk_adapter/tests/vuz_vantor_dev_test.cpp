@@ -106,6 +106,20 @@ TEST_F(VantorDevTest, LoginByAddressAndItsErrors) {
     d->ClearAdapterInfo();
 }
 
+TEST_F(VantorDevTest, DeletingADeviceRightAfterInitLeavesItsGuardThreadHarmless) {
+    vtsim::VtSimDevice sim(Device());
+    std::string err;
+    ASSERT_TRUE(sim.Start(err)) << err;
+    for (int i = 0; i < 20; ++i) {
+        auto d = MakeDev(sim.Port(), m_devicePassword, "34020000001320000009");
+        ASSERT_EQ(0, d->Init());
+        d->ClearAdapterInfo();
+        d.reset();  // the guard thread may not have run yet
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(kep::test::Eventually([&] { return sim.LoggedIn() == 0; }, 10)) << "every device logged out";
+}
+
 TEST_F(VantorDevTest, ReloginAfterTheDeviceRestarts) {
     auto cfg = Device();
     auto sim = std::make_unique<vtsim::VtSimDevice>(cfg);
