@@ -1,0 +1,409 @@
+#include "VtSimDevice.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <ctime>
+
+#include "KepBaseUtil.h"
+#include "VtAuth.h"
+
+namespace vtsim {
+
+using vtproto::VtFrame;
+using vtproto::VtFrameType;
+
+VtSimDevice::VtSimDevice(const VtSimConfig& config) : m_config(config) {}
+
+VtSimDevice::~VtSimDevice() { Stop(); }
+
+bool VtSimDevice::Start(std::string& err) {
+    if (!m_config.certFile.empty()) {
+        m_tls = vtproto::VtTlsContext::MakeServer(m_config.certFile, m_config.keyFile, m_config.keyPassword,
+                                                  m_config.clientCaFile, err);
+        if (!m_tls) return false;
+    }
+    m_listenFd = vtproto::VtListen(m_config.listenIp, m_config.port, m_port);
+    if (m_listenFd < 0) {
+        err = "listen failed";
+        return false;
+    }
+    m_acceptThread = std::thread(&VtSimDevice::AcceptLoop, this);
+    if (!m_config.discoveryIp.empty()) {
+        struct sockaddr_in sa;
+        memset(&sa, 0, sizeof(sa));
+        sa.sin_family = AF_INET;
+        sa.sin_port = htons(m_config.discoveryPort);
+        m_udpFd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (m_udpFd < 0 || inet_pton(AF_INET, m_config.discoveryIp.c_str(), &sa.sin_addr) != 1 ||
+            bind(m_udpFd, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)) != 0) {
+            err = "discovery port: " + std::string(strerror(errno));
+            return false;
+        }
+        m_udpThread = std::thread(&VtSimDevice::DiscoveryLoop, this);
+    }
+    return true;
+}
+
+std::string VtSimDevice::DiscoveryAnswer() {
+    return "<?xml version=\"1.0\"?><MESSAGE Version=\"1.0\"><RESPONSE Type=\"DEVICE_INFOMATION_RSP\"/></MESSAGE>";
+}
+
+void VtSimDevice::DiscoveryLoop() {
+    while (!m_stop.load()) {
+        struct pollfd p = {m_udpFd, POLLIN, 0};
+        if (poll(&p, 1, 200) <= 0) continue;
+        char buf[2048];
+        struct sockaddr_in from;
+        socklen_t len = sizeof(from);
+        ssize_t n = recvfrom(m_udpFd, buf, sizeof(buf), 0, reinterpret_cast<sockaddr*>(&from), &len);
+        if (n <= 0 || std::string(buf, static_cast<size_t>(n)).find("DEVICE_INFOMATION_REQ") == std::string::npos)
+            continue;
+        std::string answer = m_config.discoveryAnswer.empty() ? DiscoveryAnswer() : m_config.discoveryAnswer;
+        sendto(m_udpFd, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), len);
+        ++m_probes;
+    }
+}
+
+void VtSimDevice::Stop() {
+    if (m_stop.exchange(true)) return;
+    if (m_listenFd >= 0) shutdown(m_listenFd, SHUT_RDWR);
+    if (m_acceptThread.joinable()) m_acceptThread.join();
+    if (m_udpThread.joinable()) m_udpThread.join();
+    if (m_udpFd >= 0) close(m_udpFd);
+    m_udpFd = -1;
+    if (m_listenFd >= 0) close(m_listenFd);
+    m_listenFd = -1;
+    DropAll();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto& kv : m_media) StopMedia(kv.second);
+    m_media.clear();
+}
+
+void VtSimDevice::DropAll() {
+    std::list<std::unique_ptr<Link>> links;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        links.swap(m_links);
+    }
+    for (auto& l : links) l->link->Shutdown();
+    for (auto& l : links) {
+        if (l->thread.joinable()) l->thread.join();
+    }
+}
+
+void VtSimDevice::AcceptLoop() {
+    while (!m_stop.load()) {
+        struct pollfd p = {m_listenFd, POLLIN, 0};
+        if (poll(&p, 1, 200) <= 0) continue;
+        int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        std::string err;
+        std::unique_ptr<vtproto::VtLink> link = vtproto::VtLink::Adopt(fd, m_tls.get(), 3000, err);
+        if (!link) continue;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_links.emplace_back(new Link());
+        Link* l = m_links.back().get();
+        l->link = std::move(link);
+        l->thread = std::thread(&VtSimDevice::Serve, this, l);
+    }
+}
+
+int VtSimDevice::RegisterOnce(std::string& redirect) {
+    std::string err;
+    std::unique_ptr<vtproto::VtTlsContext> tls;
+    if (!m_config.registerCaFile.empty()) {
+        tls = vtproto::VtTlsContext::MakeClient(m_config.registerCaFile, "", "", "", err);
+        if (!tls) return -1;
+    }
+    std::unique_ptr<vtproto::VtLink> link =
+        vtproto::VtLink::Connect(m_config.registerIp, m_config.registerPort, tls.get(), 3000, err);
+    if (!link) return -1;
+    VtFrame reg;
+    reg.type = VtFrameType::Register;
+    reg.fields["device_id"] = m_config.deviceId;
+    reg.fields["device_type"] = m_config.deviceType;
+    reg.fields["listen_port"] = std::to_string(m_port);
+    if (!link->Send(reg)) return -1;
+    VtFrame answer;
+    if (link->Recv(answer, 10000) != vtproto::kVtLinkOk || answer.type != VtFrameType::RegisterAnswer) return -1;
+    int code = static_cast<int>(answer.GetU64("code", 999));
+    if (code != 0) {
+        redirect = answer.Get("redirect_ip") + ":" + answer.Get("redirect_port");
+        return code;
+    }
+    // Accepted: the gateway logs in over this link.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_links.emplace_back(new Link());
+    Link* l = m_links.back().get();
+    l->link = std::move(link);
+    l->thread = std::thread(&VtSimDevice::Serve, this, l);
+    return 0;
+}
+
+int VtSimDevice::PushAlarm(uint64_t channel, uint64_t type, uint64_t action) {
+    VtFrame ev;
+    ev.type = VtFrameType::Event;
+    ev.fields["kind"] = "alarm";
+    ev.fields["channel"] = std::to_string(channel);
+    ev.fields["type"] = std::to_string(type);
+    ev.fields["action"] = std::to_string(action);
+    static std::atomic<uint64_t> alarmId{1};
+    ev.fields["alarm_id"] = std::to_string(alarmId.fetch_add(1));
+    time_t now = time(nullptr);
+    struct tm tmv;
+    gmtime_r(&now, &tmv);
+    char text[16];
+    strftime(text, sizeof(text), "%Y%m%d%H%M%S", &tmv);
+    ev.fields["time"] = text;
+    int reached = 0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto& l : m_links) {
+        if (l->loggedIn && l->link->Send(ev)) ++reached;
+    }
+    return reached;
+}
+
+std::string VtSimDevice::SdpPath(uint64_t session) const {
+    return m_config.mediaDir + "/session-" + std::to_string(session) + ".sdp";
+}
+
+void VtSimDevice::StopMedia(Media& m) {
+    if (m.pid > 0) {
+        kill(m.pid, SIGTERM);
+        waitpid(m.pid, nullptr, 0);
+        m.pid = -1;
+    }
+}
+
+int VtSimDevice::ActivePushes() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    int n = 0;
+    for (auto& kv : m_media) n += kv.second.pid > 0 ? 1 : 0;
+    return n;
+}
+
+std::map<std::string, std::string> VtSimDevice::LastAiSubscription() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_aiSubs;
+}
+
+std::vector<std::string> VtSimDevice::AiDataReceived() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_aiData;
+}
+
+std::string VtSimDevice::LastTask() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lastTask;
+}
+
+int VtSimDevice::PushAiData(const std::string& raw) {
+    std::string hex(raw.size() * 2, '0');
+    if (!raw.empty())
+        KEP_BinaryToHexes(reinterpret_cast<const unsigned char*>(raw.data()), static_cast<int>(raw.size()), &hex[0]);
+    VtFrame ev;
+    ev.type = VtFrameType::Event;
+    ev.fields["kind"] = "ai_data";
+    ev.fields["data"] = hex;
+    int reached = 0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto& l : m_links) {
+        if (l->loggedIn && l->link->Send(ev)) ++reached;
+    }
+    return reached;
+}
+
+void VtSimDevice::Serve(Link* l) {
+    std::string nonce;
+    std::string user;
+    for (;;) {
+        VtFrame in;
+        if (l->link->Recv(in, -1) != vtproto::kVtLinkOk) break;
+        VtFrame out;
+        out.seq = in.seq;
+        out.type = VtFrameType::Answer;
+        if (in.type == VtFrameType::Bye) break;
+        if (in.type == VtFrameType::Hello) {
+            user = in.Get("user");
+            nonce = vtproto::MakeNonce();
+            out.type = VtFrameType::Challenge;
+            out.fields["nonce"] = nonce;
+        } else if (in.type == VtFrameType::Auth) {
+            std::string expected = vtproto::AuthProof(nonce, user, m_config.password);
+            nonce.clear();  // one proof per challenge
+            if (m_config.loginError != 0) {
+                out.fields["err"] = std::to_string(m_config.loginError);
+            } else if (user != m_config.user || !vtproto::ProofMatches(expected, in.Get("proof"))) {
+                out.fields["err"] = "2";
+            } else {
+                out.fields["err"] = "0";
+                out.fields["device_id"] = m_config.deviceId;
+                out.fields["model"] = m_config.model;
+                out.fields["channels"] = std::to_string(m_config.channels);
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (!l->loggedIn) ++m_loggedIn;
+                l->loggedIn = true;
+            }
+        } else if (in.type == VtFrameType::Request) {
+            bool loggedIn;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                loggedIn = l->loggedIn;
+            }
+            std::string op = in.Get("op");
+            auto failing = m_config.opErrors.find(op);
+            if (!loggedIn) {
+                out.fields["err"] = "5";
+            } else if (failing != m_config.opErrors.end()) {
+                out.fields["err"] = std::to_string(failing->second);
+            } else if (op == "guard") {
+                m_guardState = static_cast<int>(in.GetU64("state", 9));
+                out.fields["err"] = "0";
+            } else if (op == "get_platform") {
+                out.fields["err"] = "0";
+                out.fields["enable"] = "1";
+                out.fields["device_id"] = m_config.deviceId;
+                out.fields["platform_ip"] = m_config.platformIp;
+                out.fields["backup_ip"] = m_config.backupIp;
+                out.fields["platform_port"] = "5062";
+                out.fields["connect_type"] = "1";
+            } else if (op == "ai_option") {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (in.Get("name") == "0") {
+                    m_aiSubs = in.fields;
+                } else {
+                    m_aiData.push_back(in.Get("data"));
+                }
+                out.fields["err"] = "0";
+            } else if (op == "task") {
+                std::string raw;
+                vtproto::UnescapeValue(in.Get("json"), raw);
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_lastTask = raw;
+                out.fields["err"] = "0";
+            } else if (op == "media_play") {
+                uint64_t ch = in.GetU64("channel");
+                bool valid = ch == 101 || (ch > 2000 && ch <= 2000 + m_config.channels);
+                uint64_t port = in.GetU64("video_port");
+                std::string dst = in.Get("dst_ip");
+                if (!valid) {
+                    out.fields["err"] = "10006";
+                } else if (port == 0 || port > 65535 || dst.empty()) {
+                    out.fields["err"] = "3";
+                } else {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    uint64_t id = m_nextSession++;
+                    Media& m = m_media[id];
+                    m.dstIp = dst;
+                    m.port = static_cast<uint16_t>(port);
+                    out.fields["err"] = "0";
+                    out.fields["session"] = std::to_string(id);
+                    out.fields["peer_ip"] = m_config.listenIp;
+                    out.fields["video_port"] = "0";
+                    out.fields["video_codec"] = "96";
+                    out.fields["audio_codec"] = "19";
+                }
+            } else if (op == "media_ack") {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                auto it = m_media.find(in.GetU64("session"));
+                if (it == m_media.end()) {
+                    out.fields["err"] = "5";
+                } else if (it->second.pid < 0) {
+                    uint64_t pt = in.GetU64("video_pt", 96);
+                    std::vector<std::string> args = {
+                        m_config.ffmpeg,
+                        "-nostdin",
+                        "-hide_banner",
+                        "-loglevel",
+                        "error",
+                        "-re",
+                        "-f",
+                        "lavfi",
+                        "-i",
+                        "testsrc=size=320x240:rate=25",
+                        "-t",
+                        "60",
+                        "-c:v",
+                        "libx264",
+                        "-pix_fmt",
+                        "yuv420p",
+                        "-g",
+                        "25",
+                        "-payload_type",
+                        std::to_string(pt),
+                        "-f",
+                        "rtp",
+                        "-sdp_file",
+                        SdpPath(it->first),
+                        "rtp://" + it->second.dstIp + ":" + std::to_string(it->second.port)};
+                    pid_t pid = fork();
+                    if (pid == 0) {
+                        std::vector<char*> argv;
+                        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+                        argv.push_back(nullptr);
+                        execvp(argv[0], argv.data());
+                        _exit(127);
+                    }
+                    it->second.pid = pid;
+                    out.fields["err"] = pid > 0 ? "0" : "10004";
+                } else {
+                    out.fields["err"] = "0";
+                }
+            } else if (op == "media_stop") {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                auto it = m_media.find(in.GetU64("session"));
+                if (it == m_media.end()) {
+                    out.fields["err"] = "5";
+                } else {
+                    StopMedia(it->second);
+                    m_media.erase(it);
+                    out.fields["err"] = "0";
+                }
+            } else if (op == "get_ability") {
+                out.fields = {{"err", "0"},       {"video_in", std::to_string(m_config.channels)},
+                              {"audio_in", "1"},  {"alarm_in", "2"},
+                              {"alarm_out", "1"}, {"serial", "1"},
+                              {"net_cards", "1"}, {"disks", m_config.deviceType == "NVR" ? "2" : "0"},
+                              {"ptz", "1"},       {"talk_in", "1"},
+                              {"talk_out", "1"},  {"rtp_over", "1"}};
+            } else if (op == "get_device_info") {
+                out.fields = {{"err", "0"},
+                              {"name", m_config.deviceId},
+                              {"fac", "SIMULATOR-MAKER-WITH-A-LONG-NAME"},
+                              {"type", m_config.deviceType},
+                              {"serial", m_config.serial},
+                              {"software", "V1.2.3"}};
+            } else if (op == "get_cache_record") {
+                out.fields = {{"err", "0"}, {"type", "1"}};
+            } else if (op == "key_frame") {
+                ++m_keyFrames;
+                out.fields["err"] = "0";
+            } else if (op == "reboot") {
+                out.fields["err"] = "0";
+            } else if (op == "json") {
+                out.fields["err"] = "0";
+                out.fields["json"] = in.Get("json");
+            } else {
+                out.fields["err"] = "10003";
+            }
+        } else {
+            break;  // a frame a device never accepts
+        }
+        if (!l->link->Send(out)) break;
+    }
+    l->link->Shutdown();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (l->loggedIn) --m_loggedIn;
+    l->loggedIn = false;
+}
+
+}  // namespace vtsim
