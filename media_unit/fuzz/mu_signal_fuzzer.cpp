@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::memcpy(block.data() + ZORV_PREFIX_LEN + ZORV_HDR_LEN, data + ZORV_HDR_LEN,
                         hdr.PacketLength - ZORV_HDR_LEN);
             CMuZorvMessage* msg = nullptr;
-            if (CMuMsgFactory::instance()->createZorvMsg(block.data(), ZORV_PREFIX_LEN + hdr.PacketLength, msg) ==
-                0) {
+            if (CMuMsgFactory::instance()->createZorvMsg(block.data(), ZORV_PREFIX_LEN + hdr.PacketLength, msg) == 0) {
                 msg->checkMessage();
                 msg->dump();
             }

@@ -181,8 +181,8 @@ int MuMain(int argc, char** argv) {
     ACE::init();
     const std::string conf = mu_conf_file();
     if (CGE_Config::instance()->init(conf.c_str()) != 0) {
-        KEP_LogRunLine(KEP_LOG_EMERG, 0, "Failed to read ", __FILE__, __LINE__, __FUNCTION__, "configfile. filepath=%s ",
-                       conf.c_str());
+        KEP_LogRunLine(KEP_LOG_EMERG, 0, "Failed to read ", __FILE__, __LINE__, __FUNCTION__,
+                       "configfile. filepath=%s ", conf.c_str());
         Fail(false, true);
     }
     if (CZORV_Daemon_Thread::instance()->Init(600, 0, 0) != 0) {

@@ -68,7 +68,7 @@ int refreshNVRStorageInfo(const NVR_STORAGE_INFO& info) {
     const int storeType = info.nvr_type == 0 ? 1 : info.nvr_type;
     const std::string code = NodeCode(info.nvrCode);
     // Only this node's row: several media units may share the catalogue.
-    const char* select = "SELECT ID FROM TBL_NVR_STORAGE_INFO WHERE NVR_CODE=:0<char[33]>";
+    const char* select = "SELECT ID FROM TBL_NVR_STORAGE_INFO WHERE NVR_CODE=:code<char[33]>";
     try {
         CDBParam key;
         key.SetString(code);
@@ -83,8 +83,9 @@ int refreshNVRStorageInfo(const NVR_STORAGE_INFO& info) {
         const char* sql = nullptr;
         IDBResultSet* done = nullptr;
         if (exists) {
-            sql = "UPDATE TBL_NVR_STORAGE_INFO SET STORE_TYPE=:0<int>, MAX_RECORD_WAYS=:1<char[33]>, "
-                  "MAX_REPLAY_WAYS=:2<char[33]> WHERE NVR_CODE=:3<char[33]>";
+            sql =
+                "UPDATE TBL_NVR_STORAGE_INFO SET STORE_TYPE=:storeType<int>, MAX_RECORD_WAYS=:recordWays<char[33]>, "
+                "MAX_REPLAY_WAYS=:replayWays<char[33]> WHERE NVR_CODE=:code<char[33]>";
             CDBParam p[4];
             p[0].SetInt(storeType);
             p[1].SetString(info.maxRecordWays);
@@ -99,12 +100,15 @@ int refreshNVRStorageInfo(const NVR_STORAGE_INFO& info) {
                 if (ids->HasNext()) id = ids->GetInt();
                 ids->Close();
             }
-            sql = "INSERT INTO TBL_NVR_STORAGE_INFO (ID, NVR_CODE, TOTAL_SPACE, STORE_TYPE, RECORD_SPACE, "
-                  "RECORD_USED_SPACE, IMAGE_USED_SPACE, RECORD_FULL_POLICY, RECORD_TIMER_POLICY, IMAGE_STORE_DAYS, "
-                  "BACKUP_SPACE, BACKUP_USED_SPACE, BACKUP_FULL_POLICY, MAX_RECORD_WAYS, MAX_REPLAY_WAYS, "
-                  "USED_RECORD_WAYS, USED_REPLAY_WAYS, RECORD_LOCK_SPACE) VALUES (:0<int>, :1<char[33]>, :2<int>, "
-                  ":3<int>, :4<int>, :5<int>, :6<int>, :7<int>, :8<int>, :9<int>, :10<int>, :11<int>, :12<int>, "
-                  ":13<char[33]>, :14<char[33]>, :15<int>, :16<int>, :17<int>)";
+            sql =
+                "INSERT INTO TBL_NVR_STORAGE_INFO (ID, NVR_CODE, TOTAL_SPACE, STORE_TYPE, RECORD_SPACE, "
+                "RECORD_USED_SPACE, IMAGE_USED_SPACE, RECORD_FULL_POLICY, RECORD_TIMER_POLICY, IMAGE_STORE_DAYS, "
+                "BACKUP_SPACE, BACKUP_USED_SPACE, BACKUP_FULL_POLICY, MAX_RECORD_WAYS, MAX_REPLAY_WAYS, "
+                "USED_RECORD_WAYS, USED_REPLAY_WAYS, RECORD_LOCK_SPACE) VALUES (:id<int>, :code<char[33]>, "
+                ":totalSpace<int>, "
+                ":storeType<int>, :recordSpace<int>, :recordUsed<int>, :imageUsed<int>, :recordFull<int>, "
+                ":recordTimer<int>, :imageDays<int>, :backupSpace<int>, :backupUsed<int>, :backupFull<int>, "
+                ":recordWays<char[33]>, :replayWays<char[33]>, :usedRecord<int>, :usedReplay<int>, :lockSpace<int>)";
             CDBParam p[18];
             const int ints[] = {id, 0, 0, storeType, 0, 0, 0, 1, 1, 365, 0, 0, 1, 0, 0, 0, 0, 0};
             for (int i = 0; i < 18; ++i) p[i].SetInt(ints[i]);
@@ -183,8 +187,7 @@ BsmBindResult nru_init_bsm(int nvrType, const std::string& engineLibrary) {
     const BsmBindResult bound = BindBsmEngine(engineLibrary, api, why);
     if (bound == BSM_ABSENT) {
         info.setStorageEngineBound(false);
-        KEP_LOGLINE_WARN("MU init", "storage engine ABSENT (%s): no recording, no playback from storage",
-                         why.c_str());
+        KEP_LOGLINE_WARN("MU init", "storage engine ABSENT (%s): no recording, no playback from storage", why.c_str());
         return BSM_ABSENT;
     }
     if (bound == BSM_BROKEN) {

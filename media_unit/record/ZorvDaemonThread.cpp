@@ -78,8 +78,8 @@ int CZORV_Daemon_Thread::Init(unsigned long checkInterval, unsigned long restart
     m_ulCoreDump = coreDump;
     char value[63] = {0};
     int threshold = 1;
-    if (CGE_Config::instance()->get("MU_PROCESS_RESTART_THRESHOLD", "RecordRestartThreshold", value,
-                                    sizeof(value)) == 0 &&
+    if (CGE_Config::instance()->get("MU_PROCESS_RESTART_THRESHOLD", "RecordRestartThreshold", value, sizeof(value)) ==
+            0 &&
         value[0] != '\0' && digit_check(value) == 0) {
         threshold = std::atoi(value);
     }

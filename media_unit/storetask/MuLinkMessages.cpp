@@ -40,7 +40,8 @@ int CMuServerRegisterRsp::checkMessage() {
         return rc;
     }
     if (m_pMsgData == nullptr) {
-        KEP_LOGLINE_ERROR(0, "CMuServerRegisterRsp", "Check ServerRegister Response message fail, geturl info is null.");
+        KEP_LOGLINE_ERROR(0, "CMuServerRegisterRsp",
+                          "Check ServerRegister Response message fail, geturl info is null.");
         return 0x10000000;
     }
     return 0;

@@ -98,8 +98,8 @@ int CMuServerRegisterReq::handleMessage() {
                       static_cast<unsigned long>(m_pMsgHeader->PacketLength) + ZORV_PREFIX_LEN <= m_unMsgLength;
     KEP_LOGLINE_WARN("CMuServerRegisterReq", "bFlag[%d] $digest len=%d, max len=%d", used ? 0 : 1,
                      static_cast<int>(digestLen), 256);
-    const std::string digest = used ? std::string(body + 40, strnlen(body + 40, static_cast<size_t>(digestLen)))
-                                    : std::string();
+    const std::string digest =
+        used ? std::string(body + 40, strnlen(body + 40, static_cast<size_t>(digestLen))) : std::string();
     const int index = m_nSocketQ;
     bool isGateway = false;
     if (checkTasIP(serverId, isGateway) != 0) return -1;
@@ -155,8 +155,8 @@ int CMuServerRegisterReq::checkTasIP(const std::string& serverId, bool& isGatewa
             h->handle_close(ACE_INVALID_HANDLE, 0);
             return static_cast<int>(KEP_MU_INVALID_PARAMETER);
         }
-        if (mgr != nullptr) mgr->add_server(m_nSocketQ, serverId.c_str(), ZORV_PLATFORM_SERVER_TYPE_VUZ,
-                                            addr.get_ip_address());
+        if (mgr != nullptr)
+            mgr->add_server(m_nSocketQ, serverId.c_str(), ZORV_PLATFORM_SERVER_TYPE_VUZ, addr.get_ip_address());
         KEP_LOGLINE_INFO("CMuServerRegisterReq",
                          "Client added: SocketIndex:%d, ServerID: %.40s, client type: %d, remoteaddr: %s.", m_nSocketQ,
                          serverId.c_str(), 6, host.c_str());
@@ -171,8 +171,8 @@ int CMuServerRegisterReq::checkTasIP(const std::string& serverId, bool& isGatewa
             closeHandler(m_nSocketQ);
             return static_cast<int>(KEP_MU_INVALID_PARAMETER);
         }
-        if (mgr != nullptr) mgr->add_server(m_nSocketQ, serverId.c_str(), ZORV_PLATFORM_SERVER_TYPE_PCG,
-                                            addr.get_ip_address());
+        if (mgr != nullptr)
+            mgr->add_server(m_nSocketQ, serverId.c_str(), ZORV_PLATFORM_SERVER_TYPE_PCG, addr.get_ip_address());
         KEP_LOGLINE_INFO("CMuServerRegisterReq",
                          "Client added: SocketIndex:%d, ServerID: %.40s, client type: %d, remoteaddr: %s.", m_nSocketQ,
                          serverId.c_str(), 7, host.c_str());
@@ -221,8 +221,8 @@ int CMuServerRegisterReq::queryTasIP(const char* key, const std::string& code) {
     CMuDBConnection holder;
     IDBConnect* conn = holder.getConnection();
     if (conn == nullptr) {
-        KEP_LogRunLine(KEP_LOG_CRIT, 109100009, "Mu server register req query tas IP", __FILE__, __LINE__,
-                       __FUNCTION__, "fail to acquire database connection for TasCode[%s]", code.c_str());
+        KEP_LogRunLine(KEP_LOG_CRIT, 109100009, "Mu server register req query tas IP", __FILE__, __LINE__, __FUNCTION__,
+                       "fail to acquire database connection for TasCode[%s]", code.c_str());
         return -31;
     }
     try {
@@ -240,8 +240,8 @@ int CMuServerRegisterReq::queryTasIP(const char* key, const std::string& code) {
         trimString(ip);
         m_vecValidIP.push_back(ip);
     } catch (...) {
-        KEP_LogRunLine(KEP_LOG_CRIT, 109100010, "Mu server register req query tas IP", __FILE__, __LINE__,
-                       __FUNCTION__, "occur exception when executing the TasCode[%s] sql[%s]", code.c_str(), sql);
+        KEP_LogRunLine(KEP_LOG_CRIT, 109100010, "Mu server register req query tas IP", __FILE__, __LINE__, __FUNCTION__,
+                       "occur exception when executing the TasCode[%s] sql[%s]", code.c_str(), sql);
         return -31;
     }
     return 0;

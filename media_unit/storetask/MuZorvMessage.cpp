@@ -35,8 +35,7 @@ int CMuZorvMessage::create(char* pMsgData, unsigned int unLength) {
         return 2;
     }
     if (unLength <= ZORV_PREFIX_LEN + ZORV_HDR_LEN - 1) {
-        KEP_LOGLINE_ERROR(0, "CMuZorvMessage: Mdu Zorv Message::create failed", "msg len [%u] is too short.",
-                          unLength);
+        KEP_LOGLINE_ERROR(0, "CMuZorvMessage: Mdu Zorv Message::create failed", "msg len [%u] is too short.", unLength);
         return 2;
     }
     m_nSocketQ = byte2int(pMsgData);
@@ -47,8 +46,8 @@ int CMuZorvMessage::create(char* pMsgData, unsigned int unLength) {
     return 0;
 }
 
-int CMuZorvMessage::create(unsigned int unLength, const char* pTransNo, unsigned int unTraceFlag,
-                           unsigned int unSeqID, int nSocketQ) {
+int CMuZorvMessage::create(unsigned int unLength, const char* pTransNo, unsigned int unTraceFlag, unsigned int unSeqID,
+                           int nSocketQ) {
     if (unLength < ZORV_HDR_LEN) {
         KEP_LOGLINE_ERROR(0, "CMuZorvMessage: create failed", " len [%u] is invalid.", unLength);
         return 2;

@@ -78,8 +78,7 @@ int CNet_Server::send_hb(const char* header) {
     recv_msg_hdr(mb, send_msg_queue_);
     std::memcpy(mb->wr_ptr(), header, ZORV_HDR_LEN);
     mb->wr_ptr(ZORV_HDR_LEN);
-    KEP_LOGLINE_DEBUG("send msg to server[%d], id[%40s], socket[%d]...", server_type_, str_server_id_,
-                      send_msg_queue_);
+    KEP_LOGLINE_DEBUG("send msg to server[%d], id[%40s], socket[%d]...", server_type_, str_server_id_, send_msg_queue_);
     return CSend_Signal_Queue::instance()->send_prior_msg(send_msg_queue_, mb);
 }
 
@@ -137,8 +136,8 @@ int CNet_Server::alarm_disconnect() {
         return -1;
     }
     SendAlarm(0);
-    KEP_LOGLINE_DEBUG("Disconnection between NRU[%s] and server[%s %u.%u.%u.%u]", sub->get_local_ip(),
-                      str_server_id_, (ip_ >> 24) & 0xFF, (ip_ >> 16) & 0xFF, (ip_ >> 8) & 0xFF, ip_ & 0xFF);
+    KEP_LOGLINE_DEBUG("Disconnection between NRU[%s] and server[%s %u.%u.%u.%u]", sub->get_local_ip(), str_server_id_,
+                      (ip_ >> 24) & 0xFF, (ip_ >> 16) & 0xFF, (ip_ >> 8) & 0xFF, ip_ & 0xFF);
     return 0;
 }
 

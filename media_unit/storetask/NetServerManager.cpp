@@ -15,7 +15,7 @@
 #include <set>
 
 const Server_Info CNet_Server_Manager::server_info_[ZORV_PLATFORM_SERVER_TYPE_MAX] = {
-    {0, ""},        {1, "KEP_SMU"}, {2, "KEP_SCU"},  {3, "KEP_CMU"}, {4, "KEP_OMU"},
+    {0, ""},       {1, "KEP_SMU"}, {2, "KEP_SCU"}, {3, "KEP_CMU"},  {4, "KEP_OMU"},
     {5, "KEP_MU"}, {6, "KEP_VUZ"}, {7, "KEP_PCG"}, {8, "KEP_MAUS"}, {9, "KEP_MTU"}};
 
 std::string CNet_Server_Manager::read_server_list() {

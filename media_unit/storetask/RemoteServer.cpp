@@ -43,13 +43,14 @@ CRemote_Server::CRemote_Server(const std::string& name, uint8_t type, uint8_t in
     m_tLastHeartbeatTime = ZORV_SS_UTILITIES::TimeNowSByFD();
     char value[256] = {0};
     if (CGE_Config::instance()->get(name.c_str(), "type", value, 5) != 0) {
-        KEP_LOGLINE_ERROR(0, "[Register] ", "fail to get the item [%s] in the config field [%s].", "type", name.c_str());
+        KEP_LOGLINE_ERROR(0, "[Register] ", "fail to get the item [%s] in the config field [%s].", "type",
+                          name.c_str());
     } else if (std::strcmp(value, "1") == 0) {
         m_authType = AUTH_TYPE_PASSWD;
     } else if (std::strcmp(value, "0") != 0 && value[0] != '\0') {
         // An unknown type is refused rather than run without authentication.
-        KEP_LOGLINE_ERROR(0, "[Register] ", "unknown auth type [%s] in the config field [%s]: link not started",
-                          value, name.c_str());
+        KEP_LOGLINE_ERROR(0, "[Register] ", "unknown auth type [%s] in the config field [%s]: link not started", value,
+                          name.c_str());
         m_authType = static_cast<AuthType>(-1);
     }
     if (m_authType == AUTH_TYPE_PASSWD) {
@@ -304,8 +305,7 @@ int CRemote_Server::recv_respond() {
         const ACE_Time_Value deadline = ACE_OS::gettimeofday() + peekWait;
         do {
             n = ::recv(pfd.fd, &hdr, sizeof(hdr), MSG_PEEK);
-            if (n == static_cast<ssize_t>(sizeof(hdr)) || n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
-                break;
+            if (n == static_cast<ssize_t>(sizeof(hdr)) || n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) break;
             ::poll(&pfd, 1, 50);
         } while (ACE_OS::gettimeofday() < deadline);
     }

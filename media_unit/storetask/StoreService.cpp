@@ -59,7 +59,7 @@ CStore_Service::~CStore_Service() {}
 int CStore_Service::read_nvr_config() {
     char value[128] = {0};
     set_name(CGE_Config::instance()->get("KEP_MU", "Name", value, sizeof(value)) == 0 ? value
-                                                                                       : "media managing server ");
+                                                                                      : "media managing server ");
     if (CGE_Config::instance()->get("KEP_MU", "LocalIp", value, sizeof(value)) != 0 || std::strlen(value) > 31) {
         KEP_LOGLINE_ERROR(0, "Failed to get  the ", "item [%s] in the config field [%s] ", "LocalIp", "KEP_MU");
         return -1;
@@ -204,7 +204,8 @@ int CStore_Service::expire_record_locks(time_t now) {
             KEP_LOGLINE_INFO("it is time to auto unlock record",
                              "camra code is %s, locktime is %s, tLockTime %ld, iLockPeriod %d, now %ld", code.c_str(),
                              lockTime.c_str(), static_cast<long>(locked), days, static_cast<long>(now));
-            const char* del = "delete from tbl_record_lock where ipc_code=:0<char[32]> and lock_time=:1<char[32]>";
+            const char* del =
+                "delete from tbl_record_lock where ipc_code=:code<char[32]> and lock_time=:lockTime<char[32]>";
             CMuDBConnection writer;
             IDBConnect* w = writer.getConnection();
             if (w == nullptr) {

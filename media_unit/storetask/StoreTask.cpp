@@ -13,7 +13,7 @@
 #include "ZorvDaemonThread.h"
 #include "ZorvHeader.h"
 
-#include <ace/Dev_Poll_Reactor.h>
+#include <ace/Select_Reactor.h>
 #include <ace/OS_NS_sys_time.h>
 #include <malloc.h>
 #include <pthread.h>
@@ -49,8 +49,11 @@ private:
 const int TaskTimers::kHeartbeat = 1;
 const int TaskTimers::kTrim = 2;
 
+// A select reactor: handlers remove themselves from inside their own
+// call-backs (close and reconnect paths), which the select reactor's
+// recursive token allows; the signalling sockets stay far below FD_SETSIZE.
 ACE_Reactor* NewReactor() {
-    ACE_Dev_Poll_Reactor* impl = new (std::nothrow) ACE_Dev_Poll_Reactor();
+    ACE_Select_Reactor* impl = new (std::nothrow) ACE_Select_Reactor();
     if (impl == nullptr) return nullptr;
     ACE_Reactor* r = new (std::nothrow) ACE_Reactor(impl, true);
     if (r == nullptr) {
@@ -84,7 +87,8 @@ int CStore_Task::open_listener() {
     if (ip.empty()) {
         KEP_LOGLINE_WARN("ZORV TASK goint to open listen port", "fail to get %s", "InternalMessageIp");
         ip = CGE_Config::GetConfig("MU_MEDIA", "InternalMediaIp");
-        if (ip.empty()) KEP_LOGLINE_ERROR(0, "ZORV TASK goint to open listen port", "fail to get %s", "InternalMediaIp");
+        if (ip.empty())
+            KEP_LOGLINE_ERROR(0, "ZORV TASK goint to open listen port", "fail to get %s", "InternalMediaIp");
     }
     ACE_INET_Addr addr;
     const unsigned short port = CStore_Service::instance()->signal_listen_port();

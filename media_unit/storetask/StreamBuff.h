@@ -24,7 +24,8 @@ public:
     class COctect {
     public:
         COctect(char* p, int len, int zeroEnd) : m_pOcect(p), m_iLen(len), m_bZeroEnd(zeroEnd) {}
-        COctect(const char* p, int len, int zeroEnd) : m_pOcect(const_cast<char*>(p)), m_iLen(len), m_bZeroEnd(zeroEnd) {}
+        COctect(const char* p, int len, int zeroEnd)
+            : m_pOcect(const_cast<char*>(p)), m_iLen(len), m_bZeroEnd(zeroEnd) {}
         ~COctect() { m_pOcect = nullptr; }
         char* m_pOcect;
         int m_iLen;

@@ -17,7 +17,7 @@ MU_MSG_QUEUE* CAccept_Handler::p_recv_queue_ = nullptr;
 CLIENT_OFFLINE_CALLBACK CAccept_Handler::p_offline_func_ = nullptr;
 
 namespace {
-const int kLockCount = 9;        // more failures than this lock the address
+const int kLockCount = 9;         // more failures than this lock the address
 const time_t kLockSeconds = 300;  // for this long after the first failure
 }  // namespace
 
@@ -144,7 +144,7 @@ int CAccept_Handler::handle_close(ACE_HANDLE /*handle*/, ACE_Reactor_Mask /*mask
                          static_cast<int>(peer().get_handle()), static_cast<void*>(this));
         return -1;
     }
-    if (m_TimerId != -1 && reactor() != nullptr) reactor()->cancel_timer(m_TimerId, nullptr, 0);
+    if (m_TimerId != -1 && reactor() != nullptr) reactor()->cancel_timer(m_TimerId, nullptr, 1);
     m_TimerId = -1;
     if (reactor() != nullptr) {
         reactor()->remove_handler(this, ACE_Event_Handler::ALL_EVENTS_MASK | ACE_Event_Handler::DONT_CALL);
