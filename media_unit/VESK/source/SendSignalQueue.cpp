@@ -128,7 +128,7 @@ int CSend_Signal_Queue::send_signal_thread() {
     m_bSendSignalThreadExitFlag = false;
     while (brunning_ && CMUInfo::instance().getIsRunning()) {
         ACE_Message_Block* mb = nullptr;
-        if (send_signal_queue_.dequeue_head(mb) == -1) {
+        if (take(mb, nullptr) == -1) {
             KEP_LOGLINE_ERROR(0, "dequeue msg from send_signal_queue_ failed...", "%s", "");
             if (brunning_) KEP_LOGLINE_ERROR(0, "Sending signal thread exits", " errno: %d.", errno);
             break;

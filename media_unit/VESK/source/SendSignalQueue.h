@@ -38,6 +38,10 @@ public:
     // Checks and delivers one dequeued block (used by the loop): true when sent.
     bool deliver(ACE_Message_Block* mb);
     size_t queued_count() { return send_signal_queue_.message_count(); }
+    // Takes the block at the head (waits until `deadline`, or without limit for null): 0 or -1.
+    int take(ACE_Message_Block*& mb, ACE_Time_Value* deadline) {
+        return send_signal_queue_.dequeue_head(mb, deadline) == -1 ? -1 : 0;
+    }
 
 private:
     CSend_Signal_Queue();

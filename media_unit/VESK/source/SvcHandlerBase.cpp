@@ -196,5 +196,5 @@ int CGE_Client_Handler::reconnect() {
 int CGE_Client_Handler::enqueue_signal(ACE_Message_Block* mb) {
     ACE_Time_Value deadline(ACE_OS::gettimeofday().sec() + 10, 0);
     if (p_signal_queue_ == nullptr) return -1;
-    return p_signal_queue_->enqueue_tail(mb, &deadline);
+    return p_signal_queue_->enqueue_tail(mb, &deadline) == -1 ? -1 : 0;
 }

@@ -72,7 +72,8 @@ public:
     explicit FreshDatabase(const kep::test::PgServer& pg) : m_pg(pg) {
         static std::atomic<unsigned> counter{0};
         std::random_device rd;
-        m_name = "mu_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + "_" + std::to_string(rd() % 100000);
+        m_name =
+            "mu_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + "_" + std::to_string(rd() % 100000);
         PgSession admin(pg, pg.database);
         m_created = admin.Query("create database " + m_name);
         if (!m_created) {
@@ -130,12 +131,13 @@ public:
     }
     // db.xml for a database of the test server, password sealed by the key tool.
     std::string UseDatabase(const kep::test::PgServer& pg, const std::string& name) const {
-        kep::test::writeFile(Path("config/db.xml"),
-                             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<database>\n    <type>pgsql</type>\n    <name>" +
-                                 name + "</name>\n    <user>" + pg.user + "</user>\n    <ip>" + pg.host +
-                                 "</ip>\n    <port>" + std::to_string(pg.port) +
-                                 "</port>\n    <poolsize>4</poolsize>\n    <password>x</password>\n    <iv>x</iv>\n"
-                                 "</database>\n");
+        kep::test::writeFile(
+            Path("config/db.xml"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<database>\n    <type>pgsql</type>\n    <name>" + name +
+                "</name>\n    <user>" + pg.user + "</user>\n    <ip>" + pg.host + "</ip>\n    <port>" +
+                std::to_string(pg.port) +
+                "</port>\n    <poolsize>4</poolsize>\n    <password>x</password>\n    <iv>x</iv>\n"
+                "</database>\n");
         const std::string valueFile = Path("db-password");
         kep::test::writeFile(valueFile, "trust-does-not-check-it\n");
         ::chmod(valueFile.c_str(), 0600);
@@ -216,8 +218,9 @@ TEST_F(MuProcessTest, VersionFlagsPrintAndEndBeforeReadingAnything) {
 
 TEST_F(MuProcessTest, StartsAgainstPostgresWritesOnlyItsOwnRowAndReportsStorageAbsent) {
     // Another node's row in the shared catalogue stays as it is.
-    ASSERT_TRUE(m_sql->Query("insert into TBL_NVR_STORAGE_INFO (ID, NVR_CODE, STORE_TYPE, MAX_RECORD_WAYS, "
-                             "MAX_REPLAY_WAYS) values (1, 'other', 2, '7', '8')"));
+    ASSERT_TRUE(
+        m_sql->Query("insert into TBL_NVR_STORAGE_INFO (ID, NVR_CODE, STORE_TYPE, MAX_RECORD_WAYS, "
+                     "MAX_REPLAY_WAYS) values (1, 'other', 2, '7', '8')"));
     m_home.Set("MU_REPLAY", "MaxReplayWays", "513");
     {
         auto child = Start();
@@ -226,9 +229,10 @@ TEST_F(MuProcessTest, StartsAgainstPostgresWritesOnlyItsOwnRowAndReportsStorageA
         EXPECT_TRUE(fs::is_directory(m_home.Path("data/bsm")));
     }
     Rows rows;
-    ASSERT_TRUE(m_sql->Query("select ID, NVR_CODE, STORE_TYPE, MAX_RECORD_WAYS, MAX_REPLAY_WAYS, IMAGE_STORE_DAYS "
-                             "from TBL_NVR_STORAGE_INFO order by ID",
-                             &rows));
+    ASSERT_TRUE(
+        m_sql->Query("select ID, NVR_CODE, STORE_TYPE, MAX_RECORD_WAYS, MAX_REPLAY_WAYS, IMAGE_STORE_DAYS "
+                     "from TBL_NVR_STORAGE_INFO order by ID",
+                     &rows));
     ASSERT_EQ(2u, rows.size());
     EXPECT_EQ((std::vector<std::string>{"1", "other", "2", "7", "8", ""}), rows[0]);
     // "MU#0001": the row holds the code without "MU#"; 513 playback ways are out of range.
@@ -266,8 +270,9 @@ TEST_F(MuProcessTest, StartFailsWithoutTheDatabaseOrWithAMissingUnitType) {
 }
 
 TEST_F(MuProcessTest, ExpiresTimedRecordLocksWhoseTimeIsOver) {
-    ASSERT_TRUE(m_sql->Query("insert into TBL_RECORD_LOCK values ('cam-expired', '20200101000000', 1), "
-                             "('cam-forever', '20200101000000', 0), ('cam-future', '29990101000000', 1)"));
+    ASSERT_TRUE(
+        m_sql->Query("insert into TBL_RECORD_LOCK values ('cam-expired', '20200101000000', 1), "
+                     "('cam-forever', '20200101000000', 0), ('cam-future', '29990101000000', 1)"));
     m_home.Set("MU_RECORD", "RecordLockCheckSeconds", "1");
     auto child = Start();
     ASSERT_TRUE(child->WaitForOutput(kInitEnd, kStartSeconds)) << child->Output();
@@ -342,8 +347,8 @@ TEST_F(MuLinkTest, WrongKeyIsRefusedByTheControlUnit) {
     ASSERT_NO_FATAL_FAILURE(StartFramework());
     auto mu = Start();
     ASSERT_TRUE(mu->WaitForOutput(kInitEnd, kStartSeconds)) << mu->Output();
-    EXPECT_TRUE(Eventually([&] { return FwLogs().find("the digest is wrong, linkId[MU#0001") != std::string::npos; },
-                           40))
+    EXPECT_TRUE(
+        Eventually([&] { return FwLogs().find("the digest is wrong, linkId[MU#0001") != std::string::npos; }, 40))
         << FwLogs();
 }
 
