@@ -25,7 +25,7 @@ TEST(ZorvDaemonThread, SweepEndsTheProcessOnlyForThreadsSilentLongerThanTheInter
         ASSERT_EQ(0, worker.index());
         worker.ReportStat(At(t0), 1);
         EXPECT_EQ(CZORV_Daemon_Thread::SWEEP_CLOCK_JUMP, d->Sweep(t0));  // first sweep sets the clock
-        EXPECT_EQ(CZORV_Daemon_Thread::SWEEP_OK, d->Sweep(t0 + 300));     // silent 300 s: logged only
+        EXPECT_EQ(CZORV_Daemon_Thread::SWEEP_OK, d->Sweep(t0 + 300));    // silent 300 s: logged only
         EXPECT_EQ(CZORV_Daemon_Thread::SWEEP_OK, d->Sweep(t0 + 600));
         EXPECT_EQ(CZORV_Daemon_Thread::SWEEP_KILL, d->Sweep(t0 + 601));
         worker.ReportStat(At(t0 + 601), 1);

@@ -17,7 +17,9 @@ TEST(MuConfFormat, ParsesKeysValuesSectionsAndComments) {
         "=nothing\n"
         "noequals\n"
         "[]\n"
-        "[" + std::string(129, 'S') + "]\n"
+        "[" +
+        std::string(129, 'S') +
+        "]\n"
         "[open\n"
         "k=v\n";
     const SECTION_LIST s = ParseMuConf(text);

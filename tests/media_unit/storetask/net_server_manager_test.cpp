@@ -32,12 +32,13 @@ protected:
 TEST_F(NetServerManagerTest, ServerListTokensSectionsAndBadPorts) {
     EXPECT_EQ(5, CNet_Server_Manager::server_name_to_type("KEP_M"));  // first name beginning with it
     EXPECT_EQ(-1, CNet_Server_Manager::server_name_to_type("KEP_XYZ"));
-    Load("[KEP_MU]\nLocalIp=127.0.0.9\nConnectServerList=KEP_SCU, KEP_OMU\n[KEP_SCU]\nIp=\nPort=70000\n"
-         "[KEP_OMU]\nIp=10.0.0.1\nPort=9000\ntype=0\n");
+    Load(
+        "[KEP_MU]\nLocalIp=127.0.0.9\nConnectServerList=KEP_SCU, KEP_OMU\n[KEP_SCU]\nIp=\nPort=70000\n"
+        "[KEP_OMU]\nIp=10.0.0.1\nPort=9000\ntype=0\n");
     ASSERT_TRUE(m_mgr.create_server_by_config());
     ASSERT_EQ(2u, m_mgr.remote_servers().size());
     EXPECT_EQ(0x7F000009u, m_mgr.remote_servers()[0]->ip());  // empty Ip: LocalIp
-    EXPECT_EQ(4464u, m_mgr.remote_servers()[0]->port());       // low 16 bits of 70000
+    EXPECT_EQ(4464u, m_mgr.remote_servers()[0]->port());      // low 16 bits of 70000
     EXPECT_EQ(ZORV_PLATFORM_SERVER_TYPE_OMU, m_mgr.remote_servers()[1]->server_type());
 }
 

@@ -56,8 +56,8 @@ TEST(SendSignalQueue, HeartbeatsOvertakeAndOnlyRegisteredConnectionsGetMessages)
 
     for (int i = 0; i < 3; ++i) q->send_msg(index, Block(index, 0x0500, after));
     q->send_prior_msg(index, Block(index, 0x0002, after));
-    q->send_msg(index, Block(index, 0x0501, birth));    // queued when the peer registered: dropped
-    q->send_msg(index, Block(index, 0x0502, before));   // queued before: dropped
+    q->send_msg(index, Block(index, 0x0501, birth));          // queued when the peer registered: dropped
+    q->send_msg(index, Block(index, 0x0502, before));         // queued before: dropped
     q->send_msg(index + 1, Block(index + 1, 0x0503, after));  // index beyond the table: dropped
     q->send_msg(index, Block(index, 0x0504, after));
     while (q->queued_count() > 0) {
