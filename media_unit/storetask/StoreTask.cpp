@@ -9,6 +9,7 @@
 #include "SSUtilities.h"
 #include "SendSignalQueue.h"
 #include "StoreService.h"
+#include "TimerManager.h"
 #include "TransactionMgr.h"
 #include "ZorvDaemonThread.h"
 #include "ZorvHeader.h"
@@ -28,26 +29,9 @@
 
 namespace {
 
-// The 10-second timers of the task on the timer reactor.
-class TaskTimers : public ACE_Event_Handler {
-public:
-    explicit TaskTimers(CStore_Task* task) : m_task(task) {}
-    int handle_timeout(const ACE_Time_Value&, const void* arg) override {
-        if (arg == &kHeartbeat) {
-            m_task->check_heartbeat_keep_alive();
-        } else {
-            malloc_trim(0);
-        }
-        return 0;
-    }
-    static const int kHeartbeat;
-    static const int kTrim;
+void HeartbeatCallback(void* arg, int, long, int) { static_cast<CStore_Task*>(arg)->check_heartbeat_keep_alive(); }
 
-private:
-    CStore_Task* m_task;
-};
-const int TaskTimers::kHeartbeat = 1;
-const int TaskTimers::kTrim = 2;
+void MallocTrimCallback(void*, int, long, int) { malloc_trim(0); }
 
 // A select reactor: handlers remove themselves from inside their own
 // call-backs (close and reconnect paths), which the select reactor's
@@ -74,7 +58,6 @@ CStore_Task::CStore_Task()
       brunning_(true),
       p_signal_reactor_(nullptr),
       p_timer_reactor_(nullptr),
-      p_timer_handler_(nullptr),
       msg_threads_(0),
       live_threads_(0) {}
 
@@ -114,16 +97,20 @@ int CStore_Task::open(void* arg) {
     p_timer_reactor_ = NewReactor();
     if (p_signal_reactor_ == nullptr || p_timer_reactor_ == nullptr) return -1;
     CStore_Service::instance()->server_manager()->reactor(p_signal_reactor_);
-    p_timer_handler_ = new (std::nothrow) TaskTimers(this);
-    if (p_timer_handler_ == nullptr) return -1;
-    if (p_timer_reactor_->schedule_timer(p_timer_handler_, &TaskTimers::kHeartbeat, ACE_Time_Value(10),
-                                         ACE_Time_Value(10)) == -1) {
-        KEP_LOGLINE_ERROR(1, "alloc timer", "alloc timer failed, timerId=%ld", -1L);
+    if (!CGE_Timer_Manager::instance()->init(p_timer_reactor_)) {
+        KEP_LOGLINE_ERROR(0, "Failure ", "to create or initialize timer manager.");
+        return -1;
+    }
+    const long heartbeat = CGE_Timer_Manager::instance()->alloc_timer(this, &HeartbeatCallback, 0, ACE_Time_Value(10),
+                                                                      ACE_Time_Value(10), 0);
+    if (heartbeat < 0) {
+        KEP_LOGLINE_ERROR(1, "alloc timer", "alloc timer failed, timerId=%ld", heartbeat);
         return 1;
     }
-    if (p_timer_reactor_->schedule_timer(p_timer_handler_, &TaskTimers::kTrim, ACE_Time_Value(10),
-                                         ACE_Time_Value(10)) == -1) {
-        KEP_LOGLINE_ERROR(1, "alloc timer for MallocTrim", "alloc timer failed, timerId=%ld", -1L);
+    const long trim = CGE_Timer_Manager::instance()->alloc_timer(this, &MallocTrimCallback, 0, ACE_Time_Value(10),
+                                                                 ACE_Time_Value(10), 0);
+    if (trim < 0) {
+        KEP_LOGLINE_ERROR(1, "alloc timer for MallocTrim", "alloc timer failed, timerId=%ld", trim);
         return 1;
     }
     if (open_listener() != 0) {
@@ -335,9 +322,7 @@ void CStore_Task::release() {
     // Threads are detached; the objects they use stay until they have ended.
     for (int i = 0; i < 200 && live_threads_ > 0; ++i) ::usleep(50000);
     if (live_threads_ > 0) return;
-    if (p_timer_reactor_ != nullptr && p_timer_handler_ != nullptr) p_timer_reactor_->cancel_timer(p_timer_handler_);
-    delete p_timer_handler_;
-    p_timer_handler_ = nullptr;
+    CGE_Timer_Manager::instance()->release();
     delete p_signal_reactor_;
     p_signal_reactor_ = nullptr;
     delete p_timer_reactor_;

@@ -68,7 +68,6 @@ private:
     std::atomic<bool> brunning_;
     ACE_Reactor* p_signal_reactor_;
     ACE_Reactor* p_timer_reactor_;
-    ACE_Event_Handler* p_timer_handler_;
     int msg_threads_;
     std::atomic<int> live_threads_;
 };

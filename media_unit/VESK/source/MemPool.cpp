@@ -391,8 +391,8 @@ void mem_pool_print(int sid) {
     PrintTree(p->mem_tree_free.avl_root);
     for (char* at = p->mem_pool_start_addr; at + kNode <= p->mem_pool_last_addr;) {
         const avl_tree_node_t* n = reinterpret_cast<const avl_tree_node_t*>(at);
-        std::printf("node = %p key = %lu[0x%lx] size = %lu magic = 0x%x\n", static_cast<const void*>(n), n->key,
-                    n->key, n->size, n->magic);
+        std::printf("node = %p key = %lu[0x%lx] size = %lu magic = 0x%x\n", static_cast<const void*>(n), n->key, n->key,
+                    n->size, n->magic);
         if (n->size == 0) break;
         at += kNode + n->size;
     }
