@@ -30,10 +30,9 @@ CGE_Mb_Buffer* CGE_Mb_Buffer::instance() {
 }
 
 ACE_Message_Block* CGE_Mb_Buffer::make_block(size_t size, ACE_Message_Block::ACE_Message_Type type) {
-    ACE_Message_Block* mb = new (std::nothrow) ACE_Message_Block(size, type, nullptr, nullptr, allocator_strategy,
-                                                                 nullptr, ACE_DEFAULT_MESSAGE_BLOCK_PRIORITY,
-                                                                 ACE_Time_Value::zero, ACE_Time_Value::max_time,
-                                                                 data_block_allocator, message_block_allocator);
+    ACE_Message_Block* mb = new (std::nothrow) ACE_Message_Block(
+        size, type, nullptr, nullptr, allocator_strategy, nullptr, ACE_DEFAULT_MESSAGE_BLOCK_PRIORITY,
+        ACE_Time_Value::zero, ACE_Time_Value::max_time, data_block_allocator, message_block_allocator);
     if (mb == nullptr) {
         errno = ENOMEM;
         return nullptr;

@@ -126,7 +126,8 @@ int CGE_Timer_Manager::free_timer(long timerId) {
     const void* act = nullptr;
     const int rc = p_reactor_ != nullptr ? p_reactor_->cancel_timer(timerId, &act, 1) : 0;
     if (rc != 0 && rc != 1) {
-        KEP_LOGLINE_ERROR(0, "Failure to free timer", "timerId = %ld, return value: %d, errno: %d.", timerId, rc, errno);
+        KEP_LOGLINE_ERROR(0, "Failure to free timer", "timerId = %ld, return value: %d, errno: %d.", timerId, rc,
+                          errno);
         return -1;
     }
     std::lock_guard<std::recursive_mutex> g(mutex_);
