@@ -86,7 +86,8 @@ void BM_MuDispatchRequest(benchmark::State& state) {
         static_cast<double>(state.iterations() > 0 ? state.iterations() : 1);
     state.counters["reference_ns"] = refNs;
     state.counters["x_reference"] = refNs > 0 ? projectNs / refNs : 0;
-    state.counters["msgs_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["msgs_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["ref_msgs_per_s"] = 1e9 / refNs;
     CGE_Sub_System::set_instance(nullptr);
 }

@@ -93,7 +93,8 @@ void BM_MemPool(benchmark::State& state) {
         });
     }
     mem_pool_destroy();
-    const double pairs = static_cast<double>(kOpsPerThread / 16 * 16) * threads * static_cast<double>(state.iterations());
+    const double pairs =
+        static_cast<double>(kOpsPerThread / 16 * 16) * threads * static_cast<double>(state.iterations());
     state.counters["pairs_per_s"] = pairs / (projectNs / 1e9);
     state.counters["ref_pairs_per_s"] = pairs / (referenceNs / 1e9);
     state.counters["x_reference"] = projectNs / referenceNs;
