@@ -47,8 +47,8 @@ int Data2Xml::parseStruct2Xml(const char* const* names, int count, const ValueMa
     return 0;
 }
 
-int Data2Xml::parseStruct2Xml(const char* const* names, int count, const ValueMap& values,
-                              std::list<ValueMap> entries, tinyxml2::XMLPrinter& printer) {
+int Data2Xml::parseStruct2Xml(const char* const* names, int count, const ValueMap& values, std::list<ValueMap> entries,
+                              tinyxml2::XMLPrinter& printer) {
     if (names == nullptr || count < 1 || values.empty() || entries.empty()) return 1;
     tinyxml2::XMLDocument doc;
     tinyxml2::XMLElement* root = doc.NewElement(names[0]);

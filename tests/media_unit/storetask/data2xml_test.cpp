@@ -18,8 +18,7 @@ std::string Build(const char* const* names, int count, const Data2Xml::ValueMap&
 TEST(Data2Xml, NestedGroupAndMissingValues) {
     const char* names[] = {"Content", "Code", "begin", "Info", "Ip", "Port", "end", "Tail"};
     const std::string xml = Build(names, 8, {{"Code", "c1"}, {"Ip", "1.2.3.4"}, {"Tail", "a<b"}});
-    EXPECT_EQ(
-        "<Content><Code>c1</Code><Info><Ip>1.2.3.4</Ip><Port></Port></Info><Tail>a&lt;b</Tail></Content>", xml);
+    EXPECT_EQ("<Content><Code>c1</Code><Info><Ip>1.2.3.4</Ip><Port></Port></Info><Tail>a&lt;b</Tail></Content>", xml);
     const char* rootOnly[] = {"Content"};
     EXPECT_EQ("<Content/>", Build(rootOnly, 1, {{"x", "y"}}));
     tinyxml2::XMLPrinter printer(nullptr, true);
@@ -28,7 +27,8 @@ TEST(Data2Xml, NestedGroupAndMissingValues) {
 
 TEST(Data2Xml, ListRepeatsTheGroupPerEntryInOrder) {
     const char* names[] = {"Content", "Total", "list", "CameraList", "begin", "Camera", "Id", "State", "end", "After"};
-    std::list<Data2Xml::ValueMap> entries = {{{"Id", "1"}, {"State", "on"}}, {{"Id", "2"}}, {{"Id", "3"}, {"State", "off"}}};
+    std::list<Data2Xml::ValueMap> entries = {
+        {{"Id", "1"}, {"State", "on"}}, {{"Id", "2"}}, {{"Id", "3"}, {"State", "off"}}};
     tinyxml2::XMLPrinter printer(nullptr, true);
     ASSERT_EQ(0, Data2Xml::instance().parseStruct2Xml(names, 10, {{"Total", "3"}, {"After", "x"}}, entries, printer));
     EXPECT_EQ(
