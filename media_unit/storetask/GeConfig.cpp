@@ -7,14 +7,18 @@
 #include "Xml.h"
 #include "kep_syspath.h"
 
+#include <tinyxml2.h>
+
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <thread>
 
@@ -81,6 +85,7 @@ int CGE_Config::loadLocked(const char* fileName) {
     text << in.rdbuf();
     m_secList = ParseMuConf(text.str());
     loadCommonConfig();
+    LoadOnvifVendorSpecialCaseConfig(mu_config_dir() + "/onvif/onvif_vendor_special_case_config.xml");
     return 0;
 }
 
@@ -278,4 +283,131 @@ void RefreshGloabls() {
     GetSwitchValue("IsConstantUrl", g_bStaticUrlSupport);
     GetSwitchValue("bSendRtcp", g_bSendRtcp);
     KEP_LOGLINE_INFO("Finish Refresh Gloabls. ", "isConstantUrl %d.", g_bStaticUrlSupport ? 1 : 0);
+}
+
+namespace {
+
+void CopyCut(char* dst, size_t size, const char* src) {
+    std::memset(dst, 0, size);
+    if (src != nullptr) std::strncpy(dst, src, size - 1);
+}
+
+const char* const kVendorTitle = "CGE config manager load onvif vendor special case config.";
+
+}  // namespace
+
+void CGE_Config::LoadOnvifVendorSpecialCaseConfig(const std::string& path) {
+    tinyxml2::XMLDocument doc;
+    if (doc.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
+        KEP_LOGLINE_ERROR(0, kVendorTitle, "Load[%s] failed.", path.c_str());
+        return;
+    }
+    const tinyxml2::XMLElement* list = doc.FirstChildElement("DeviceInfoList");
+    if (list == nullptr) {
+        KEP_LOGLINE_ERROR(0, kVendorTitle, "Failed to find DeviceInfoList elem.");
+        return;
+    }
+    const tinyxml2::XMLElement* protocol = list->FirstChildElement("ProtocolConfig");
+    if (protocol == nullptr) {
+        KEP_LOGLINE_ERROR(0, kVendorTitle, "Failed to find ProtocolConfig elem.");
+        return;
+    }
+    const tinyxml2::XMLElement* entry = protocol->FirstChildElement("Manufacturer");
+    if (entry == nullptr) {
+        KEP_LOGLINE_ERROR(0, kVendorTitle, "Failed to find Manufacturer elem.");
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> g(m_vendorMutex);
+    for (; entry != nullptr; entry = entry->NextSiblingElement()) {
+        const char* maker = entry->Attribute("name");
+        const tinyxml2::XMLElement* model = entry->FirstChildElement("Model");
+        if (maker == nullptr || entry->FirstChildElement() == nullptr) {
+            KEP_LOGLINE_ERROR(0, kVendorTitle, "AlarmInfo List do not have children");
+            return;
+        }
+        if (model == nullptr) {
+            KEP_LOGLINE_ERROR(0, kVendorTitle, "Failed to find elem.");
+            return;
+        }
+        const tinyxml2::XMLElement* firmware = model->FirstChildElement("FirmwareVersion");
+        if (firmware == nullptr) {
+            KEP_LOGLINE_ERROR(0, "Load device info config.", "Failed to find FirmwareVersion elem.");
+            return;
+        }
+        if (firmware->FirstChildElement() == nullptr) {
+            KEP_LOGLINE_ERROR(0, kVendorTitle, "Process do not have children");
+            return;
+        }
+        _OnvifVendorSpecialCaseInfo* info = new (std::nothrow) _OnvifVendorSpecialCaseInfo();
+        if (info == nullptr) {
+            KEP_LOGLINE_ERROR(0, kVendorTitle, "Point DeviceInfo is null.");
+            return;
+        }
+        std::memset(info, 0, sizeof(*info));
+        const char* modelName = model->Attribute("name");
+        const char* fwName = firmware->Attribute("name");
+        CopyCut(info->chDeviceBrand, sizeof(info->chDeviceBrand), maker);
+        CopyCut(info->chDeviceModel, sizeof(info->chDeviceModel), modelName);
+        CopyCut(info->chDeviceFirewareVersion, sizeof(info->chDeviceFirewareVersion), fwName);
+        struct Field {
+            const char* element;
+            char* dst;
+            size_t size;
+        };
+        const Field fields[] = {{"TestMessage", info->chTestMessage, sizeof(info->chTestMessage)},
+                                {"OnvifKeepAliveMessage", info->chKeepAlive, sizeof(info->chKeepAlive)},
+                                {"OnvifKeepAliveTime", info->chKeepAliveTime, sizeof(info->chKeepAliveTime)},
+                                {"RTSPKeepAliveMessage", info->chRtspKeepAlive, sizeof(info->chRtspKeepAlive)},
+                                {"RTSPKeepAliveTime", info->chRtspKeepAliveTime, sizeof(info->chRtspKeepAliveTime)},
+                                {"EventReportType", info->chEventReport, sizeof(info->chEventReport)},
+                                {"EventReportTime", info->chEventReportTime, sizeof(info->chEventReportTime)}};
+        for (const Field& f : fields) {
+            const tinyxml2::XMLElement* e = firmware->FirstChildElement(f.element);
+            if (e != nullptr) CopyCut(f.dst, f.size, e->GetText());
+        }
+        const tinyxml2::XMLElement* sps = firmware->FirstChildElement("AddSPSAndPPS");
+        info->bAddSPSAndPPS = sps != nullptr && sps->GetText() != nullptr && std::strcmp(sps->GetText(), "True") == 0;
+        std::string name = maker;
+        if (name != "Default") {
+            if (fwName != nullptr && std::strcmp(fwName, "Default") != 0) {
+                name = fwName;
+            } else if (modelName != nullptr && std::strcmp(modelName, "Default") != 0) {
+                name = modelName;
+            }
+        }
+        if (!m_mapVendorSpecialCase.emplace(name, info).second) {
+            KEP_LOGLINE_ERROR(0, kVendorTitle, "Failure to bind alarm information, errno: %d, desc: %s.", EEXIST,
+                              name.c_str());
+            delete info;
+            return;
+        }
+    }
+}
+
+const _OnvifVendorSpecialCaseInfo* CGE_Config::GetVendorSpecialCase(const std::string& name) {
+    std::lock_guard<std::recursive_mutex> g(m_vendorMutex);
+    auto it = m_mapVendorSpecialCase.find(name);
+    if (it == m_mapVendorSpecialCase.end()) it = m_mapVendorSpecialCase.find("Default");
+    if (it == m_mapVendorSpecialCase.end()) {
+        KEP_LOGLINE_ERROR(0, "CGE config manager get vendor special case.",
+                          "Failure to find vendor[%s], errno: %d, desc: %s.", name.c_str(), ENOENT, "not found");
+        return nullptr;
+    }
+    return it->second;
+}
+
+void CGE_Config::getNodeCodeFromLogXml(std::string& nodeCode) {
+    tinyxml2::XMLDocument doc;
+    const std::string path = mu_config_dir() + "/log.xml";
+    if (doc.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
+        KEP_LOGLINE_ERROR(0, "load xml", "fial.");
+        return;
+    }
+    const tinyxml2::XMLElement* log = doc.FirstChildElement("Log");
+    const tinyxml2::XMLElement* code = log != nullptr ? log->FirstChildElement("NodeCode") : nullptr;
+    if (code == nullptr) {
+        KEP_LOGLINE_ERROR(0, "get config directory fail", "the Elem is [%s],iRet[%d]", "Log/NodeCode", -1);
+        return;
+    }
+    nodeCode = code->GetText() != nullptr ? code->GetText() : "";
 }

@@ -33,6 +33,21 @@ std::string mu_conf_file();
 // The unit's config folder ("/home/kep_mu/config" when installed there).
 std::string mu_config_dir();
 
+// One ONVIF vendor special case (fields cut to their width less one).
+struct _OnvifVendorSpecialCaseInfo {
+    char chDeviceBrand[16];
+    char chDeviceModel[32];
+    char chDeviceFirewareVersion[100];
+    char chTestMessage[32];
+    char chKeepAlive[32];
+    char chKeepAliveTime[10];
+    char chRtspKeepAlive[32];
+    char chRtspKeepAliveTime[10];
+    char chEventReport[16];
+    char chEventReportTime[16];
+    bool bAddSPSAndPPS;
+};
+
 class CGE_Config {
 public:
     static CGE_Config* instance();
@@ -54,6 +69,12 @@ public:
     static int get_product_conf(const std::string& key, std::string& value);
     // One reload check (what the thread does every 30 s): true when it reloaded.
     bool reload_check();
+    // The special case of that name, else "Default", else null. Records live until process end.
+    const _OnvifVendorSpecialCaseInfo* GetVendorSpecialCase(const std::string& name);
+    // Reads the vendor file (records already filed stay; the reading stops at a repeated name).
+    void LoadOnvifVendorSpecialCaseConfig(const std::string& path);
+    // Log/NodeCode of the unit's log.xml; unchanged on failure.
+    static void getNodeCodeFromLogXml(std::string& nodeCode);
 
 private:
     CGE_Config() = default;
@@ -65,6 +86,8 @@ private:
     time_t m_LastModifyTime = 0;
     SECTION_LIST m_secList;
     std::recursive_mutex m_ListMutex;
+    std::map<std::string, _OnvifVendorSpecialCaseInfo*> m_mapVendorSpecialCase;
+    std::recursive_mutex m_vendorMutex;
 };
 
 // The stream-tuning values (section MU_MEDIA), refreshed after every load.

@@ -1,5 +1,6 @@
 // The configuration manager over a real file: lookups, set and save,
 // socket buffers, the stream-tuning refresh, common.xml and product.config.
+#include "BPDirectory.h"
 #include "GeConfig.h"
 #include "MuInfo.h"
 #include "kep_test_util.h"
@@ -78,6 +79,51 @@ TEST_F(GeConfigTest, CommonXmlWritesTheSignallingAddressAndNodeCode) {
     EXPECT_EQ(0, CGE_Config::get_product_conf("PRODUCTTYPE", value));
     EXPECT_EQ("RDL_DS", value);
     EXPECT_EQ(1, CGE_Config::get_product_conf("PRODUCT", value));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GeConfigVendor, FilesEntriesByTheirMostSpecificNameAndFallsBackToDefault) {
+    kep::test::TempDir dir("mu-onvif");
+    const std::string file = dir.file("vendor.xml");
+    kep::test::writeFile(file,
+                         "<DeviceInfoList><ProtocolConfig>"
+                         "<Manufacturer name=\"Default\"><Model name=\"Default\"><FirmwareVersion name=\"Default\">"
+                         "<RTSPKeepAliveMessage>OPTIONS</RTSPKeepAliveMessage></FirmwareVersion></Model></Manufacturer>"
+                         "<Manufacturer name=\"Acme\"><Model name=\"Cam1\"><FirmwareVersion name=\"Default\">"
+                         "<AddSPSAndPPS>True</AddSPSAndPPS><RTSPKeepAliveTime>12345678901</RTSPKeepAliveTime>"
+                         "</FirmwareVersion></Model></Manufacturer>"
+                         "<Manufacturer name=\"Acme\"><Model name=\"Cam1\"><FirmwareVersion name=\"Default\">"
+                         "<TestMessage>x</TestMessage></FirmwareVersion></Model></Manufacturer>"
+                         "<Manufacturer name=\"Late\"><Model name=\"Default\"><FirmwareVersion name=\"Default\">"
+                         "<TestMessage>y</TestMessage></FirmwareVersion></Model></Manufacturer>"
+                         "</ProtocolConfig></DeviceInfoList>");
+    CGE_Config::instance()->LoadOnvifVendorSpecialCaseConfig(file);
+    const _OnvifVendorSpecialCaseInfo* cam = CGE_Config::instance()->GetVendorSpecialCase("Cam1");
+    ASSERT_NE(nullptr, cam);
+    EXPECT_TRUE(cam->bAddSPSAndPPS);
+    EXPECT_STREQ("123456789", cam->chRtspKeepAliveTime);  // cut to the width
+    EXPECT_STREQ("", cam->chTestMessage);                 // the repeated name was not taken
+    const _OnvifVendorSpecialCaseInfo* other = CGE_Config::instance()->GetVendorSpecialCase("Late");
+    ASSERT_NE(nullptr, other);
+    EXPECT_STREQ("OPTIONS", other->chRtspKeepAlive);  // reading stopped at the repeat: "Late" is the default
+}
+
+TEST(GeConfigVendor, NodeCodeFromTheUnitsLogXml) {
+    kep::test::TempDir home("mu-home");
+    kep::test::writeFile(home.file("config/log.xml"), "<Log><NodeCode>node-7</NodeCode></Log>");
+    std::string saved;
+    get_home_directory(saved);
+    set_home_directory(home.path());
+    std::string code = "unchanged";
+    CGE_Config::getNodeCodeFromLogXml(code);
+    EXPECT_EQ("node-7", code);
+    kep::test::writeFile(home.file("config/log.xml"), "<Log/>");
+    CGE_Config::getNodeCodeFromLogXml(code);
+    EXPECT_EQ("node-7", code);
+    set_home_directory(saved);
 }
 
 }  // namespace

@@ -37,7 +37,9 @@ protected:
         m_signals.flush();
         m_events.flush();
     }
-    void Send(const std::string& bytes) { ASSERT_EQ(static_cast<ssize_t>(bytes.size()), ::write(m_fds[1], bytes.data(), bytes.size())); }
+    void Send(const std::string& bytes) {
+        ASSERT_EQ(static_cast<ssize_t>(bytes.size()), ::write(m_fds[1], bytes.data(), bytes.size()));
+    }
 
     int m_fds[2];
     MU_MSG_QUEUE m_signals;
@@ -70,7 +72,8 @@ struct Refused {
 };
 
 TEST_F(HandlerTest, RefusesBadHeadersAndPostsAReconnectEventOnClose) {
-    const Refused cases[] = {{"length_115", 115, 0x0100}, {"version_0102", 116, 0x0102},
+    const Refused cases[] = {{"length_115", 115, 0x0100},
+                             {"version_0102", 116, 0x0102},
                              {"above_limit", MU_ZORV_MAX_PACKET_LENGTH + 1, 0x0100}};
     for (const Refused& c : cases) {
         Send(Wire(0x0500, c.length, "", c.version));
