@@ -35,14 +35,6 @@ time_t get_midnight(long tmSrc, int& weekDay) {
 
 time_t get_midnight(int& weekDay) { return get_midnight(static_cast<long>(std::time(nullptr)), weekDay); }
 
-void time2str(char* pDestBuf, int nbuflen, time_t t) {
-    if (pDestBuf == nullptr || nbuflen <= 0) return;
-    struct tm local;
-    localtime_r(&t, &local);
-    std::snprintf(pDestBuf, static_cast<size_t>(nbuflen), "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-}
-
 int isDigitString(const char* str) {
     if (digit_check(str) == 0) return 0;
     KEP_LOGLINE_ERROR(0, "isDigitString", "Time string contains non-digit");
