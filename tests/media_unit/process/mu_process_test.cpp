@@ -251,6 +251,41 @@ TEST_F(MuProcessTest, StartsAgainstPostgresWritesOnlyItsOwnRowAndReportsStorageA
     EXPECT_EQ("8", rows.at(0).at(0));
 }
 
+TEST_F(MuProcessTest, BindsAnInstalledStorageEngineAndRefusesABrokenOne) {
+    const std::string trace = m_home.Path("engine-trace");
+    ::setenv("FAKE_BSM_TRACE", trace.c_str(), 1);
+    m_home.CopyIn(MU_FAKE_ENGINE, "lib/libblockstore.so");
+    m_home.Set("KEP_MU", "MUType", "4");  // a distribution unit starts the engine as type 1
+    {
+        auto child = Start();
+        ASSERT_TRUE(child->WaitForOutput(kInitEnd, kStartSeconds)) << child->Output() << m_home.RunLog();
+        EXPECT_EQ(std::string::npos, child->Output().find("storage engine absent")) << child->Output();
+    }
+    const std::string calls = kep::test::readFile(trace);
+    EXPECT_NE(std::string::npos, calls.find("SetUpdateFaultCallback set")) << calls;
+    EXPECT_NE(std::string::npos, calls.find("bsm_set_alarm_callback set")) << calls;
+    EXPECT_NE(std::string::npos, calls.find("bsm_init 1 0")) << calls;
+    EXPECT_FALSE(fs::exists(m_home.Path("data/bsm")));  // not made for a distribution unit
+    EXPECT_NE(std::string::npos, m_home.RunLog().find("ALARM_TEST_ON")) << m_home.RunLog();
+
+    // An engine that refuses to start, and one without its entry points, end the start.
+    ::setenv("FAKE_BSM_INIT_RESULT", "-62", 1);
+    {
+        kep::test::ChildProcess child(m_home.Program(), {});
+        EXPECT_EQ(128 + SIGKILL, child.Wait(kStartSeconds)) << child.Output();
+    }
+    ::unsetenv("FAKE_BSM_INIT_RESULT");
+    EXPECT_NE(std::string::npos, m_home.RunLog().find("need to be reboot")) << m_home.RunLog();
+    fs::remove(m_home.Path("lib/libblockstore.so"));
+    m_home.CopyIn(MU_BROKEN_ENGINE, "lib/libblockstore.so");
+    {
+        kep::test::ChildProcess child(m_home.Program(), {});
+        EXPECT_EQ(128 + SIGKILL, child.Wait(kStartSeconds)) << child.Output();
+    }
+    EXPECT_NE(std::string::npos, m_home.RunLog().find("missing entry point")) << m_home.RunLog();
+    ::unsetenv("FAKE_BSM_TRACE");
+}
+
 TEST_F(MuProcessTest, StartFailsWithoutTheDatabaseOrWithAMissingUnitType) {
     struct Case {
         const char* label;
