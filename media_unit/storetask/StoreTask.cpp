@@ -238,8 +238,33 @@ void CStore_Task::monitor_loop() {
     KEP_LOGLINE_DEBUG(" Monitoring thread exit");
 }
 
+void CStore_Task::insert_zorv_report(CThread_Stat_Reporter* reporter) {
+    std::lock_guard<std::mutex> g(map_mutex_);
+    zorv_report_map[CurrentTid()] = reporter;
+}
+
+void CStore_Task::delete_zorv_report() {
+    std::lock_guard<std::mutex> g(map_mutex_);
+    zorv_report_map.erase(CurrentTid());
+}
+
+void CStore_Task::update_zorv_report() {
+    std::lock_guard<std::mutex> g(map_mutex_);
+    auto it = zorv_report_map.find(CurrentTid());
+    if (it == zorv_report_map.end()) return;
+    timeval now;
+    ::gettimeofday(&now, nullptr);
+    it->second->ReportStat(now, 1);
+}
+
+size_t CStore_Task::zorv_report_count() {
+    std::lock_guard<std::mutex> g(map_mutex_);
+    return zorv_report_map.size();
+}
+
 void CStore_Task::message_loop() {
     CThread_Stat_Reporter reporter("Handle ZORV Message Thread", ZORV_MESSAGE_DAEMON, CurrentTid());
+    insert_zorv_report(&reporter);
     while (brunning_ && CMUInfo::instance().getIsRunning()) {
         timeval now;
         ::gettimeofday(&now, nullptr);
@@ -261,6 +286,7 @@ void CStore_Task::message_loop() {
         mb->release();
     }
     KEP_LOGLINE_DEBUG("Thread handling message exit");
+    delete_zorv_report();
 }
 
 int CStore_Task::handle_message(ACE_Message_Block* mb, CThread_Stat_Reporter* reporter) {

@@ -54,6 +54,12 @@ public:
     void check_heartbeat_keep_alive();
     // The port the listener is bound to.
     unsigned short listen_port() const;
+    // Watchdog reporters of the running message threads, by kernel thread id:
+    // long handlers refresh their thread's report through update_zorv_report.
+    void insert_zorv_report(CThread_Stat_Reporter* reporter);
+    void delete_zorv_report();
+    void update_zorv_report();
+    size_t zorv_report_count();
 
 private:
     void run_thread(int index);
@@ -70,4 +76,6 @@ private:
     ACE_Reactor* p_timer_reactor_;
     int msg_threads_;
     std::atomic<int> live_threads_;
+    std::mutex map_mutex_;
+    std::map<int32_t, CThread_Stat_Reporter*> zorv_report_map;
 };

@@ -29,8 +29,8 @@ struct tm LocalFields(long t) {
     std::memset(&f, 0, sizeof(f));
     const time_t tt = static_cast<time_t>(t);
     if (localtime_r(&tt, &f) == nullptr) {
-        KEP_LOGLINE_ERROR(0, "An error occurred when the internationalstandard time", " [%d] was converted to the local time",
-                          static_cast<int>(t));
+        KEP_LOGLINE_ERROR(0, "An error occurred when the internationalstandard time",
+                          " [%d] was converted to the local time", static_cast<int>(t));
         std::memset(&f, 0, sizeof(f));
     }
     return f;
@@ -85,9 +85,9 @@ char* time2utcstr(char* pDestBuf, unsigned int nbuflen, long t, ZORV_TIME_FORMAT
         return nullptr;
     }
     const struct tm f = LocalFields(t + get_time_zone_offset());
-    return WriteTime(pDestBuf, nbuflen, f,
-                     eFormat == TIME_FORMAT_YYYYMMDDTHHMMSSZ ? "%04d%02d%02dT%02d%02d%02dZ" : "%04d%02d%02d%02d%02d%02d",
-                     0);
+    return WriteTime(
+        pDestBuf, nbuflen, f,
+        eFormat == TIME_FORMAT_YYYYMMDDTHHMMSSZ ? "%04d%02d%02dT%02d%02d%02dZ" : "%04d%02d%02d%02d%02d%02d", 0);
 }
 
 time_t str2time(const char* pStr) {
@@ -175,7 +175,8 @@ bool TimestrToTimeintMs(const std::string& strTime, unsigned long long& result) 
     f.tm_isdst = -1;
     const time_t t = mktime(&f);
     if (t == static_cast<time_t>(-1)) return false;
-    result = static_cast<unsigned long long>(t) * 1000ULL + static_cast<unsigned long long>(Digits(text.c_str() + 14, 3));
+    result =
+        static_cast<unsigned long long>(t) * 1000ULL + static_cast<unsigned long long>(Digits(text.c_str() + 14, 3));
     return true;
 }
 
