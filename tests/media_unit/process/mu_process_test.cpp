@@ -419,6 +419,26 @@ TEST_F(MuAcceptorTest, GatewayLogsOnWithTheDigestAndIsAnsweredWithTheUnitId) {
     EXPECT_TRUE(early.WaitClosed(10)) << m_home.RunLog();
 }
 
+TEST_F(MuAcceptorTest, Connection129IsClosedAtOnceAndTakenWhenAHandlerIsFree) {
+    ASSERT_NO_FATAL_FAILURE(StartWithKey());
+    std::vector<std::unique_ptr<e2e::ZorvPeer>> peers;
+    for (int i = 0; i < 128; ++i) {
+        peers.emplace_back(new e2e::ZorvPeer());
+        ASSERT_TRUE(peers.back()->Connect(m_home.Port())) << i;
+    }
+    e2e::ZorvPeer extra;
+    ASSERT_TRUE(extra.Connect(m_home.Port()));
+    EXPECT_TRUE(extra.WaitClosed(10));  // no handler free: accepted and closed
+    peers.front().reset();              // one handler comes free
+    e2e::ZorvPeer next;
+    EXPECT_TRUE(Eventually(
+        [&] {
+            next.Close();
+            return next.Connect(m_home.Port()) && next.LogOn("VUZ#late", kLinkKey, 3).code == 0;
+        },
+        20));
+}
+
 TEST_F(MuAcceptorTest, TenWrongDigestsLockTheAddress) {
     ASSERT_NO_FATAL_FAILURE(StartWithKey());
     for (int i = 0; i < 10; ++i) {
