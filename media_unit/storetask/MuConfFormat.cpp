@@ -2,7 +2,7 @@
 
 namespace {
 
-const size_t kPiece = 8190;
+const size_t kChunk = 8190;
 const size_t kNameMax = 128;
 
 // Leading and trailing space characters only (tabs and carriage returns stay).
@@ -58,7 +58,7 @@ SECTION_LIST ParseMuConf(const std::string& text) {
     while (at < text.size()) {
         size_t nl = text.find('\n', at);
         size_t end = nl == std::string::npos ? text.size() : nl + 1;
-        if (end - at > kPiece) end = at + kPiece;
+        if (end - at > kChunk) end = at + kChunk;
         ParseLine(text.substr(at, end - at), out, pending);
         at = end;
     }

@@ -312,13 +312,13 @@ void* __mem_pool_alloc(int sid, size_t size) {
     size = (size + 15) / 16 * 16;
     if (size == 0) size = 16;
     pthread_mutex_lock(&p->mem_mutex);
-    avl_tree_node_t* piece = nullptr;
+    avl_tree_node_t* chunk = nullptr;
     bool recycled = false;
     for (;;) {
         avl_tree_node_t* n = nullptr;
         const int rc = mem_avl_tree_delete(&p->mem_tree_avail, size, &n);
         if (rc == MEM_POOL_SUCCEED) {
-            piece = n;
+            chunk = n;
             break;
         }
         if (rc == MEM_POOL_BIG_NODE) {
@@ -332,7 +332,7 @@ void* __mem_pool_alloc(int sid, size_t size) {
                     taken->key = size;
                     taken->size = size;
                 }
-                piece = taken;
+                chunk = taken;
             }
             break;
         }
@@ -341,13 +341,13 @@ void* __mem_pool_alloc(int sid, size_t size) {
         recycled = true;
     }
     pthread_mutex_unlock(&p->mem_mutex);
-    if (piece == nullptr) {
+    if (chunk == nullptr) {
         std::printf("!!!!!!!!!!!!!!!!!!no available memory!!!!!!!!!!!!!\n");
         return nullptr;
     }
-    piece->magic = MEM_NODE_USED_MAGIC;
-    piece->avl_balance = 0;
-    return reinterpret_cast<char*>(piece) + kNode;
+    chunk->magic = MEM_NODE_USED_MAGIC;
+    chunk->avl_balance = 0;
+    return reinterpret_cast<char*>(chunk) + kNode;
 }
 
 void __mem_pool_free(int sid, void* ptr) {

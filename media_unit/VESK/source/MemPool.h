@@ -1,8 +1,8 @@
-// Up to 128 memory pools, each one large block cut into pieces by best fit.
-// Free space is kept in two AVL trees (available pieces by size, freed pieces
-// by address); each piece carries a guard word that catches double frees and
-// overruns; neighbouring freed pieces are merged only when an allocation finds
-// no fitting piece. Diagnostics go to standard output.
+// Up to 128 memory pools, each one large block cut into chunks by best fit.
+// Free space is kept in two AVL trees (available chunks by size, freed chunks
+// by address); each chunk carries a guard word that catches double frees and
+// overruns; neighbouring freed chunks are merged only when an allocation finds
+// no fitting chunk. Diagnostics go to standard output.
 // Thread notes: the table mutex guards pool creation; each pool's mutex guards
 // its allocations and frees; destroy and print take no lock.
 #pragma once

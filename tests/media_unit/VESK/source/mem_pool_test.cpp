@@ -54,7 +54,7 @@ protected:
     void TearDown() override { mem_pool_destroy(); }
 };
 
-TEST_F(MemPoolTest, SizesSplitsAndRecyclesBackToOnePiece) {
+TEST_F(MemPoolTest, SizesSplitsAndRecyclesBackToOneChunk) {
     mem_pool_destroy();
     EXPECT_EQ(-1, mem_pool_create(1048576, 1024));  // before mem_pool_init
     mem_pool_init();
@@ -66,16 +66,16 @@ TEST_F(MemPoolTest, SizesSplitsAndRecyclesBackToOnePiece) {
     EXPECT_EQ(whole, mem_pool_get_mem_size(all));
     __mem_pool_free(sid, all);
 
-    void* one = __mem_pool_alloc(sid, 1);  // needs a recycle: the freed piece comes back
+    void* one = __mem_pool_alloc(sid, 1);  // needs a recycle: the freed chunk comes back
     ASSERT_NE(nullptr, one);
     EXPECT_EQ(16u, mem_pool_get_mem_size(one));
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(one) % 8);
-    std::vector<void*> pieces;
-    for (int i = 0; i < 100; ++i) pieces.push_back(__mem_pool_alloc(sid, 100 + i));
-    for (void* p : pieces) ASSERT_NE(nullptr, p);
+    std::vector<void*> chunks;
+    for (int i = 0; i < 100; ++i) chunks.push_back(__mem_pool_alloc(sid, 100 + i));
+    for (void* p : chunks) ASSERT_NE(nullptr, p);
     __mem_pool_free(sid, one);
-    for (void* p : pieces) __mem_pool_free(sid, p);
-    void* again = __mem_pool_alloc(sid, whole);  // every piece merged back
+    for (void* p : chunks) __mem_pool_free(sid, p);
+    void* again = __mem_pool_alloc(sid, whole);  // every chunk merged back
     EXPECT_NE(nullptr, again);
     EXPECT_EQ(nullptr, __mem_pool_alloc(sid, 64));  // nothing left, even after a recycle
     EXPECT_EQ(nullptr, __mem_pool_alloc(200, 64));
