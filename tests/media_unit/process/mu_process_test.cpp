@@ -439,6 +439,40 @@ TEST_F(MuAcceptorTest, Connection129IsClosedAtOnceAndTakenWhenAHandlerIsFree) {
         20));
 }
 
+TEST_F(MuAcceptorTest, WithoutAKeyGatewaysLogOnUnauthenticatedAndTheUnitSaysSo) {
+    m_mu = Start();  // KEP_MU/key empty in the sample
+    ASSERT_TRUE(m_mu->WaitForOutput(kInitEnd, kStartSeconds)) << m_mu->Output();
+    e2e::ZorvPeer gateway;
+    ASSERT_TRUE(gateway.Connect(m_home.Port()));
+    const e2e::LogOnResult r = gateway.LogOn("VUZ#plain", "");
+    EXPECT_TRUE(r.answered);
+    EXPECT_EQ(0, r.nonceSteps);
+    EXPECT_EQ(0u, r.code);
+    EXPECT_NE(std::string::npos, m_home.RunLog().find("WITHOUT authentication")) << m_home.RunLog();
+    // Another kind of peer is refused and its connection closed.
+    e2e::ZorvPeer other;
+    ASSERT_TRUE(other.Connect(m_home.Port()));
+    const e2e::LogOnResult refused = other.LogOn("SCU#someone", "", 3);
+    EXPECT_FALSE(refused.answered);
+    EXPECT_TRUE(other.WaitClosed(10));
+}
+
+TEST_F(MuAcceptorTest, WithAKeyARequestOfTheOldVersionIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(StartWithKey());
+    e2e::ZorvPeer gateway;
+    ASSERT_TRUE(gateway.Connect(m_home.Port()));
+    std::string body(40, '\0');
+    body.replace(0, 8, "VUZ#old1");
+    ASSERT_TRUE(gateway.SendRaw(e2e::MakeHeader(0x0000, e2e::NewTransId(), 156, 0x0100) + body));
+    // The handler sends nothing; the task answers the failed request with its common error response.
+    e2e::Message answer;
+    ASSERT_TRUE(gateway.Receive(answer, 10));
+    EXPECT_EQ(0x9000, answer.type);
+    EXPECT_EQ(0xFFFFFFFFu, answer.rspCode);
+    EXPECT_EQ(116u, answer.raw.size());
+    EXPECT_NE(std::string::npos, m_home.RunLog().find("invalid protocol")) << m_home.RunLog();
+}
+
 TEST_F(MuAcceptorTest, TenWrongDigestsLockTheAddress) {
     ASSERT_NO_FATAL_FAILURE(StartWithKey());
     for (int i = 0; i < 10; ++i) {
