@@ -46,8 +46,8 @@ TEST_F(StoreServiceConfigTest, ReadsIdentityAndCapacitiesWithTheirFallbacks) {
         const char* value;
         int result;
     };
-    const Case fallbacks[] = {{"LocalPort", "0", 0}, {"LocalPort", "65536", 0}, {"MsgThreads", "1", 0},
-                              {"MsgThreads", "x", 0}, {"MaxLens", "5000", 0},   {"MaxReservedLens", "129", 0},
+    const Case fallbacks[] = {{"LocalPort", "0", 0},          {"LocalPort", "65536", 0}, {"MsgThreads", "1", 0},
+                              {"MsgThreads", "x", 0},         {"MaxLens", "5000", 0},    {"MaxReservedLens", "129", 0},
                               {"MaxRealVideoLens", "1401", 0}};
     for (const Case& c : fallbacks) EXPECT_EQ(c.result, Load(c.key, c.value)) << c.key << "=" << c.value;
     EXPECT_EQ(128, s->get_max_real_video_lens());
