@@ -1,0 +1,2 @@
+// An engine library that lacks most entry points.
+extern "C" int bsm_init(int, int) { return 0; }
