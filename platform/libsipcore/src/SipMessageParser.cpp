@@ -166,7 +166,8 @@ int SipMessageParser::Parse(const char* data, size_t size, SipParsedMessage& out
         out.vias.push_back(ToText(via, osip_via_to_str));
         if (i == 0) {
             osip_generic_param_t* p = nullptr;
-            if (osip_via_param_get_byname(via, const_cast<char*>("branch"), &p) == 0 && p) out.topBranch = Str(p->gvalue);
+            if (osip_via_param_get_byname(via, const_cast<char*>("branch"), &p) == 0 && p)
+                out.topBranch = Str(p->gvalue);
             p = nullptr;
             out.topViaRport = osip_via_param_get_byname(via, const_cast<char*>("rport"), &p) == 0;
         }

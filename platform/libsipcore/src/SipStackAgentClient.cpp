@@ -56,8 +56,8 @@ bool SipStackAgentClient::AsynSendMsgEx(const std::string& body, const std::stri
 }
 
 SipStackAgentMsgPtr SipStackAgentClient::SyncSendMsgEx(const std::string& body, const std::string& reqUri,
-                                                       const std::string& ip, uint16_t port,
-                                                       const std::string& callId, unsigned int timeoutSec) {
+                                                       const std::string& ip, uint16_t port, const std::string& callId,
+                                                       unsigned int timeoutSec) {
     return m_engine->SendRequestAndWait("MESSAGE", reqUri, ip, port, body, callId, timeoutSec);
 }
 
@@ -69,8 +69,8 @@ std::string SipStackAgentClient::SendSubscribeReq(const std::string& body, const
     return nl == std::string::npos ? std::string() : sent.substr(nl + 1);
 }
 
-std::unique_ptr<SipStackSyncAgentMsgHandlerImpl> SipStackAgentClient::CreateSyncMsgHandle(
-    _SIP_STACK_MSG_TYPE kind, const std::string& deviceId) {
+std::unique_ptr<SipStackSyncAgentMsgHandlerImpl> SipStackAgentClient::CreateSyncMsgHandle(_SIP_STACK_MSG_TYPE kind,
+                                                                                          const std::string& deviceId) {
     std::unique_ptr<SipStackSyncAgentMsgHandlerImpl> handle(
         new SipStackSyncAgentMsgHandlerImpl(m_engine, kind, deviceId));
     m_engine->AddSyncHandle(handle.get());

@@ -52,7 +52,8 @@ bool SipStackAgentMgr::Init(SipStackAgentCfg& cfg, uint64_t maxQueue, const std:
     SipStackEngine::Settings s;
     in_addr probe{};
     unsigned long port = 0;
-    if (::inet_pton(AF_INET, cfg.m_strLocalIP.c_str(), &probe) != 1 || !ReadNumber(cfg.m_strLocalPort, 0, 65535, port)) {
+    if (::inet_pton(AF_INET, cfg.m_strLocalIP.c_str(), &probe) != 1 ||
+        !ReadNumber(cfg.m_strLocalPort, 0, 65535, port)) {
         KEP_LOGLINE_ERROR(1, "SipStack init failed.", "bad listen address %s:%s", cfg.m_strLocalIP.c_str(),
                           cfg.m_strLocalPort.c_str());
         return false;

@@ -25,19 +25,32 @@ namespace {
 
 const char* ReasonOf(unsigned int code) {
     switch (code) {
-        case 100: return "Trying";
-        case 200: return "OK";
-        case 400: return "Bad Request";
-        case 401: return "Unauthorized";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 408: return "Request Timeout";
-        case 481: return "Call/Transaction Does Not Exist";
-        case 486: return "Busy Here";
-        case 500: return "Server Internal Error";
-        case 501: return "Not Implemented";
-        case 503: return "Service Unavailable";
-        default: return code < 300 ? "OK" : "Error";
+        case 100:
+            return "Trying";
+        case 200:
+            return "OK";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 408:
+            return "Request Timeout";
+        case 481:
+            return "Call/Transaction Does Not Exist";
+        case 486:
+            return "Busy Here";
+        case 500:
+            return "Server Internal Error";
+        case 501:
+            return "Not Implemented";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return code < 300 ? "OK" : "Error";
     }
 }
 
@@ -45,7 +58,8 @@ bool IEquals(const std::string& a, const char* b) {
     size_t n = std::strlen(b);
     if (a.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     }
     return true;
 }
@@ -180,7 +194,8 @@ bool SipStackEngine::SendTo(const std::string& text, const std::string& ip, uint
     addr.sin_port = htons(port);
     if (port == 0 || ::inet_pton(AF_INET, ip.c_str(), &addr.sin_addr) != 1) return false;
     ssize_t n = ::sendto(m_fd, text.data(), text.size(), 0, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-    if (m_log.load()) KEP_LOGLINE_DEBUG("SipStack send to %s:%u\n%s", ip.c_str(), static_cast<unsigned>(port), text.c_str());
+    if (m_log.load())
+        KEP_LOGLINE_DEBUG("SipStack send to %s:%u\n%s", ip.c_str(), static_cast<unsigned>(port), text.c_str());
     return n == static_cast<ssize_t>(text.size());
 }
 
@@ -231,8 +246,9 @@ void SipStackEngine::OnDatagram(const char* data, size_t size, const std::string
                          static_cast<unsigned>(port), rc);
         return;
     }
-    if (m_log.load()) KEP_LOGLINE_DEBUG("SipStack recv from %s:%u\n%.*s", ip.c_str(), static_cast<unsigned>(port),
-                                        static_cast<int>(size), data);
+    if (m_log.load())
+        KEP_LOGLINE_DEBUG("SipStack recv from %s:%u\n%.*s", ip.c_str(), static_cast<unsigned>(port),
+                          static_cast<int>(size), data);
     if (msg.isRequest) {
         OnRequest(msg, ip, port);
     } else {
@@ -336,8 +352,8 @@ void SipStackEngine::Challenge(ServerTxn& txn, bool stale) {
     const std::string nonce = m_nonces->Issue(BP::OSTime::Time());
     std::string auth = "WWW-Authenticate: Digest realm=\"" + m_settings.realm + "\", nonce=\"" + nonce +
                        "\", algorithm=MD5" + (stale ? ", stale=true" : "") + "\r\n";
-    auth += "WWW-Authenticate: Digest realm=\"" + m_settings.realm + "\", nonce=\"" + nonce +
-            "\", algorithm=SHA-256" + (stale ? ", stale=true" : "") + "\r\n";
+    auth += "WWW-Authenticate: Digest realm=\"" + m_settings.realm + "\", nonce=\"" + nonce + "\", algorithm=SHA-256" +
+            (stale ? ", stale=true" : "") + "\r\n";
     AnswerLocked(txn, 401, auth, txn.ip, txn.port);
 }
 
@@ -389,8 +405,10 @@ bool SipStackEngine::AnswerLocked(ServerTxn& txn, unsigned int code, const std::
             size_t pos = via.find(";rport");
             if (pos != std::string::npos) {
                 size_t end = pos + 6;
-                if (end < via.size() && via[end] == '=') end = via.find(';', end) == std::string::npos ? via.size() : via.find(';', end);
-                via = via.substr(0, pos) + ";rport=" + std::to_string(txn.port) + ";received=" + txn.ip + via.substr(end);
+                if (end < via.size() && via[end] == '=')
+                    end = via.find(';', end) == std::string::npos ? via.size() : via.find(';', end);
+                via =
+                    via.substr(0, pos) + ";rport=" + std::to_string(txn.port) + ";received=" + txn.ip + via.substr(end);
             }
         }
         text += "Via: " + via + "\r\n";
@@ -498,9 +516,9 @@ SipStackAgentMsgPtr SipStackEngine::SendRequestAndWait(const std::string& method
     if (it == m_clientTxns.end()) return nullptr;
     std::shared_ptr<ClientTxn> txn = it->second;
     txn->waited = true;
-    const auto limit = std::chrono::steady_clock::now() +
-                       (timeoutSec == 0 ? std::chrono::milliseconds(64LL * m_settings.t1Ms)
-                                        : std::chrono::milliseconds(1000LL * timeoutSec));
+    const auto limit =
+        std::chrono::steady_clock::now() + (timeoutSec == 0 ? std::chrono::milliseconds(64LL * m_settings.t1Ms)
+                                                            : std::chrono::milliseconds(1000LL * timeoutSec));
     m_clientCv.wait_until(lock, limit, [&] { return txn->done || !m_running.load(); });
     m_clientTxns.erase(branch);
     return std::move(txn->answer);

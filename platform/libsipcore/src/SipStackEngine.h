@@ -70,9 +70,9 @@ public:
     std::string SendRequest(const std::string& method, const std::string& reqUri, const std::string& ip, uint16_t port,
                             const std::string& body, const std::string& callId, const std::string& extraHeaders);
     // The same, then waits for the final answer (timeoutSec 0: until Timer F).
-    SipStackAgentMsgPtr SendRequestAndWait(const std::string& method, const std::string& reqUri,
-                                           const std::string& ip, uint16_t port, const std::string& body,
-                                           const std::string& callId, unsigned int timeoutSec);
+    SipStackAgentMsgPtr SendRequestAndWait(const std::string& method, const std::string& reqUri, const std::string& ip,
+                                           uint16_t port, const std::string& body, const std::string& callId,
+                                           unsigned int timeoutSec);
 
     // Requests waiting for delivery (for tests).
     size_t QueuedCount();
@@ -131,13 +131,13 @@ private:
     std::unordered_map<uint64_t, ServerTxn> m_serverTxns;
     std::unordered_map<std::string, uint64_t> m_serverKeys;
     std::unordered_map<std::string, std::shared_ptr<ClientTxn>> m_clientTxns;  // by branch
-    std::unordered_map<std::string, int64_t> m_registrations;  // device code -> expiry (ms)
+    std::unordered_map<std::string, int64_t> m_registrations;                  // device code -> expiry (ms)
     std::condition_variable m_clientCv;
     uint32_t m_cseq = 0;
 
-    std::mutex m_deliverMutex;   // held while a handler runs
-    std::mutex m_handlersMutex;  // the two tables below
-    std::unordered_map<std::string, SipStackAgentMsgHandler*> m_handlers;  // not owned
+    std::mutex m_deliverMutex;                                                   // held while a handler runs
+    std::mutex m_handlersMutex;                                                  // the two tables below
+    std::unordered_map<std::string, SipStackAgentMsgHandler*> m_handlers;        // not owned
     std::multimap<std::string, SipStackSyncAgentMsgHandlerImpl*> m_syncHandles;  // by device; not owned
 
     std::mutex m_queueMutex;

@@ -53,10 +53,11 @@ TEST(SipMessageParser, ReadsManscdpBodyAndAnswers) {
     const std::string body =
         "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<Notify>\r\n<CmdType>Keepalive</CmdType>\r\n"
         "<SN>1</SN>\r\n<DeviceID>34020000001320000001</DeviceID>\r\n</Notify>\r\n";
-    const std::string msg = "MESSAGE sip:a@b SIP/2.0\r\nVia: SIP/2.0/UDP 1.2.3.4;branch=z9hG4bKx\r\n"
-                            "From: <sip:34020000001320000001@b>;tag=1\r\nTo: <sip:a@b>\r\nCall-ID: c\r\n"
-                            "CSeq: 1 MESSAGE\r\nContent-Type: Application/MANSCDP+xml\r\nContent-Length: " +
-                            std::to_string(body.size()) + "\r\n\r\n" + body;
+    const std::string msg =
+        "MESSAGE sip:a@b SIP/2.0\r\nVia: SIP/2.0/UDP 1.2.3.4;branch=z9hG4bKx\r\n"
+        "From: <sip:34020000001320000001@b>;tag=1\r\nTo: <sip:a@b>\r\nCall-ID: c\r\n"
+        "CSeq: 1 MESSAGE\r\nContent-Type: Application/MANSCDP+xml\r\nContent-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n" + body;
     SipParsedMessage m;
     ASSERT_EQ(SipMessageParser::kOk, SipMessageParser::Parse(msg.data(), msg.size(), m));
     EXPECT_EQ("Keepalive", m.bodyCmdType);
@@ -64,9 +65,10 @@ TEST(SipMessageParser, ReadsManscdpBodyAndAnswers) {
     EXPECT_EQ(body, m.body);
     EXPECT_EQ(-1, m.expires);
 
-    const char answer[] = "SIP/2.0 401 Unauthorized\r\nVia: SIP/2.0/UDP 1.2.3.4;branch=z9hG4bKy\r\n"
-                          "From: <sip:a@b>;tag=1\r\nTo: <sip:a@b>;tag=2\r\nCall-ID: c\r\nCSeq: 1 MESSAGE\r\n"
-                          "Content-Length: 0\r\n\r\n";
+    const char answer[] =
+        "SIP/2.0 401 Unauthorized\r\nVia: SIP/2.0/UDP 1.2.3.4;branch=z9hG4bKy\r\n"
+        "From: <sip:a@b>;tag=1\r\nTo: <sip:a@b>;tag=2\r\nCall-ID: c\r\nCSeq: 1 MESSAGE\r\n"
+        "Content-Length: 0\r\n\r\n";
     ASSERT_EQ(SipMessageParser::kOk, SipMessageParser::Parse(answer, sizeof(answer) - 1, m));
     EXPECT_FALSE(m.isRequest);
     EXPECT_EQ(401, m.statusCode);
@@ -82,11 +84,13 @@ TEST(SipMessageParser, RefusesBrokenInput) {
     const Case cases[] = {
         {"empty", "", SipMessageParser::kEmpty},
         {"junk", "hello there\r\n\r\n", SipMessageParser::kMalformed},
-        {"no call-id", "MESSAGE sip:a@b SIP/2.0\r\nVia: SIP/2.0/UDP h;branch=z9hG4bK1\r\nFrom: <sip:x@y>;tag=1\r\n"
-                       "To: <sip:a@b>\r\nCSeq: 1 MESSAGE\r\nContent-Length: 0\r\n\r\n",
+        {"no call-id",
+         "MESSAGE sip:a@b SIP/2.0\r\nVia: SIP/2.0/UDP h;branch=z9hG4bK1\r\nFrom: <sip:x@y>;tag=1\r\n"
+         "To: <sip:a@b>\r\nCSeq: 1 MESSAGE\r\nContent-Length: 0\r\n\r\n",
          SipMessageParser::kMissingCore},
-        {"no via", "MESSAGE sip:a@b SIP/2.0\r\nFrom: <sip:x@y>;tag=1\r\nTo: <sip:a@b>\r\nCall-ID: c\r\n"
-                   "CSeq: 1 MESSAGE\r\nContent-Length: 0\r\n\r\n",
+        {"no via",
+         "MESSAGE sip:a@b SIP/2.0\r\nFrom: <sip:x@y>;tag=1\r\nTo: <sip:a@b>\r\nCall-ID: c\r\n"
+         "CSeq: 1 MESSAGE\r\nContent-Length: 0\r\n\r\n",
          SipMessageParser::kMissingCore},
     };
     for (const Case& c : cases) {
@@ -98,7 +102,8 @@ TEST(SipMessageParser, RefusesBrokenInput) {
 TEST(SipMessageParser, XmlHelpersAndMethodKinds) {
     EXPECT_EQ("Catalog", SipMessageParser::XmlElementText("<a><CmdType> Catalog </CmdType></a>", "CmdType"));
     EXPECT_EQ("", SipMessageParser::XmlElementText("<a><CmdType>Catalog</a>", "CmdType"));
-    EXPECT_EQ("Response", SipMessageParser::XmlRootName("<?xml version=\"1.0\"?>\n<!-- x --><Response><a/></Response>"));
+    EXPECT_EQ("Response",
+              SipMessageParser::XmlRootName("<?xml version=\"1.0\"?>\n<!-- x --><Response><a/></Response>"));
     EXPECT_EQ("", SipMessageParser::XmlRootName("no xml"));
     EXPECT_EQ(SIP_STACK_TYPE_REGISTER, SipMsgTypeOfMethod("REGISTER"));
     EXPECT_EQ(SIP_STACK_TYPE_NOTIFY, SipMsgTypeOfMethod("NOTIFY"));

@@ -65,18 +65,30 @@ private:
 
 std::string Register(const std::string& from, uint16_t port, const std::string& branch, const std::string& auth) {
     return "REGISTER sip:34020000002000000001@3402000000 SIP/2.0\r\n"
-           "Via: SIP/2.0/UDP 127.0.0.1:" + std::to_string(port) + ";rport;branch=" + branch + "\r\n"
-           "From: <sip:" + from + "@3402000000>;tag=t1\r\nTo: <sip:" + from + "@3402000000>\r\n"
-           "Call-ID: reg-" + branch + "\r\nCSeq: 1 REGISTER\r\nContact: <sip:" + from + "@127.0.0.1:" +
-           std::to_string(port) + ">\r\nMax-Forwards: 70\r\nExpires: 3600\r\n" + auth + "Content-Length: 0\r\n\r\n";
+           "Via: SIP/2.0/UDP 127.0.0.1:" +
+           std::to_string(port) + ";rport;branch=" + branch +
+           "\r\n"
+           "From: <sip:" +
+           from + "@3402000000>;tag=t1\r\nTo: <sip:" + from +
+           "@3402000000>\r\n"
+           "Call-ID: reg-" +
+           branch + "\r\nCSeq: 1 REGISTER\r\nContact: <sip:" + from + "@127.0.0.1:" + std::to_string(port) +
+           ">\r\nMax-Forwards: 70\r\nExpires: 3600\r\n" + auth + "Content-Length: 0\r\n\r\n";
 }
 
 std::string Message(const std::string& from, uint16_t port, const std::string& branch, const std::string& body) {
     return "MESSAGE sip:34020000002000000001@3402000000 SIP/2.0\r\n"
-           "Via: SIP/2.0/UDP 127.0.0.1:" + std::to_string(port) + ";rport;branch=" + branch + "\r\n"
-           "From: <sip:" + from + "@3402000000>;tag=t2\r\nTo: <sip:34020000002000000001@3402000000>\r\n"
-           "Call-ID: msg-" + branch + "\r\nCSeq: 5 MESSAGE\r\nContent-Type: Application/MANSCDP+xml\r\n"
-           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+           "Via: SIP/2.0/UDP 127.0.0.1:" +
+           std::to_string(port) + ";rport;branch=" + branch +
+           "\r\n"
+           "From: <sip:" +
+           from +
+           "@3402000000>;tag=t2\r\nTo: <sip:34020000002000000001@3402000000>\r\n"
+           "Call-ID: msg-" +
+           branch +
+           "\r\nCSeq: 5 MESSAGE\r\nContent-Type: Application/MANSCDP+xml\r\n"
+           "Content-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 std::string Auth(const std::string& nonce) {
@@ -221,12 +233,14 @@ TEST_F(SipStackTest, DeliversAuthenticatedRegisterAndResendsTheAnswer) {
 TEST_F(SipStackTest, UnknownDeviceGetsForbiddenAndAnswersOfDevicesGetOk) {
     Start(100);
     SipParsedMessage answer;
-    m_peer.Send(Message("34020000001320000099", m_peer.port(), "z9hG4bKc1", "<Notify><CmdType>Keepalive</CmdType></Notify>"),
-                m_port);
+    m_peer.Send(
+        Message("34020000001320000099", m_peer.port(), "z9hG4bKc1", "<Notify><CmdType>Keepalive</CmdType></Notify>"),
+        m_port);
     ASSERT_TRUE(m_peer.Recv(answer));
     EXPECT_EQ(403, answer.statusCode);
 
-    m_peer.Send(Message(kDevice, m_peer.port(), "z9hG4bKc2", "<Response><CmdType>Catalog</CmdType></Response>"), m_port);
+    m_peer.Send(Message(kDevice, m_peer.port(), "z9hG4bKc2", "<Response><CmdType>Catalog</CmdType></Response>"),
+                m_port);
     ASSERT_TRUE(m_peer.Recv(answer));
     EXPECT_EQ(200, answer.statusCode) << "a device's answer to our query is acknowledged by the stack";
     SipStackAgentMsgPtr got = m_handler.Wait(0);
@@ -246,8 +260,8 @@ TEST_F(SipStackTest, ClientRequestIsRetransmittedUntilAnswered) {
     Start(100);
     std::thread sender([&] {
         SipStackAgentMsgPtr answer = GetAgentClient()->SyncSendMsgEx(
-            "<Query><CmdType>DeviceInfo</CmdType></Query>", std::string(kDevice) + "@127.0.0.1:" +
-                std::to_string(m_peer.port()), "127.0.0.1", m_peer.port(), "", 10);
+            "<Query><CmdType>DeviceInfo</CmdType></Query>",
+            std::string(kDevice) + "@127.0.0.1:" + std::to_string(m_peer.port()), "127.0.0.1", m_peer.port(), "", 10);
         ASSERT_NE(nullptr, answer);
         EXPECT_EQ(200, answer->GetStatusCode());
     });
@@ -257,9 +271,9 @@ TEST_F(SipStackTest, ClientRequestIsRetransmittedUntilAnswered) {
     ASSERT_TRUE(m_peer.Recv(second)) << "Timer E resends after T1";
     EXPECT_EQ(first.topBranch, second.topBranch);
     EXPECT_EQ(first.callId, second.callId);
-    std::string ok = "SIP/2.0 200 OK\r\nVia: " + first.vias[0] + "\r\nFrom: " + first.fromHeader + "\r\nTo: " +
-                     first.toHeader + ";tag=x\r\nCall-ID: " + first.callId + "\r\nCSeq: " + first.cseqNumber +
-                     " MESSAGE\r\nContent-Length: 0\r\n\r\n";
+    std::string ok = "SIP/2.0 200 OK\r\nVia: " + first.vias[0] + "\r\nFrom: " + first.fromHeader +
+                     "\r\nTo: " + first.toHeader + ";tag=x\r\nCall-ID: " + first.callId +
+                     "\r\nCSeq: " + first.cseqNumber + " MESSAGE\r\nContent-Length: 0\r\n\r\n";
     m_peer.Send(ok, m_port);
     sender.join();
 }
@@ -270,7 +284,7 @@ TEST_F(SipStackTest, DeliveryQueueIsBoundedByMessages) {
     SipParsedMessage answer;
     const std::string body = "<Notify><CmdType>Keepalive</CmdType></Notify>";
     m_peer.Send(Message(kDevice, m_peer.port(), "z9hG4bKd1", body), m_port);
-    ASSERT_NE(nullptr, m_handler.Wait(0));  // the delivery thread is now held
+    ASSERT_NE(nullptr, m_handler.Wait(0));                                    // the delivery thread is now held
     m_peer.Send(Message(kDevice, m_peer.port(), "z9hG4bKd2", body), m_port);  // waits in the queue
     m_peer.Send(Message(kDevice, m_peer.port(), "z9hG4bKd3", body), m_port);  // over the bound
     ASSERT_TRUE(m_peer.Recv(answer));

@@ -43,8 +43,8 @@ struct SipParsedMessage {
     // Authorization (digest) parameters, quotes removed.
     bool hasAuthorization = false;
     std::string authScheme;
-    std::string digestUserName, digestRealm, digestNonce, digestUri, digestResponse, digestAlgorithm,
-        digestCNonce, digestQop, digestNonceCount;
+    std::string digestUserName, digestRealm, digestNonce, digestUri, digestResponse, digestAlgorithm, digestCNonce,
+        digestQop, digestNonceCount;
 };
 
 class SipMessageParser {

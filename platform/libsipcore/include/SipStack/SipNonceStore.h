@@ -31,7 +31,7 @@ private:
     unsigned int m_lifeSec;
     size_t m_maxCount;
     std::unordered_map<std::string, int64_t> m_issued;  // guarded by m_mutex
-    std::deque<std::string> m_order;                     // issue order; guarded by m_mutex
+    std::deque<std::string> m_order;                    // issue order; guarded by m_mutex
 };
 
 }  // namespace SipStack
