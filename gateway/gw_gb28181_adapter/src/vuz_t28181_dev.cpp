@@ -54,7 +54,8 @@ std::string CT28181Dev::idToString() const { return "T28181|" + m_strConnectID +
 int CT28181Dev::Init() {
     if (GetNeedSendDeviceInfo() && !GetLoginStatus()) {
         if (m_iSipProType == DEV_SIP_PROTOCOL_TYPE_T28181 && m_uiDevInfoQueries >= MaxDevInfoQueries()) {
-            KEP_LOGLINE_WARN("T28181 device info.", "[%s]Send DeviceInfo query message %u times without response, use default values.",
+            KEP_LOGLINE_WARN("T28181 device info.",
+                             "[%s]Send DeviceInfo query message %u times without response, use default values.",
                              idToString().c_str(), m_uiDevInfoQueries);
             HandleSendDevAbilityReqTimeOut();
         } else {

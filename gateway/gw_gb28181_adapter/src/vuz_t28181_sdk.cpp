@@ -156,8 +156,8 @@ int CT28181SDK::ParseT28181SipInitCfg(KepVesk::SipStack::SipStackAgentCfg& cfg, 
     const std::string queue = Conf("SIP_QUEUE_SIZE", "1000");
     if (!ReadQueueSize(queue, maxQueue)) {
         // A negative or non-numeric text would give an unbounded or empty queue.
-        KEP_LOGLINE_ERROR(1, "Load t28181 config from XML file.", "SIP_QUEUE_SIZE [%s] is not a number from 1 to 1000000",
-                          queue.c_str());
+        KEP_LOGLINE_ERROR(1, "Load t28181 config from XML file.",
+                          "SIP_QUEUE_SIZE [%s] is not a number from 1 to 1000000", queue.c_str());
         return 1;
     }
     return 0;
@@ -211,7 +211,8 @@ int CT28181SDK::createSipMsgProc() {
     m_pSipQueue = nullptr;
     m_pSipQueue = new (std::nothrow) T28181_SIP_QUEUE(16384, 16384);
     if (m_pSipQueue == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_ALLOC_MEMORY_ERROR, "T28181 sdk create ace message queue failed.", "Ace error[%d].", errno);
+        KEP_LOGLINE_ERROR(KEP_ALLOC_MEMORY_ERROR, "T28181 sdk create ace message queue failed.", "Ace error[%d].",
+                          errno);
         return KEP_ALLOC_MEMORY_ERROR;
     }
     m_nRun.store(1);
@@ -316,8 +317,8 @@ int CT28181SDK::CreateDevice(const MainDeviceInfo& info, CAdapterDevBase*& dev) 
         return 1;
     }
     uint16_t port = info.nPort;
-    CT28181Dev* created = new (std::nothrow)
-        CT28181Dev(info.szIP, port, info.szUserName, info.szPassword, info.szRegPassword, info.szConnectID, info.szDevID);
+    CT28181Dev* created = new (std::nothrow) CT28181Dev(info.szIP, port, info.szUserName, info.szPassword,
+                                                        info.szRegPassword, info.szConnectID, info.szDevID);
     if (created == nullptr) {
         errno = ENOMEM;
         KEP_LOGLINE_ERROR(1, "Create device failed.", "[T28181|%s|%s]Ace new device failed, errno[%d].", info.szDevID,

@@ -85,8 +85,9 @@ int CT28181SDK::handleKeepalive(SipStackAgentMsg* msg) {
         // Only a digest-authenticated REGISTER moves the device's address: a
         // keep-alive names the device by its body, which any host can forge.
         if (!msg->GetIP().empty() && msg->GetIP() != dev->GetIP()) {
-            KEP_LOGLINE_WARN("T28181 keep alive.", "keep alive of device %s from %s, registered address %s; address kept.",
-                             deviceId.c_str(), msg->GetIP().c_str(), dev->GetIP().c_str());
+            KEP_LOGLINE_WARN("T28181 keep alive.",
+                             "keep alive of device %s from %s, registered address %s; address kept.", deviceId.c_str(),
+                             msg->GetIP().c_str(), dev->GetIP().c_str());
         }
         return 0;
     }
@@ -248,18 +249,23 @@ int CT28181SDK::handleMediaStutus(SipStackAgentMsg* msg) {
     }
     const char* type = xml.FindElemEx("Notify/NotifyType") ? xml.GetElemValue() : nullptr;
     if (type == nullptr || type[0] == '\0' || std::strlen(type) >= 10) {
-        KEP_LOGLINE_DEBUG("%s", "the result of GetXmlElemValue(xml, \"Notify/NotifyType\", strNotifyType, sizeof(strNotifyType)) is wrong.");
+        KEP_LOGLINE_DEBUG("%s",
+                          "the result of GetXmlElemValue(xml, \"Notify/NotifyType\", strNotifyType, "
+                          "sizeof(strNotifyType)) is wrong.");
         return 1;
     }
     const std::string notifyType = type;
     const char* device = xml.FindElemEx("Notify/DeviceID") ? xml.GetElemValue() : nullptr;
     if (device == nullptr || device[0] == '\0' || std::strlen(device) >= 50) {
-        KEP_LOGLINE_DEBUG("%s", "the result of GetXmlElemValue(xml, \"Notify/DeviceID\", strDeviceID, sizeof(strDeviceID)) is wrong.");
+        KEP_LOGLINE_DEBUG(
+            "%s",
+            "the result of GetXmlElemValue(xml, \"Notify/DeviceID\", strDeviceID, sizeof(strDeviceID)) is wrong.");
         return 1;
     }
     const std::string& callId = msg->GetCallID();
     const std::string serviceId = callId.substr(0, callId.find('@'));
-    KEP_LOGLINE_INFO("handleMediaStutus callId and notifyType is ", " [%s].[%s]", serviceId.c_str(), notifyType.c_str());
+    KEP_LOGLINE_INFO("handleMediaStutus callId and notifyType is ", " [%s].[%s]", serviceId.c_str(),
+                     notifyType.c_str());
     if (m_pMedisStatusCallback != nullptr) m_pMedisStatusCallback(serviceId, device);
     return 0;
 }

@@ -39,18 +39,19 @@ int CT28181SDK::handleRegist(SipStackAgentMsg* msg) {
         return 1;
     }
     if (dev->CheckLockState() != 0) {
-        KEP_LOGLINE_INFO("T28181 sdk handle regist.", "device %s was locked beacuse it failed to pass authorization too many times.",
+        KEP_LOGLINE_INFO("T28181 sdk handle regist.",
+                         "device %s was locked beacuse it failed to pass authorization too many times.",
                          dev->GetMainDevID().c_str());
         ReportRegisterError(dev, "errorMsg[[%s]The device is locked.]");
         return 1;
     }
     const int proType = dev->GetDevSipProtocolType();
     const std::string& scheme = msg->getGB35114Header().strAuthorizationValue;
-    KEP_LOGLINE_INFO("T28181 sdk handle regist.",
-                     "[%s]Dev regist IP[%s],sipProtocalType[%d], type[%s], ContactIP/port[%s:%u], DevContactIP:%s, Expires[%lu].",
-                     dev->idToString().c_str(), msg->GetIP().c_str(), proType, scheme.c_str(),
-                     msg->GetContactIP().c_str(), static_cast<unsigned>(msg->GetContactPort()),
-                     dev->GetContactIP().c_str(), msg->GetExpires());
+    KEP_LOGLINE_INFO(
+        "T28181 sdk handle regist.",
+        "[%s]Dev regist IP[%s],sipProtocalType[%d], type[%s], ContactIP/port[%s:%u], DevContactIP:%s, Expires[%lu].",
+        dev->idToString().c_str(), msg->GetIP().c_str(), proType, scheme.c_str(), msg->GetContactIP().c_str(),
+        static_cast<unsigned>(msg->GetContactPort()), dev->GetContactIP().c_str(), msg->GetExpires());
     if (scheme == "Capability" || scheme == "Bidirection" || scheme == "Unidirection") {
         const std::string level = CVuzConfigMgr::Instance()->GetConfValue("GB35114_SECURITY_LEVEL", "B");
         if (level != "A" && proType != DEV_SIP_PROTOCOL_TYPE_GB35114) {
@@ -67,8 +68,8 @@ int CT28181SDK::handleRegist(SipStackAgentMsg* msg) {
         return 1;
     }
     if (proType != DEV_SIP_PROTOCOL_TYPE_T28181) {
-        KEP_LOGLINE_ERROR(1, "T28181 sdk handle regist from pu failed.", "[%s]The device authorization type is not T28181.",
-                          dev->idToString().c_str());
+        KEP_LOGLINE_ERROR(1, "T28181 sdk handle regist from pu failed.",
+                          "[%s]The device authorization type is not T28181.", dev->idToString().c_str());
         dev->AddAuthFailedCount();
         return 1;
     }
@@ -149,8 +150,8 @@ int CT28181SDK::RemoveT28181Dev(std::string connectId) {
     ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_T28181DevMapMutex);
     if (!guard.locked()) return 1;
     if (m_T28181DevMap.erase(connectId) == 0) {
-        KEP_LOGLINE_ERROR(1, "T28181 sdk remove t28181 device failed.", "Unbind t28181 device[%s] from device map failed.",
-                          connectId.c_str());
+        KEP_LOGLINE_ERROR(1, "T28181 sdk remove t28181 device failed.",
+                          "Unbind t28181 device[%s] from device map failed.", connectId.c_str());
         return 1;
     }
     KEP_LOGLINE_INFO("T28181 sdk remove t28181 device.", "T28181 device is [%s].", connectId.c_str());

@@ -9,7 +9,7 @@
 #include "vuz_t28181_sdk.h"
 
 CT28181SipHandler::CT28181SipHandler() {
-    m_cmdList = {"DeviceControl", "Alarm",     "Catalog",     "DeviceInfo", "DeviceStatus",
+    m_cmdList = {"DeviceControl", "Alarm",      "Catalog",     "DeviceInfo", "DeviceStatus",
                  "Keepalive",     "RecordInfo", "MediaStatus", "REGISTER",   "InviteResp"};
 }
 
@@ -30,8 +30,8 @@ void CT28181SipHandler::handRcvMsg(KepVesk::SipStack::SipStackAgentMsg* msg) {
         delete msg;
         return;
     }
-    ACE_Message_Block* block = new (std::nothrow) ACE_Message_Block(0, ACE_Message_Block::MB_DATA, nullptr,
-                                                                    reinterpret_cast<char*>(msg));
+    ACE_Message_Block* block =
+        new (std::nothrow) ACE_Message_Block(0, ACE_Message_Block::MB_DATA, nullptr, reinterpret_cast<char*>(msg));
     if (block == nullptr || queue->enqueue_tail(block) < 0) {
         KEP_LOGLINE_ERROR(1, "T28181 handle msg receive from PU failed.", "%s", "append failed");
         if (block != nullptr) block->release();

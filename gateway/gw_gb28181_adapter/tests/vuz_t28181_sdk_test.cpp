@@ -84,7 +84,8 @@ TEST_F(SdkTest, StartupSettingsRefuseABadQueueSize) {
         int result;
         uint64_t length;
     };
-    const Case cases[] = {{nullptr, 0, 1000}, {"5", 0, 5}, {"-1", 1, 0}, {"abc", 1, 0}, {"0", 1, 0}, {"99999999", 1, 0}};
+    const Case cases[] = {{nullptr, 0, 1000}, {"5", 0, 5}, {"-1", 1, 0},
+                          {"abc", 1, 0},      {"0", 1, 0}, {"99999999", 1, 0}};
     CT28181SDK sdk;
     for (const Case& c : cases) {
         CVuzConfigMgr::Instance()->ClearConfValues();
