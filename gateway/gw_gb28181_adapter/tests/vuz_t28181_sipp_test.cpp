@@ -21,12 +21,10 @@
 #include "kep_process_test_util.h"
 #include "kep_test_util.h"
 #include "vuz_t28181_dev.h"
+#include "t28181_test_fixture.h"
 #include "vuz_t28181_sdk.h"
 
 namespace {
-
-const char kDevice[] = "34020000001320000001";
-const char kPassword[] = "12345678";
 
 uint16_t FreeUdpPort() {
     int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -40,45 +38,13 @@ uint16_t FreeUdpPort() {
     return ntohs(a.sin_port);
 }
 
-class SippDeviceTest : public ::testing::Test {
+class SippDeviceTest : public T28181AdapterTest {
 protected:
     void SetUp() override {
         if (std::string(GB_SIPP_PROGRAM).find("NOTFOUND") != std::string::npos || GB_SIPP_PROGRAM[0] == '\0') {
             KEP_TEST_SKIP("sipp is not installed (Debian package sip-tester)");
         }
-        kep::test::makeDirs(m_root.path() + "/home/lib");
-        kep::test::makeDirs(m_home.path() + "/config");
-        set_home_directory(m_home.path());
-        CVuzConfigMgr* cfg = CVuzConfigMgr::Instance();
-        cfg->SetConfValue("VUZ_SIP_SERVER_ID", "34020000002000000001");
-        cfg->SetConfValue("VUZ_SIP_SERVER_PORT", "0");
-        cfg->SetConfValue("VUZ_MESSAGE_IP", "127.0.0.1");
-        CAdapterSdkBase* base = nullptr;
-        ASSERT_EQ(0, CreateSDK(&base));
-        m_sdk = CT28181SDK::Instance();
-        ASSERT_TRUE(m_sdk->Init("127.0.0.1"));
-        ASSERT_NE(nullptr, KepVesk::SipStack::GetAgentClient());
-        m_port = KepVesk::SipStack::GetAgentClient()->GetLocalPort();
-
-        MainDeviceInfo info;
-        std::memset(&info, 0, sizeof(info));
-        std::strcpy(info.szIP, "127.0.0.1");
-        std::strcpy(info.szDevID, "MAINDEV001");
-        std::strcpy(info.szConnectID, kDevice);
-        info.nPort = 5060;
-        char stored[129] = {0};
-        ASSERT_EQ(0, CSecurityMgr::Instance().EncryptString(kPassword, stored, sizeof(stored)));
-        std::strcpy(info.szRegPassword, stored);
-        CAdapterDevBase* dev = nullptr;
-        ASSERT_EQ(0, m_sdk->CreateDevice(info, dev));
-        m_dev = dynamic_cast<CT28181Dev*>(dev);
-        ASSERT_NE(nullptr, m_dev);
-        EXPECT_EQ(1, m_sdk->CreateDevice(info, dev)) << "a connect ID is filed once";
-    }
-    void TearDown() override {
-        delete m_dev;
-        delete CT28181SDK::Instance();
-        CVuzConfigMgr::Instance()->ClearConfValues();
+        T28181AdapterTest::SetUp();
     }
 
     // Runs one SIPp scenario as the device; its exit status.
@@ -111,11 +77,6 @@ protected:
         return status;
     }
 
-    kep::test::ScopedSystemRoot m_root;
-    kep::test::TempDir m_home{"gbhome"};
-    CT28181SDK* m_sdk = nullptr;
-    CT28181Dev* m_dev = nullptr;
-    uint16_t m_port = 0;
     uint16_t m_sippPort = FreeUdpPort();
 };
 
