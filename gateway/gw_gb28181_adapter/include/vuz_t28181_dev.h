@@ -8,10 +8,14 @@
 #include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <map>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "AdapterDevBase.h"
 #include "VuzAuthUtils.h"
+#include "vuz_t28181_catalog_info.h"
 
 // SIP protocol type of a device.
 enum _DEV_SIP_PROTOCOL_TYPE {
@@ -93,6 +97,26 @@ public:
     uint32_t& GetCataLogSumNumber() { return m_nCatalogSum; }
     void sendCatalogSubscribe();
     std::string idToString() const;
+
+    // Catalog bookkeeping (each map and list under its own mutex; the
+    // counters without one, written by the SIP worker only).
+    uint32_t GetMapCatalogNotifySize();
+    // Files the status; the notify map's new size.
+    int SetMapCatalogNotify(const std::string& connectId, _CATALOG_DEV_STATUS status);
+    void ClearCatalogNotify();
+    void UpdateCatalogFromNotifyToSearch();
+    std::map<std::string, _CATALOG_DEV_STATUS> GetCatalogSearch();
+    uint32_t GetCatalogParseInvalidNum() const { return m_CatalogParseInvalidNum; }
+    void SetCatalogParseInvalidNum(uint32_t num) { m_CatalogParseInvalidNum = num; }
+    uint32_t getChannelStatusChangedNum() const { return m_uiChannelStatusChangedNum; }
+    void setChannelStatusChangedNum(uint32_t num) { m_uiChannelStatusChangedNum = num; }
+    void SetCataLogSumNumber(uint32_t n) { m_nCatalogSum += n; }
+    bool GetCatalogGotStatus() const { return m_bCatalogHasGot; }
+    // Adds the channel to the temporary list (or updates the status of the
+    // same connect code); at `count` entries the channel list is rebuilt
+    // from it and the list emptied.
+    void SetVecStrDevID(const CatalogInfo& info, uint32_t count);
+    std::vector<CatalogInfo> GetChannelList();
     const std::string& GetUserName() const { return m_strUserName; }
 
 private:
@@ -117,4 +141,13 @@ private:
     time_t m_tLastSubscribe = 0;
     bool m_bHasAbilities = false;
     VUZ_DEVICE_ABILITY_INFO m_MainDeviceAbilities;
+    std::mutex m_notifyMutex;
+    std::map<std::string, _CATALOG_DEV_STATUS> m_mapCatalogNotify;  // guarded by m_notifyMutex
+    std::mutex m_searchMutex;
+    std::map<std::string, _CATALOG_DEV_STATUS> m_mapCatalogSearch;  // guarded by m_searchMutex
+    std::mutex m_channelMutex;
+    std::vector<CatalogInfo> m_t28181ConnectIDFromCatalog;  // guarded by m_channelMutex
+    std::vector<CatalogInfo> m_channels;                    // guarded by m_channelMutex
+    uint32_t m_CatalogParseInvalidNum = 0;
+    uint32_t m_uiChannelStatusChangedNum = 0;
 };

@@ -20,6 +20,7 @@
 #include "SipStack/SipStackAgentMsg.h"
 #include "SipStack/SipStackAgentMsgHandler.h"
 #include "VuzAlarmInfoMap.h"
+#include "vuz_t28181_catalog_info.h"
 
 class CT28181Dev;
 
@@ -71,6 +72,16 @@ public:
     int handleDeviceInfo(KepVesk::SipStack::SipStackAgentMsg* msg);
     int parseDeviceInfo(const std::string& body, std::string& deviceId, VUZ_DEVICE_ABILITY_INFO& ability);
     int handleMediaStutus(KepVesk::SipStack::SipStackAgentMsg* msg);
+
+    // Catalog answers and notices.
+    void HandleCatalogNotify(KepVesk::SipStack::SipStackAgentMsg* msg);
+    void handleDeviceCatalogResp(KepVesk::SipStack::SipStackAgentMsg* msg);
+    // 0, or 1 when the body cannot be read.
+    int ParseSipCatalogAndSendXml(std::string body, CT28181Dev* dev, bool bIsMessage);
+    static _CATALOG_DEV_STATUS ConverStrStatusEnum(const std::string& status);
+    // The longest prefix of a GB2312 text of at most maxBytes that ends at a
+    // character boundary (a byte from 0x81 starts a two-byte character).
+    static std::string CutGb2312(const std::string& text, size_t maxBytes);
 
     // The receive path.
     int createSipMsgProc();

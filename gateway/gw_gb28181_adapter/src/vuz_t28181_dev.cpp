@@ -143,6 +143,10 @@ int CT28181Dev::SendHeartbeat() {
     const int64_t limit = 2 * static_cast<int64_t>(CT28181SDK::GetHeartBeatTime());
     if (now - static_cast<int64_t>(m_tStatusUpdateTime.load()) > limit) {
         KEP_LOGLINE_ERROR(1, "T28181 device heartbeat.", "T28181 device[%s] keep alive timeout.", idToString().c_str());
+        {
+            std::lock_guard<std::mutex> lock(m_searchMutex);
+            m_mapCatalogSearch.clear();
+        }
         m_nCatalogSum = 0;
         m_bCatalogHasGot = false;
         SetLoginStatus(false);
@@ -154,7 +158,64 @@ int CT28181Dev::SendHeartbeat() {
 
 void CT28181Dev::SetLoginStatus(bool login) {
     CAdapterDevBase::SetLoginStatus(login);
-    if (!login) m_nCatalogSum = 0;
+    if (!login) {
+        std::lock_guard<std::mutex> lock(m_searchMutex);
+        m_mapCatalogSearch.clear();
+        m_nCatalogSum = 0;
+    }
+}
+
+uint32_t CT28181Dev::GetMapCatalogNotifySize() {
+    std::lock_guard<std::mutex> lock(m_notifyMutex);
+    return static_cast<uint32_t>(m_mapCatalogNotify.size());
+}
+
+int CT28181Dev::SetMapCatalogNotify(const std::string& connectId, _CATALOG_DEV_STATUS status) {
+    std::lock_guard<std::mutex> lock(m_notifyMutex);
+    m_mapCatalogNotify[connectId] = status;
+    return static_cast<int>(m_mapCatalogNotify.size());
+}
+
+void CT28181Dev::ClearCatalogNotify() {
+    std::lock_guard<std::mutex> lock(m_notifyMutex);
+    m_mapCatalogNotify.clear();
+    m_CatalogParseInvalidNum = 0;
+}
+
+void CT28181Dev::UpdateCatalogFromNotifyToSearch() {
+    std::map<std::string, _CATALOG_DEV_STATUS> copy;
+    {
+        std::lock_guard<std::mutex> lock(m_notifyMutex);
+        copy = m_mapCatalogNotify;
+    }
+    std::lock_guard<std::mutex> lock(m_searchMutex);
+    m_mapCatalogSearch.swap(copy);
+}
+
+std::map<std::string, _CATALOG_DEV_STATUS> CT28181Dev::GetCatalogSearch() {
+    std::lock_guard<std::mutex> lock(m_searchMutex);
+    return m_mapCatalogSearch;
+}
+
+void CT28181Dev::SetVecStrDevID(const CatalogInfo& info, uint32_t count) {
+    std::lock_guard<std::mutex> lock(m_channelMutex);
+    bool found = false;
+    for (CatalogInfo& known : m_t28181ConnectIDFromCatalog) {
+        if (known.m_connectCode == info.m_connectCode) {
+            known.m_cameraStatus = info.m_cameraStatus;
+            found = true;
+        }
+    }
+    if (!found) m_t28181ConnectIDFromCatalog.push_back(info);
+    if (m_t28181ConnectIDFromCatalog.size() == count) {
+        m_channels.swap(m_t28181ConnectIDFromCatalog);
+        m_t28181ConnectIDFromCatalog.clear();
+    }
+}
+
+std::vector<CatalogInfo> CT28181Dev::GetChannelList() {
+    std::lock_guard<std::mutex> lock(m_channelMutex);
+    return m_channels;
 }
 
 int CT28181Dev::GetCatalogFromPu() {

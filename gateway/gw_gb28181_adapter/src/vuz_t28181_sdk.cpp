@@ -290,10 +290,12 @@ void CT28181SDK::DoMessage(SipStackAgentMsg* msg) {
         handleKeepalive(msg);
     } else if (cmd == "DeviceInfo") {
         handleDeviceInfo(msg);
+    } else if (cmd == "Catalog") {
+        handleDeviceCatalogResp(msg);
     } else if (cmd == "MediaStatus") {
         handleMediaStutus(msg);
     }
-    // Alarm, DeviceControl, Catalog, ConfigDownload, PresetQuery,
+    // Alarm, DeviceControl, ConfigDownload, PresetQuery,
     // HomePositionQuery, GetPicURL, UploadPic, MobilePosition and RecordInfo
     // have no handler in this adapter yet: dropped like unknown commands.
 }
@@ -304,7 +306,9 @@ void CT28181SDK::DoNotify(SipStackAgentMsg* msg) {
         return;
     }
     const std::string& cmd = msg->GetBodyCode();
-    if (cmd != "Alarm" && cmd != "MobilePosition" && cmd != "Catalog") {
+    if (cmd == "Catalog") {
+        HandleCatalogNotify(msg);
+    } else if (cmd != "Alarm" && cmd != "MobilePosition") {
         KEP_LOGLINE_ERROR(1, "T28181 sdk do notify failed.", "%s", "Sip data is invalid.");
     }
 }

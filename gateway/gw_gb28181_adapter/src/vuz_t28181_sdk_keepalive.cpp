@@ -140,7 +140,7 @@ int CT28181SDK::parseDeviceInfo(const std::string& body, std::string& deviceId, 
     }
     v = xml.FindElemEx("Response/Model") ? xml.GetElemValue() : nullptr;
     if (v != nullptr) {
-        CVuzUtility::Instance().AsciiString(ability.Type, sizeof(ability.Type) - 1, v);
+        CVuzUtility::Instance().AsciiString(ability.Type, sizeof(ability.Type), v);
     } else {
         KEP_LOGLINE_WARN(kParseDevInfoTitle,
                          "Can not get element value of Model, the element is not necessary, t28181 device[%s].",

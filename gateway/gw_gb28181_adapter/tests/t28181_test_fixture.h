@@ -22,7 +22,6 @@ public:
     static constexpr const char* kPassword = "12345678";
 
 protected:
-
     void SetUp() override {
         kep::test::makeDirs(m_root.path() + "/home/lib");
         kep::test::makeDirs(m_home.path() + "/config");

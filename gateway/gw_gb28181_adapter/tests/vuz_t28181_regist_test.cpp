@@ -16,24 +16,32 @@ std::string Register(const kep::test::SipTestPeer& peer, const std::string& from
                      const std::string& auth) {
     const std::string addr = peer.ip() + ":" + std::to_string(peer.port());
     return "REGISTER sip:34020000002000000001@3402000000 SIP/2.0\r\n"
-           "Via: SIP/2.0/UDP " + addr + ";rport;branch=z9hG4bKr" + std::to_string(cseq) + "x" + std::to_string(expires) +
-           "\r\nFrom: <sip:" + from + "@3402000000>;tag=r1\r\nTo: <sip:" + from + "@3402000000>\r\n"
-           "Call-ID: reg-" + from + "\r\nCSeq: " + std::to_string(cseq) + " REGISTER\r\n"
-           "Contact: <sip:" + from + "@" + addr + ">\r\nMax-Forwards: 70\r\nExpires: " + std::to_string(expires) + "\r\n" +
-           auth + "Content-Length: 0\r\n\r\n";
+           "Via: SIP/2.0/UDP " +
+           addr + ";rport;branch=z9hG4bKr" + std::to_string(cseq) + "x" + std::to_string(expires) +
+           "\r\nFrom: <sip:" + from + "@3402000000>;tag=r1\r\nTo: <sip:" + from +
+           "@3402000000>\r\n"
+           "Call-ID: reg-" +
+           from + "\r\nCSeq: " + std::to_string(cseq) +
+           " REGISTER\r\n"
+           "Contact: <sip:" +
+           from + "@" + addr + ">\r\nMax-Forwards: 70\r\nExpires: " + std::to_string(expires) + "\r\n" + auth +
+           "Content-Length: 0\r\n\r\n";
 }
 
-std::string Keepalive(const kep::test::SipTestPeer& peer, const std::string& from, const std::string& deviceId,
-                      int n) {
+std::string Keepalive(const kep::test::SipTestPeer& peer, const std::string& from, const std::string& deviceId, int n) {
     const std::string body = "<?xml version=\"1.0\"?>\r\n<Notify>\r\n<CmdType>Keepalive</CmdType>\r\n<SN>" +
                              std::to_string(n) + "</SN>\r\n<DeviceID>" + deviceId +
                              "</DeviceID>\r\n<Status>OK</Status>\r\n</Notify>\r\n";
     return "MESSAGE sip:34020000002000000001@3402000000 SIP/2.0\r\n"
-           "Via: SIP/2.0/UDP " + peer.ip() + ":" + std::to_string(peer.port()) + ";rport;branch=z9hG4bKk" +
-           std::to_string(n) + "\r\nFrom: <sip:" + from + "@3402000000>;tag=k1\r\n"
-           "To: <sip:34020000002000000001@3402000000>\r\nCall-ID: ka-" + std::to_string(n) +
-           "\r\nCSeq: " + std::to_string(n) + " MESSAGE\r\nContent-Type: Application/MANSCDP+xml\r\n"
-           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+           "Via: SIP/2.0/UDP " +
+           peer.ip() + ":" + std::to_string(peer.port()) + ";rport;branch=z9hG4bKk" + std::to_string(n) +
+           "\r\nFrom: <sip:" + from +
+           "@3402000000>;tag=k1\r\n"
+           "To: <sip:34020000002000000001@3402000000>\r\nCall-ID: ka-" +
+           std::to_string(n) + "\r\nCSeq: " + std::to_string(n) +
+           " MESSAGE\r\nContent-Type: Application/MANSCDP+xml\r\n"
+           "Content-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 std::string Param(const std::string& text, const std::string& name) {
@@ -60,8 +68,8 @@ std::string Authorization(const std::string& challenge, const char* algorithm, c
     } else {
         KEP_Security_Http_MD5_DigestCalcHA1("", T28181AdapterTest::kDevice, "3402000000", password, nonce.c_str(),
                                             "cn1", ha1);
-        KEP_Security_Http_MD5_DigestCalcResponse(ha1, nonce.c_str(), "00000001", "cn1", "auth", "REGISTER",
-                                                 uri.c_str(), "", response);
+        KEP_Security_Http_MD5_DigestCalcResponse(ha1, nonce.c_str(), "00000001", "cn1", "auth", "REGISTER", uri.c_str(),
+                                                 "", response);
     }
     return "Authorization: Digest username=\"" + std::string(T28181AdapterTest::kDevice) +
            "\", realm=\"3402000000\", nonce=\"" + nonce + "\", uri=\"" + uri + "\", response=\"" + response +
