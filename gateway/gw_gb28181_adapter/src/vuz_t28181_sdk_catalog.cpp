@@ -179,7 +179,8 @@ int CT28181SDK::ParseSipCatalogAndSendXml(std::string body, CT28181Dev* dev, boo
     if (sumNum - dev->GetCatalogParseInvalidNum() == received) {
         if (!bIsMessage) {
             dev->GetCatalogFromPu();
-            KEP_LOGLINE_INFO("T28181 catalog.", "%s", " Resend the catalog query message to get the full channel status");
+            KEP_LOGLINE_INFO("T28181 catalog.", "%s",
+                             " Resend the catalog query message to get the full channel status");
             dev->ClearCatalogNotify();
             return 0;
         }
@@ -199,7 +200,8 @@ int CT28181SDK::ParseSipCatalogAndSendXml(std::string body, CT28181Dev* dev, boo
         dev->setChannelStatusChangedNum(0);
     }
     KEP_LOGLINE_DEBUG(
-        "T28181 sdk parse respond catalog xml and notify msg succeed,         [%s][%u channels' status changed][channel num: %u/%d][invilid num:%u]",
+        "T28181 sdk parse respond catalog xml and notify msg succeed,         [%s][%u channels' status "
+        "changed][channel num: %u/%d][invilid num:%u]",
         dev->GetMainDevID().c_str(), changed, received, static_cast<int>(sumNum), dev->GetCatalogParseInvalidNum());
     return 0;
 }

@@ -34,7 +34,8 @@ struct Item {
 
 std::string Catalog(const char* root, int sumNum, const std::vector<Item>& items, bool gb2312 = false) {
     std::string body = std::string("<?xml version=\"1.0\" encoding=\"") + (gb2312 ? "GB2312" : "UTF-8") + "\"?>\r\n<" +
-                       root + ">\r\n<CmdType>Catalog</CmdType>\r\n<SN>7</SN>\r\n<DeviceID>34020000001320000001</DeviceID>\r\n";
+                       root +
+                       ">\r\n<CmdType>Catalog</CmdType>\r\n<SN>7</SN>\r\n<DeviceID>34020000001320000001</DeviceID>\r\n";
     if (sumNum >= 0) body += "<SumNum>" + std::to_string(sumNum) + "</SumNum>\r\n";
     body += "<DeviceList Num=\"" + std::to_string(items.size()) + "\">\r\n";
     for (const Item& i : items) {
@@ -90,9 +91,9 @@ TEST_F(CatalogTest, InvalidItemsLowerTheCount) {
                           {"empty status", {Channel(9), "x", ""}}};
     for (const Case& c : cases) {
         const size_t before = Completed();
-        ASSERT_EQ(0, m_sdk->ParseSipCatalogAndSendXml(
-                         Catalog("Response", 3, {{Channel(1), "a", "ON"}, c.bad, {Channel(2), "b", "ON"}}), m_dev,
-                         true))
+        ASSERT_EQ(0,
+                  m_sdk->ParseSipCatalogAndSendXml(
+                      Catalog("Response", 3, {{Channel(1), "a", "ON"}, c.bad, {Channel(2), "b", "ON"}}), m_dev, true))
             << c.name;
         EXPECT_EQ(before + 1, Completed()) << c.name << ": two valid items complete a SumNum of 3";
         EXPECT_EQ(0u, m_dev->GetCatalogParseInvalidNum()) << c.name;
@@ -143,12 +144,14 @@ TEST_F(CatalogTest, AnswersArriveOverSip) {
     kep::test::SipTestPeer peer;
     for (int part = 0; part < 2; ++part) {
         const std::string body = Catalog("Response", 2, {{Channel(part + 1), "n", "ON"}});
-        const std::string msg = "MESSAGE sip:34020000002000000001@3402000000 SIP/2.0\r\n"
-                                "Via: SIP/2.0/UDP 127.0.0.1:" + std::to_string(peer.port()) + ";branch=z9hG4bKcat" +
-                                std::to_string(part) + "\r\nFrom: <sip:" + kDevice + "@3402000000>;tag=c\r\n"
-                                "To: <sip:34020000002000000001@3402000000>\r\nCall-ID: cat-" + std::to_string(part) +
-                                "\r\nCSeq: 1 MESSAGE\r\nContent-Type: Application/MANSCDP+xml\r\nContent-Length: " +
-                                std::to_string(body.size()) + "\r\n\r\n" + body;
+        const std::string msg =
+            "MESSAGE sip:34020000002000000001@3402000000 SIP/2.0\r\n"
+            "Via: SIP/2.0/UDP 127.0.0.1:" +
+            std::to_string(peer.port()) + ";branch=z9hG4bKcat" + std::to_string(part) + "\r\nFrom: <sip:" + kDevice +
+            "@3402000000>;tag=c\r\n"
+            "To: <sip:34020000002000000001@3402000000>\r\nCall-ID: cat-" +
+            std::to_string(part) + "\r\nCSeq: 1 MESSAGE\r\nContent-Type: Application/MANSCDP+xml\r\nContent-Length: " +
+            std::to_string(body.size()) + "\r\n\r\n" + body;
         peer.Send(msg, m_port);
         const std::string answer = peer.RecvAnswer();
         EXPECT_EQ(0u, answer.find("SIP/2.0 200")) << answer;

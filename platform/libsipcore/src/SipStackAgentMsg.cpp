@@ -11,6 +11,10 @@ SipStackAgentMsg::SipStackAgentMsg(const SipParsedMessage& parsed, _SIP_STACK_MS
     if (m_parsed.hasAuthorization) m_gbHeader.strAuthorizationValue = m_parsed.authScheme;
 }
 
+SipStackAgentMsg::~SipStackAgentMsg() {
+    if (m_released) m_released->store(true);
+}
+
 unsigned long SipStackAgentMsg::GetExpires() const {
     return m_parsed.expires < 0 ? 3600UL : static_cast<unsigned long>(m_parsed.expires);
 }

@@ -329,9 +329,12 @@ void SipStackEngine::OnRequest(const SipParsedMessage& msg, const std::string& i
         AnswerLocked(txn, 403, "", ip, port);
         return;
     }
-    // Answers of devices to our queries need only a 200 from us.
-    if ((type == SIP_STACK_TYPE_MESSAGE || type == SIP_STACK_TYPE_NOTIFY) && msg.bodyRoot == "Response") {
-        AnswerLocked(txn, 200, "", ip, port);
+    // Notices and answers the receiver leaves unanswered get 200 once it is
+    // done with them; keep-alives are answered (or refused) by the receiver only.
+    if ((type == SIP_STACK_TYPE_MESSAGE || type == SIP_STACK_TYPE_NOTIFY) && msg.bodyCmdType != "Keepalive") {
+        txn.autoAnswer = true;
+        txn.released = std::make_shared<std::atomic<bool>>(false);
+        agentMsg->SetReleaseFlag(txn.released);
     }
     if (type == SIP_STACK_TYPE_OPTIONS) AnswerLocked(txn, 200, "", ip, port);
     lock.unlock();
@@ -546,7 +549,10 @@ void SipStackEngine::OnTimers(int64_t nowMs) {
         }
         const int64_t keep = 64LL * m_settings.t1Ms;  // Timer J
         for (auto it = m_serverTxns.begin(); it != m_serverTxns.end();) {
-            const ServerTxn& t = it->second;
+            ServerTxn& t = it->second;
+            if (t.autoAnswer && t.response.empty() && t.released && t.released->load()) {
+                AnswerLocked(t, 200, "", t.ip, t.port);
+            }
             const bool over = t.response.empty() ? nowMs - t.createdMs > 2 * keep : nowMs - t.answeredMs > keep;
             if (over) {
                 m_serverKeys.erase(t.key);

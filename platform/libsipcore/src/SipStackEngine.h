@@ -87,6 +87,10 @@ private:
         int64_t createdMs = 0;
         int64_t answeredMs = 0;
         std::string response;  // final answer text, once sent
+        // Raised when the receiver deleted the request; with autoAnswer an
+        // unanswered request then gets 200.
+        std::shared_ptr<std::atomic<bool>> released;
+        bool autoAnswer = false;
     };
     struct ClientTxn {
         std::string text;

@@ -241,16 +241,29 @@ TEST_F(SipStackTest, UnknownDeviceGetsForbiddenAndAnswersOfDevicesGetOk) {
 
     m_peer.Send(Message(kDevice, m_peer.port(), "z9hG4bKc2", "<Response><CmdType>Catalog</CmdType></Response>"),
                 m_port);
-    ASSERT_TRUE(m_peer.Recv(answer));
-    EXPECT_EQ(200, answer.statusCode) << "a device's answer to our query is acknowledged by the stack";
     SipStackAgentMsgPtr got = m_handler.Wait(0);
     ASSERT_NE(nullptr, got);
     EXPECT_EQ("Catalog", got->GetBodyCode());
+    EXPECT_FALSE(m_peer.Recv(answer, 200)) << "the receiver may still answer it";
+    got.reset();
+    ASSERT_TRUE(m_peer.Recv(answer));
+    EXPECT_EQ(200, answer.statusCode) << "a notice the receiver dropped unanswered gets 200";
 
-    m_peer.Send(Message(kDevice, m_peer.port(), "z9hG4bKc3", "<Notify><CmdType>Keepalive</CmdType></Notify>"), m_port);
+    // One the receiver answers itself gets that answer only.
+    m_peer.Send(Message(kDevice, m_peer.port(), "z9hG4bKc4", "<Response><CmdType>PresetQuery</CmdType></Response>"),
+                m_port);
     got = m_handler.Wait(1);
     ASSERT_NE(nullptr, got);
-    EXPECT_FALSE(m_peer.Recv(answer, 200)) << "a notice waits for the adapter's answer";
+    ASSERT_TRUE(GetAgentClient()->SendCommonMsgResp(got->GetResponseID(), 486, got->GetIP(), got->GetPort()));
+    got.reset();
+    ASSERT_TRUE(m_peer.Recv(answer));
+    EXPECT_EQ(486, answer.statusCode);
+    EXPECT_FALSE(m_peer.Recv(answer, 200));
+
+    m_peer.Send(Message(kDevice, m_peer.port(), "z9hG4bKc3", "<Notify><CmdType>Keepalive</CmdType></Notify>"), m_port);
+    got = m_handler.Wait(2);
+    ASSERT_NE(nullptr, got);
+    EXPECT_FALSE(m_peer.Recv(answer, 200)) << "a keep-alive waits for the receiver's answer";
     ASSERT_TRUE(GetAgentClient()->SendKeepAliveResp(got->GetResponseID(), 200, got->GetIP(), got->GetPort()));
     ASSERT_TRUE(m_peer.Recv(answer));
     EXPECT_EQ(200, answer.statusCode);

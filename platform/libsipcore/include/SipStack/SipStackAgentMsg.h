@@ -3,6 +3,7 @@
 // getters only read. One thread at a time.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,7 +21,9 @@ public:
     // answer names it by; ip/port: where it came from.
     SipStackAgentMsg(const SipParsedMessage& parsed, _SIP_STACK_MSG_TYPE type, uint64_t responseId,
                      const std::string& ip, uint16_t port);
-    virtual ~SipStackAgentMsg() = default;
+    // Tells the stack that the receiver is done with the request: a MESSAGE
+    // or NOTIFY it left unanswered (other than a keep-alive) then gets 200.
+    virtual ~SipStackAgentMsg();
 
     _SIP_STACK_MSG_TYPE GetType() const { return m_type; }
     const std::string& GetReqUri() const { return m_parsed.requestUri; }
@@ -53,6 +56,8 @@ public:
     const GB35114_MSG_HEADER& getGB35114MsgHeader() const { return m_gbMsgHeader; }
     void setGB35114MsgHeader(const GB35114_MSG_HEADER& header) { m_gbMsgHeader = header; }
     const SipParsedMessage& Parsed() const { return m_parsed; }
+    // Set by the stack: the flag the destructor raises.
+    void SetReleaseFlag(const std::shared_ptr<std::atomic<bool>>& flag) { m_released = flag; }
 
 private:
     SipParsedMessage m_parsed;
@@ -63,6 +68,7 @@ private:
     void* m_userData = nullptr;  // not owned
     GB35114_HEADER m_gbHeader;
     GB35114_MSG_HEADER m_gbMsgHeader;
+    std::shared_ptr<std::atomic<bool>> m_released;
 };
 
 typedef std::unique_ptr<SipStackAgentMsg> SipStackAgentMsgPtr;
