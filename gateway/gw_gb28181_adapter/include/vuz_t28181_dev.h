@@ -117,6 +117,12 @@ public:
     // from it and the list emptied.
     void SetVecStrDevID(const CatalogInfo& info, uint32_t count);
     std::vector<CatalogInfo> GetChannelList();
+    // The platform code for an alarm source id: for an id of 20 characters
+    // or more the id itself (channel codes are not mapped here yet), 0; for
+    // a shorter id the id and 1.
+    int getPlatformAlarmCode(const std::string& alarmDeviceId, std::string& out);
+    const std::string& GetGpsPositionSbuscribeDomainCode() const { return m_strGpsDomainCode; }
+    int ParseVideoParamFromSipMsg(std::string body);
     const std::string& GetUserName() const { return m_strUserName; }
 
 private:
@@ -150,4 +156,5 @@ private:
     std::vector<CatalogInfo> m_channels;                    // guarded by m_channelMutex
     uint32_t m_CatalogParseInvalidNum = 0;
     uint32_t m_uiChannelStatusChangedNum = 0;
+    std::string m_strGpsDomainCode;
 };

@@ -20,6 +20,8 @@
 #include "SipStack/SipStackAgentMsg.h"
 #include "SipStack/SipStackAgentMsgHandler.h"
 #include "VuzAlarmInfoMap.h"
+#include "Xml.h"
+#include "vuz_t28181_alarm_trans.h"
 #include "vuz_t28181_catalog_info.h"
 
 class CT28181Dev;
@@ -82,6 +84,21 @@ public:
     // The longest prefix of a GB2312 text of at most maxBytes that ends at a
     // character boundary (a byte from 0x81 starts a two-byte character).
     static std::string CutGb2312(const std::string& text, size_t maxBytes);
+
+    // Alarm and mobile-position notices.
+    void HandleAlarmNotify(KepVesk::SipStack::SipStackAgentMsg* msg);
+    int ParseSipAlarmXml(std::string body, T28181_ALARM_STRU* info, std::string& strAlarmID);
+    // True when the element has text that fits `size` with its terminator (copied).
+    static bool GetXmlElemValue(VESK::CXml& xml, const std::string& path, char* value, unsigned int size);
+    int ConvertAlarmToKEP(CT28181Dev* dev, const T28181_ALARM_STRU& info, KEP_ALARM_REPORT& report);
+    void HandleMobilePositionNotify(KepVesk::SipStack::SipStackAgentMsg* msg);
+    int parseMobilePos(const std::string& body, const std::string& devId, _VUZ_PU_MOBILE_POS_INFO_STRU& pos);
+
+    // Answers to the adapter's device queries.
+    void handleDeviceControlResp(KepVesk::SipStack::SipStackAgentMsg* msg);
+    void handlePresetQuery(KepVesk::SipStack::SipStackAgentMsg* msg);
+    void handleHomePositionQuery(KepVesk::SipStack::SipStackAgentMsg* msg);
+    void handleConfigDownload(KepVesk::SipStack::SipStackAgentMsg* msg);
 
     // The receive path.
     int createSipMsgProc();

@@ -290,3 +290,10 @@ int CT28181Dev::authDev(const AuthorizationInfoDigest& digest, const std::string
     m_devLockTime = 0;
     return 0;
 }
+
+int CT28181Dev::getPlatformAlarmCode(const std::string& alarmDeviceId, std::string& out) {
+    out = alarmDeviceId;
+    return alarmDeviceId.size() >= 20 ? 0 : 1;
+}
+
+int CT28181Dev::ParseVideoParamFromSipMsg(std::string) { return 0; }

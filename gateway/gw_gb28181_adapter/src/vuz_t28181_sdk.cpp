@@ -286,18 +286,29 @@ void CT28181SDK::DoMessage(SipStackAgentMsg* msg) {
         return;
     }
     const std::string& cmd = msg->GetBodyCode();
-    if (cmd == "Keepalive") {
+    if (cmd == "Alarm") {
+        HandleAlarmNotify(msg);
+    } else if (cmd == "Keepalive") {
         handleKeepalive(msg);
     } else if (cmd == "DeviceInfo") {
         handleDeviceInfo(msg);
+    } else if (cmd == "DeviceControl") {
+        handleDeviceControlResp(msg);
     } else if (cmd == "Catalog") {
         handleDeviceCatalogResp(msg);
+    } else if (cmd == "ConfigDownload") {
+        handleConfigDownload(msg);
+    } else if (cmd == "PresetQuery") {
+        handlePresetQuery(msg);
+    } else if (cmd == "HomePositionQuery") {
+        handleHomePositionQuery(msg);
+    } else if (cmd == "MobilePosition") {
+        HandleMobilePositionNotify(msg);
     } else if (cmd == "MediaStatus") {
         handleMediaStutus(msg);
     }
-    // Alarm, DeviceControl, ConfigDownload, PresetQuery,
-    // HomePositionQuery, GetPicURL, UploadPic, MobilePosition and RecordInfo
-    // have no handler in this adapter yet: dropped like unknown commands.
+    // GetPicURL, UploadPic (snapshot manager) and RecordInfo (record
+    // sessions) have no handler in this adapter yet: dropped like unknown commands.
 }
 
 void CT28181SDK::DoNotify(SipStackAgentMsg* msg) {
@@ -306,9 +317,13 @@ void CT28181SDK::DoNotify(SipStackAgentMsg* msg) {
         return;
     }
     const std::string& cmd = msg->GetBodyCode();
-    if (cmd == "Catalog") {
+    if (cmd == "Alarm") {
+        HandleAlarmNotify(msg);
+    } else if (cmd == "MobilePosition") {
+        HandleMobilePositionNotify(msg);
+    } else if (cmd == "Catalog") {
         HandleCatalogNotify(msg);
-    } else if (cmd != "Alarm" && cmd != "MobilePosition") {
+    } else {
         KEP_LOGLINE_ERROR(1, "T28181 sdk do notify failed.", "%s", "Sip data is invalid.");
     }
 }

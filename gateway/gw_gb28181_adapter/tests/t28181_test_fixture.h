@@ -30,6 +30,7 @@ protected:
         cfg->SetConfValue("VUZ_SIP_SERVER_ID", "34020000002000000001");
         cfg->SetConfValue("VUZ_SIP_SERVER_PORT", "0");
         cfg->SetConfValue("VUZ_MESSAGE_IP", "127.0.0.1");
+        PrepareConfig();
         CAdapterSdkBase* base = nullptr;
         ASSERT_EQ(0, CreateSDK(&base));
         m_sdk = CT28181SDK::Instance();
@@ -50,6 +51,10 @@ protected:
         m_dev = dynamic_cast<CT28181Dev*>(dev);
         ASSERT_NE(nullptr, m_dev);
     }
+    // Runs before the adapter starts: configuration files of the test.
+    virtual void PrepareConfig() {}
+    std::string ConfigDir() const { return m_home.path() + "/config"; }
+
     void TearDown() override {
         delete m_dev;
         delete CT28181SDK::Instance();
