@@ -21,6 +21,7 @@
 #include "vuz_t28181_dev.h"
 #include "vuz_t28181_dev_tables.h"
 #include "vuz_t28181_pu_connector.h"
+#include "vuz_t28181_record_session.h"
 #include "vuz_t28181_sip_handler.h"
 
 using KepVesk::SipStack::GetAgentClient;
@@ -304,11 +305,13 @@ void CT28181SDK::DoMessage(SipStackAgentMsg* msg) {
         handleHomePositionQuery(msg);
     } else if (cmd == "MobilePosition") {
         HandleMobilePositionNotify(msg);
+    } else if (cmd == "RecordInfo") {
+        RecordSessionMgr::GetInstance()->HandleRecordInfoResponse(msg);
     } else if (cmd == "MediaStatus") {
         handleMediaStutus(msg);
     }
-    // GetPicURL, UploadPic (snapshot manager) and RecordInfo (record
-    // sessions) have no handler in this adapter yet: dropped like unknown commands.
+    // GetPicURL and UploadPic (snapshot manager) have no handler in this
+    // adapter yet: dropped like unknown commands.
 }
 
 void CT28181SDK::DoNotify(SipStackAgentMsg* msg) {

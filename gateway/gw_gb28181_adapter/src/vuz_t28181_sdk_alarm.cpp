@@ -66,14 +66,14 @@ int CT28181SDK::ParseSipAlarmXml(std::string body, T28181_ALARM_STRU* info, std:
         unsigned int size;
         bool required;
     };
-    const Field fields[] = {{"Notify/CmdType", info->CmdType, sizeof(info->CmdType), true},
-                            {"Notify/SN", info->AlarmSN, sizeof(info->AlarmSN), true},
-                            {"Notify/DeviceID", info->DeviceID, sizeof(info->DeviceID), true},
-                            {"Notify/AlarmTime", info->AlarmTime, sizeof(info->AlarmTime), true},
-                            {"Notify/AlarmMethod", info->AlarmMethod, sizeof(info->AlarmMethod), true},
-                            {"Notify/Info/AlarmType", info->AlarmType, sizeof(info->AlarmType), false},
-                            {"Notify/Info/AlarmTypeParam/EventType", info->AlarmTypeParam, sizeof(info->AlarmTypeParam),
-                             false}};
+    const Field fields[] = {
+        {"Notify/CmdType", info->CmdType, sizeof(info->CmdType), true},
+        {"Notify/SN", info->AlarmSN, sizeof(info->AlarmSN), true},
+        {"Notify/DeviceID", info->DeviceID, sizeof(info->DeviceID), true},
+        {"Notify/AlarmTime", info->AlarmTime, sizeof(info->AlarmTime), true},
+        {"Notify/AlarmMethod", info->AlarmMethod, sizeof(info->AlarmMethod), true},
+        {"Notify/Info/AlarmType", info->AlarmType, sizeof(info->AlarmType), false},
+        {"Notify/Info/AlarmTypeParam/EventType", info->AlarmTypeParam, sizeof(info->AlarmTypeParam), false}};
     for (const Field& f : fields) {
         if (!GetXmlElemValue(xml, f.path, f.target, f.size) && f.required) {
             KEP_LOGLINE_DEBUG("the result of GetXmlElemValue(xml, \"%s\") is wrong.", f.path);
@@ -153,8 +153,8 @@ int CT28181SDK::ConvertAlarmToKEP(CT28181Dev* dev, const T28181_ALARM_STRU& info
         KEP_LOGLINE_ERROR(2, kAlarmTitle, "%s", "The param is invalid.");
         return 2;
     }
-    const std::string key =
-        info.AlarmType[0] == '\0' ? std::string(info.AlarmMethod) : std::string(info.AlarmMethod) + "_" + info.AlarmType;
+    const std::string key = info.AlarmType[0] == '\0' ? std::string(info.AlarmMethod)
+                                                      : std::string(info.AlarmMethod) + "_" + info.AlarmType;
     report.bAction = 1;
     std::string code;
     dev->getPlatformAlarmCode(info.DeviceID, code);
@@ -177,13 +177,15 @@ int CT28181SDK::ConvertAlarmToKEP(CT28181Dev* dev, const T28181_ALARM_STRU& info
                                                                 m_T28181AlarmInfoMap);
     if (rc != 0) {
         KEP_LOGLINE_ERROR(1, kAlarmTitle,
-                          "Failed to match alarm type and action,             t28181 device[ %s], alarm device[ %s], alarm type[ %s].",
+                          "Failed to match alarm type and action,             t28181 device[ %s], alarm device[ %s], "
+                          "alarm type[ %s].",
                           dev->idToString().c_str(), info.DeviceID, key.c_str());
         return rc;
     }
     rc = CVuzConfigMgr::Instance()->BuildAlarmInfoForNVT(report, dev->GetDevFromType());
     if (rc != 0) {
-        KEP_LOGLINE_ERROR(1, kAlarmTitle, "Failed to build alarm info, t28181 device[%s], alarm device[%s], alarm type[%s].",
+        KEP_LOGLINE_ERROR(1, kAlarmTitle,
+                          "Failed to build alarm info, t28181 device[%s], alarm device[%s], alarm type[%s].",
                           dev->idToString().c_str(), info.DeviceID, key.c_str());
         return rc;
     }

@@ -82,12 +82,15 @@ protected:
     // comes back within a second.
     std::vector<std::string> Send(const std::string& body, const char* method = "MESSAGE") {
         const std::string n = std::to_string(++m_seq);
-        m_peer.Send(std::string(method) + " sip:34020000002000000001@3402000000 SIP/2.0\r\n"
-                    "Via: SIP/2.0/UDP 127.0.0.1:" + std::to_string(m_peer.port()) + ";branch=z9hG4bKn" + n +
-                    "\r\nFrom: <sip:" + kDevice + "@3402000000>;tag=n\r\nTo: <sip:34020000002000000001@3402000000>\r\n"
-                    "Call-ID: notice-" + n + "\r\nCSeq: " + n + " " + method +
-                    "\r\nContent-Type: Application/MANSCDP+xml\r\nContent-Length: " + std::to_string(body.size()) +
-                    "\r\n\r\n" + body,
+        m_peer.Send(std::string(method) +
+                        " sip:34020000002000000001@3402000000 SIP/2.0\r\n"
+                        "Via: SIP/2.0/UDP 127.0.0.1:" +
+                        std::to_string(m_peer.port()) + ";branch=z9hG4bKn" + n + "\r\nFrom: <sip:" + kDevice +
+                        "@3402000000>;tag=n\r\nTo: <sip:34020000002000000001@3402000000>\r\n"
+                        "Call-ID: notice-" +
+                        n + "\r\nCSeq: " + n + " " + method +
+                        "\r\nContent-Type: Application/MANSCDP+xml\r\nContent-Length: " + std::to_string(body.size()) +
+                        "\r\n\r\n" + body,
                     m_port);
         std::vector<std::string> got;
         for (std::string d = m_peer.Recv(1000); !d.empty(); d = m_peer.Recv(300)) got.push_back(d);
@@ -151,9 +154,10 @@ TEST_F(NoticeTest, RefusedAndUnreportedAlarms) {
 }
 
 TEST_F(NoticeTest, MobilePositionReachesTheService) {
-    const std::string head = "<?xml version=\"1.0\"?>\r\n<Notify>\r\n<CmdType>MobilePosition</CmdType>\r\n<SN>5</SN>"
-                             "\r\n<DeviceID>34020000001320000001</DeviceID>\r\n<Time>2026-12-17T10:20:30</Time>\r\n"
-                             "<Longitude>116.5</Longitude>\r\n";
+    const std::string head =
+        "<?xml version=\"1.0\"?>\r\n<Notify>\r\n<CmdType>MobilePosition</CmdType>\r\n<SN>5</SN>"
+        "\r\n<DeviceID>34020000001320000001</DeviceID>\r\n<Time>2026-12-17T10:20:30</Time>\r\n"
+        "<Longitude>116.5</Longitude>\r\n";
     Send(head + "<Speed>3.5</Speed>\r\n</Notify>\r\n", "NOTIFY");
     Send(head + "<Latitude>39.25</Latitude>\r\n</Notify>\r\n");
     ASSERT_TRUE(kep::test::Eventually([] { return Count(g_positions) == 1; }, 5)) << "one without Latitude is dropped";
@@ -171,8 +175,9 @@ TEST_F(NoticeTest, PresetAnswerIsAcknowledgedAndPassedOn) {
         "<?xml version=\"1.0\"?>\r\n<Response>\r\n<CmdType>PresetQuery</CmdType>\r\n<SN>3</SN>\r\n"
         "<DeviceID>34020000001310000001</DeviceID>\r\n<PresetList Num=\"0\"></PresetList>\r\n</Response>\r\n");
     EXPECT_TRUE(Has(got, "SIP/2.0 200 OK"));
-    got = Send("<?xml version=\"1.0\"?>\r\n<Notify>\r\n<CmdType>PresetQuery</CmdType>\r\n<DeviceID>x</DeviceID>\r\n"
-               "</Notify>\r\n");
+    got = Send(
+        "<?xml version=\"1.0\"?>\r\n<Notify>\r\n<CmdType>PresetQuery</CmdType>\r\n<DeviceID>x</DeviceID>\r\n"
+        "</Notify>\r\n");
     EXPECT_TRUE(Has(got, "SIP/2.0 200 OK")) << "acknowledged, then dropped";
     ASSERT_TRUE(kep::test::Eventually([] { return Count(g_sipMessages) == 1; }, 5));
     EXPECT_EQ(SIP_MSG_PRESET_QUERY, g_sipMessages[0].first);
