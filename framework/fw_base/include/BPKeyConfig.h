@@ -68,7 +68,7 @@ public:
     CQELT& operator=(const CQELT&) { return *this; }
     virtual ~CQELT() {}
 
-    static const int MAX_KEY_LEN = 32;
+    static constexpr int MAX_KEY_LEN = 32;
 
     // Decrypts a stored text into out (at most MAX_KEY_LEN bytes, not terminated).
     bool getKey(const unsigned char* storedText, unsigned char* out);

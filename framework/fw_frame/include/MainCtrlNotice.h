@@ -52,7 +52,7 @@ struct LinkStatusAlarmRecord {
 // again within 15 s raises no alarm.
 class CLinkStatusAlarmMgr {
 public:
-    static const int64_t CLOSE_HOLD_SECONDS = 15;
+    static constexpr int64_t CLOSE_HOLD_SECONDS = 15;
 
     static CLinkStatusAlarmMgr& Instance();
     CLinkStatusAlarmMgr* operator->() { return this; }
@@ -87,7 +87,7 @@ private:
 // Per-second count of incoming and outgoing messages.
 class CMsgFlowStatistic {
 public:
-    static const unsigned DEFAULT_MAX_MSG_PER_SEC = 1000;
+    static constexpr unsigned DEFAULT_MAX_MSG_PER_SEC = 1000;
 
     static CMsgFlowStatistic& GetInstance();
     CMsgFlowStatistic* operator->() { return this; }

@@ -59,9 +59,9 @@ public:
 
 class CLoadServiceByConfig : public CNotedConfigAlarmer {
 public:
-    static const unsigned DEFAULT_STACK_SIZE = 0x20000;
-    static const unsigned DEFAULT_QUEUE_LENGTH = 3000;
-    static const unsigned DEFAULT_IDLE_TIME = 5;
+    static constexpr unsigned DEFAULT_STACK_SIZE = 0x20000;
+    static constexpr unsigned DEFAULT_QUEUE_LENGTH = 3000;
+    static constexpr unsigned DEFAULT_IDLE_TIME = 5;
 
     CLoadServiceByConfig() = default;
     ~CLoadServiceByConfig() override;

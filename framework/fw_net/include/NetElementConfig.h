@@ -115,8 +115,8 @@ private:
 // The Protocol entry of an element.
 class CNetProtocolConfig {
 public:
-    static const uint32_t DEFAULT_BUFFER_SIZE = 1048576;
-    static const uint32_t DEFAULT_MAX_BODY_SIZE = 16777216;
+    static constexpr uint32_t DEFAULT_BUFFER_SIZE = 1048576;
+    static constexpr uint32_t DEFAULT_MAX_BODY_SIZE = 16777216;
 
     CNetProtocolConfig();
     CNetProtocolConfig(const CNetProtocolConfig& other);

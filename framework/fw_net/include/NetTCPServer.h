@@ -84,7 +84,7 @@ public:
     size_t GetPendingHandshakeCount() const { return m_pendingHandshakes.size(); }
 
     // Time an accepted connection has to complete its TLS handshake.
-    static const int HANDSHAKE_LIMIT_MS = 2000;
+    static constexpr int HANDSHAKE_LIMIT_MS = 2000;
 
 private:
     // A TLS handshake run without blocking, one step whenever its socket is ready.

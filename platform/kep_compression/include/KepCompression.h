@@ -12,7 +12,7 @@ namespace VESK {
 class CCompression {
 public:
     // Default level of zlib.
-    static const int DEFAULT_LEVEL = -1;
+    static constexpr int DEFAULT_LEVEL = -1;
 
     // Exact length that Zip writes for these bytes at this level (-1 or 0..9).
     static bool GetZipBufferLength(const char* pSrc, uint32_t uiLen, uint32_t& uiOutLen, int iLevel = DEFAULT_LEVEL);

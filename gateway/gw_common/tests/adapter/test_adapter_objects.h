@@ -21,7 +21,7 @@ public:
 
     using CAdapterLensBase::GetMediaChannel;
 
-    static const int NS = KEP_VUZ_DEV_UN_SUPPORT;
+    static constexpr int NS = KEP_VUZ_DEV_UN_SUPPORT;
     CStreamParam* CreateStreamParam(const std::string&) override { return nullptr; }
     int NegotiateStreamParam(CStreamParam*) override { return NS; }
     int StartVoiceStream(void*, SEND_VOICE_STREAM_FUNC*, CStreamParam*) override { return NS; }
@@ -108,7 +108,7 @@ public:
         : CAdapterDevBase(info.szIP, static_cast<uint16_t>(info.nPort), info.szUserName, info.szPassword,
                           info.szDevID) {}
 
-    static const int NS = KEP_VUZ_DEV_UN_SUPPORT;
+    static constexpr int NS = KEP_VUZ_DEV_UN_SUPPORT;
     int Init() override {
         SetLoginStatus(true);
         return 0;

@@ -19,6 +19,12 @@
 
 namespace {
 
+// Fields of packed records are compared through a copy (no reference to a misaligned field).
+template <typename T>
+T Val(T v) {
+    return v;
+}
+
 struct Packet {
     std::vector<uint8_t> bytes;
     int kind;
@@ -182,8 +188,8 @@ TEST_F(LensMediaTest, TcpPrefixExtensionAndTimestamps) {
     EXPECT_EQ(321, (p.bytes[34] << 8) | p.bytes[35]);
     EXPECT_EQ(1700000000u, ntohl(*reinterpret_cast<const uint32_t*>(&p.bytes[36])));
     EXPECT_EQ(0x41, p.bytes[40]);
-    EXPECT_EQ(140u, p.record.nVideoSize);
-    EXPECT_EQ(RTP_OVER_TCP, p.record.eTransProtocol);
+    EXPECT_EQ(140u, Val(p.record.nVideoSize));
+    EXPECT_EQ(RTP_OVER_TCP, Val(p.record.eTransProtocol));
     EXPECT_EQ(1, p.kind);  // slot 12 serves kind 1 over TCP
     EXPECT_EQ(3600u, ntohl(*reinterpret_cast<const uint32_t*>(&p.bytes[8])));
 
@@ -194,7 +200,7 @@ TEST_F(LensMediaTest, TcpPrefixExtensionAndTimestamps) {
     ASSERT_EQ(0, lens.H264ToRtp(frame.data(), static_cast<int>(frame.size()), md, 1, false, true, 0, 0, false));
     ASSERT_EQ(3u, cap.packets.size());
     EXPECT_EQ(136u, cap.packets[1].bytes.size());
-    EXPECT_EQ(RTP_OVER_UDP, cap.packets[1].record.eTransProtocol);
+    EXPECT_EQ(RTP_OVER_UDP, Val(cap.packets[1].record.eTransProtocol));
     EXPECT_EQ(7200u, ntohl(*reinterpret_cast<const uint32_t*>(&cap.packets[2].bytes[4])));
 }
 
@@ -214,7 +220,7 @@ TEST_F(LensMediaTest, AudioAndSequenceWrap) {
     EXPECT_EQ(2, cap.packets[0].bytes[1]);  // TCP channel of audio
     EXPECT_EQ(8, cap.packets[0].bytes[5] & 0x7F);
     EXPECT_EQ(0, cap.packets[1].bytes[5] & 0x7F);
-    EXPECT_EQ(176u, cap.packets[0].record.nAudioSize);
+    EXPECT_EQ(176u, Val(cap.packets[0].record.nAudioSize));
 
     cap.packets.clear();
     CMediaChannel* s = Slot(3);
@@ -340,8 +346,8 @@ TEST_F(LensMediaTest, PsPackVideoThenAudio) {
     EXPECT_EQ(112u, cap.packets[1].bytes.size());
     EXPECT_EQ(8, Pt(cap.packets[2]));
     EXPECT_EQ(172u, cap.packets[2].bytes.size());
-    EXPECT_EQ(0u, cap.packets[2].record.nVideoSize);
-    EXPECT_EQ(172u, cap.packets[2].record.nAudioSize);
+    EXPECT_EQ(0u, Val(cap.packets[2].record.nVideoSize));
+    EXPECT_EQ(172u, Val(cap.packets[2].record.nAudioSize));
     // A damaged pack is refused and sends nothing.
     cap.packets.clear();
     pack[3] = 0xBB;

@@ -57,7 +57,8 @@ public:
         ++entered;
         cv.notify_all();
         cv.wait(lock, [&] { return open; });
-        served.push_back(req.nSnapNum);
+        const auto snapNum = req.nSnapNum;  // a copy: the record is packed
+        served.push_back(snapNum);
         cv.notify_all();
         return req.nSnapNum == 99 ? 1 : 0;
     }

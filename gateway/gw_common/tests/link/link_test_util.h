@@ -117,7 +117,7 @@ public:
 // Receives the commands injected into the process (and any other registered type).
 class Inbox : public BP::IService {
 public:
-    static const unsigned kServiceId = 900;
+    static constexpr unsigned kServiceId = 900;
 
     static Inbox& Instance() {
         static Inbox* inbox = [] {
