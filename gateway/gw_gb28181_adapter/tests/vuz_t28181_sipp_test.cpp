@@ -48,7 +48,8 @@ protected:
     }
 
     // Runs one SIPp scenario as the device; its exit status.
-    int RunSipp(const std::string& scenario, const std::string& password, int calls = 1) {
+    int RunSipp(const std::string& scenario, const std::string& password, int calls = 1,
+                const std::vector<std::string>& extra = {}) {
         std::vector<std::string> args = {"127.0.0.1:" + std::to_string(m_port),
                                          "-sf",
                                          std::string(GB_SIPP_DIR) + "/" + scenario,
@@ -71,6 +72,7 @@ protected:
                                          "-timeout",
                                          "30s",
                                          "-nostdin"};
+        args.insert(args.end(), extra.begin(), extra.end());
         kep::test::ChildProcess sipp(GB_SIPP_PROGRAM, args);
         int status = sipp.Wait(40);
         if (status != 0) ADD_FAILURE() << scenario << " output:\n" << sipp.Output();
@@ -119,4 +121,35 @@ TEST_F(SippDeviceTest, ThreeWrongPasswordsLockTheDevice) {
     ASSERT_EQ(0, RunSipp("register_locked.xml", kPassword));
     EXPECT_FALSE(m_dev->GetLoginStatus());
     EXPECT_FALSE(m_dev->GetNeedSendDeviceInfo());
+}
+
+TEST_F(SippDeviceTest, ThousandDevicesFromACsvFileRegister) {
+    const int count = 1000;
+    std::string csv = "SEQUENTIAL\n";
+    std::vector<CT28181Dev*> devices;
+    char stored[129] = {0};
+    ASSERT_EQ(0, CSecurityMgr::Instance().EncryptString(kPassword, stored, sizeof(stored)));
+    for (int i = 0; i < count; ++i) {
+        char code[21];
+        std::snprintf(code, sizeof(code), "3402000000132%07d", 1000 + i);
+        csv += std::string(code) + ";" + kPassword + "\n";
+        MainDeviceInfo info;
+        std::memset(&info, 0, sizeof(info));
+        std::snprintf(info.szDevID, sizeof(info.szDevID), "MAIN%d", i);
+        std::strcpy(info.szConnectID, code);
+        std::strcpy(info.szRegPassword, stored);
+        CAdapterDevBase* dev = nullptr;
+        ASSERT_EQ(0, m_sdk->CreateDevice(info, dev));
+        devices.push_back(dynamic_cast<CT28181Dev*>(dev));
+    }
+    const std::string csvPath = m_home.path() + "/devices.csv";
+    kep::test::writeFile(csvPath, csv);
+    EXPECT_EQ(0, RunSipp("register_csv.xml", kPassword, count, {"-inf", csvPath, "-r", "200", "-l", "50"}));
+    int registered = 0;
+    for (CT28181Dev* dev : devices) registered += dev->GetNeedSendDeviceInfo() ? 1 : 0;
+    EXPECT_EQ(count, registered);
+    for (CT28181Dev* dev : devices) {
+        dev->ClearAdapterInfo();
+        delete dev;
+    }
 }
