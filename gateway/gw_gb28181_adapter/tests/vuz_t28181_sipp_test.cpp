@@ -153,3 +153,9 @@ TEST_F(SippDeviceTest, ThousandDevicesFromACsvFileRegister) {
         delete dev;
     }
 }
+
+TEST_F(SippDeviceTest, RegistrationOverTcp) {
+    ASSERT_EQ(0, RunSipp("register_online.xml", kPassword, 1, {"-t", "t1"}));
+    EXPECT_TRUE(kep::test::Eventually([&] { return m_dev->GetLoginStatus(); }, 5));
+    EXPECT_EQ(std::string(kDevice) + "@3402000000", m_dev->GetUserName());
+}

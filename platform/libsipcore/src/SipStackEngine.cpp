@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cctype>
 #include <chrono>
 #include <cstring>
@@ -64,8 +66,8 @@ bool IEquals(const std::string& a, const char* b) {
     return true;
 }
 
-int MakeSocket(const std::string& ip, uint16_t port, uint16_t& boundPort) {
-    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+int MakeSocket(const std::string& ip, uint16_t port, uint16_t& boundPort, int type = SOCK_DGRAM) {
+    int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     int one = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
@@ -80,7 +82,33 @@ int MakeSocket(const std::string& ip, uint16_t port, uint16_t& boundPort) {
     socklen_t len = sizeof(addr);
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
     boundPort = ntohs(addr.sin_port);
+    if (type == SOCK_STREAM && ::listen(fd, 64) != 0) {
+        ::close(fd);
+        return -1;
+    }
     return fd;
+}
+
+// The length of the first whole SIP message in a TCP stream, 0 when it is
+// not all there yet, -1 when the stream cannot be read as SIP.
+long MessageLength(const std::string& buffer) {
+    size_t end = buffer.find("\r\n\r\n");
+    if (end == std::string::npos) return buffer.size() > 65536 ? -1 : 0;
+    long body = 0;
+    size_t pos = 0;
+    while ((pos = buffer.find("\r\n", pos)) != std::string::npos && pos < end) {
+        pos += 2;
+        size_t colon = buffer.find(':', pos);
+        if (colon == std::string::npos || colon > end) break;
+        std::string name = buffer.substr(pos, colon - pos);
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+        if (IEquals(name, "Content-Length") || IEquals(name, "l")) {
+            body = std::strtol(buffer.c_str() + colon + 1, nullptr, 10);
+            if (body < 0 || body > 65536) return -1;
+        }
+    }
+    const size_t total = end + 4 + static_cast<size_t>(body);
+    return buffer.size() >= total ? static_cast<long>(total) : 0;
 }
 
 }  // namespace
@@ -114,6 +142,12 @@ int SipStackEngine::Start(const Settings& settings) {
         return 1;
     }
     m_localPort = bound;
+    uint16_t tcpBound = 0;
+    m_tcpFd = MakeSocket(settings.ip, bound, tcpBound, SOCK_STREAM);
+    if (m_tcpFd < 0) {
+        KEP_LOGLINE_WARN("SipStack start.", "no TCP listener on %s:%u; UDP only", settings.ip.c_str(),
+                         static_cast<unsigned>(bound));
+    }
     m_nonces.reset(new SipNonceStore(settings.nonceLifeSec, settings.nonceMax));
     m_running.store(true);
     m_loop = std::thread(&SipStackEngine::Loop, this);
@@ -130,7 +164,11 @@ void SipStackEngine::Stop() {
     if (m_delivery.joinable()) m_delivery.join();
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
+    if (m_tcpFd >= 0) ::close(m_tcpFd);
+    m_tcpFd = -1;
     std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto& kv : m_tcpConns) ::close(kv.first);
+    m_tcpConns.clear();
     for (auto& kv : m_clientTxns) kv.second->done = true;
     m_clientTxns.clear();
     m_serverTxns.clear();
@@ -214,29 +252,100 @@ std::string SipStackEngine::Via(const std::string& branch) const {
 void SipStackEngine::Loop() {
     std::vector<char> buffer(65536);
     while (m_running.load()) {
-        int fd;
+        std::vector<pollfd> fds;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            fd = m_fd;
+            fds.push_back(pollfd{m_fd, POLLIN, 0});
+            if (m_tcpFd >= 0) fds.push_back(pollfd{m_tcpFd, POLLIN, 0});
+            for (const auto& kv : m_tcpConns) fds.push_back(pollfd{kv.first, POLLIN, 0});
         }
-        pollfd p{fd, POLLIN, 0};
-        int n = ::poll(&p, 1, 20);
-        if (n > 0 && (p.revents & POLLIN)) {
-            sockaddr_in from{};
-            socklen_t len = sizeof(from);
-            ssize_t got = ::recvfrom(fd, buffer.data(), buffer.size() - 1, MSG_DONTWAIT,
-                                     reinterpret_cast<sockaddr*>(&from), &len);
-            if (got > 0) {
-                char ip[INET_ADDRSTRLEN] = {0};
-                ::inet_ntop(AF_INET, &from.sin_addr, ip, sizeof(ip));
-                OnDatagram(buffer.data(), static_cast<size_t>(got), ip, ntohs(from.sin_port));
+        int n = ::poll(fds.data(), fds.size(), 20);
+        for (size_t i = 0; n > 0 && i < fds.size(); ++i) {
+            if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+            if (i == 0) {
+                sockaddr_in from{};
+                socklen_t len = sizeof(from);
+                ssize_t got = ::recvfrom(fds[i].fd, buffer.data(), buffer.size() - 1, MSG_DONTWAIT,
+                                         reinterpret_cast<sockaddr*>(&from), &len);
+                if (got > 0) {
+                    char ip[INET_ADDRSTRLEN] = {0};
+                    ::inet_ntop(AF_INET, &from.sin_addr, ip, sizeof(ip));
+                    OnDatagram(buffer.data(), static_cast<size_t>(got), ip, ntohs(from.sin_port));
+                }
+            } else if (fds[i].fd == m_tcpFd) {
+                AcceptTcp();
+            } else {
+                ReadTcp(fds[i].fd);
             }
         }
         OnTimers(NowMs());
     }
 }
 
-void SipStackEngine::OnDatagram(const char* data, size_t size, const std::string& ip, uint16_t port) {
+void SipStackEngine::AcceptTcp() {
+    sockaddr_in from{};
+    socklen_t len = sizeof(from);
+    int fd = ::accept4(m_tcpFd, reinterpret_cast<sockaddr*>(&from), &len, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) return;
+    char ip[INET_ADDRSTRLEN] = {0};
+    ::inet_ntop(AF_INET, &from.sin_addr, ip, sizeof(ip));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_tcpConns.size() >= 4096) {  // bounded: refuse further connections
+        ::close(fd);
+        return;
+    }
+    TcpConn& conn = m_tcpConns[fd];
+    conn.ip = ip;
+    conn.port = ntohs(from.sin_port);
+}
+
+void SipStackEngine::ReadTcp(int fd) {
+    char chunk[16384];
+    ssize_t got = ::recv(fd, chunk, sizeof(chunk), MSG_DONTWAIT);
+    std::vector<std::string> messages;
+    std::string ip;
+    uint16_t port = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_tcpConns.find(fd);
+        if (it == m_tcpConns.end()) return;
+        if (got <= 0) {
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+            CloseTcpLocked(fd);
+            return;
+        }
+        TcpConn& conn = it->second;
+        conn.buffer.append(chunk, static_cast<size_t>(got));
+        while (true) {
+            // Keep-alive CRLFs between messages.
+            size_t skip = conn.buffer.find_first_not_of("\r\n");
+            conn.buffer.erase(0, skip == std::string::npos ? conn.buffer.size() : skip);
+            long length = MessageLength(conn.buffer);
+            if (length < 0) {
+                KEP_LOGLINE_WARN("SipStack drops a connection.", "unreadable stream from %s:%u", conn.ip.c_str(),
+                                 static_cast<unsigned>(conn.port));
+                CloseTcpLocked(fd);
+                return;
+            }
+            if (length == 0) break;
+            messages.push_back(conn.buffer.substr(0, static_cast<size_t>(length)));
+            conn.buffer.erase(0, static_cast<size_t>(length));
+        }
+        ip = conn.ip;
+        port = conn.port;
+    }
+    for (const std::string& m : messages) OnDatagram(m.data(), m.size(), ip, port, fd);
+}
+
+void SipStackEngine::CloseTcpLocked(int fd) {
+    ::close(fd);
+    m_tcpConns.erase(fd);
+    for (auto& kv : m_serverTxns) {
+        if (kv.second.conn == fd) kv.second.conn = -2;  // gone: answers cannot be delivered
+    }
+}
+
+void SipStackEngine::OnDatagram(const char* data, size_t size, const std::string& ip, uint16_t port, int conn) {
     // Keep-alive CRLFs of some devices.
     if (size <= 4 && std::all_of(data, data + size, [](char c) { return c == '\r' || c == '\n'; })) return;
     SipParsedMessage msg;
@@ -250,7 +359,7 @@ void SipStackEngine::OnDatagram(const char* data, size_t size, const std::string
         KEP_LOGLINE_DEBUG("SipStack recv from %s:%u\n%.*s", ip.c_str(), static_cast<unsigned>(port),
                           static_cast<int>(size), data);
     if (msg.isRequest) {
-        OnRequest(msg, ip, port);
+        OnRequest(msg, ip, port, conn);
     } else {
         OnResponse(msg, ip, port);
     }
@@ -272,12 +381,12 @@ void SipStackEngine::OnResponse(const SipParsedMessage& msg, const std::string& 
     m_clientCv.notify_all();
 }
 
-void SipStackEngine::OnRequest(const SipParsedMessage& msg, const std::string& ip, uint16_t port) {
+void SipStackEngine::OnRequest(const SipParsedMessage& msg, const std::string& ip, uint16_t port, int conn) {
     const _SIP_STACK_MSG_TYPE type = SipMsgTypeOfMethod(msg.method);
     if (type == SIP_STACK_TYPE_ACK) return;  // our answers are all to non-INVITE requests
     std::string key;
     if (msg.topBranch.compare(0, 7, "z9hG4bK") == 0) {
-        key = msg.topBranch + "|" + msg.method + "|" + ip + ":" + std::to_string(port);
+        key = msg.topBranch + "|" + msg.method + "|" + ip + ":" + std::to_string(port) + "|" + std::to_string(conn);
     } else {
         key = msg.callId + "|" + msg.cseqNumber + "|" + msg.method + "|" + msg.fromTag;
     }
@@ -285,7 +394,9 @@ void SipStackEngine::OnRequest(const SipParsedMessage& msg, const std::string& i
     auto known = m_serverKeys.find(key);
     if (known != m_serverKeys.end()) {
         auto txn = m_serverTxns.find(known->second);
-        if (txn != m_serverTxns.end() && !txn->second.response.empty()) SendTo(txn->second.response, ip, port);
+        if (txn != m_serverTxns.end() && !txn->second.response.empty() && conn < 0) {
+            SendTo(txn->second.response, ip, port);
+        }
         return;  // a retransmission: answered again, or still being handled
     }
     const uint64_t id = ++m_nextId;
@@ -293,6 +404,7 @@ void SipStackEngine::OnRequest(const SipParsedMessage& msg, const std::string& i
     txn.request = msg;
     txn.ip = ip;
     txn.port = port;
+    txn.conn = conn;
     txn.key = key;
     txn.localTag = RandomHex(4);
     txn.createdMs = NowMs();
@@ -436,6 +548,11 @@ bool SipStackEngine::AnswerLocked(ServerTxn& txn, unsigned int code, const std::
     if (code >= 200) {
         txn.response = text;
         txn.answeredMs = NowMs();
+    }
+    if (txn.conn != -1 && ip == txn.ip && port == txn.port) {
+        // Over TCP: on the request's connection (RFC 3261 18.2.2), no resends.
+        if (txn.conn < 0) return false;
+        return ::send(txn.conn, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
     }
     return SendTo(text, ip, port);
 }

@@ -1,4 +1,5 @@
-// The SIP stack's working part: one UDP socket, server transactions for the
+// The SIP stack's working part: one UDP socket and a TCP listener on the same
+// port (requests over TCP are answered on their connection), server transactions for the
 // devices' requests (answers kept and re-sent on retransmission, kept for
 // 64*T1), client non-INVITE transactions (Timer E retransmission from T1
 // doubling to T2, Timer F at 64*T1), digest challenges with nonces it issued,
@@ -82,6 +83,7 @@ private:
         SipParsedMessage request;
         std::string ip;
         uint16_t port = 0;
+        int conn = -1;  // TCP connection the request came on; -1 for UDP
         std::string key;
         std::string localTag;
         int64_t createdMs = 0;
@@ -106,8 +108,12 @@ private:
 
     void Loop();
     void DeliveryLoop();
-    void OnDatagram(const char* data, size_t size, const std::string& ip, uint16_t port);
-    void OnRequest(const SipParsedMessage& msg, const std::string& ip, uint16_t port);
+    void OnDatagram(const char* data, size_t size, const std::string& ip, uint16_t port, int conn = -1);
+    void OnRequest(const SipParsedMessage& msg, const std::string& ip, uint16_t port, int conn);
+    // TCP: accept, read, cut the stream into messages by Content-Length.
+    void AcceptTcp();
+    void ReadTcp(int fd);
+    void CloseTcpLocked(int fd);
     void OnResponse(const SipParsedMessage& msg, const std::string& ip, uint16_t port);
     void OnTimers(int64_t nowMs);
     bool SendTo(const std::string& text, const std::string& ip, uint16_t port);
@@ -125,7 +131,14 @@ private:
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_log{false};
     int m_fd = -1;
+    int m_tcpFd = -1;
     uint16_t m_localPort = 0;
+    struct TcpConn {
+        std::string ip;
+        uint16_t port = 0;
+        std::string buffer;  // bytes not yet cut into messages
+    };
+    std::unordered_map<int, TcpConn> m_tcpConns;  // by socket; guarded by m_mutex
     std::thread m_loop;
     std::thread m_delivery;
     std::unique_ptr<SipNonceStore> m_nonces;

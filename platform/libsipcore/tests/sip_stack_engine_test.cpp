@@ -327,3 +327,55 @@ TEST(SipStackInit, RefusesBadSettings) {
         EXPECT_EQ(nullptr, GetAgentClient()) << c.name;
     }
 }
+
+TEST_F(SipStackTest, RequestsOverTcpAreAnsweredOnTheirConnection) {
+    Start(100);
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(m_port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(0, ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof(to)));
+    sockaddr_in self{};
+    socklen_t len = sizeof(self);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&self), &len);
+    const std::string first = "\r\n\r\n" + Register(kDevice, ntohs(self.sin_port), "z9hG4bKt1", "");
+    const std::string body = "<Notify><CmdType>Alarm</CmdType></Notify>";
+    const std::string second = Message(kDevice, ntohs(self.sin_port), "z9hG4bKt2", body);
+    const std::string stream = first + second;
+    // In three pieces, the cuts inside a header and inside the body.
+    const size_t cut1 = 40, cut2 = stream.size() - 10;
+    ASSERT_EQ(static_cast<ssize_t>(cut1), ::send(fd, stream.data(), cut1, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(static_cast<ssize_t>(cut2 - cut1), ::send(fd, stream.data() + cut1, cut2 - cut1, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(10, ::send(fd, stream.data() + cut2, 10, 0));
+
+    std::string got;
+    for (int i = 0; i < 50 && got.find("SIP/2.0 200") == std::string::npos; ++i) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 100) > 0) {
+            char buf[4096];
+            ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
+            if (n <= 0) break;
+            got.append(buf, static_cast<size_t>(n));
+        }
+        if (SipStackAgentMsgPtr msg = m_handler.Wait(0, 10)) {
+            EXPECT_EQ(body, msg->GetBody());
+        }
+    }
+    EXPECT_NE(std::string::npos, got.find("SIP/2.0 401")) << got;
+    EXPECT_NE(std::string::npos, got.find("SIP/2.0 200")) << "the alarm notice, once dropped unanswered";
+    ::close(fd);
+
+    // A stream that is not SIP closes the connection.
+    fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(0, ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof(to)));
+    const std::string junk = "X: 1\r\nContent-Length: 99999999\r\n\r\n";
+    ::send(fd, junk.data(), junk.size(), 0);
+    pollfd p{fd, POLLIN, 0};
+    ASSERT_GT(::poll(&p, 1, 2000), 0);
+    char c;
+    EXPECT_EQ(0, ::recv(fd, &c, 1, 0));
+    ::close(fd);
+}
