@@ -5,10 +5,13 @@
 
 #include <string>
 
+#include <ace/Guard_T.h>
+
 #include "KepSecurity.h"
 #include "SipTestPeer.h"
 #include "kep_process_test_util.h"
 #include "t28181_test_fixture.h"
+#include "vuz_t28181_dev_tables.h"
 
 namespace {
 
@@ -49,6 +52,11 @@ std::string Param(const std::string& text, const std::string& name) {
     if (b == std::string::npos) return std::string();
     b += name.size() + 2;
     return text.substr(b, text.find('"', b) - b);
+}
+
+bool ProtocolTypeFiled(const std::string& code) {
+    ACE_Guard<ACE_Recursive_Thread_Mutex> guard(g_Dev_SipProTypeMutex);
+    return g_Dev_SipProTypeMap.count(code) != 0;
 }
 
 int Status(const std::string& answer) { return answer.size() > 12 ? std::stoi(answer.substr(8, 3)) : 0; }
@@ -112,8 +120,11 @@ TEST_F(RegistTest, DigestAlgorithmsAndExpiryZero) {
     EXPECT_TRUE(m_dev->GetNeedSendDeviceInfo());
     EXPECT_EQ(peer.port(), m_dev->GetPort());
 
+    EXPECT_TRUE(ProtocolTypeFiled(kDevice)) << "a registration files the protocol type";
     m_dev->SetLoginStatus(true);
     EXPECT_EQ(200, RegisterWith(peer, "MD5", kPassword, 0, cseq));
+    EXPECT_TRUE(kep::test::Eventually([] { return !ProtocolTypeFiled(kDevice); }, 5))
+        << "the end of the registration removes it";
     EXPECT_TRUE(kep::test::Eventually([&] { return !m_dev->GetLoginStatus(); }, 5)) << "expiry 0 logs it out";
     EXPECT_EQ(0, m_dev->GetRegFailCount()) << "a success clears the failures";
 }

@@ -4,6 +4,7 @@
 #include <osipparser2/osip_parser.h>
 #include <osipparser2/osip_port.h>
 
+#include <cstdarg>
 #include <cstdlib>
 #include <mutex>
 
@@ -13,6 +14,8 @@ namespace SipStack {
 namespace {
 
 std::once_flag g_parserInit;
+
+void DiscardTrace(const char*, int, osip_trace_level_t, const char*, va_list) {}
 
 std::string Unquote(const char* text) {
     if (text == nullptr) return std::string();
@@ -123,7 +126,14 @@ std::string SipMessageParser::XmlRootName(const std::string& xml) {
 int SipMessageParser::Parse(const char* data, size_t size, SipParsedMessage& out) {
     out = SipParsedMessage();
     if (data == nullptr || size == 0) return kEmpty;
-    std::call_once(g_parserInit, [] { parser_init(); });
+    std::call_once(g_parserInit, [] {
+        parser_init();
+        // The stack logs refused messages itself; libosip2's own trace stays quiet.
+        osip_trace_initialize_func(TRACE_LEVEL0, &DiscardTrace);
+        for (int level = 0; level < END_TRACE_LEVEL; ++level) {
+            osip_trace_disable_level(static_cast<osip_trace_level_t>(level));
+        }
+    });
     osip_message_t* sip = nullptr;
     if (osip_message_init(&sip) != 0) return kMalformed;
     int rc = kOk;
