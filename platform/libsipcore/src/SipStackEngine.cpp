@@ -251,6 +251,7 @@ std::string SipStackEngine::Via(const std::string& branch) const {
 
 void SipStackEngine::Loop() {
     std::vector<char> buffer(65536);
+    int64_t lastTimers = 0;
     while (m_running.load()) {
         std::vector<pollfd> fds;
         {
@@ -278,7 +279,12 @@ void SipStackEngine::Loop() {
                 ReadTcp(fds[i].fd);
             }
         }
-        OnTimers(NowMs());
+        // The timer scan walks every transaction: at most every 10 ms, not per message.
+        const int64_t now = NowMs();
+        if (now - lastTimers >= 10) {
+            lastTimers = now;
+            OnTimers(now);
+        }
     }
 }
 
@@ -409,6 +415,7 @@ void SipStackEngine::OnRequest(const SipParsedMessage& msg, const std::string& i
     txn.localTag = RandomHex(4);
     txn.createdMs = NowMs();
     m_serverKeys[key] = id;
+    m_serverExpiry.emplace_back(txn.createdMs + 2 * 64LL * m_settings.t1Ms, id);
 
     if (type == SIP_STACK_TYPE_UNKNOWN) {
         AnswerLocked(txn, 501, "", ip, port);
@@ -445,6 +452,7 @@ void SipStackEngine::OnRequest(const SipParsedMessage& msg, const std::string& i
     // done with them; keep-alives are answered (or refused) by the receiver only.
     if ((type == SIP_STACK_TYPE_MESSAGE || type == SIP_STACK_TYPE_NOTIFY) && msg.bodyCmdType != "Keepalive") {
         txn.autoAnswer = true;
+        m_autoPending.push_back(id);
         txn.released = std::make_shared<std::atomic<bool>>(false);
         agentMsg->SetReleaseFlag(txn.released);
     }
@@ -664,18 +672,34 @@ void SipStackEngine::OnTimers(int64_t nowMs) {
                 ++it;
             }
         }
-        const int64_t keep = 64LL * m_settings.t1Ms;  // Timer J
-        for (auto it = m_serverTxns.begin(); it != m_serverTxns.end();) {
-            ServerTxn& t = it->second;
-            if (t.autoAnswer && t.response.empty() && t.released && t.released->load()) {
-                AnswerLocked(t, 200, "", t.ip, t.port);
+        for (size_t i = 0; i < m_autoPending.size();) {
+            auto it = m_serverTxns.find(m_autoPending[i]);
+            bool done = it == m_serverTxns.end() || !it->second.response.empty();
+            if (!done && it->second.released && it->second.released->load()) {
+                AnswerLocked(it->second, 200, "", it->second.ip, it->second.port);
+                done = true;
             }
-            const bool over = t.response.empty() ? nowMs - t.createdMs > 2 * keep : nowMs - t.answeredMs > keep;
+            if (done) {
+                m_autoPending[i] = m_autoPending.back();
+                m_autoPending.pop_back();
+            } else {
+                ++i;
+            }
+        }
+        const int64_t keep = 64LL * m_settings.t1Ms;  // Timer J
+        while (!m_serverExpiry.empty() && m_serverExpiry.front().first <= nowMs) {
+            const uint64_t id = m_serverExpiry.front().second;
+            m_serverExpiry.pop_front();
+            auto it = m_serverTxns.find(id);
+            if (it == m_serverTxns.end()) continue;
+            const ServerTxn& t = it->second;
+            const bool over = t.response.empty() ? nowMs - t.createdMs >= 2 * keep : nowMs - t.answeredMs >= keep;
             if (over) {
                 m_serverKeys.erase(t.key);
-                it = m_serverTxns.erase(it);
+                m_serverTxns.erase(it);
             } else {
-                ++it;
+                // Answered late: kept until 64*T1 after its answer.
+                m_serverExpiry.emplace_back(t.answeredMs + keep, id);
             }
         }
         for (auto it = m_registrations.begin(); it != m_registrations.end();) {

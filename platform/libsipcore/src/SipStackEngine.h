@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "SipStack/SipNonceStore.h"
 #include "SipStack/SipStackAgentMsg.h"
@@ -147,6 +148,10 @@ private:
     uint64_t m_nextId = 0;
     std::unordered_map<uint64_t, ServerTxn> m_serverTxns;
     std::unordered_map<std::string, uint64_t> m_serverKeys;
+    // (time, id) when a server transaction may be dropped, in time order;
+    // an entry whose transaction lives longer is skipped.
+    std::deque<std::pair<int64_t, uint64_t>> m_serverExpiry;
+    std::vector<uint64_t> m_autoPending;  // unanswered transactions with autoAnswer
     std::unordered_map<std::string, std::shared_ptr<ClientTxn>> m_clientTxns;  // by branch
     std::unordered_map<std::string, int64_t> m_registrations;                  // device code -> expiry (ms)
     std::condition_variable m_clientCv;
