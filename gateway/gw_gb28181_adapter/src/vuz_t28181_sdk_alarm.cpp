@@ -1,5 +1,6 @@
 // CT28181SDK: alarm and mobile-position notices, and the answers to the
 // adapter's device queries.
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -224,32 +225,35 @@ int CT28181SDK::parseMobilePos(const std::string& body, const std::string& devId
         KEP_LOGLINE_ERROR(1, kMobileParseTitle, "%s", "strncpy_s stDevMobilePos.NotifyTime failed!");
         return 1;
     }
+    // The record is packed: its doubles are written byte-wise at their offsets.
     struct Number {
         const char* path;
-        double* target;
+        size_t offset;
         bool required;
         const char* missing;
     };
+    typedef _VUZ_PU_MOBILE_POS_INFO_STRU Pos;
     const Number numbers[] = {
-        {"Notify/Longitude", &pos.Longitude, true, "Get element value of Longitude failed, t28181 device[%s]."},
-        {"Notify/Latitude", &pos.Latitude, true, "Get element value of Latitude failed, t28181 device[%s]."},
-        {"Notify/Speed", &pos.Speed, false,
-         "Can not get element value of Speed, the element is not necessary, t28181 device[%s]."},
-        {"Notify/Direction", &pos.Direction, false,
-         "Can not get element value of Direction, the element is not necessary, t28181 device[%s]."},
-        {"Notify/Altitude", &pos.Altitude, false,
-         "Can not get element value of Altitude, the element is not necessary, t28181 device[%s]."}};
+        {"Notify/Longitude", offsetof(Pos, Longitude), true, "Get element value of Longitude failed, t28181 device"},
+        {"Notify/Latitude", offsetof(Pos, Latitude), true, "Get element value of Latitude failed, t28181 device"},
+        {"Notify/Speed", offsetof(Pos, Speed), false,
+         "Can not get element value of Speed, the element is not necessary, t28181 device"},
+        {"Notify/Direction", offsetof(Pos, Direction), false,
+         "Can not get element value of Direction, the element is not necessary, t28181 device"},
+        {"Notify/Altitude", offsetof(Pos, Altitude), false,
+         "Can not get element value of Altitude, the element is not necessary, t28181 device"}};
     for (const Number& n : numbers) {
         v = xml.GetElemValueEx(n.path);
         if (v == nullptr) {
             if (n.required) {
-                KEP_LOGLINE_ERROR(1, kMobileParseTitle, "%s: %s", n.missing, devId.c_str());
+                KEP_LOGLINE_ERROR(1, kMobileParseTitle, "%s[%s].", n.missing, devId.c_str());
                 return 1;
             }
-            KEP_LOGLINE_WARN(kMobileParseTitle, "%s: %s", n.missing, devId.c_str());
+            KEP_LOGLINE_WARN(kMobileParseTitle, "%s[%s].", n.missing, devId.c_str());
             continue;
         }
-        *n.target = std::atof(v);
+        const double value = std::atof(v);
+        std::memcpy(reinterpret_cast<char*>(&pos) + n.offset, &value, sizeof(value));
     }
     KEP_LOGLINE_DEBUG("T28181 sdk parse mobile position succeed, t28181 device[%s].", devId.c_str());
     return 0;
