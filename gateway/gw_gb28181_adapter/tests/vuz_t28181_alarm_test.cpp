@@ -3,11 +3,13 @@
 // through the mapping, positions and preset answers through the callbacks.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "BPOSTime.h"
 #include "SipTestPeer.h"
 #include "VuzAlarmRecords.h"
 #include "kep_process_test_util.h"
@@ -182,4 +184,68 @@ TEST_F(NoticeTest, PresetAnswerIsAcknowledgedAndPassedOn) {
     ASSERT_TRUE(kep::test::Eventually([] { return Count(g_sipMessages) == 1; }, 5));
     EXPECT_EQ(SIP_MSG_PRESET_QUERY, g_sipMessages[0].first);
     EXPECT_EQ("34020000001310000001", g_sipMessages[0].second);
+}
+
+namespace {
+
+std::mutex g_holdMutex;
+std::condition_variable g_holdCv;
+bool g_hold = false;
+std::vector<std::pair<std::string, std::string>> g_mediaStatus;
+
+// Holds the SIP worker until the test lets it go.
+void OnMediaStatus(std::string serviceId, std::string deviceId) {
+    std::unique_lock<std::mutex> lock(g_holdMutex);
+    g_mediaStatus.emplace_back(serviceId, deviceId);
+    g_holdCv.wait(lock, [] { return !g_hold; });
+}
+
+class QueueBoundTest : public NoticeTest {
+protected:
+    void PrepareConfig() override {
+        NoticeTest::PrepareConfig();
+        CVuzConfigMgr::Instance()->SetConfValue("SIP_QUEUE_SIZE", "1");
+    }
+    void TearDown() override {
+        Release();
+        NoticeTest::TearDown();
+    }
+    void Release() {
+        std::lock_guard<std::mutex> lock(g_holdMutex);
+        g_hold = false;
+        g_holdCv.notify_all();
+    }
+};
+
+}  // namespace
+
+TEST_F(QueueBoundTest, FullQueueRefusesWithServiceUnavailable) {
+    {
+        std::lock_guard<std::mutex> lock(g_holdMutex);
+        g_hold = true;
+        g_mediaStatus.clear();
+    }
+    m_sdk->SetMedisStatusMessageCallback(&OnMediaStatus);
+    const std::string media =
+        "<?xml version=\"1.0\"?>\r\n<Notify>\r\n<CmdType>MediaStatus</CmdType>\r\n<SN>1</SN>\r\n"
+        "<DeviceID>34020000001310000001</DeviceID>\r\n<NotifyType>121</NotifyType>\r\n</Notify>\r\n";
+    Send(media);  // now the worker waits in the callback
+    ASSERT_TRUE(kep::test::Eventually(
+        [] {
+            std::lock_guard<std::mutex> lock(g_holdMutex);
+            return g_mediaStatus.size() == 1;
+        },
+        5));
+    const std::string keepalive =
+        "<?xml version=\"1.0\"?>\r\n<Notify>\r\n<CmdType>Keepalive</CmdType>\r\n<SN>2</SN>\r\n"
+        "<DeviceID>34020000001320000001</DeviceID>\r\n</Notify>\r\n";
+    std::vector<std::string> got = Send(keepalive);  // queued (the bound is one message)
+    EXPECT_FALSE(Has(got, "SIP/2.0 503"));
+    got = Send(keepalive);
+    EXPECT_TRUE(Has(got, "SIP/2.0 503")) << "over the bound";
+    Release();
+    EXPECT_TRUE(kep::test::Eventually([&] { return BP::OSTime::Time() - m_dev->GetKeepaliveTime() < 10; }, 5))
+        << "the queued keep-alive is handled once the worker is free";
+    EXPECT_EQ("notice-1", g_mediaStatus[0].first) << "the service ID is the Call-ID before any @";
+    EXPECT_EQ("34020000001310000001", g_mediaStatus[0].second);
 }
