@@ -78,8 +78,8 @@ int SipGb35114Signer::Sign(const std::string& privateKeyPem, const std::string& 
     std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
     if (!ctx || Init(ctx.get(), key.get(), algorithm, true) != kOk) return kFailed;
     size_t length = 0;
-    if (EVP_DigestSign(ctx.get(), nullptr, &length, reinterpret_cast<const unsigned char*>(data.data()),
-                       data.size()) != 1) {
+    if (EVP_DigestSign(ctx.get(), nullptr, &length, reinterpret_cast<const unsigned char*>(data.data()), data.size()) !=
+        1) {
         return kFailed;
     }
     std::vector<unsigned char> signature(length);
@@ -87,7 +87,8 @@ int SipGb35114Signer::Sign(const std::string& privateKeyPem, const std::string& 
                        data.size()) != 1) {
         return kFailed;
     }
-    std::vector<unsigned char> text(static_cast<size_t>(VESK::CBase64::GetEncodeBinarySize(static_cast<int>(length))) + 1);
+    std::vector<unsigned char> text(static_cast<size_t>(VESK::CBase64::GetEncodeBinarySize(static_cast<int>(length))) +
+                                    1);
     int textLength = static_cast<int>(text.size());
     if (!VESK::CBase64::EncodeBinary(signature.data(), static_cast<int>(length), text.data(), textLength)) {
         return kFailed;

@@ -102,8 +102,8 @@ void SipStackAgentMgr::UnInit() {
     std::lock_guard<std::mutex> lock(m_mutex);
     g_client.store(nullptr);
     if (m_engine) m_engine->Stop();
-    m_client.reset();
-    m_engine.reset();
+    if (m_client) m_retiredClients.push_back(std::move(m_client));
+    if (m_engine) m_retiredEngines.push_back(std::move(m_engine));
 }
 
 void SipStackAgentMgr::SetLogSwitch(unsigned int on) {

@@ -50,7 +50,9 @@ TEST(SipGb35114Signer, SignaturesVerifyAndCatchChanges) {
     for (const Case& c : cases) {
         std::string priv, pub, signature;
         KeyPair(c.kind, priv, pub);
-        const std::string data = "random2random1" "51410117002010035114";
+        const std::string data =
+            "random2random1"
+            "51410117002010035114";
         ASSERT_EQ(SipGb35114Signer::kOk, SipGb35114Signer::Sign(priv, c.algorithm, data, signature)) << c.kind;
         EXPECT_EQ(SipGb35114Signer::kOk, SipGb35114Signer::Verify(pub, c.algorithm, data, signature)) << c.kind;
         EXPECT_EQ(SipGb35114Signer::kMismatch, SipGb35114Signer::Verify(pub, c.algorithm, data + "x", signature))

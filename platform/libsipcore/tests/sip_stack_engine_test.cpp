@@ -42,11 +42,11 @@ public:
     }
     ~Peer() { ::close(m_fd); }
     uint16_t port() const { return m_port; }
-    void Send(const std::string& text, uint16_t to) {
+    void Send(const std::string& text, uint16_t to, const char* ip = "127.0.0.1") {
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(to);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::inet_pton(AF_INET, ip, &a.sin_addr);
         ::sendto(m_fd, text.data(), text.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof(a));
     }
     // The next datagram within ms, parsed; false on time-out.
@@ -378,4 +378,24 @@ TEST_F(SipStackTest, RequestsOverTcpAreAnsweredOnTheirConnection) {
     char c;
     EXPECT_EQ(0, ::recv(fd, &c, 1, 0));
     ::close(fd);
+}
+
+TEST_F(SipStackTest, ListenAddressMovesAndStoppedStackRefuses) {
+    Start(100);
+    SipParsedMessage answer;
+    ASSERT_EQ(0, GetAgentMgr()->ModifyListenIp("127.0.0.2"));
+    m_peer.Send(Register(kDevice, m_peer.port(), "z9hG4bKm1", ""), m_port, "127.0.0.1");
+    EXPECT_FALSE(m_peer.Recv(answer, 300)) << "the old address no longer listens";
+    m_peer.Send(Register(kDevice, m_peer.port(), "z9hG4bKm2", ""), m_port, "127.0.0.2");
+    ASSERT_TRUE(m_peer.Recv(answer));
+    EXPECT_EQ(401, answer.statusCode);
+    EXPECT_EQ(1, GetAgentMgr()->ModifyListenIp("300.0.0.1"));
+
+    SipStackAgentClient* client = GetAgentClient();
+    GetAgentMgr()->UnInit();
+    EXPECT_EQ(nullptr, GetAgentClient());
+    // A caller that fetched the client before the stop meets a stopped stack.
+    EXPECT_FALSE(client->AsynSendMsgEx("<Query/>", "a@127.0.0.1:5060", "127.0.0.1", m_peer.port()));
+    EXPECT_FALSE(client->SendKeepAliveResp(1, 200, "127.0.0.1", m_peer.port()));
+    EXPECT_EQ(1, GetAgentMgr()->ModifyListenIp("127.0.0.1"));
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "SipStack/SipStackAgentCfg.h"
 
@@ -39,6 +40,10 @@ private:
     std::mutex m_mutex;
     std::unique_ptr<SipStackEngine> m_engine;
     std::unique_ptr<SipStackAgentClient> m_client;
+    // Stopped stacks stay allocated until the manager goes, so a thread that
+    // fetched the client just before UnInit only meets a stopped stack.
+    std::vector<std::unique_ptr<SipStackEngine>> m_retiredEngines;
+    std::vector<std::unique_ptr<SipStackAgentClient>> m_retiredClients;
 };
 
 // The process's agent manager.
