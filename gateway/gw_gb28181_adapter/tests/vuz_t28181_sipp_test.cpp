@@ -8,7 +8,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -22,9 +26,19 @@
 #include "kep_test_util.h"
 #include "vuz_t28181_dev.h"
 #include "t28181_test_fixture.h"
+#include "vuz_t28181_pu_connector.h"
+#include "vuz_t28181_record_session.h"
 #include "vuz_t28181_sdk.h"
 
 namespace {
+
+std::mutex g_catalogMutex;
+std::vector<std::string> g_catalogDone;
+
+void OnCatalogDone(ADAPTER_COMMON_MESSAGE& message) {
+    std::lock_guard<std::mutex> lock(g_catalogMutex);
+    if (message.ExceptionType == 21) g_catalogDone.push_back(message.chDevId);
+}
 
 uint16_t FreeUdpPort() {
     int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -45,6 +59,31 @@ protected:
             KEP_TEST_SKIP("sipp is not installed (Debian package sip-tester)");
         }
         T28181AdapterTest::SetUp();
+    }
+
+    // SIPp as a device that answers the adapter's queries (server mode).
+    std::unique_ptr<kep::test::ChildProcess> StartAnsweringSipp(const std::string& scenario) {
+        std::vector<std::string> args = {"-sf",
+                                         std::string(GB_SIPP_DIR) + "/" + scenario,
+                                         "-s",
+                                         kDevice,
+                                         "-i",
+                                         "127.0.0.1",
+                                         "-p",
+                                         std::to_string(m_sippPort),
+                                         "-m",
+                                         "1",
+                                         "-recv_timeout",
+                                         "8000",
+                                         "-timeout",
+                                         "30s",
+                                         "-nostdin"};
+        std::unique_ptr<kep::test::ChildProcess> sipp(new kep::test::ChildProcess(GB_SIPP_PROGRAM, args));
+        // Its socket is bound once it answers a probe: wait until it takes UDP packets.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        m_dev->SetIP("127.0.0.1");
+        m_dev->SetPort(m_sippPort);
+        return sipp;
     }
 
     // Runs one SIPp scenario as the device; its exit status.
@@ -158,4 +197,46 @@ TEST_F(SippDeviceTest, RegistrationOverTcp) {
     ASSERT_EQ(0, RunSipp("register_online.xml", kPassword, 1, {"-t", "t1"}));
     EXPECT_TRUE(kep::test::Eventually([&] { return m_dev->GetLoginStatus(); }, 5));
     EXPECT_EQ(std::string(kDevice) + "@3402000000", m_dev->GetUserName());
+}
+
+TEST_F(SippDeviceTest, CatalogQueryAnsweredInTwoPartsWithGb2312Names) {
+    m_sdk->SetCommonMessageCallback(&OnCatalogDone);
+    auto sipp = StartAnsweringSipp("catalog_answer.xml");
+    ASSERT_EQ(0, m_dev->GetCatalogFromPu());
+    const int status = sipp->Wait(30);
+    EXPECT_EQ(0, status) << sipp->Output();
+    ASSERT_TRUE(kep::test::Eventually(
+        [] {
+            std::lock_guard<std::mutex> lock(g_catalogMutex);
+            return g_catalogDone.size() == 1;
+        },
+        5));
+    EXPECT_EQ("MAINDEV001", g_catalogDone[0]);
+    const auto channels = m_dev->GetChannelList();
+    ASSERT_EQ(3u, channels.size());
+    EXPECT_EQ("\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD", channels[0].m_cameraName);
+    EXPECT_EQ(4u, channels[1].m_cameraStatus);
+    std::string cut = "A";
+    for (int i = 0; i < 15; ++i) cut += "\xE4\xB8\xAD";
+    EXPECT_EQ(cut, channels[2].m_cameraName) << "cut at 31 bytes, not inside a character";
+}
+
+TEST_F(SippDeviceTest, RecordQueryAnsweredOverTwoPages) {
+    auto sipp = StartAnsweringSipp("record_answer.xml");
+    const std::string sn = CT28181SDK::GetT28181RecordSearchSn();
+    RecordSession* session = RecordSessionMgr::GetInstance()->CreateRecordSession("34020000001310000001", sn);
+    ASSERT_NE(nullptr, session);
+    const std::string query = "<?xml version=\"1.0\"?>\r\n<Query>\r\n<CmdType>RecordInfo</CmdType>\r\n<SN>" + sn +
+                              "</SN>\r\n<DeviceID>34020000001310000001</DeviceID>\r\n<StartTime>2026-12-17T00:00:00"
+                              "</StartTime>\r\n<EndTime>2026-12-17T23:59:59</EndTime>\r\n<Type>all</Type>\r\n"
+                              "<IndistinctQuery>1</IndistinctQuery>\r\n</Query>\r\n";
+    ASSERT_TRUE(
+        CT28181PuConnector::GetInstance()->sendMessageReq(query, "127.0.0.1", m_sippPort, "34020000001310000001"));
+    EXPECT_EQ(0, session->Wait(10));
+    std::list<_GET_PU_RECORD_DATA_LIST> records;
+    session->GetTotalRecords(records);
+    RecordSessionMgr::GetInstance()->DestroyRecordSession(sn);
+    EXPECT_EQ(3u, records.size());
+    const int status = sipp->Wait(30);
+    EXPECT_EQ(0, status) << sipp->Output();
 }
