@@ -48,8 +48,10 @@ std::string DeviceCode(int i) {
 
 std::string Keepalive(uint16_t from, long n) {
     const std::string dev = DeviceCode(static_cast<int>(n % kDevices));
-    const std::string body = "<?xml version=\"1.0\"?>\r\n<Notify>\r\n<CmdType>Keepalive</CmdType>\r\n<SN>1</SN>\r\n"
-                             "<DeviceID>" + dev + "</DeviceID>\r\n<Status>OK</Status>\r\n</Notify>\r\n";
+    const std::string body =
+        "<?xml version=\"1.0\"?>\r\n<Notify>\r\n<CmdType>Keepalive</CmdType>\r\n<SN>1</SN>\r\n"
+        "<DeviceID>" +
+        dev + "</DeviceID>\r\n<Status>OK</Status>\r\n</Notify>\r\n";
     return "MESSAGE sip:34020000002000000001@3402000000 SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:" + std::to_string(from) +
            ";rport;branch=z9hG4bKb" + std::to_string(n) + "\r\nFrom: <sip:" + dev +
            "@3402000000>;tag=b\r\nTo: <sip:34020000002000000001@3402000000>\r\nCall-ID: ka-" + std::to_string(n) +
