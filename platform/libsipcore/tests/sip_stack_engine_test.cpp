@@ -399,3 +399,25 @@ TEST_F(SipStackTest, ListenAddressMovesAndStoppedStackRefuses) {
     EXPECT_FALSE(client->SendKeepAliveResp(1, 200, "127.0.0.1", m_peer.port()));
     EXPECT_EQ(1, GetAgentMgr()->ModifyListenIp("127.0.0.1"));
 }
+
+TEST_F(SipStackTest, SynchronousWaitsTimeOutOrTakeTheDevicesMessage) {
+    Start(100);
+    // No answer from the device: the synchronous send gives an empty holder.
+    SipStackAgentMsgPtr none = GetAgentClient()->SyncSendMsgEx(
+        "<Query/>", std::string(kDevice) + "@127.0.0.1:" + std::to_string(m_peer.port()), "127.0.0.1", m_peer.port(),
+        "", 1);
+    EXPECT_EQ(nullptr, none);
+
+    // A waiter for the device's next MESSAGE takes it instead of the handler.
+    auto handle = GetAgentClient()->CreateSyncMsgHandle(SIP_STACK_TYPE_MESSAGE, kDevice);
+    handle->Acquire();
+    m_peer.Send(Message(kDevice, m_peer.port(), "z9hG4bKs1", "<Response><CmdType>PresetQuery</CmdType></Response>"),
+                m_port);
+    EXPECT_TRUE(handle->WaitMsg(5));
+    handle->Release();
+    SipStackAgentMsgPtr got = handle->GetMsg();
+    ASSERT_NE(nullptr, got);
+    EXPECT_EQ("PresetQuery", got->GetBodyCode());
+    EXPECT_EQ(nullptr, m_handler.Wait(0, 200)) << "the handler does not see it";
+    EXPECT_EQ(nullptr, GetAgentClient()->WaitMessageFromPU(SIP_STACK_TYPE_NOTIFY, kDevice)) << "nothing comes: 3 s";
+}
