@@ -167,3 +167,21 @@ TEST_F(RegistTest, UnknownCodesAndDuplicateDevices) {
     EXPECT_EQ(m_dev, filed);
     EXPECT_EQ("MAINDEV001", m_sdk->getDevIdByConnectId(kDevice));
 }
+
+TEST_F(RegistTest, UnansweredDeviceInfoQueriesFallBackToDefaultAbilities) {
+    kep::test::SipTestPeer peer;
+    ASSERT_EQ(200, RegisterWith(peer, "MD5", kPassword, 3600, 1));
+    ASSERT_TRUE(kep::test::Eventually([&] { return m_dev->GetNeedSendDeviceInfo(); }, 5)) << "set after the 200";
+    for (int query = 0; query < 2; ++query) {
+        EXPECT_EQ(189108062, m_dev->Init()) << "not logged in yet";
+        const std::string sent = peer.Recv();
+        EXPECT_NE(std::string::npos, sent.find("<CmdType>DeviceInfo</CmdType>")) << sent;
+    }
+    EXPECT_EQ(0, m_dev->Init()) << "after two unanswered queries the defaults log it in";
+    EXPECT_TRUE(m_dev->GetLoginStatus());
+    VUZ_DEVICE_ABILITY_INFO ability;
+    ASSERT_EQ(0, m_dev->GetDeviceAbility(ability));
+    EXPECT_EQ(1, ability.VideoInputChannelNum);
+    EXPECT_EQ(1, ability.AlarmDONum);
+    EXPECT_EQ(-1, ability.IsSupportCache);
+}
