@@ -1,0 +1,31 @@
+// Fuzz target: the MANSCDP body readers of the adapter (keep-alive, device
+// information, catalog, alarm, mobile position, record list).
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <string>
+
+#include "vuz_t28181_dev.h"
+#include "vuz_t28181_record_session.h"
+#include "vuz_t28181_sdk.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static CT28181SDK* sdk = new CT28181SDK();
+    static uint16_t port = 5060;
+    static CT28181Dev* dev = new CT28181Dev("127.0.0.1", port, "", "", "", "34020000001320000001", "MAIN");
+    const std::string body(reinterpret_cast<const char*>(data), size);
+    std::string id;
+    sdk->parseKeepaliveInfo(body, id);
+    VUZ_DEVICE_ABILITY_INFO ability;
+    sdk->parseDeviceInfo(body, id, ability);
+    sdk->ParseSipCatalogAndSendXml(body, dev, size % 2 == 0);
+    T28181_ALARM_STRU alarm;
+    sdk->ParseSipAlarmXml(body, &alarm, id);
+    _VUZ_PU_MOBILE_POS_INFO_STRU pos;
+    sdk->parseMobilePos(body, "x", pos);
+    RecordSession session("cam", "1");
+    int sum = 0;
+    std::list<_GET_PU_RECORD_DATA_LIST> items;
+    session.ParseSipRecordListXml(body, sum, items);
+    return 0;
+}

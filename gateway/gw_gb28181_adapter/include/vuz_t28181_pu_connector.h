@@ -1,0 +1,44 @@
+// CT28181PuConnector: the adapter's one way to send to GB/T 28181 devices,
+// through the SIP stack's agent client (fetched at every call). No state, no
+// lock; any thread. Boolean results: false when there is no agent client or
+// the stack did not accept the message.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "SipStack/SipStackAgentMsg.h"
+#include "SipStack/sipstack_GB35114_Header.h"
+
+class CT28181PuConnector {
+public:
+    // The singleton, made on first use.
+    static CT28181PuConnector* GetInstance();
+    virtual ~CT28181PuConnector() = default;
+
+    // Answers chosen by the stack's GB 35114 verdict of the request: -7 plain
+    // answer, 0 GB 35114 answer, -1 none (false), other: GB 35114 400 (false).
+    bool sendCommonResp(KepVesk::SipStack::SipStackAgentMsg* msg, unsigned int statusCode);
+    bool sendKeepAliveRespMsg(KepVesk::SipStack::SipStackAgentMsg* msg, unsigned int statusCode);
+    // The verdict, or 1 for a null message.
+    int GetGB35114ReqMsgRet(KepVesk::SipStack::SipStackAgentMsg* msg);
+
+    // The stack's result; 0 when there is no agent client.
+    int SendRegisterResp(unsigned long responseID, unsigned int statusCode, std::string ip, unsigned short port);
+    int SendRegisterRespForGB35114(unsigned long responseID, unsigned int statusCode, std::string ip,
+                                   unsigned short port, const GB35114_HEADER& header, unsigned int variant);
+
+    // MESSAGE with a MANSCDP body to the device; request URI "<id>@<ip>:<port>",
+    // or the gateway's own address for an empty device ID.
+    bool sendMessageReq(std::string body, std::string ip, uint16_t port, std::string deviceId);
+    bool send35114MessageReq(std::string body, std::string ip, uint16_t port, const GB35114_MSG_HEADER& header,
+                             std::string deviceId);
+    // Catalog SUBSCRIBE; true whenever the agent client exists.
+    bool sendSubscribeEventDirReq(std::string body, std::string deviceId, std::string ip, uint16_t port);
+
+private:
+    CT28181PuConnector() = default;
+    // "<id>@<ip>:<port>" into uri; false when longer than 127 characters.
+    static bool BuildReqUri(const std::string& deviceId, const std::string& ip, uint16_t port, std::string& uri,
+                            const char* operation);
+};

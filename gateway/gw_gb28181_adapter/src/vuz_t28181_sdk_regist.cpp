@@ -1,0 +1,159 @@
+// CT28181SDK: REGISTER handling and the device table.
+#include <ace/Guard_T.h>
+
+#include "KepLogLine.h"
+#include "SipStack/SipStackAgentClient.h"
+#include "SipStack/SipStackAgentMgr.h"
+#include "VuzConfigMgr.h"
+#include "VuzErrorMgr.h"
+#include "vuz_t28181_dev.h"
+#include "vuz_t28181_dev_tables.h"
+#include "vuz_t28181_pu_connector.h"
+#include "vuz_t28181_sdk.h"
+
+using KepVesk::SipStack::SipStackAgentMsg;
+
+namespace {
+
+void ReportRegisterError(CT28181Dev* dev, const char* format) {
+    VUZErrorMgr* mgr = VUZErrorMgr::getInstance();
+    if (mgr == nullptr) return;
+    mgr->reportHstError(dev->GetSCULinkID().c_str(), dev->GetMainDevID().c_str(), "", 1, "Handle register", format,
+                        dev->idToString().c_str());
+}
+
+}  // namespace
+
+int CT28181SDK::handleRegist(SipStackAgentMsg* msg) {
+    if (msg == nullptr) {
+        KEP_LOGLINE_ERROR(1, "T28181 sdk handle regist from pu failed.", "%s", "The param is invalid.");
+        return 1;
+    }
+    CT28181PuConnector* connector = CT28181PuConnector::GetInstance();
+    CT28181Dev* dev = nullptr;
+    if (GetDevInfo(msg->GetFrom().c_str(), dev) != 0 || dev == nullptr) {
+        KEP_LOGLINE_ERROR(1, "T28181 sdk handle regist from pu failed.",
+                          "[T28181||%s]Can not find device in device map and respone a 403_ERR message.(IP:%s)",
+                          msg->GetFrom().c_str(), msg->GetIP().c_str());
+        connector->SendRegisterResp(msg->GetResponseID(), 403, msg->GetIP(), msg->GetPort());
+        return 1;
+    }
+    if (dev->CheckLockState() != 0) {
+        KEP_LOGLINE_INFO("T28181 sdk handle regist.",
+                         "device %s was locked beacuse it failed to pass authorization too many times.",
+                         dev->GetMainDevID().c_str());
+        ReportRegisterError(dev, "errorMsg[[%s]The device is locked.]");
+        return 1;
+    }
+    const int proType = dev->GetDevSipProtocolType();
+    const std::string& scheme = msg->getGB35114Header().strAuthorizationValue;
+    KEP_LOGLINE_INFO(
+        "T28181 sdk handle regist.",
+        "[%s]Dev regist IP[%s],sipProtocalType[%d], type[%s], ContactIP/port[%s:%u], DevContactIP:%s, Expires[%lu].",
+        dev->idToString().c_str(), msg->GetIP().c_str(), proType, scheme.c_str(), msg->GetContactIP().c_str(),
+        static_cast<unsigned>(msg->GetContactPort()), dev->GetContactIP().c_str(), msg->GetExpires());
+    if (scheme == "Capability" || scheme == "Bidirection" || scheme == "Unidirection") {
+        const std::string level = CVuzConfigMgr::Instance()->GetConfValue("GB35114_SECURITY_LEVEL", "B");
+        if (level != "A" && proType != DEV_SIP_PROTOCOL_TYPE_GB35114) {
+            KEP_LOGLINE_ERROR(1, "T35114 sdk handle regist from pu failed.",
+                              scheme == "Capability" ? "[%s]The device authorization is not GB35114."
+                                                     : "[%s]The device authorization type is not GB35114.",
+                              dev->idToString().c_str());
+            return 1;
+        }
+        // No GB 35114 mediator in this gateway: refuse clearly.
+        KEP_LOGLINE_ERROR(1, "T35114 handle regist from pu failed.", "[%s]GB 35114 registration is not available.",
+                          dev->idToString().c_str());
+        connector->SendRegisterResp(msg->GetResponseID(), 403, msg->GetIP(), msg->GetPort());
+        return 1;
+    }
+    if (proType != DEV_SIP_PROTOCOL_TYPE_T28181) {
+        KEP_LOGLINE_ERROR(1, "T28181 sdk handle regist from pu failed.",
+                          "[%s]The device authorization type is not T28181.", dev->idToString().c_str());
+        dev->AddAuthFailedCount();
+        return 1;
+    }
+    AuthorizationInfoDigest digest;
+    digest.m_userName = msg->GetDigestUserName();
+    digest.m_realm = msg->GetDigestRealm();
+    digest.m_uri = msg->GetDigestUri();
+    digest.m_nonce = msg->GetDigestNonce();
+    digest.m_algorithm = "";
+    digest.m_cNonce = msg->GetDigestCNonce();
+    digest.m_qop = msg->GetDigestQop();
+    digest.m_nonceCount = msg->GetDigestNonceCount();
+    digest.m_method = "REGISTER";
+    if (dev->authDev(digest, msg->GetDigestResponse(), msg->GetIP(), msg->GetPort(), msg->GetDigestAlgorithm()) != 0) {
+        ReportRegisterError(dev, "errorMsg[Authentication failed.][%s]");
+        connector->SendRegisterResp(msg->GetResponseID(), 403, msg->GetIP(), msg->GetPort());
+        dev->AddAuthFailedCount();
+        return 1;
+    }
+    if (dev->GetContactIP().empty() ||
+        (msg->GetContactIP() != dev->GetContactIP() && msg->GetContactIP() != dev->GetIP())) {
+        dev->SetContactIP(msg->GetContactIP());
+        dev->SetContactPort(msg->GetContactPort());
+    }
+    connector->SendRegisterResp(msg->GetResponseID(), 200, msg->GetIP(), msg->GetPort());
+    if (msg->GetExpires() == 0) {
+        dev->SetLoginStatus(false);
+        dev->SetCatalogGotStatus(false);
+        return 0;
+    }
+    BindDevSipPRoTypeMap(msg->GetFrom(), dev->GetDevSipProtocolType());
+    if (dev->GetGuardStatus()) dev->SetAlarmGuard(true);
+    if (!dev->GetLoginStatus()) {
+        dev->SetNeedSendDeviceInfo(true);
+    } else {
+        dev->updateKeepaliveTime();
+    }
+    return 0;
+}
+
+int CT28181SDK::AddT28181Dev(std::string connectId, CT28181Dev* dev) {
+    if (dev == nullptr || connectId.empty()) {
+        KEP_LOGLINE_ERROR(1, "T28181 sdk add device failed.", "%s", "[T28181]The param is invalid.");
+        return 1;
+    }
+    ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_T28181DevMapMutex);
+    if (!guard.locked()) return 1;
+    if (SaveSipHandleWithDeviceID(connectId) != 0) {
+        KEP_LOGLINE_ERROR(1, "T28181 sdk add device failed.", "[%s]Save sip handle with connect id failed.",
+                          connectId.c_str());
+        return 1;
+    }
+    if (!m_T28181DevMap.emplace(connectId, dev).second) {
+        KEP_LOGLINE_ERROR(1, "T28181 sdk add device failed.", "[%s]Bind connect id to device map failed.",
+                          connectId.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int CT28181SDK::SaveSipHandleWithDeviceID(std::string deviceId) {
+    KepVesk::SipStack::SipStackAgentClient* client = KepVesk::SipStack::GetAgentClient();
+    if (client == nullptr) {
+        KEP_LOGLINE_ERROR(1, "T28181 sdk save sip handle failed.", "[%s]Sip stack agent client pointer is null.",
+                          deviceId.c_str());
+        return 1;
+    }
+    client->SaveAgentMsgHandlerWithDeviceID(deviceId, m_sipHandler);
+    return 0;
+}
+
+int CT28181SDK::RemoveT28181Dev(std::string connectId) {
+    KEP_LOGLINE_INFO("T28181 sdk remove t28181 device begin.", "%s", "");
+    if (connectId.empty()) {
+        KEP_LOGLINE_ERROR(1, "T28181 sdk remove t28181 device failed.", "%s", "The param is invalid.");
+        return 1;
+    }
+    ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_T28181DevMapMutex);
+    if (!guard.locked()) return 1;
+    if (m_T28181DevMap.erase(connectId) == 0) {
+        KEP_LOGLINE_ERROR(1, "T28181 sdk remove t28181 device failed.",
+                          "Unbind t28181 device[%s] from device map failed.", connectId.c_str());
+        return 1;
+    }
+    KEP_LOGLINE_INFO("T28181 sdk remove t28181 device.", "T28181 device is [%s].", connectId.c_str());
+    return 0;
+}

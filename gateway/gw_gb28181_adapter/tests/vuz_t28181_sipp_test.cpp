@@ -1,0 +1,242 @@
+// The adapter against SIPp playing a GB/T 28181 device on loopback: digest
+// registration, lock after three wrong passwords, keep-alive online and a
+// missed keep-alive taking the device offline.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "BPDirectory.h"
+#include "BPOSTime.h"
+#include "SipStack/SipStackAgentClient.h"
+#include "SipStack/SipStackAgentMgr.h"
+#include "VuzConfigMgr.h"
+#include "VuzSecurityMgr.h"
+#include "kep_process_test_util.h"
+#include "kep_test_util.h"
+#include "vuz_t28181_dev.h"
+#include "t28181_test_fixture.h"
+#include "vuz_t28181_pu_connector.h"
+#include "vuz_t28181_record_session.h"
+#include "vuz_t28181_sdk.h"
+
+namespace {
+
+std::mutex g_catalogMutex;
+std::vector<std::string> g_catalogDone;
+
+void OnCatalogDone(ADAPTER_COMMON_MESSAGE& message) {
+    std::lock_guard<std::mutex> lock(g_catalogMutex);
+    if (message.ExceptionType == 21) g_catalogDone.push_back(message.chDevId);
+}
+
+uint16_t FreeUdpPort() {
+    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+    socklen_t len = sizeof(a);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+class SippDeviceTest : public T28181AdapterTest {
+protected:
+    void SetUp() override {
+        if (std::string(GB_SIPP_PROGRAM).find("NOTFOUND") != std::string::npos || GB_SIPP_PROGRAM[0] == '\0') {
+            KEP_TEST_SKIP("sipp is not installed (Debian package sip-tester)");
+        }
+        T28181AdapterTest::SetUp();
+    }
+
+    // SIPp as a device that answers the adapter's queries (server mode).
+    std::unique_ptr<kep::test::ChildProcess> StartAnsweringSipp(const std::string& scenario) {
+        std::vector<std::string> args = {"-sf",
+                                         std::string(GB_SIPP_DIR) + "/" + scenario,
+                                         "-s",
+                                         kDevice,
+                                         "-i",
+                                         "127.0.0.1",
+                                         "-p",
+                                         std::to_string(m_sippPort),
+                                         "-m",
+                                         "1",
+                                         "-recv_timeout",
+                                         "8000",
+                                         "-timeout",
+                                         "30s",
+                                         "-nostdin"};
+        std::unique_ptr<kep::test::ChildProcess> sipp(new kep::test::ChildProcess(GB_SIPP_PROGRAM, args));
+        // Its socket is bound once it answers a probe: wait until it takes UDP packets.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        m_dev->SetIP("127.0.0.1");
+        m_dev->SetPort(m_sippPort);
+        return sipp;
+    }
+
+    // Runs one SIPp scenario as the device; its exit status.
+    int RunSipp(const std::string& scenario, const std::string& password, int calls = 1,
+                const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args = {"127.0.0.1:" + std::to_string(m_port),
+                                         "-sf",
+                                         std::string(GB_SIPP_DIR) + "/" + scenario,
+                                         "-s",
+                                         kDevice,
+                                         "-au",
+                                         kDevice,
+                                         "-ap",
+                                         password,
+                                         "-i",
+                                         "127.0.0.1",
+                                         "-p",
+                                         std::to_string(m_sippPort),
+                                         "-m",
+                                         std::to_string(calls),
+                                         "-l",
+                                         "1",
+                                         "-recv_timeout",
+                                         "8000",
+                                         "-timeout",
+                                         "30s",
+                                         "-nostdin"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        kep::test::ChildProcess sipp(GB_SIPP_PROGRAM, args);
+        int status = sipp.Wait(40);
+        if (status != 0) ADD_FAILURE() << scenario << " output:\n" << sipp.Output();
+        return status;
+    }
+
+    uint16_t m_sippPort = FreeUdpPort();
+};
+
+}  // namespace
+
+TEST_F(SippDeviceTest, DigestRegistrationKeepAliveAndTimeOut) {
+    ASSERT_EQ(0, RunSipp("register_online.xml", kPassword));
+    ASSERT_TRUE(kep::test::Eventually([&] { return m_dev->GetLoginStatus(); }, 5))
+        << "the DeviceInfo answer logs it in";
+    EXPECT_FALSE(m_dev->GetNeedSendDeviceInfo());
+    EXPECT_EQ("127.0.0.1", m_dev->GetIP());
+    EXPECT_EQ(m_sippPort, m_dev->GetPort());
+    EXPECT_EQ(std::string(kDevice) + "@3402000000", m_dev->GetUserName());
+    EXPECT_EQ(4u, m_dev->GetVideoChannelMaxAbilityNum());
+    VUZ_DEVICE_ABILITY_INFO ability;
+    ASSERT_EQ(0, m_dev->GetDeviceAbility(ability));
+    EXPECT_STREQ("Maker", ability.Fac);
+    EXPECT_EQ(4, ability.VideoInputChannelNum);
+
+    // Keep-alives keep it online.
+    m_dev->SetKeepaliveTime(static_cast<time_t>(BP::OSTime::Time() - 150));
+    ASSERT_EQ(0, RunSipp("keepalive_ok.xml", kPassword));
+    EXPECT_TRUE(kep::test::Eventually([&] { return BP::OSTime::Time() - m_dev->GetKeepaliveTime() < 10; }, 5));
+    EXPECT_EQ(0, m_dev->SendHeartbeat());
+    EXPECT_TRUE(m_dev->GetLoginStatus());
+
+    // A missed keep-alive (more than twice the heartbeat time) takes it offline,
+    // and its next keep-alive is refused until it registers again.
+    m_dev->SetKeepaliveTime(static_cast<time_t>(BP::OSTime::Time() - 2 * CT28181SDK::GetHeartBeatTime() - 1));
+    EXPECT_EQ(1, m_dev->SendHeartbeat());
+    EXPECT_FALSE(m_dev->GetLoginStatus());
+    ASSERT_EQ(0, RunSipp("keepalive_refused.xml", kPassword));
+}
+
+TEST_F(SippDeviceTest, ThreeWrongPasswordsLockTheDevice) {
+    ASSERT_EQ(0, RunSipp("register_refused.xml", "wrong-password", 3));
+    EXPECT_EQ(3, m_dev->GetRegFailCount());
+    EXPECT_EQ(1, m_dev->CheckLockState());
+    // Locked: even the right password gets no answer.
+    ASSERT_EQ(0, RunSipp("register_locked.xml", kPassword));
+    EXPECT_FALSE(m_dev->GetLoginStatus());
+    EXPECT_FALSE(m_dev->GetNeedSendDeviceInfo());
+}
+
+TEST_F(SippDeviceTest, ThousandDevicesFromACsvFileRegister) {
+    const int count = 1000;
+    std::string csv = "SEQUENTIAL\n";
+    std::vector<CT28181Dev*> devices;
+    char stored[129] = {0};
+    ASSERT_EQ(0, CSecurityMgr::Instance().EncryptString(kPassword, stored, sizeof(stored)));
+    for (int i = 0; i < count; ++i) {
+        char code[21];
+        std::snprintf(code, sizeof(code), "3402000000132%07d", 1000 + i);
+        csv += std::string(code) + ";" + kPassword + "\n";
+        MainDeviceInfo info;
+        std::memset(&info, 0, sizeof(info));
+        std::snprintf(info.szDevID, sizeof(info.szDevID), "MAIN%d", i);
+        std::strcpy(info.szConnectID, code);
+        std::strcpy(info.szRegPassword, stored);
+        CAdapterDevBase* dev = nullptr;
+        ASSERT_EQ(0, m_sdk->CreateDevice(info, dev));
+        devices.push_back(dynamic_cast<CT28181Dev*>(dev));
+    }
+    const std::string csvPath = m_home.path() + "/devices.csv";
+    kep::test::writeFile(csvPath, csv);
+    EXPECT_EQ(0, RunSipp("register_csv.xml", kPassword, count, {"-inf", csvPath, "-r", "200", "-l", "50"}));
+    int registered = 0;
+    for (CT28181Dev* dev : devices) registered += dev->GetNeedSendDeviceInfo() ? 1 : 0;
+    EXPECT_EQ(count, registered);
+    for (CT28181Dev* dev : devices) {
+        dev->ClearAdapterInfo();
+        delete dev;
+    }
+}
+
+TEST_F(SippDeviceTest, RegistrationOverTcp) {
+    ASSERT_EQ(0, RunSipp("register_online.xml", kPassword, 1, {"-t", "t1"}));
+    EXPECT_TRUE(kep::test::Eventually([&] { return m_dev->GetLoginStatus(); }, 5));
+    EXPECT_EQ(std::string(kDevice) + "@3402000000", m_dev->GetUserName());
+}
+
+TEST_F(SippDeviceTest, CatalogQueryAnsweredInTwoPartsWithGb2312Names) {
+    m_sdk->SetCommonMessageCallback(&OnCatalogDone);
+    auto sipp = StartAnsweringSipp("catalog_answer.xml");
+    ASSERT_EQ(0, m_dev->GetCatalogFromPu());
+    const int status = sipp->Wait(30);
+    EXPECT_EQ(0, status) << sipp->Output();
+    ASSERT_TRUE(kep::test::Eventually(
+        [] {
+            std::lock_guard<std::mutex> lock(g_catalogMutex);
+            return g_catalogDone.size() == 1;
+        },
+        5));
+    EXPECT_EQ("MAINDEV001", g_catalogDone[0]);
+    const auto channels = m_dev->GetChannelList();
+    ASSERT_EQ(3u, channels.size());
+    EXPECT_EQ("\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD", channels[0].m_cameraName);
+    EXPECT_EQ(4u, channels[1].m_cameraStatus);
+    std::string cut = "A";
+    for (int i = 0; i < 15; ++i) cut += "\xE4\xB8\xAD";
+    EXPECT_EQ(cut, channels[2].m_cameraName) << "cut at 31 bytes, not inside a character";
+}
+
+TEST_F(SippDeviceTest, RecordQueryAnsweredOverTwoPages) {
+    auto sipp = StartAnsweringSipp("record_answer.xml");
+    const std::string sn = CT28181SDK::GetT28181RecordSearchSn();
+    RecordSession* session = RecordSessionMgr::GetInstance()->CreateRecordSession("34020000001310000001", sn);
+    ASSERT_NE(nullptr, session);
+    const std::string query = "<?xml version=\"1.0\"?>\r\n<Query>\r\n<CmdType>RecordInfo</CmdType>\r\n<SN>" + sn +
+                              "</SN>\r\n<DeviceID>34020000001310000001</DeviceID>\r\n<StartTime>2026-12-17T00:00:00"
+                              "</StartTime>\r\n<EndTime>2026-12-17T23:59:59</EndTime>\r\n<Type>all</Type>\r\n"
+                              "<IndistinctQuery>1</IndistinctQuery>\r\n</Query>\r\n";
+    ASSERT_TRUE(
+        CT28181PuConnector::GetInstance()->sendMessageReq(query, "127.0.0.1", m_sippPort, "34020000001310000001"));
+    EXPECT_EQ(0, session->Wait(10));
+    std::list<_GET_PU_RECORD_DATA_LIST> records;
+    session->GetTotalRecords(records);
+    RecordSessionMgr::GetInstance()->DestroyRecordSession(sn);
+    EXPECT_EQ(3u, records.size());
+    const int status = sipp->Wait(30);
+    EXPECT_EQ(0, status) << sipp->Output();
+}
