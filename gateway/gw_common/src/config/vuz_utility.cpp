@@ -4,7 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <iconv.h>
+#include <strings.h>
+
 #include <mutex>
+
+#include "BPMemStat.h"
+#include "KepLogLine.h"
 
 #include "BPOSTime.h"
 #include "../reactor/VuzGwLog.h"
@@ -99,6 +105,227 @@ void CVuzUtility::splitTrim(const std::string& src, char ch, std::vector<std::st
     }
 }
 
+void CVuzUtility::splitTrim(const std::string& src, const std::string& chlist, std::vector<std::string>& vecDest) {
+    std::vector<std::string> pieces;
+    split(src, chlist, pieces);
+    for (std::string& piece : pieces) {
+        trim(piece);
+        if (!piece.empty()) vecDest.push_back(piece);
+    }
+}
+
+void CVuzUtility::splitTrim_EX(const std::string& src, char ch, std::vector<std::string>& vecDest) {
+    splitTrim_EX(src, std::string(1, ch), vecDest);
+}
+
+void CVuzUtility::splitTrim_EX(const std::string& src, const std::string& chlist, std::vector<std::string>& vecDest) {
+    std::vector<std::string> pieces;
+    split(src, chlist, pieces);
+    for (const std::string& piece : pieces) {
+        if (!piece.empty()) vecDest.push_back(piece);
+    }
+}
+
+void CVuzUtility::split(const std::string& src, char ch, std::set<std::string>& setDest) {
+    std::vector<std::string> pieces;
+    split(src, ch, pieces);
+    setDest.insert(pieces.begin(), pieces.end());
+}
+
+void CVuzUtility::split(const std::string& src, const std::string& chlist, std::set<std::string>& setDest) {
+    std::vector<std::string> pieces;
+    split(src, chlist, pieces);
+    setDest.insert(pieces.begin(), pieces.end());
+}
+
+void CVuzUtility::splitTrim(const std::string& src, char ch, std::set<std::string>& setDest) {
+    std::vector<std::string> pieces;
+    splitTrim(src, ch, pieces);
+    setDest.insert(pieces.begin(), pieces.end());
+}
+
+void CVuzUtility::splitTrim(const std::string& src, const std::string& chlist, std::set<std::string>& setDest) {
+    std::vector<std::string> pieces;
+    splitTrim(src, chlist, pieces);
+    setDest.insert(pieces.begin(), pieces.end());
+}
+
+bool CVuzUtility::endWith(const std::string& strTarget, const std::string& strSuffix) {
+    if (strSuffix.empty()) return true;
+    const size_t pos = strTarget.rfind(strSuffix);
+    return pos != std::string::npos && pos + strSuffix.size() == strTarget.size();
+}
+
+std::string& CVuzUtility::strReplace(std::string& strsrc, const std::string& strold, std::string strnew) {
+    if (strsrc.empty() || strold.empty()) return strsrc;
+    const size_t limit = 1024 * 1024;
+    for (;;) {
+        const size_t pos = strsrc.find(strold);
+        if (pos == std::string::npos) break;
+        strsrc.replace(pos, strold.size(), strnew);
+        if (strsrc.size() > limit) {
+            KEP_LOGLINE_ERROR(1, "strReplace", "%s", "replacement text holds the searched text; stopped");
+            break;
+        }
+    }
+    return strsrc;
+}
+
+std::string& CVuzUtility::strReplaceStep(std::string& strsrc, const std::string& strold, std::string strnew) {
+    if (strsrc.empty() || strold.empty()) return strsrc;
+    size_t from = 0;
+    for (;;) {
+        const size_t pos = strsrc.find(strold, from);
+        if (pos == std::string::npos) break;
+        strsrc.replace(pos, strold.size(), strnew);
+        from = pos + strnew.size();
+    }
+    return strsrc;
+}
+
+uint32_t CVuzUtility::GetIntergerByHexString(const std::string& str) {
+    std::string text = str.empty() ? std::string("0x00000000") : str;
+    if (text.find("0x") == std::string::npos) text = "0x" + text;
+    unsigned int value = 0;
+    const int n = std::sscanf(text.c_str(), "%x", &value);
+    if (n != 1) {
+        KEP_LOGLINE_ERROR(1, "GetIntergerByHexString", "sscanf_s fail, return iret[%d]", n);
+        return 0;
+    }
+    return value;
+}
+
+size_t CVuzUtility::lengthOfInt(size_t num) {
+    size_t digits = 1;
+    while (num >= 10) {
+        num /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+const char* CVuzUtility::strcasestr(const char* str, const char* subStr) {
+    if (str == nullptr || subStr == nullptr || *subStr == '\0') return nullptr;
+    const size_t n = std::strlen(subStr);
+    for (const char* p = str; *p != '\0'; ++p) {
+        if (strncasecmp(p, subStr, n) == 0) return p;
+    }
+    return nullptr;
+}
+
+const unsigned char* CVuzUtility::BytesCompare(const unsigned char* pSrc, unsigned int unSrcLength,
+                                               const unsigned char* pSub, unsigned int unSubLength) {
+    if (pSrc == nullptr || pSub == nullptr || unSrcLength == 0 || unSubLength == 0 || unSubLength > unSrcLength) {
+        return nullptr;
+    }
+    for (unsigned int i = 0; i + unSubLength <= unSrcLength; ++i) {
+        if (std::memcmp(pSrc + i, pSub, unSubLength) == 0) return pSrc + i;
+    }
+    return nullptr;
+}
+
+int CVuzUtility::parseStr(std::string& strSrc, const char* pBeginStr, const char* pEndStr, std::string& strRet) {
+    if (pBeginStr == nullptr || pEndStr == nullptr) return 1;
+    const size_t beginLen = std::strlen(pBeginStr);
+    const size_t endLen = std::strlen(pEndStr);
+    const size_t pos1 = strSrc.find(pBeginStr);
+    if (pos1 == std::string::npos) return 1;
+    const size_t pos2 = strSrc.find(pEndStr, pos1 + beginLen);
+    if (pos2 == std::string::npos) return 1;
+    strRet = strSrc.substr(pos1 + beginLen, pos2 - pos1 - beginLen);
+    strSrc = strSrc.substr(pos2 + endLen);
+    return 0;
+}
+
+void CVuzUtility::AsciiString(char* asciiString, unsigned int asciiStringLen, const char* inputString) {
+    if (asciiString == nullptr) {
+        KEP_LOGLINE_NULLPTR("Point asciiString is null.");
+        return;
+    }
+    if (inputString == nullptr) {
+        KEP_LOGLINE_NULLPTR("Point inputString is null.");
+        return;
+    }
+    if (asciiStringLen == 0) {
+        KEP_LOGLINE_ERROR(1, "AsciiString", "%s", "memset_s asciiString failed.");
+        return;
+    }
+    std::memset(asciiString, 0, asciiStringLen);
+    unsigned int out = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(inputString); *p != 0; ++p) {
+        if (out + 1 >= asciiStringLen) break;
+        if (*p < 128) asciiString[out++] = static_cast<char>(*p);
+    }
+}
+
+int CVuzUtility::ConvertCharacterSet(const std::string& strInType, const char* szFrom, unsigned int uiFromLen,
+                                     const std::string& strOutType, std::string& strTo, unsigned int /*uiToMaxLen*/) {
+    if (szFrom == nullptr || *szFrom == '\0' || strInType.empty() || strOutType.empty()) return 1;
+    if (strInType == strOutType) {
+        strTo = szFrom;
+        return 0;
+    }
+    strTo.clear();
+    iconv_t cd = iconv_open(strOutType.c_str(), strInType.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return 1;
+    const size_t inSize = static_cast<size_t>(uiFromLen) + 1;
+    const size_t outSize = 2 * static_cast<size_t>(uiFromLen) + 1;
+    char* in = new (std::nothrow) char[inSize]();
+    if (in != nullptr) BP_MemInc(BP_MEM_ID_MAX);
+    char* out = new (std::nothrow) char[outSize]();
+    if (out != nullptr) BP_MemInc(BP_MEM_ID_MAX);
+    int result = 1;
+    if (in == nullptr || out == nullptr) {
+        result = 109100004;
+    } else {
+        const size_t copy = strnlen(szFrom, uiFromLen);
+        std::memcpy(in, szFrom, copy);
+        char* inPtr = in;
+        char* outPtr = out;
+        size_t inLeft = uiFromLen;
+        size_t outLeft = 2 * static_cast<size_t>(uiFromLen);
+        const size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        strTo.append(out, static_cast<size_t>(outPtr - out));
+        result = (rc == static_cast<size_t>(-1) || inLeft != 0) ? 1 : 0;
+    }
+    iconv_close(cd);
+    if (in != nullptr) {
+        delete[] in;
+        BP_MemDec(BP_MEM_ID_MAX);
+    }
+    if (out != nullptr) {
+        delete[] out;
+        BP_MemDec(BP_MEM_ID_MAX);
+    }
+    return result;
+}
+
+int CVuzUtility::ConvertMultiByteCharacterSetToWide(const std::string&, std::wstring&, const std::string&) { return 1; }
+
+int CVuzUtility::ConvertWideByteCharacterSetToMulti(const std::wstring&, const std::string&, std::string&) { return 1; }
+
+size_t CVuzUtility::RotatingHash(const std::string& key, size_t count) {
+    if (count == 0) return 0;
+    uint64_t hash = key.size();
+    for (char c : key) {
+        const uint64_t widened = static_cast<uint64_t>(static_cast<int64_t>(static_cast<signed char>(c)));
+        hash = (hash << 4) ^ (hash >> 28) ^ widened;
+    }
+    return static_cast<size_t>(hash % count);
+}
+
+unsigned short CVuzUtility::CalcCRCXModem(const char* message, unsigned int len) {
+    if (message == nullptr) return 1;
+    uint16_t crc = 0;
+    for (unsigned int i = 0; i < len; ++i) {
+        crc = static_cast<uint16_t>(crc ^ (static_cast<uint16_t>(static_cast<unsigned char>(message[i])) << 8));
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc & 0x8000) != 0 ? static_cast<uint16_t>((crc << 1) ^ 0x1021) : static_cast<uint16_t>(crc << 1);
+        }
+    }
+    return crc;
+}
+
 int CVuzUtility::toInt(const std::string& strValue) { return std::atoi(strValue.c_str()); }
 
 std::string CVuzUtility::toStr(int nValue) { return std::to_string(nValue); }
@@ -167,12 +394,14 @@ bool CVuzUtility::IsNetMask(const char* s) {
 }
 
 bool CVuzUtility::Check35114Level(const std::string& strLevel, unsigned int iExpectLen) {
+    KEP_LOGLINE_INFO("Check 35114 level.", "%s", "start.");
     if (strLevel.size() != iExpectLen) return false;
     return strLevel == "A" || strLevel == "B" || strLevel == "C";
 }
 
 bool CVuzUtility::CheckKeyLabel(const std::string& strKeyLabel, unsigned int iExpectMinLen,
                                 unsigned int iExpectMaxLen) {
+    KEP_LOGLINE_INFO("Check key label.", "%s", "start.");
     if (strKeyLabel.size() < iExpectMinLen || strKeyLabel.size() > iExpectMaxLen) return false;
     for (char c : strKeyLabel) {
         const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -182,6 +411,7 @@ bool CVuzUtility::CheckKeyLabel(const std::string& strKeyLabel, unsigned int iEx
 }
 
 bool CVuzUtility::CheckServerID(const std::string& strServerID, unsigned int iExpectLen) {
+    KEP_LOGLINE_INFO("Check server id.", "%s", "start.");
     return strServerID.size() == iExpectLen && isNum(strServerID);
 }
 

@@ -226,7 +226,8 @@ public:
                              "<NodeCode>0001</NodeCode></Log>");
         kep::test::writeFile(m_home.file("config/kep_vuz_nat.conf"), "");
         kep::test::writeFile(m_home.file("config/alarm/vuz_nvt_alarm_description.xml"),
-                             "<?xml version=\"1.0\"?><AlarmDescription/>");
+                             "<?xml version=\"1.0\"?><AlarmInfoList><AlarmInfo><AlarmType>ALARM_DISK_FULL"
+                             "</AlarmType></AlarmInfo></AlarmInfoList>");
         set_home_directory(m_home.path());
         SetLocalIP("10.1.2.3");
     }

@@ -9,6 +9,7 @@
 
 #include "BPDirectory.h"
 #include "VuzConfigMgr.h"
+#include "VuzEmergencyProtection.h"
 #include "VuzUtility.h"
 #include "kep_test_util.h"
 
@@ -42,7 +43,9 @@ class VuzConfigHome : public ::testing::Test {
 protected:
     void SetUp() override {
         set_home_directory(m_home.path());
-        Write("alarm/vuz_nvt_alarm_description.xml", "<AlarmInfoList></AlarmInfoList>\n");
+        Write("alarm/vuz_nvt_alarm_description.xml",
+              "<AlarmInfoList><AlarmInfo><AlarmType>ALARM_DISK_FULL</AlarmType></AlarmInfo></AlarmInfoList>\n");
+        CEmergencyProtection::Instance().Reset();
         Write("net.xml", kNetXml);
         Write("kep_vuz_nat.conf", "[NAT]\nSUBNET_NAT_IP_LIST=10.0.0.0/8;192.168.1.0/24;\n");
         CVuzConfigMgr::Instance()->SetAlarmSink(&m_sink);
