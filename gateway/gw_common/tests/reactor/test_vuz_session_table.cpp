@@ -6,7 +6,6 @@
 #include <typeinfo>
 
 #include "KepErrorCode.h"
-#include "VuzDeviceMgr.h"
 #include "VuzDeviceSessions.h"
 #include "VuzReactor.h"
 #include "VuzSessionTable.h"

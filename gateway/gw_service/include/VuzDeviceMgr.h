@@ -1,0 +1,132 @@
+// The gateway's device registry: every main device it serves, keyed by
+// device code, every channel of those devices, keyed by channel code, and
+// the device on whose behalf each outgoing request (by sequence id) was sent.
+// One process-wide object, built when the gateway service is loaded; it
+// installs itself as the device registry of the gateway's links and reactors.
+// Ownership: a record or channel bound in a table belongs to the registry
+// until it is unbound; whoever unbinds it (FindMainDeviceAndUnbind) owns it.
+// Thread: every operation may be called from any thread; each table has its
+// own recursive mutex and no operation holds both table locks at once.
+// Results: 0 success; 1 failure; KEP_NULL_POINTER (119101350) a null record;
+// KEP_VUZ_FIND_LENS_INVALID (189109015) an unknown channel; 189108005 a
+// command for an unknown device.
+#pragma once
+
+#include <ace/Message_Block.h>
+#include <ace/Recursive_Thread_Mutex.h>
+#include <ace/Task.h>
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "VuzDeviceInfo.h"
+#include "VuzDeviceRegistry.h"
+#include "VuzLensDevice.h"
+
+enum PRODUCT_TYPE { MPU = 0, MDU = 1 };
+// Becomes MDU for the rest of the process once more than 256 main devices are registered.
+extern "C" PRODUCT_TYPE g_enProductType;
+
+namespace BP {
+
+typedef std::unordered_map<std::string, CDeviceInfo*> DEV_ID_MAP;
+typedef std::unordered_map<std::string, CLensDevice*> SUB_DEV_ID_MAP;
+typedef std::map<std::string, uint32_t> GB35114_SER_ALARM_MAP;
+
+class CDeviceMgr : public ACE_Task<ACE_MT_SYNCH>, public IVuzDeviceRegistry {
+public:
+    static CDeviceMgr& Instance();
+    ~CDeviceMgr() override;
+
+    // Opens the message queue (1 MiB marks); 0, or 1.
+    int Init();
+    // Removes every main device (DelMainDevice) and destroys the records.
+    void Uninit();
+
+    // --- main devices ---
+    int AddMainDevice(CDeviceInfo* pDeviceInfo);
+    // Unbinds the device, destroys its channels and queues a delete command on
+    // its reactor; the record is then destroyed by the registry once the
+    // reactor has been told. 0, or 1 when absent.
+    int DelMainDevice(const std::string& strDevID);
+    // Marks and deletes the device (and, for an eNVR, the devices behind it);
+    // a GB/T 28181 device with several inputs first releases its channels. 0.
+    int DelDevice(const std::string& strDevCode);
+    int DelDeviceByList(std::list<CDeviceInfo*>& listDev);
+    int GetMainDevNum();
+    CDeviceInfo* FindMainDevice(const std::string& strDevID);
+    CDeviceInfo* FindMainDeviceByIP(const std::string& strDevIP);
+    CDeviceInfo* FindMainDeviceAndUnbind(const std::string& strDevID);
+    CDeviceInfo* FindMainDeviceAndMod(CDeviceInfo* pNewDevInfo);
+    std::list<CDeviceInfo*> GetIPCDevInfoByeNvrCode(const std::string& strNvrCode,
+                                                    std::list<CDeviceInfo*>& listDevInfo);
+    std::list<std::string> GetDevListByNVRCode(const std::string& strNvrCode, std::list<std::string>& listDevCode);
+    void GetMainDevIPList(std::list<std::string>& listDevIP);
+    bool IsExistDevice(const std::string& strDevIp);
+    bool IsMainDevTimeOut(CDeviceInfo* pDeviceInfo);
+    int IsExistMainDevThreadBlock();
+    int transSubIdToMainId(const std::string& strSubID, std::string& strMainDevID);
+
+    // --- channels ---
+    int AddSubDevice(CLensDevice* pLens);
+    int DelSubDevice(const std::string& strDevID);
+    int DelSubDeviceByMainDevID(const std::string& strMainDevID);
+    int GetSubDeviceListByMainDevID(const std::string& strMainDevID, std::list<CLensDevice*>& listLensDev);
+    int StopHomePositionGuardTimer(const std::string& strMainDevID);
+    // The channel of a 20-character code (exact, then "1" at 17, then at 12).
+    CLensDevice* FindSubDevice(const std::string& strDevID);
+    bool IsSubDevExist(const std::string& strSubDevID);
+    void FindSubDevByMainDevID(const std::string& strDevID, SUB_DEV_ID_MAP& tmpSubDevMap);
+    void FindSubDevByMainDevIDAndUnbind(const std::string& strDevID);
+
+    // --- requests, adapter events, shutdown ---
+    // Queues the command on the device's reactor; 0, 1 or 189108005.
+    int PushMsgCmd(const std::string& mainCode, const CVuzZorvCmd_& vuzZorvCmd);
+    // Passes an adapter event record (read at the block's read pointer, not freed).
+    void ProcessSdkException(const ACE_Message_Block* pMb) override;
+    // Stops every device's login timer and every channel's streams.
+    void StopAllDevStream();
+    int BindDevID2RespMap(int iSeqID, const std::string& strDevID);
+    std::string GetReqDevID(int iSeqID) override;
+    int UnbindDevIDFromRespMap(int iSeqID);
+    std::string GetMainDevIP(const std::string& strDevID) override;
+
+    // --- GB 35114 state ---
+    bool GetMediatorInitStatus();
+    void SetMediatorInitStatus(bool bStatus);
+    bool GetGB35114ServQueryFlag();
+    void SetGB35114ServQueryFlag(bool bFlag);
+    // Failure count of a watched server ("ca", "kms", "svs"); 0 for another name.
+    uint32_t GetGB35114AlarmReportNum(const std::string& strServer);
+    void SetGB35114AlarmReportNum(const std::string& strServer, uint32_t uiCount);
+    static bool m_bCloseQueryGB35114SerThread;
+
+private:
+    CDeviceMgr();
+    CDeviceMgr(const CDeviceMgr&) = delete;
+    CDeviceMgr& operator=(const CDeviceMgr&) = delete;
+    // Destroys the records that DelMainDevice took out of the table.
+    void DestroyReleased();
+
+    static CDeviceMgr m_instance;
+
+    DEV_ID_MAP m_DevMap;
+    ACE_Recursive_Thread_Mutex m_DevMapMutex;
+    SUB_DEV_ID_MAP m_SubDevMap;
+    ACE_Recursive_Thread_Mutex m_SubDevMapMutex;
+    std::map<int, std::string> m_RespDevMap;
+    ACE_Recursive_Thread_Mutex m_RespDevMapMutex;
+    std::list<CDeviceInfo*> m_ReleasedDevs;
+    ACE_Recursive_Thread_Mutex m_ReleasedDevsMutex;
+    bool m_bMediatorInitStatus;
+    ACE_Recursive_Thread_Mutex m_bMediatorInitStatusMutex;
+    ACE_Recursive_Thread_Mutex m_GB35114AlarmReportMutex;
+    GB35114_SER_ALARM_MAP m_unGB35114AlarmReportNumMap;
+    bool m_bGB35114ServQueryFlag;
+    ACE_Recursive_Thread_Mutex m_bGB35114ServQueryFlagMutex;
+};
+
+}  // namespace BP
