@@ -119,10 +119,7 @@ TEST_F(VuzServiceRouting, EachKindOfCommandNamesItsDevice) {
         {"DevCode", [] { return XmlCmd(0x0110, "<Content><DevInfo><DevCode>D-1</DevCode></DevInfo></Content>"); },
          "D-1"},
         {"ParentDevCode comes first and matches DevCode",
-         [] {
-             return XmlCmd(0x0110,
-                           "<Content><ParentDevCode>P-1</ParentDevCode><DevCode>D-1</DevCode></Content>");
-         },
+         [] { return XmlCmd(0x0110, "<Content><ParentDevCode>P-1</ParentDevCode><DevCode>D-1</DevCode></Content>"); },
          "P-1"},
         {"DeviceCode", [] { return XmlCmd(0x1059, "<Content><DeviceCode>D-2</DeviceCode></Content>"); }, "D-2"},
         {"SysCode", [] { return XmlCmd(0x0C3F, "<Content><SysCode>S-1</SysCode></Content>"); }, "S-1"},
@@ -171,7 +168,8 @@ TEST_F(VuzServiceRouting, CommandsAreQueuedOnTheReactorOfTheirDevice) {
     // Released again without a binding: the history still names the reactor.
     EXPECT_EQ(0, m_service->HandleCmd(del.get()));
 
-    std::unique_ptr<BP::CCmd> unknown = XmlCmd(0x013B, "<Content><CameraCode>34020000001320000999</CameraCode></Content>");
+    std::unique_ptr<BP::CCmd> unknown =
+        XmlCmd(0x013B, "<Content><CameraCode>34020000001320000999</CameraCode></Content>");
     EXPECT_EQ(1, m_service->HandleCmd(unknown.get()));
     std::unique_ptr<BP::CCmd> neverBound = XmlCmd(0x0110, "<Content><DevCode>NEVER-SEEN</DevCode></Content>");
     EXPECT_EQ(1, m_service->HandleCmd(neverBound.get())) << "no reactor to release";

@@ -79,6 +79,8 @@ public:
     virtual std::string GetExtUniqueCode() { return std::string(); }
     virtual int SendDevStatusToSCU(_PU_STATUS enStatus, uint32_t uiErrorCode);
     virtual void notifyDevStatusToAdapter(_PU_STATUS enStatus);
+    // Devices of an external alarm system (its class overrides it); 0.
+    virtual int GetExtSysDevCount() { return 0; }
     // A level-6 line with the device code; 0.
     int handle_exception(ACE_HANDLE fd) override;
     int handle_timeout(const ACE_Time_Value& current_time, const void* act) override;

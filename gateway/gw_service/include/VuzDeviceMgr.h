@@ -16,15 +16,20 @@
 #include <ace/Recursive_Thread_Mutex.h>
 #include <ace/Task.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <list>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "VuzDeviceInfo.h"
 #include "VuzDeviceRegistry.h"
 #include "VuzLensDevice.h"
+
+struct VUZ_35114_CONFIG_INFO;
 
 enum PRODUCT_TYPE { MPU = 0, MDU = 1 };
 // Becomes MDU for the rest of the process once more than 256 main devices are registered.
@@ -57,6 +62,8 @@ public:
     int DelDevice(const std::string& strDevCode);
     int DelDeviceByList(std::list<CDeviceInfo*>& listDev);
     int GetMainDevNum();
+    // Sum of the devices behind the registered external alarm systems.
+    void GetExtDevCount(int& iExtDevCount);
     CDeviceInfo* FindMainDevice(const std::string& strDevID);
     CDeviceInfo* FindMainDeviceByIP(const std::string& strDevIP);
     CDeviceInfo* FindMainDeviceAndUnbind(const std::string& strDevID);
@@ -103,6 +110,18 @@ public:
     uint32_t GetGB35114AlarmReportNum(const std::string& strServer);
     void SetGB35114AlarmReportNum(const std::string& strServer, uint32_t uiCount);
     static bool m_bCloseQueryGB35114SerThread;
+    // Initialises the mediator when it is not yet, and starts the server
+    // check thread when needed (not for settings without CA, KMS and SVS
+    // addresses); 0, or 1 when the configuration folder is unknown.
+    int getMediatorInitRes(const VUZ_35114_CONFIG_INFO* pConfig);
+    void Start3rdServerCheckThreadOf35114();
+    // Stops and joins the check thread (at service stop).
+    void StopGB35114CheckThread();
+    // One pass of the check: asks the mediator about CA, KMS and SVS and
+    // raises or clears the connection alarm per server.
+    void CheckGB35114ServersOnce();
+    // Seconds between passes (60); tests shorten it.
+    void SetGB35114CheckInterval(int seconds) { m_iGB35114CheckInterval = seconds; }
 
 private:
     CDeviceMgr();
@@ -127,6 +146,11 @@ private:
     GB35114_SER_ALARM_MAP m_unGB35114AlarmReportNumMap;
     bool m_bGB35114ServQueryFlag;
     ACE_Recursive_Thread_Mutex m_bGB35114ServQueryFlagMutex;
+    std::thread m_gb35114Thread;
+    std::mutex m_gb35114StopMutex;
+    std::condition_variable m_gb35114Stop;
+    int m_iGB35114CheckInterval;
+    std::string m_szGB35114Desc[3];  // last failure of ca, kms, svs (check thread only)
 };
 
 }  // namespace BP

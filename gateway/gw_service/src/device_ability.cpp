@@ -50,9 +50,7 @@ bool ReadCount(VESK::CXml& xml, const char* name, uint16_t& value) {
 
 }  // namespace
 
-VUZ_DEVICE_ABILITY_INFO::VUZ_DEVICE_ABILITY_INFO() {
-    std::memset(static_cast<void*>(this), 0, sizeof(*this));
-}
+VUZ_DEVICE_ABILITY_INFO::VUZ_DEVICE_ABILITY_INFO() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
 
 VUZ_DEVICE_ABILITY_INFO::~VUZ_DEVICE_ABILITY_INFO() { DeleteChannels(VideoChannelInfo); }
 

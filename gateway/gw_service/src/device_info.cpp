@@ -109,9 +109,8 @@ _MAIN_DEVICE_STATUS CDeviceInfo::SetMainDeviceStatus(_MAIN_DEVICE_STATUS enStatu
                      static_cast<int>(m_enMainDeviceStatus), static_cast<int>(enStatus));
     const int current = static_cast<int>(m_enMainDeviceStatus);
     const int wanted = static_cast<int>(enStatus);
-    if (current == wanted ||
-        (current >= 0 && current < enMainDeviceStatus_Invalid && wanted >= 0 && wanted < enMainDeviceStatus_Invalid &&
-         (kAllowed[current] & (1u << wanted)) != 0)) {
+    if (current == wanted || (current >= 0 && current < enMainDeviceStatus_Invalid && wanted >= 0 &&
+                              wanted < enMainDeviceStatus_Invalid && (kAllowed[current] & (1u << wanted)) != 0)) {
         m_enMainDeviceStatus = enStatus;
     }
     if (m_enMainDeviceStatus == enStatus) {

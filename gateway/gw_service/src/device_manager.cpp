@@ -35,7 +35,7 @@ bool CDeviceMgr::m_bCloseQueryGB35114SerThread = false;
 
 CDeviceMgr CDeviceMgr::m_instance;
 
-CDeviceMgr::CDeviceMgr() : m_bMediatorInitStatus(false), m_bGB35114ServQueryFlag(false) {
+CDeviceMgr::CDeviceMgr() : m_bMediatorInitStatus(false), m_bGB35114ServQueryFlag(false), m_iGB35114CheckInterval(60) {
     m_unGB35114AlarmReportNumMap["ca"] = 0;
     m_unGB35114AlarmReportNumMap["kms"] = 0;
     m_unGB35114AlarmReportNumMap["svs"] = 0;
@@ -43,6 +43,7 @@ CDeviceMgr::CDeviceMgr() : m_bMediatorInitStatus(false), m_bGB35114ServQueryFlag
 }
 
 CDeviceMgr::~CDeviceMgr() {
+    StopGB35114CheckThread();
     if (VuzGetDeviceRegistry() == this) {
         VuzSetDeviceRegistry(nullptr);
     }
@@ -209,6 +210,22 @@ int CDeviceMgr::DelDeviceByList(std::list<CDeviceInfo*>& listDev) {
     }
     KEP_LOGLINE_INFO("Device Mgr Del Device By List,", " [%u] devices deleted successfully", deleted);
     return 0;
+}
+
+void CDeviceMgr::GetExtDevCount(int& iExtDevCount) {
+    CFunction_Log_Begin_End log("guard dev map mutex when find get main device count", "");
+    RecGuard guard(m_DevMapMutex);
+    if (!guard.locked()) {
+        return;
+    }
+    int count = 0;
+    for (const DEV_ID_MAP::value_type& entry : m_DevMap) {
+        if (entry.second != nullptr && entry.second->GetDevFormType() == PU_EXT_SYS) {
+            count += entry.second->GetExtSysDevCount();
+        }
+    }
+    iExtDevCount = count;
+    KEP_LOGLINE_DEBUG("DevCount ExtDevCount[%d]", iExtDevCount);
 }
 
 int CDeviceMgr::GetMainDevNum() {

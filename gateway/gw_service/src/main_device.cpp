@@ -15,8 +15,12 @@ namespace {
 const time_t kThreadRefreshLimit = 599;
 }
 
-CMainDevice::CMainDevice() : m_uiTransPara(0), m_iCodeSolutionType(0), m_uiExceptionCount(0), m_uiLastExceptionType(0),
-                             m_tLastExceptionTime(0) {}
+CMainDevice::CMainDevice()
+    : m_uiTransPara(0),
+      m_iCodeSolutionType(0),
+      m_uiExceptionCount(0),
+      m_uiLastExceptionType(0),
+      m_tLastExceptionTime(0) {}
 
 CMainDevice::CMainDevice(const std::string& strDevID, const std::string& strDevIP) : CMainDevice() {
     SetDevID(strDevID);

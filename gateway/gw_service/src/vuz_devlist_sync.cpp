@@ -19,6 +19,7 @@
 #include "VuzDeviceMgr.h"
 #include "VuzMainDevice.h"
 #include "VuzReactor.h"
+#include "VuzDevListSync.h"
 #include "VuzService.h"
 #include "VuzUtility.h"
 #include "Xml.h"
@@ -129,7 +130,8 @@ int ParseDevListXml(const CCmd* pCmd, NEW_DEV_MAP& newDevs, std::list<std::strin
     }
     nvrCode = code != nullptr ? code : "";
     const std::string nvrIp = ip;
-    if (!xml.FindElemEx("/DeviceList/DevInfo")) {
+    xml.GetRootPos();
+    if (!xml.IntoElem() || !xml.FindElem("DeviceList") || !xml.IntoElem() || !xml.FindElem("DevInfo")) {
         return 0;
     }
     unsigned count = 0;
@@ -194,7 +196,7 @@ void AddText(VESK::CXml& xml, const char* name, const std::string& value) {
     xml.SetElemValue(value.c_str());
 }
 
-int PushCmdToReactor(CZorvXMLMsg& message, const std::string& devId, const std::string& linkId) {
+int PushCmdToReactor(CZorvXMLMsg& message, const std::string& devId, const CCmd& request) {
     ACE_Message_Block* block = new (std::nothrow) ACE_Message_Block(message.GetMsgLength());
     if (block == nullptr) {
         KEP_LOGLINE_ERROR(1, "Point pMsgBlock is null.", "%s", "Make sure there is something wrong");
@@ -208,11 +210,14 @@ int PushCmdToReactor(CZorvXMLMsg& message, const std::string& devId, const std::
     }
     CCmd cmd;
     cmd.SetReqID(message.GetHeader().usiMsgType);
-    cmd.SetTransID(std::string(message.GetHeader().szTransactionNo, strnlen(message.GetHeader().szTransactionNo,
-                                                                        sizeof(message.GetHeader().szTransactionNo))));
+    cmd.SetTransID(
+        std::string(message.GetHeader().szTransactionNo,
+                    strnlen(message.GetHeader().szTransactionNo, sizeof(message.GetHeader().szTransactionNo))));
     cmd.SetMsgBlock(block);
     cmd.SetTimestamp(static_cast<time_t>(OSTime::Instance().Time()));
-    cmd.SetNetLinkID(linkId);
+    // The control unit's link and element, so that the device's session can answer it.
+    cmd.SetNetLinkID(request.GetNetLinkID());
+    cmd.SetNetElemType(request.GetNetElemType());
     CVuzReactor* reactor = message.GetHeader().usiMsgType == ZORV_DEL_MAIN_DEV_REQ
                                ? CVuzDevReactorMgr::Instance().FindAndReleaseReactor(devId)
                                : CVuzDevReactorMgr::Instance().ScheduleReactor(devId);
@@ -228,6 +233,41 @@ int PushCmdToReactor(CZorvXMLMsg& message, const std::string& devId, const std::
 
 }  // namespace
 
+std::string DevAddXml(const CMainDevice& dev) {
+    VESK::CXml xml;
+    xml.AddDeclaration("1.0", "UTF-8", nullptr);
+    xml.AddElem("Content");
+    xml.AddChildElem("NVRCode");
+    xml.IntoElem();
+    xml.SetElemValue(dev.GetDevNVRID().c_str());
+    AddText(xml, "NVRIP", dev.GetDevNVRIP());
+    xml.AddElem("DevInfo");
+    xml.AddChildElem("DevCode");
+    xml.IntoElem();
+    xml.SetElemValue(dev.GetDevID().c_str());
+    AddText(xml, "ConnectCode", dev.getConnectID());
+    AddText(xml, "CodeSolution", std::to_string(dev.getCodeSolutionType()));
+    AddText(xml, "SN", dev.GetDevSN());
+    AddText(xml, "DevFormType", std::to_string(dev.GetDevFormType()));
+    AddText(xml, "DevVendorType", dev.GetDevVenderType());
+    AddText(xml, "DevProtocolType", std::to_string(dev.GetDevProtocolType()));
+    AddText(xml, "VideoFormat", dev.GetDevVideoFormat());
+    AddText(xml, "DevIP", dev.GetDevIP());
+    AddText(xml, "DevPort", std::to_string(dev.GetDevPort()));
+    AddText(xml, "DevUser", dev.GetDevUser());
+    AddText(xml, "DevPWD", dev.GetDevPasswd());
+    AddText(xml, "DevRegPWD", dev.GetDevRegPasswd());
+    AddText(xml, "ModelType", dev.GetModelType());
+    AddText(xml, "RTSPEnable", dev.GetMediaRTSPEnable() ? "1" : "0");
+    AddText(xml, "RTSPPort", std::to_string(dev.GetRTSPPort()));
+    AddText(xml, "TransparentParameter", CVuzUtility::Instance().hexToStr(static_cast<int>(dev.GetDevTransPara())));
+    dev.GetCameraCodeRelationXml(xml);
+    AppendDevAbilityInfoToXml(&dev, xml);
+    unsigned length = 0;
+    const char* text = xml.GetXMLStream(length);
+    return text != nullptr ? text : "";
+}
+
 int CVuzService::HandleDevListSyncReq(CCmd* pCmd) {
     NEW_DEV_MAP newDevs;
     std::list<std::string> codes;
@@ -238,47 +278,17 @@ int CVuzService::HandleDevListSyncReq(CCmd* pCmd) {
     if (result != 0) {
         KEP_LOGLINE_ERROR(static_cast<unsigned>(result), kSyncTitle, "%s", "XML is null or parse Xml fail.");
     } else {
-        const std::string transNo(header.szTransactionNo, strnlen(header.szTransactionNo, sizeof(header.szTransactionNo)));
+        const std::string transNo(header.szTransactionNo,
+                                  strnlen(header.szTransactionNo, sizeof(header.szTransactionNo)));
         int count = 0;
         for (NEW_DEV_MAP::value_type& entry : newDevs) {
             CMainDevice& dev = *entry.second;
             CZorvXMLMsg message(ZORV_ADD_MAIN_DEV_REQ, header.uiSeqID, transNo.c_str(), 0, header.uiTraceID);
-            VESK::CXml xml;
-            xml.AddDeclaration("1.0", "UTF-8", nullptr);
-            xml.AddElem("Content");
-            xml.AddChildElem("NVRCode");
-            xml.IntoElem();
-            xml.SetElemValue(dev.GetDevNVRID().c_str());
-            AddText(xml, "NVRIP", dev.GetDevNVRIP());
-            xml.AddElem("DevInfo");
-            xml.AddChildElem("DevCode");
-            xml.IntoElem();
-            xml.SetElemValue(dev.GetDevID().c_str());
-            AddText(xml, "ConnectCode", dev.getConnectID());
-            AddText(xml, "CodeSolution", std::to_string(dev.getCodeSolutionType()));
-            AddText(xml, "SN", dev.GetDevSN());
-            AddText(xml, "DevFormType", std::to_string(dev.GetDevFormType()));
-            AddText(xml, "DevVendorType", dev.GetDevVenderType());
-            AddText(xml, "DevProtocolType", std::to_string(dev.GetDevProtocolType()));
-            AddText(xml, "VideoFormat", dev.GetDevVideoFormat());
-            AddText(xml, "DevIP", dev.GetDevIP());
-            AddText(xml, "DevPort", std::to_string(dev.GetDevPort()));
-            AddText(xml, "DevUser", dev.GetDevUser());
-            AddText(xml, "DevPWD", dev.GetDevPasswd());
-            AddText(xml, "DevRegPWD", dev.GetDevRegPasswd());
-            AddText(xml, "ModelType", dev.GetModelType());
-            AddText(xml, "RTSPEnable", dev.GetMediaRTSPEnable() ? "1" : "0");
-            AddText(xml, "RTSPPort", std::to_string(dev.GetRTSPPort()));
-            AddText(xml, "TransparentParameter",
-                    CVuzUtility::Instance().hexToStr(static_cast<int>(dev.GetDevTransPara())));
-            dev.GetCameraCodeRelationXml(xml);
-            AppendDevAbilityInfoToXml(&dev, xml);
-            unsigned length = 0;
-            const char* text = xml.GetXMLStream(length);
-            message.SetXML(text, length);
-            const int pushed = PushCmdToReactor(message, dev.GetDevID(), pCmd->GetNetLinkID());
-            KEP_LOGLINE_INFO(kSyncTitle, "push dev add cmd[%d] to devID[%s], ret[%d].", ++count,
-                             dev.GetDevID().c_str(), pushed);
+            const std::string text = DevAddXml(dev);
+            message.SetXML(text.c_str(), static_cast<uint32_t>(text.size() + 1));
+            const int pushed = PushCmdToReactor(message, dev.GetDevID(), *pCmd);
+            KEP_LOGLINE_INFO(kSyncTitle, "push dev add cmd[%d] to devID[%s], ret[%d].", ++count, dev.GetDevID().c_str(),
+                             pushed);
         }
         std::list<std::string> held;
         CDeviceMgr::Instance().GetDevListByNVRCode(nvrCode, held);
@@ -306,7 +316,7 @@ int CVuzService::HandleDevListSyncReq(CCmd* pCmd) {
             const char* text = xml.GetXMLStream(length);
             message.SetXML(text, length);
             // The control unit's link, so that the device-management session accepts the deletion.
-            (void)PushCmdToReactor(message, code, pCmd->GetNetLinkID());
+            (void)PushCmdToReactor(message, code, *pCmd);
         }
     }
     for (NEW_DEV_MAP::value_type& entry : newDevs) {

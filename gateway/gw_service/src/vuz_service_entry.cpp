@@ -11,11 +11,37 @@
 #include "VuzDeviceMgr.h"
 #include "VuzLinkHooks.h"
 #include "VuzPortMgr.h"
+#include "VuzPasswordDecrypter.h"
+#include "VuzSecurityMgr.h"
 #include "VuzService.h"
 
 bool g_isRunning = false;
 
 namespace {
+
+// Device passwords are decrypted by the security manager.
+class CSecurityMgrDecrypter : public IVuzPasswordDecrypter {
+public:
+    int DecryptString(const char* stored, char* out, int size) override {
+        return CSecurityMgr::Instance().DecryptString(stored, out, size);
+    }
+};
+
+// What the configuration manager needs of the service: the mediator. The
+// adapter plug-ins are not part of this service, so their calls fail.
+class CVuzServiceConfigServices : public IVuzConfigServices {
+public:
+    bool InstallPlugin(int) override { return false; }
+    int SetSDKLogSwitch(int, unsigned int) override { return 1; }
+    int SetSipStackLogSwitch(int, unsigned int) override { return 1; }
+    int SendRebootPluginMsg() override { return 1; }
+    int GetMediatorInitRes(const VUZ_35114_CONFIG_INFO& info) override {
+        return BP::CDeviceMgr::Instance().getMediatorInitRes(&info);
+    }
+};
+
+CSecurityMgrDecrypter g_decrypter;
+CVuzServiceConfigServices g_configServices;
 
 // Link notices of the connection manager; the adapter plug-in manager
 // takes them over once it is built.
@@ -41,6 +67,8 @@ extern "C" BP::IService* CreateBusinessService() {
 
 extern "C" int InitBusinessService() {
     g_isRunning = true;
+    VuzSetPasswordDecrypter(&g_decrypter);
+    CVuzConfigMgr::Instance()->SetServices(&g_configServices);
     if (CVuzConfigMgr::Instance()->Init() != 0) {
         KEP_LOGLINE_ERROR(1, "[LOADING]Init business service.", "%s", "Vuz config manager init failed.");
         return 1;
@@ -63,4 +91,9 @@ extern "C" void UnInitBusinessService() {
     CVuzPortMgr::Instance().UnInit();
     BP::CDeviceMgr::Instance().StopAllDevStream();
     BP::CDeviceMgr::Instance().Uninit();
+    BP::CDeviceMgr::Instance().StopGB35114CheckThread();
+    CVuzConfigMgr::Instance()->SetServices(nullptr);
+    VuzSetPasswordDecrypter(nullptr);
+    // The hooks' code lives in this library, which is unloaded before the link manager goes.
+    CVuzConnectionMgr::Instance().SetLinkHooks(CVuzLinkHooks());
 }
