@@ -44,7 +44,8 @@ std::string MainElement(int port) {
 // The gateway's home: bin/kep_vuz, lib/services/libgw_service.so, config, log.
 class GatewayServiceHome {
 public:
-    GatewayServiceHome(int mainPort, int scuPort, int omuPort) : m_home("gwsvc", {"bin", "config/alarm", "lib/services", "log"}) {
+    GatewayServiceHome(int mainPort, int scuPort, int omuPort)
+        : m_home("gwsvc", {"bin", "config/alarm", "lib/services", "log"}) {
         m_home.CopyIn(GW_VUZ_PROGRAM, "bin/kep_vuz");
         m_home.CopyIn(GW_SERVICE_LIBRARY, "lib/services/libgw_service.so");
         std::string commands;
@@ -68,7 +69,8 @@ public:
                          "<NetElementName>MainServer</NetElementName><NetElementName>ScuServer</NetElementName>"
                          "<NetElementName>OmuServer</NetElementName>"
                          "</RunNetElementList></CommuThread></Threads><NetElements>" +
-                             MainElement(mainPort) + ServerElement("ScuServer", 10105, scuPort) + ServerElement("OmuServer", 60105, omuPort) +
+                             MainElement(mainPort) + ServerElement("ScuServer", 10105, scuPort) +
+                             ServerElement("OmuServer", 60105, omuPort) +
                              "</NetElements><Protocols><Protocol><ProtocolName>zorv</ProtocolName>"
                              "<DllName>zorv</DllName></Protocol></Protocols></Net>");
         m_home.SetConfig("log.xml",
@@ -131,9 +133,9 @@ TEST_F(GatewayServiceProcess, CommandsReachTheirDevicesAndTheOmuIsAnswered) {
     // queued on that device's reactor, where the device-management session
     // answers the control unit.
     e2e::Message answer;
-    const std::string sync =
-        SyncXml("<DevInfo><DevCode>34020000001320000001</DevCode><DevProtocolType>1</DevProtocolType>"
-                "<DevIP>10.1.1.20</DevIP><DevPWD>c2VjcmV0</DevPWD></DevInfo>");
+    const std::string sync = SyncXml(
+        "<DevInfo><DevCode>34020000001320000001</DevCode><DevProtocolType>1</DevProtocolType>"
+        "<DevIP>10.1.1.20</DevIP><DevPWD>c2VjcmV0</DevPWD></DevInfo>");
     ASSERT_TRUE(scu.Send(0x0A14, "SYNC0000000000000000000000000001", e2e::XmlItem(sync)));
     ASSERT_TRUE(scu.Receive(answer, kSeconds)) << home.Logs();
     EXPECT_EQ(0x9109, answer.type);
@@ -141,8 +143,8 @@ TEST_F(GatewayServiceProcess, CommandsReachTheirDevicesAndTheOmuIsAnswered) {
     EXPECT_EQ(kNotSupportMsg, answer.rspCode);
 
     // A request naming a device runs on that device's reactor and is answered there.
-    ASSERT_TRUE(scu.Request(0x012E, e2e::XmlItem("<Content><DevCode>34020000001320000002</DevCode></Content>"),
-                            answer, kSeconds));
+    ASSERT_TRUE(scu.Request(0x012E, e2e::XmlItem("<Content><DevCode>34020000001320000002</DevCode></Content>"), answer,
+                            kSeconds));
     EXPECT_EQ(0x912E, answer.type);
     // A type the routing table does not list runs on the common reactor.
     ASSERT_TRUE(scu.Request(0x02D6, e2e::XmlItem("<Content/>"), answer, kSeconds));

@@ -35,8 +35,8 @@ std::unique_ptr<BP::CCmd> SyncCmd(const std::string& xml) {
 }
 
 std::string Sync(const std::string& nvrIp, const std::string& devices) {
-    return std::string("<?xml version=\"1.0\"?><Content><NVRCode>") + kNvr + "</NVRCode><NVRIP>" + nvrIp +
-           "</NVRIP>" + devices + "</Content>";
+    return std::string("<?xml version=\"1.0\"?><Content><NVRCode>") + kNvr + "</NVRCode><NVRIP>" + nvrIp + "</NVRIP>" +
+           devices + "</Content>";
 }
 
 class VuzDevListSync : public ::testing::Test {
@@ -84,8 +84,9 @@ TEST_F(VuzDevListSync, HeldDevicesAreRefreshedNewOnesAddedMissingOnesDeleted) {
     // An older version in the list leaves the record as it is.
     held->SetDevNvrIP("keep");
     std::unique_ptr<BP::CCmd> older =
-        SyncCmd(Sync("10.1.1.2", "<DeviceList><DevInfo><DevCode>DEV-HELD</DevCode><DecisionVerNum>2</DecisionVerNum>"
-                                 "</DevInfo></DeviceList>"));
+        SyncCmd(Sync("10.1.1.2",
+                     "<DeviceList><DevInfo><DevCode>DEV-HELD</DevCode><DecisionVerNum>2</DecisionVerNum>"
+                     "</DevInfo></DeviceList>"));
     EXPECT_EQ(0, m_service.HandleDevListSyncReq(older.get()));
     EXPECT_EQ("keep", held->GetDevNVRIP());
 }
@@ -101,8 +102,9 @@ TEST_F(VuzDevListSync, BadRequestsChangeNothing) {
         {"address of three groups", Sync("10.1.1", "<DeviceList/>"), 109100027},
         {"empty address", Sync("", "<DeviceList/>"), 109100027},
         {"entry without code",
-         Sync("10.1.1.1", "<DeviceList><DevInfo><DevCode>DEV-HELD</DevCode></DevInfo><DevInfo><SN>x</SN></DevInfo>"
-                          "</DeviceList>"),
+         Sync("10.1.1.1",
+              "<DeviceList><DevInfo><DevCode>DEV-HELD</DevCode></DevInfo><DevInfo><SN>x</SN></DevInfo>"
+              "</DeviceList>"),
          1},
         {"not XML", "not xml", 109100027},
     };

@@ -24,9 +24,8 @@ struct WatchedServer {
     int (*check)();
 };
 
-const WatchedServer kWatched[3] = {{"ca", "ca", &caCheckServerStatus},
-                                   {"kms", "kms", &kmsCheckServerStatus},
-                                   {"svs", "svs", &svsCheckServerStatus}};
+const WatchedServer kWatched[3] = {
+    {"ca", "ca", &caCheckServerStatus}, {"kms", "kms", &kmsCheckServerStatus}, {"svs", "svs", &svsCheckServerStatus}};
 
 const char* const kAlarmOn = "ALARM_VUZ_CONNECT_THIRD_PARTY_SERVERS_FAIL_ON";
 const char* const kAlarmOff = "ALARM_VUZ_CONNECT_THIRD_PARTY_SERVERS_FAIL_OFF";
@@ -47,8 +46,7 @@ int CDeviceMgr::getMediatorInitRes(const VUZ_35114_CONFIG_INFO* pConfig) {
         SetMediatorInitStatus(result == 0);
     }
     if (!GetGB35114ServQueryFlag() &&
-        (pConfig == nullptr || !pConfig->strCaIp.empty() || !pConfig->strKmsIp.empty() ||
-         !pConfig->strSvsIp.empty())) {
+        (pConfig == nullptr || !pConfig->strCaIp.empty() || !pConfig->strKmsIp.empty() || !pConfig->strSvsIp.empty())) {
         Start3rdServerCheckThreadOf35114();
     }
     return 0;

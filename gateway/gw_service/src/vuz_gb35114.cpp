@@ -189,12 +189,20 @@ int convertGB35114CfgCXml2Struct(const char* name, VESK::CXml& xml, GB35114_SERV
 }
 
 int convertGB35114CfgStruct2CXml(VESK::CXml& xml, const GB35114_SERVER_CFG& c) {
-    const std::pair<const char*, std::string> items[] = {
-        {"CaIp", c.szCaIp},         {"CaPort", std::to_string(c.iCaPort)},   {"CaCert", c.szCaCert},
-        {"RaCert", c.szRaCert},     {"RaKeyIndex", c.szRaKeyIndex},          {"KmsIp", c.szKmsIp},
-        {"KmsPort", std::to_string(c.iKmsPort)}, {"KmsConnKey", c.szKmsConnKey}, {"HsmIp", c.szHsmIp},
-        {"HsmPort", std::to_string(c.iHsmPort)}, {"HsmConnKey", c.szHsmConnKey}, {"SvsIp", c.szSvsIp},
-        {"SvsPort", std::to_string(c.iSvsPort)}, {"SvsConnKey", c.szSvsConnKey}};
+    const std::pair<const char*, std::string> items[] = {{"CaIp", c.szCaIp},
+                                                         {"CaPort", std::to_string(c.iCaPort)},
+                                                         {"CaCert", c.szCaCert},
+                                                         {"RaCert", c.szRaCert},
+                                                         {"RaKeyIndex", c.szRaKeyIndex},
+                                                         {"KmsIp", c.szKmsIp},
+                                                         {"KmsPort", std::to_string(c.iKmsPort)},
+                                                         {"KmsConnKey", c.szKmsConnKey},
+                                                         {"HsmIp", c.szHsmIp},
+                                                         {"HsmPort", std::to_string(c.iHsmPort)},
+                                                         {"HsmConnKey", c.szHsmConnKey},
+                                                         {"SvsIp", c.szSvsIp},
+                                                         {"SvsPort", std::to_string(c.iSvsPort)},
+                                                         {"SvsConnKey", c.szSvsConnKey}};
     if (!xml.AddDeclaration("1.0", "UTF-8", nullptr) || !xml.AddElem("Content")) {
         return 1;
     }
@@ -220,7 +228,8 @@ int checkGB35114ServerCfgValid(const GB35114_SERVER_CFG& c, int kind) {
                 return 1;
             }
             if (!IsPemCertificate(c.szCaCert) || !IsPemCertificate(c.szRaCert)) {
-                KEP_LOGLINE_ERROR(1, "Check 35114 server certificate", "%s", "Ca or Ra certificate is not a PEM certificate.");
+                KEP_LOGLINE_ERROR(1, "Check 35114 server certificate", "%s",
+                                  "Ca or Ra certificate is not a PEM certificate.");
                 return 1;
             }
             if (!IsKeyIndex(c.szRaKeyIndex)) {

@@ -51,8 +51,8 @@ struct SecurityRow {
 };
 
 const SecurityRow kSdkSecurityTable[] = {
-    {"EXTSYSTEM_HONEYWELL_ENABLE", 102}, {"EXTSYSTEM_CONGWEN_ENABLE", 100},       {"EXTSYSTEM_BOSCH_ENABLE", 105},
-    {"EXTSYSTEM_SIEMENS_ENABLE", 101},   {"DEVICE_VSP_ENABLE", 7},               {"DEVICE_VSP_IP_WHITELIST", 7},
+    {"EXTSYSTEM_HONEYWELL_ENABLE", 102},     {"EXTSYSTEM_CONGWEN_ENABLE", 100}, {"EXTSYSTEM_BOSCH_ENABLE", 105},
+    {"EXTSYSTEM_SIEMENS_ENABLE", 101},       {"DEVICE_VSP_ENABLE", 7},          {"DEVICE_VSP_IP_WHITELIST", 7},
     {"EXTSYSTEM_CONGWEN_IP_WHITELIST", 100},
 };
 
@@ -84,8 +84,8 @@ void CVuzOmuSession::LogInterface(const char* message, const char* description) 
     const std::string transId = m_pCmd != nullptr ? m_pCmd->GetTransID() : std::string();
     const std::string self = CVuzConfigMgr::Instance()->GetVuzNetElementID();
     OMAdapter::getInstance().getLogger()->logInterface(KEP_LOG_INFO, "ZORV", message, linkId.c_str(), self.c_str(),
-                                                       transId.c_str(), description, "successful", __FILE__,
-                                                       __LINE__, __FUNCTION__);
+                                                       transId.c_str(), description, "successful", __FILE__, __LINE__,
+                                                       __FUNCTION__);
 }
 
 int CVuzOmuSession::ReadBody(ACE_Message_Block* pMb, VESK::CXml& xml, std::string* text) {
@@ -285,9 +285,9 @@ int CVuzOmuSession::HandleConfigEditReq(ACE_Message_Block* pMb) {
     const char* type = request.GetElemValueEx("/ConfigType");
     const char* value = request.GetElemValueEx("/ConfigValue");
     // Connection keys and the log-upload password never reach the logs.
-    const bool secret = (type != nullptr && std::strcmp(type, "GB35114_CFG") == 0) ||
-                        (type != nullptr && name != nullptr && std::strcmp(type, "LOG_CFG") == 0 &&
-                         std::strcmp(name, "Password") == 0);
+    const bool secret =
+        (type != nullptr && std::strcmp(type, "GB35114_CFG") == 0) ||
+        (type != nullptr && name != nullptr && std::strcmp(type, "LOG_CFG") == 0 && std::strcmp(name, "Password") == 0);
     if (!secret) {
         KEP_LOGLINE_DEBUG("Handle Config Edit Req XmlInfo is:%s", body.c_str());
     }
