@@ -74,9 +74,8 @@ TEST_F(AlarmSuppression, AFixedIntervalDropsRepeatsWithinItsWindow) {
 TEST_F(AlarmSuppression, DiskFullAlarmsFollowTheSteppedDelay) {
     const std::string src = "NVR-DISK-1";
     // First passes; then more than 60 s four times, then more than 600 s.
-    const Step steps[] = {{0, true},    {30, false},   {61, true},    {100, false},  {122, true},
-                          {183, true},  {244, true},   {300, false},  {845, true},   {1400, false},
-                          {1446, true}};
+    const Step steps[] = {{0, true},   {30, false},  {61, true},  {100, false},  {122, true}, {183, true},
+                          {244, true}, {300, false}, {845, true}, {1400, false}, {1446, true}};
     for (const Step& s : steps) {
         EXPECT_EQ(s.passes, PassesAt(s.at, "ALARM_DISK_FULL_ON", src)) << s.at;
     }
@@ -107,12 +106,9 @@ TEST(DeviceAlarmReports, FormTypesAndTheControlUnitsNames) {
         const char* toScu;
     };
     const Case cases[] = {
-        {"ALARM_IPC_TYPE_DI_ON", PU_IPC, "ALARM_TYPE_DI"},
-        {"ALARM_IPC_SHIELD_OFF", PU_IPC, "ALARM_SHIELD"},
-        {"ALARM_DVR_TYPE_DI_OFF", PU_DVR, "ALARM_TYPE_DI"},
-        {"ALARM_TYPE_MOVE_DECTION", -1, "ALARM_TYPE_MOVE_DECTION"},
-        {"ALARM_DVR_IPC", PU_IPC, "ALARM_DVR_IPC"},
-        {"ALARM_eNVR_X", PU_eNVR, "ALARM_eNVR_X"},
+        {"ALARM_IPC_TYPE_DI_ON", PU_IPC, "ALARM_TYPE_DI"},  {"ALARM_IPC_SHIELD_OFF", PU_IPC, "ALARM_SHIELD"},
+        {"ALARM_DVR_TYPE_DI_OFF", PU_DVR, "ALARM_TYPE_DI"}, {"ALARM_TYPE_MOVE_DECTION", -1, "ALARM_TYPE_MOVE_DECTION"},
+        {"ALARM_DVR_IPC", PU_IPC, "ALARM_DVR_IPC"},         {"ALARM_eNVR_X", PU_eNVR, "ALARM_eNVR_X"},
     };
     for (const Case& c : cases) {
         enPuDevFormType form = PU_DEV_FORM_TYPE_MAX;

@@ -66,10 +66,10 @@ public:
                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Net><Threads><CommuThread>"
                          "<ThreadName>CommuThread</ThreadName><DbConnect>0</DbConnect>"
                          "<CmdQueueLength>3000</CmdQueueLength><IdleTime>5</IdleTime><RunNetElementList>"
-                         "<NetElementName>MainServer</NetElementName><NetElementName>ScuServer</NetElementName>"
+                         "<NetElementName>MainServer</NetElementName><NetElementName>SCU</NetElementName>"
                          "<NetElementName>OmuServer</NetElementName>"
                          "</RunNetElementList></CommuThread></Threads><NetElements>" +
-                             MainElement(mainPort) + ServerElement("ScuServer", 10105, scuPort) +
+                             MainElement(mainPort) + ServerElement("SCU", 10105, scuPort) +
                              ServerElement("OmuServer", 60105, omuPort) +
                              "</NetElements><Protocols><Protocol><ProtocolName>zorv</ProtocolName>"
                              "<DllName>zorv</DllName></Protocol></Protocols></Net>");
@@ -81,7 +81,7 @@ public:
         m_home.SetConfig("fluxControl.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><LoadLimitList/>");
         m_home.SetConfig("kep_vuz.conf",
                          "[MEDIA]\nVUZ_MEDIA_IP=127.0.0.1\n[MESSAGE]\nVUZ_MESSAGE_IP=127.0.0.1\n"
-                         "[SERVICE_CAPACITY]\nMAX_EXT_DEVICE_NUM=2000\n");
+                         "[SERVICE_CAPACITY]\nMAX_CAPS=128\nMAX_EXT_DEVICE_NUM=2000\n");
         m_home.SetConfig("kep_vuz_nat.conf", "");
         m_home.SetConfig("alarm/vuz_nvt_alarm_description.xml",
                          "<?xml version=\"1.0\"?><AlarmInfoList><AlarmInfo><AlarmType>ALARM_DISK_FULL</AlarmType>"
@@ -89,6 +89,7 @@ public:
                          "</AlarmInfoList>");
     }
     std::string Program() const { return m_home.Path("bin/kep_vuz"); }
+    std::string Config(const std::string& name) const { return m_home.Config(name); }
     std::string Logs() const {
         std::string all;
         std::error_code error;
@@ -168,9 +169,57 @@ TEST_F(GatewayServiceProcess, CommandsReachTheirDevicesAndTheOmuIsAnswered) {
     EXPECT_EQ("vtAccessDeviceNum", e2e::XmlField(answer.Body(), "PerforType"));
     EXPECT_NE(std::string::npos, answer.Body().find("<Value>2000</Value>")) << answer.Body();
 
+    // Configuration edit, checked by the configuration manager and written to kep_vuz.conf.
+    const auto edit = [](const std::string& type, const std::string& name, const std::string& value) {
+        return e2e::XmlItem("<Content><ConfigName>" + name + "</ConfigName><ConfigType>" + type +
+                            "</ConfigType><ConfigValue>" + value + "</ConfigValue></Content>");
+    };
+    ASSERT_TRUE(main.Request(0x0A11, edit("SERVICE_CAPACITY", "MAX_CAPS", "64"), answer, kSeconds));
+    EXPECT_EQ(0x9A11, answer.type);
+    EXPECT_EQ(0u, answer.rspCode);
+    EXPECT_NE(std::string::npos, home.Config("kep_vuz.conf").find("MAX_CAPS=64")) << home.Config("kep_vuz.conf");
+    ASSERT_TRUE(main.Request(0x0A11, edit("SERVICE_CAPACITY", "MAX_CAPS", "999"), answer, kSeconds));
+    EXPECT_EQ(1u, answer.rspCode) << "out of range";
+    ASSERT_TRUE(main.Request(0x0A11, edit("LOG_CFG", "Password", "Upl0ad-S3cret"), answer, kSeconds));
+    EXPECT_EQ(0x9A11, answer.type);
+    // Configuration query of one type.
+    ASSERT_TRUE(main.Request(0x0A10, e2e::XmlItem("<Content><ConfigType>SERVICE_CAPACITY</ConfigType></Content>"),
+                             answer, kSeconds));
+    EXPECT_EQ(0x9A10, answer.type);
+    EXPECT_EQ(0u, answer.rspCode);
+    EXPECT_NE(std::string::npos, answer.Body().find("64")) << answer.Body();
+    // Log level: the logging library takes a known type, refuses another.
+    const auto level = [](const std::string& type) {
+        return e2e::XmlItem("<Content><LogType>" + type +
+                            "</LogType><LogGrade>7</LogGrade><BeginTime></BeginTime><EndTime></EndTime></Content>");
+    };
+    ASSERT_TRUE(main.Request(0x0A35, level("run"), answer, kSeconds));
+    EXPECT_EQ(0x9A35, answer.type);
+    EXPECT_EQ(0u, answer.rspCode);
+    ASSERT_TRUE(main.Request(0x0A35, level("RUN"), answer, kSeconds));
+    EXPECT_EQ(189130001u, answer.rspCode);
+    // Local IP change: net.xml's "SCU" element and kep_vuz.conf.
+    const auto change = [](const std::string& local, const std::string& media) {
+        return e2e::XmlItem("<Content><LocalIP>" + local + "</LocalIP><MediaIP>" + media + "</MediaIP></Content>");
+    };
+    ASSERT_TRUE(main.Request(0x0A12, change("10.1.1", "127.0.0.3"), answer, kSeconds));
+    EXPECT_EQ(109100027u, answer.rspCode);
+    EXPECT_EQ(std::string::npos, home.Config("kep_vuz.conf").find("127.0.0.3"));
+    ASSERT_TRUE(main.Request(0x0A12, change("127.0.0.2", "127.0.0.3"), answer, kSeconds));
+    EXPECT_EQ(0x9A12, answer.type);
+    EXPECT_EQ(0u, answer.rspCode);
+    EXPECT_NE(std::string::npos, home.Config("kep_vuz.conf").find("VUZ_MESSAGE_IP=127.0.0.2"));
+    EXPECT_NE(std::string::npos, home.Config("kep_vuz.conf").find("VUZ_MEDIA_IP=127.0.0.3"));
+    const std::string net = home.Config("net.xml");
+    const size_t scuAt = net.rfind("<NetElementName>SCU</NetElementName>");
+    ASSERT_NE(std::string::npos, scuAt);
+    EXPECT_NE(std::string::npos, net.find("<LocalIP>127.0.0.2</LocalIP>", scuAt)) << net;
+    EXPECT_EQ(std::string::npos, net.substr(0, scuAt).find("127.0.0.2")) << "only the SCU element";
+
     ASSERT_EQ(0, ::kill(gateway.Pid(), SIGTERM));
     EXPECT_EQ(0, gateway.Wait(kSeconds)) << gateway.Output();
     const std::string logs = home.Logs() + gateway.Output();
     EXPECT_NE(std::string::npos, logs.find("cann't find devID from zorv[0x013b]")) << logs;
     EXPECT_EQ(std::string::npos, logs.find("c2VjcmV0")) << "device passwords stay out of the logs";
+    EXPECT_EQ(std::string::npos, logs.find("Upl0ad-S3cret")) << "the log-upload password stays out of the logs";
 }

@@ -97,8 +97,8 @@ bool CSteppedDelaySuppressor::Suppress() {
     if (m_delayLevel + 1 < steps.size()) {
         ++m_delayLevel;
     }
-    KEP_LOGLINE_DEBUG("Suppress alarm FALSE, now:[%u], lastAlarmTime:[%u], delayLevel:[%u]",
-                      static_cast<unsigned>(now), static_cast<unsigned>(m_lastAlarmTime), m_delayLevel);
+    KEP_LOGLINE_DEBUG("Suppress alarm FALSE, now:[%u], lastAlarmTime:[%u], delayLevel:[%u]", static_cast<unsigned>(now),
+                      static_cast<unsigned>(m_lastAlarmTime), m_delayLevel);
     return false;
 }
 
@@ -195,8 +195,8 @@ bool CAlarmSuppressMgr::SuppressMsg(const KEP_ALARM_REPORT& report) {
         suppressor = AddSuppressorByConf(source, configuredType);
     }
     if (!suppressor) {
-        KEP_LOGLINE_ERROR(1, "SuppressMsg", "AddSuppressorByConf failed, alarmSrc:[%s], alamType:[%s]",
-                          source.c_str(), type.c_str());
+        KEP_LOGLINE_ERROR(1, "SuppressMsg", "AddSuppressorByConf failed, alarmSrc:[%s], alamType:[%s]", source.c_str(),
+                          type.c_str());
         return false;
     }
     return suppressor->Suppress();

@@ -105,9 +105,8 @@ int CDeviceAlarmMgr::BuildVuzAlarmReport(const std::string& alarmType, const std
     CVuzUtility::Instance().GetCurrentUtcTime(occurTime, "%Y%m%d%H%M%S");
     const std::string where = location.empty() ? config->GetLocalIP() : location;
     if (!Fill(report.cAlarmInName, "RDL_VUZ", "cAlarmInName") || !Fill(report.cAlarmType, alarmType, "cAlarmType") ||
-        !Fill(report.cAlarmInType, alarmInType, "cAlarmInType") ||
-        !Fill(report.cOccurTime, occurTime, "cOccurTime") || !Fill(report.cLocationInfo, where, "cLocationInfo") ||
-        !Fill(report.cAlarmDesc, desc, "cAlarmDesc")) {
+        !Fill(report.cAlarmInType, alarmInType, "cAlarmInType") || !Fill(report.cOccurTime, occurTime, "cOccurTime") ||
+        !Fill(report.cLocationInfo, where, "cLocationInfo") || !Fill(report.cAlarmDesc, desc, "cAlarmDesc")) {
         return 1;
     }
     return 0;

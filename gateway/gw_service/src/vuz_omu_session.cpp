@@ -460,7 +460,7 @@ int CVuzOmuSession::SetLocalIPByElementName(const std::string& elementName, cons
                 KEP_LOGLINE_ERROR(KEP_XML_INVALID, "set local ip", "%s", "can not find LocalIP node");
                 return KEP_XML_INVALID;
             }
-            xml.SetElemValue(localIP.c_str());
+            xml.ModifyElemValue(localIP.c_str());
             break;
         }
         xml.OutOfElem();
