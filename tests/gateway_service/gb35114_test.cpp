@@ -24,8 +24,8 @@ std::string Certificate() {
         kep::test::TempDir dir("gbcert");
         const std::string file = dir.file("ca.pem");
         const int rc = kep::test::runCommand({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
-                                              "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-                                              dir.file("key.pem"), "-subj", "/CN=ca", "-days", "30", "-out", file});
+                                              "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", dir.file("key.pem"),
+                                              "-subj", "/CN=ca", "-days", "30", "-out", file});
         EXPECT_EQ(0, rc);
         std::ifstream in(file);
         std::stringstream text;
@@ -42,8 +42,8 @@ int Read(const char* name, const std::string& xml, GB35114_SERVER_CFG& config) {
 }
 
 std::string CaXml(const std::string& ip, const std::string& port, const std::string& cert, const std::string& index) {
-    return "<Content><CaIp>" + ip + "</CaIp><CaPort>" + port + "</CaPort><CaCert>" + cert + "</CaCert><RaCert>" +
-           cert + "</RaCert><RaKeyIndex>" + index + "</RaKeyIndex></Content>";
+    return "<Content><CaIp>" + ip + "</CaIp><CaPort>" + port + "</CaPort><CaCert>" + cert + "</CaCert><RaCert>" + cert +
+           "</RaCert><RaKeyIndex>" + index + "</RaKeyIndex></Content>";
 }
 
 std::string KmsXml(const std::string& ip, const std::string& port, const std::string& key) {

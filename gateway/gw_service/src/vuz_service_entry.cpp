@@ -10,6 +10,7 @@
 #include "VuzDevReactorMgr.h"
 #include "VuzDeviceMgr.h"
 #include "VuzLinkHooks.h"
+#include "VuzMonitorMgr.h"
 #include "VuzPortMgr.h"
 #include "VuzPasswordDecrypter.h"
 #include "VuzSecurityMgr.h"
@@ -92,6 +93,7 @@ extern "C" void UnInitBusinessService() {
     BP::CDeviceMgr::Instance().StopAllDevStream();
     BP::CDeviceMgr::Instance().Uninit();
     BP::CDeviceMgr::Instance().StopGB35114CheckThread();
+    VUZMonitorMgr::Instance().Stop();
     CVuzConfigMgr::Instance()->SetServices(nullptr);
     VuzSetPasswordDecrypter(nullptr);
     // The hooks' code lives in this library, which is unloaded before the link manager goes.
