@@ -16,8 +16,8 @@ TEST(VuzKpiMonitor, EventsAreCountedPerMetricAndReportedInOneText) {
         int32_t inc;
         bool counted;
     };
-    const Case cases[] = {{100011, 1, true},  {100014, 2, true},  {100015, 1, false}, {100054, 1, false},
-                          {100067, 1, true},  {100061, 0, false}, {100011, -1, false}, {100010, 1, false}};
+    const Case cases[] = {{100011, 1, true}, {100014, 2, true},  {100015, 1, false},  {100054, 1, false},
+                          {100067, 1, true}, {100061, 0, false}, {100011, -1, false}, {100010, 1, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(c.counted, kpi.CheckReportData(ReportListData(c.metric, c.inc))) << c.metric << " " << c.inc;
     }

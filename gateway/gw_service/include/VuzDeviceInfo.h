@@ -169,6 +169,15 @@ public:
     int PushMessage(const CVuzZorvCmd_& cmd);
     int PopMessage(CVuzZorvCmd_& cmd);
 
+    // Executes one queued command of the device in a session made for it
+    // (the command stays the caller's); the session's result, 1 without a
+    // session, KEP_NULL_POINTER for a null command.
+    static int HandleSessionCmd(CCmd* cmd, const std::string& deviceID);
+    // A new session for the command's type, given the command and the device
+    // code as its response device; null for a type without session. The
+    // caller owns it.
+    static ISession* CreatSession(const CCmd* pCmd, const std::string& deviceID);
+
     // Joins the device's OSD threads, then DeleteDevice; 0, or 1.
     int HandleDeleteDevice();
     void DeleteDevice();
