@@ -16,10 +16,14 @@ TEST(VuzDeviceSessionCmd, EachTypeRunsInItsSessionClass) {
         const char* session;  // "" for none
     };
     const Case cases[] = {
-        {0x0501, typeid(BP::CDeviceStreamSession).name()},  {0x0505, typeid(BP::CDeviceRecordSession).name()},
-        {0x9A5A, typeid(BP::CDeviceRecordSession).name()},  {0x9181, typeid(BP::CDevicePtzSession).name()},
-        {0x0109, typeid(BP::CDeviceManageSession).name()},  {0x0A10, typeid(BP::CVuzOmuSession).name()},
-        {0x9501, ""},                                        {0x7777, ""},
+        {0x0501, typeid(BP::CDeviceStreamSession).name()},
+        {0x0505, typeid(BP::CDeviceRecordSession).name()},
+        {0x9A5A, typeid(BP::CDeviceRecordSession).name()},
+        {0x9181, typeid(BP::CDevicePtzSession).name()},
+        {0x0109, typeid(BP::CDeviceManageSession).name()},
+        {0x0A10, typeid(BP::CVuzOmuSession).name()},
+        {0x9501, ""},
+        {0x7777, ""},
     };
     for (const Case& c : cases) {
         BP::CCmd cmd;

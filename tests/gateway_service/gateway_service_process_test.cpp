@@ -83,6 +83,7 @@ public:
                          "[MEDIA]\nVUZ_MEDIA_IP=127.0.0.1\n[MESSAGE]\nVUZ_MESSAGE_IP=127.0.0.1\n"
                          "[SERVICE_CAPACITY]\nMAX_CAPS=128\nMAX_EXT_DEVICE_NUM=2000\n");
         m_home.SetConfig("kep_vuz_nat.conf", "");
+        m_home.SetConfig("Vendor.xml", "<?xml version=\"1.0\"?><Vendor><Name>test</Name></Vendor>");
         m_home.SetConfig("alarm/vuz_nvt_alarm_description.xml",
                          "<?xml version=\"1.0\"?><AlarmInfoList><AlarmInfo><AlarmType>ALARM_DISK_FULL</AlarmType>"
                          "<AlarmDetailEn>disk full</AlarmDetailEn><AlarmMode>Business</AlarmMode></AlarmInfo>"
@@ -216,10 +217,36 @@ TEST_F(GatewayServiceProcess, CommandsReachTheirDevicesAndTheOmuIsAnswered) {
     EXPECT_NE(std::string::npos, net.find("<LocalIP>127.0.0.2</LocalIP>", scuAt)) << net;
     EXPECT_EQ(std::string::npos, net.substr(0, scuAt).find("127.0.0.2")) << "only the SCU element";
 
+    // GB 35114: a KMS server whose port nobody listens on is accepted, handed
+    // to the mediator, and its check raises the connection alarm to the O&M unit.
+    const std::string kmsKey = "abcdefghijklmnop0123456789abcdef";
+    const std::string kms = "&lt;Content&gt;&lt;KmsIp&gt;127.0.0.1&lt;/KmsIp&gt;&lt;KmsPort&gt;" +
+                            std::to_string(e2e::FreePort()) + "&lt;/KmsPort&gt;&lt;KmsConnKey&gt;" + kmsKey +
+                            "&lt;/KmsConnKey&gt;&lt;/Content&gt;";
+    ASSERT_TRUE(main.Request(0x0A11, edit("GB35114_CFG", "KMSServer", kms), answer, kSeconds));
+    EXPECT_EQ(0u, answer.rspCode);
+    const std::string badKms =
+        "&lt;Content&gt;&lt;KmsIp&gt;127.0.0.1&lt;/KmsIp&gt;&lt;KmsPort&gt;0&lt;/KmsPort&gt;"
+        "&lt;KmsConnKey&gt;" +
+        kmsKey + "&lt;/KmsConnKey&gt;&lt;/Content&gt;";
+    ASSERT_TRUE(main.Request(0x0A11, edit("GB35114_CFG", "KMSServer", badKms), answer, kSeconds));
+    EXPECT_EQ(1u, answer.rspCode) << "port 0 is refused";
+    // The check thread's first pass (5 s after it starts) finds the KMS not
+    // reachable and raises the alarm through the link layer.
+    const bool checked = e2e::WaitUntil(
+        [&] {
+            const std::string logs = home.Logs();
+            return logs.find("kmsCheckSer() failed, return: 6") != std::string::npos &&
+                   logs.find("alarm type is [ALARM_VUZ_CONNECT_THIRD_PARTY_SERVERS_FAIL_ON]") != std::string::npos;
+        },
+        kSeconds, 200);
+    EXPECT_TRUE(checked) << home.Logs();
+
     ASSERT_EQ(0, ::kill(gateway.Pid(), SIGTERM));
     EXPECT_EQ(0, gateway.Wait(kSeconds)) << gateway.Output();
     const std::string logs = home.Logs() + gateway.Output();
     EXPECT_NE(std::string::npos, logs.find("cann't find devID from zorv[0x013b]")) << logs;
     EXPECT_EQ(std::string::npos, logs.find("c2VjcmV0")) << "device passwords stay out of the logs";
     EXPECT_EQ(std::string::npos, logs.find("Upl0ad-S3cret")) << "the log-upload password stays out of the logs";
+    EXPECT_EQ(std::string::npos, logs.find(kmsKey)) << "connection keys stay out of the logs";
 }

@@ -1,10 +1,13 @@
-// GB 35114 mediator: initialisation from the vendor file, the security
-// servers' connection settings (the server XML: CaIp, CaPort, ..., SvsConnKey
-// under Content), and whether the CA, KMS and SVS are usable.
+// GB 35114 mediator: initialisation from the vendor file and whether the
+// CA, KMS and SVS are usable. The servers' connection settings (the server
+// XML: CaIp, CaPort, ..., SvsConnKey under Content) are taken by the crypto
+// module's setConnectionInfo (gb35114_module.h), which this layer reads.
 // Results: 0 success (initialised, accepted, server reachable), otherwise
 // one of the codes below. Nothing here claims success it did not check.
 // Thread: every function may be called from any thread.
 #pragma once
+
+#include "gb35114_module.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -22,9 +25,6 @@ enum {
 
 // Reads the vendor file (an XML document); 0, or an error.
 int mediatorInit(const char* vendorFile, const char* configFolder);
-// Keeps the servers' settings of the server XML; 0, or an error. The folder is where
-// the settings belong; this layer keeps them in memory.
-int setConnectionInfo(const char* configFolder, const char* serverXml);
 // Whether the server accepts a TCP connection within 2 s; 0, or an error.
 int caCheckServerStatus(void);
 int kmsCheckServerStatus(void);

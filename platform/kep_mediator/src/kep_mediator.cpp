@@ -9,6 +9,8 @@
 
 #include <tinyxml2.h>
 
+#include "gb35114_module.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
@@ -23,26 +25,23 @@ struct ServerAddress {
 
 std::mutex g_mutex;
 bool g_initialised = false;
-ServerAddress g_ca;
-ServerAddress g_kms;
-ServerAddress g_svs;
 
 const int kConnectTimeoutMs = 2000;
 
-std::string Text(const tinyxml2::XMLElement* root, const char* name) {
-    const tinyxml2::XMLElement* element = root->FirstChildElement(name);
-    const char* text = element != nullptr ? element->GetText() : nullptr;
-    return text != nullptr ? text : "";
-}
-
-bool ReadAddress(const tinyxml2::XMLElement* root, const char* ipName, const char* portName, ServerAddress& out) {
-    out.ip = Text(root, ipName);
-    const std::string port = Text(root, portName);
-    char* end = nullptr;
-    const long value = std::strtol(port.c_str(), &end, 10);
-    if (!port.empty() && (end == nullptr || *end != '\0' || value < 0 || value > 65535)) {
+// The server's address from the settings the module holds (setConnectionInfo).
+bool ReadAddress(const char* ipName, const char* portName, ServerAddress& out) {
+    char ip[64] = {0};
+    char port[16] = {0};
+    if (getConnectionInfoItem(ipName, ip, sizeof(ip)) != 0) {
         return false;
     }
+    (void)getConnectionInfoItem(portName, port, sizeof(port));
+    char* end = nullptr;
+    const long value = std::strtol(port, &end, 10);
+    if (end == nullptr || *end != '\0' || value < 0 || value > 65535) {
+        return false;
+    }
+    out.ip = ip;
     out.port = static_cast<int>(value);
     return true;
 }
@@ -78,14 +77,16 @@ int CheckServer(const ServerAddress& server) {
     return result;
 }
 
-int CheckOne(const ServerAddress& (*pick)()) {
-    ServerAddress server;
+int CheckOne(const char* ipName, const char* portName) {
     {
         std::lock_guard<std::mutex> guard(g_mutex);
         if (!g_initialised) {
             return KEP_MEDIATOR_NOT_INITIALISED;
         }
-        server = pick();
+    }
+    ServerAddress server;
+    if (!ReadAddress(ipName, portName, server)) {
+        return KEP_MEDIATOR_NOT_CONFIGURED;
     }
     return CheckServer(server);
 }
@@ -105,42 +106,8 @@ extern "C" int mediatorInit(const char* vendorFile, const char* configFolder) {
     return KEP_MEDIATOR_OK;
 }
 
-extern "C" int setConnectionInfo(const char* configFolder, const char* serverXml) {
-    if (configFolder == nullptr || serverXml == nullptr) {
-        return KEP_MEDIATOR_BAD_ARGUMENT;
-    }
-    tinyxml2::XMLDocument document;
-    if (document.Parse(serverXml) != tinyxml2::XML_SUCCESS || document.RootElement() == nullptr ||
-        std::string(document.RootElement()->Name()) != "Content") {
-        return KEP_MEDIATOR_BAD_SERVER_XML;
-    }
-    const tinyxml2::XMLElement* root = document.RootElement();
-    ServerAddress ca;
-    ServerAddress kms;
-    ServerAddress svs;
-    if (!ReadAddress(root, "CaIp", "CaPort", ca) || !ReadAddress(root, "KmsIp", "KmsPort", kms) ||
-        !ReadAddress(root, "SvsIp", "SvsPort", svs)) {
-        return KEP_MEDIATOR_BAD_SERVER_XML;
-    }
-    std::lock_guard<std::mutex> guard(g_mutex);
-    if (!g_initialised) {
-        return KEP_MEDIATOR_NOT_INITIALISED;
-    }
-    // A settings text names one server; the others keep theirs.
-    if (!ca.ip.empty()) g_ca = ca;
-    if (!kms.ip.empty()) g_kms = kms;
-    if (!svs.ip.empty()) g_svs = svs;
-    return KEP_MEDIATOR_OK;
-}
+extern "C" int caCheckServerStatus(void) { return CheckOne("CaIp", "CaPort"); }
 
-extern "C" int caCheckServerStatus(void) {
-    return CheckOne([]() -> const ServerAddress& { return g_ca; });
-}
+extern "C" int kmsCheckServerStatus(void) { return CheckOne("KmsIp", "KmsPort"); }
 
-extern "C" int kmsCheckServerStatus(void) {
-    return CheckOne([]() -> const ServerAddress& { return g_kms; });
-}
-
-extern "C" int svsCheckServerStatus(void) {
-    return CheckOne([]() -> const ServerAddress& { return g_svs; });
-}
+extern "C" int svsCheckServerStatus(void) { return CheckOne("SvsIp", "SvsPort"); }

@@ -39,8 +39,7 @@ private:
 
 std::string ServerXml(const std::string& caIp, int caPort, const std::string& kmsIp, int kmsPort) {
     return "<Content><CaIp>" + caIp + "</CaIp><CaPort>" + std::to_string(caPort) +
-           "</CaPort><CaCert/><RaCert/><RaKeyIndex/><KmsIp>" + kmsIp + "</KmsIp><KmsPort>" +
-           std::to_string(kmsPort) +
+           "</CaPort><CaCert/><RaCert/><RaKeyIndex/><KmsIp>" + kmsIp + "</KmsIp><KmsPort>" + std::to_string(kmsPort) +
            "</KmsPort><KmsConnKey/><HsmIp/><HsmPort>0</HsmPort><HsmConnKey/><SvsIp/><SvsPort>0</SvsPort>"
            "<SvsConnKey/></Content>";
 }
@@ -52,7 +51,6 @@ TEST(KepMediator, ServersAreUsableOnlyWhenTheyAnswer) {
     const std::string vendor = dir.file("Vendor.xml");
     EXPECT_EQ(KEP_MEDIATOR_NOT_INITIALISED, caCheckServerStatus());
     EXPECT_EQ(KEP_MEDIATOR_NO_VENDOR_FILE, mediatorInit(vendor.c_str(), dir.path().c_str()));
-    EXPECT_EQ(KEP_MEDIATOR_NOT_INITIALISED, setConnectionInfo("/cfg", ServerXml("127.0.0.1", 1, "", 0).c_str()));
     std::ofstream(vendor) << "<Vendor><Name>test</Name></Vendor>";
     ASSERT_EQ(KEP_MEDIATOR_OK, mediatorInit(vendor.c_str(), dir.path().c_str()));
     EXPECT_EQ(KEP_MEDIATOR_BAD_ARGUMENT, mediatorInit(nullptr, "x"));
@@ -65,16 +63,12 @@ TEST(KepMediator, ServersAreUsableOnlyWhenTheyAnswer) {
         Listener gone;
         closedPort = gone.Port();
     }
-    ASSERT_EQ(KEP_MEDIATOR_OK, setConnectionInfo("/cfg", ServerXml("127.0.0.1", ca.Port(), "", 0).c_str()));
+    ASSERT_EQ(0, setConnectionInfo("/cfg", ServerXml("127.0.0.1", ca.Port(), "127.0.0.1", closedPort).c_str()));
     EXPECT_EQ(KEP_MEDIATOR_OK, caCheckServerStatus());
-    EXPECT_EQ(KEP_MEDIATOR_NOT_CONFIGURED, kmsCheckServerStatus());
-    ASSERT_EQ(KEP_MEDIATOR_OK, setConnectionInfo("/cfg", ServerXml("", 0, "127.0.0.1", closedPort).c_str()));
     EXPECT_EQ(KEP_MEDIATOR_NOT_REACHABLE, kmsCheckServerStatus());
-    EXPECT_EQ(KEP_MEDIATOR_OK, caCheckServerStatus()) << "settings of one server keep the others'";
-    EXPECT_EQ(KEP_MEDIATOR_NOT_CONFIGURED, svsCheckServerStatus());
-
-    EXPECT_EQ(KEP_MEDIATOR_BAD_SERVER_XML, setConnectionInfo("/cfg", "<Other/>"));
-    EXPECT_EQ(KEP_MEDIATOR_BAD_SERVER_XML, setConnectionInfo("/cfg", ServerXml("127.0.0.1", 70000, "", 0).c_str()));
-    EXPECT_EQ(KEP_MEDIATOR_BAD_SERVER_XML, setConnectionInfo("/cfg", "not xml"));
-    EXPECT_EQ(KEP_MEDIATOR_BAD_ARGUMENT, setConnectionInfo("/cfg", nullptr));
+    EXPECT_EQ(KEP_MEDIATOR_NOT_CONFIGURED, svsCheckServerStatus()) << "no address";
+    ASSERT_EQ(0, setConnectionInfo("/cfg", ServerXml("127.0.0.1", 70000, "", 0).c_str()));
+    EXPECT_EQ(KEP_MEDIATOR_NOT_CONFIGURED, caCheckServerStatus()) << "no usable port";
+    clearConnectionInfo();
+    EXPECT_EQ(KEP_MEDIATOR_NOT_CONFIGURED, caCheckServerStatus());
 }
