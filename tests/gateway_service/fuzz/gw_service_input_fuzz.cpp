@@ -63,9 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The text as a whole zorv message body of the request's kind.
         BP::CZorvXMLMsg xmlMessage(static_cast<uint16_t>(type), 1, "FUZZ", 0, 0);
         BP::CZorvMsgBody jsonMessage(static_cast<uint16_t>(type), 1, "FUZZ", 0, 0, 7);
-        BP::CZorvMsgBase& message = (type == 0x02E2 || type == 0x014D)
-                                        ? static_cast<BP::CZorvMsgBase&>(jsonMessage)
-                                        : static_cast<BP::CZorvMsgBase&>(xmlMessage);
+        BP::CZorvMsgBase& message = (type == 0x02E2 || type == 0x014D) ? static_cast<BP::CZorvMsgBase&>(jsonMessage)
+                                                                       : static_cast<BP::CZorvMsgBase&>(xmlMessage);
         xmlMessage.SetXML(text.c_str(), static_cast<uint32_t>(text.size() + 1));
         jsonMessage.SetValue(text.c_str(), static_cast<uint32_t>(text.size() + 1));
         block = new ACE_Message_Block(message.GetMsgLength());
