@@ -1,6 +1,6 @@
 // Device-list synchronisation and the ability records it carries: held
 // devices are refreshed, new ones become add requests on their reactors,
-// devices the list no longer names become deletions; the ability XML.
+// devices the list no longer names become deletions; the ability XML they carry.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -147,28 +147,4 @@ TEST(VuzDevAddRequest, CarriesTheEntryAndItsAbility) {
         EXPECT_NE(std::string::npos, text.find(part)) << part << "\n" << text;
     }
     EXPECT_EQ(std::string::npos, text.find("C3")) << "entries past the count are not read";
-}
-
-TEST(VuzDeviceAbility, ReplaceCopiesTheArrayAndAssignmentKeepsItsOwn) {
-    VUZ_DEVICE_ABILITY_INFO source;
-    source.VideoInputChannelNum = 2;
-    source.VideoChannelInfo = new VIDEO_CHANNEL_INFO[2]();
-    source.VideoChannelInfo[1].VideoChannelState = 7;
-    source.upgraded = true;
-    VUZ_DEVICE_ABILITY_INFO target;
-    ASSERT_EQ(0, target.Replace(source));
-    ASSERT_NE(nullptr, target.VideoChannelInfo);
-    EXPECT_NE(source.VideoChannelInfo, target.VideoChannelInfo);
-    EXPECT_EQ(7, target.VideoChannelInfo[1].VideoChannelState);
-    EXPECT_FALSE(target.upgraded);
-    VIDEO_CHANNEL_INFO* kept = target.VideoChannelInfo;
-    source.VideoChannelInfo[1].VideoChannelState = 9;
-    ASSERT_EQ(0, target.Replace(source));
-    EXPECT_EQ(kept, target.VideoChannelInfo) << "same count: the array is reused";
-    EXPECT_EQ(9, target.VideoChannelInfo[1].VideoChannelState);
-
-    VUZ_DEVICE_ABILITY_INFO empty;
-    ASSERT_EQ(0, target.Replace(empty));
-    EXPECT_EQ(nullptr, target.VideoChannelInfo);
-    EXPECT_EQ(0, target.VideoInputChannelNum);
 }

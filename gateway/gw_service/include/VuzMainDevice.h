@@ -15,14 +15,6 @@
 #include "VuzDeviceAbility.h"
 #include "VuzDeviceInfo.h"
 
-#pragma pack(push, 1)
-typedef struct _VIDEO_CHANNEL_CODE_RELATION {
-    char videoPlatformCode[33];
-    char videoConnectCode[33];
-    uint32_t cameraStatus;
-} VIDEO_CHANNEL_CODE_RELATION;
-#pragma pack(pop)
-
 namespace VESK {
 class CXml;
 }
@@ -57,7 +49,7 @@ public:
     // Appends VideoChannelInfoList after the cursor (one entry per relation) when there are relations.
     void GetCameraCodeRelationXml(VESK::CXml& xml) const;
 
-    std::list<VIDEO_CHANNEL_CODE_RELATION> m_videoChannelCodeRelation;
+    std::list<_VIDEO_CHANNEL_CODE_RELATION> m_videoChannelCodeRelation;
 
     // True when the device's thread has not refreshed its update time for
     // more than 599 s (no password lock in force).

@@ -16,25 +16,12 @@ namespace {
 
 const uint16_t kFixedChannels = 10;
 
-template <size_t N>
-void CopyText(char (&to)[N], const char (&from)[N]) {
-    std::memcpy(to, from, N - 1);
-    to[N - 1] = '\0';
-}
-
 VIDEO_CHANNEL_INFO* NewChannels(uint16_t count) {
     VIDEO_CHANNEL_INFO* array = new (std::nothrow) VIDEO_CHANNEL_INFO[count];
     if (array != nullptr) {
         BP_MemInc(BP_MEM_ID_MAX);
     }
     return array;
-}
-
-void DeleteChannels(VIDEO_CHANNEL_INFO* array) {
-    if (array != nullptr) {
-        delete[] array;
-        BP_MemDec(BP_MEM_ID_MAX);
-    }
 }
 
 bool ReadCount(VESK::CXml& xml, const char* name, uint16_t& value) {
@@ -49,75 +36,6 @@ bool ReadCount(VESK::CXml& xml, const char* name, uint16_t& value) {
 }
 
 }  // namespace
-
-VUZ_DEVICE_ABILITY_INFO::VUZ_DEVICE_ABILITY_INFO() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
-
-VUZ_DEVICE_ABILITY_INFO::~VUZ_DEVICE_ABILITY_INFO() { DeleteChannels(VideoChannelInfo); }
-
-VUZ_DEVICE_ABILITY_INFO& VUZ_DEVICE_ABILITY_INFO::operator=(const VUZ_DEVICE_ABILITY_INFO& other) {
-    if (this == &other) {
-        return *this;
-    }
-    CopyText(DevIp, other.DevIp);
-    CopyText(DeviceName, other.DeviceName);
-    CopyText(Fac, other.Fac);
-    CopyText(SerialNumber, other.SerialNumber);
-    CopyText(SoftVersion, other.SoftVersion);
-    CopyText(Type, other.Type);
-    VideoInputChannelNum = other.VideoInputChannelNum;
-    AudioInputChannelNum = other.AudioInputChannelNum;
-    AlarmDINum = other.AlarmDINum;
-    AlarmDONum = other.AlarmDONum;
-    TalkbackInputNum = other.TalkbackInputNum;
-    TalkbackOutputNum = other.TalkbackOutputNum;
-    SerialPortNum = other.SerialPortNum;
-    NetworkCardNum = other.NetworkCardNum;
-    HardDiskNum = other.HardDiskNum;
-    PTZNum = other.PTZNum;
-    RTPOverFlag = other.RTPOverFlag;
-    DoNotSendState = other.DoNotSendState;
-    IsSupportCache = other.IsSupportCache;
-    ITCAbility = other.ITCAbility;
-    FaceDetectAbility = other.FaceDetectAbility;
-    IMGTyp = other.IMGTyp;
-    RegMode = other.RegMode;
-    supportSecurityRandom = other.supportSecurityRandom;
-    std::memcpy(stAlarmInChannelInfo, other.stAlarmInChannelInfo, sizeof(stAlarmInChannelInfo));
-    std::memcpy(stAlarmOutChannelInfo, other.stAlarmOutChannelInfo, sizeof(stAlarmOutChannelInfo));
-    std::memcpy(stAudioInChannelInfo, other.stAudioInChannelInfo, sizeof(stAudioInChannelInfo));
-    std::memcpy(stAudioOutChannelInfo, other.stAudioOutChannelInfo, sizeof(stAudioOutChannelInfo));
-    deviceMode = other.deviceMode;
-    std::memcpy(&LinkageMasterSlaveInfo, &other.LinkageMasterSlaveInfo, sizeof(LinkageMasterSlaveInfo));
-    return *this;
-}
-
-int VUZ_DEVICE_ABILITY_INFO::Replace(const VUZ_DEVICE_ABILITY_INFO& other) {
-    if (this == &other) {
-        return 0;
-    }
-    VIDEO_CHANNEL_INFO* array = nullptr;
-    bool reused = false;
-    if (other.VideoInputChannelNum != 0 && other.VideoChannelInfo != nullptr) {
-        if (VideoInputChannelNum == other.VideoInputChannelNum && VideoChannelInfo != nullptr) {
-            array = VideoChannelInfo;
-            reused = true;
-        } else {
-            array = NewChannels(other.VideoInputChannelNum);
-            if (array == nullptr) {
-                KEP_LOGLINE_ERROR(KEP_ALLOC_MEMORY_ERROR, "VUZ_DEVICE_ABILITY_INFO", "%s", "alloc memory failed");
-                return 1;
-            }
-        }
-        std::memcpy(static_cast<void*>(array), other.VideoChannelInfo,
-                    sizeof(VIDEO_CHANNEL_INFO) * other.VideoInputChannelNum);
-    }
-    if (!reused) {
-        DeleteChannels(VideoChannelInfo);
-        VideoChannelInfo = array;
-    }
-    *this = other;
-    return 0;
-}
 
 int ParseDevAbility2(VESK::CXml& xml, VUZ_DEVICE_ABILITY_INFO& ability) {
     if (!ReadCount(xml, "AlarmDONum", ability.AlarmDONum) || !ReadCount(xml, "SerialPortNum", ability.SerialPortNum) ||

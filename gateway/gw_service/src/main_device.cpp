@@ -43,7 +43,7 @@ void CMainDevice::GetCameraCodeRelationXml(VESK::CXml& xml) const {
     }
     xml.AddElem("VideoChannelInfoList");
     bool first = true;
-    for (const VIDEO_CHANNEL_CODE_RELATION& relation : m_videoChannelCodeRelation) {
+    for (const _VIDEO_CHANNEL_CODE_RELATION& relation : m_videoChannelCodeRelation) {
         if (first) {
             xml.AddChildElem("VideoChannelInfo");
             xml.IntoElem();

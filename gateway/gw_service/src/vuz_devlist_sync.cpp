@@ -77,7 +77,7 @@ int FillRecord(VESK::CXml& xml, CMainDevice& dev) {
     if (xml.FindElem("VideoChannelInfoList") && xml.IntoElem()) {
         if (xml.FindElem("VideoChannelInfo")) {
             do {
-                VIDEO_CHANNEL_CODE_RELATION relation;
+                _VIDEO_CHANNEL_CODE_RELATION relation;
                 std::memset(&relation, 0, sizeof(relation));
                 if (xml.IntoElem()) {
                     const char* camera = Child(xml, "CameraCode");
