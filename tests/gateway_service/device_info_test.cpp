@@ -68,11 +68,11 @@ TEST(VuzDeviceRecord, VtsdkDevicesOnTheSipPortsRegisterToTheGateway) {
         int expected;
     };
     const Case cases[] = {
-        {BP::DEV_PROTOCOL_TYPE_VTSDK, "", 8000, BP::enDevice_As_Client},
-        {BP::DEV_PROTOCOL_TYPE_VTSDK, "10.0.0.1", 5060, BP::enDevice_As_Client},
-        {BP::DEV_PROTOCOL_TYPE_VTSDK, "10.0.0.1", 5062, BP::enDevice_As_Client},
-        {BP::DEV_PROTOCOL_TYPE_VTSDK, "10.0.0.1", 8000, BP::enDevice_As_Server},
-        {BP::DEV_PROTOCOL_TYPE_ONVIF, "", 5060, BP::enDevice_As_Server},
+        {DEV_PROTOCOL_TYPE_VTSDK, "", 8000, BP::enDevice_As_Client},
+        {DEV_PROTOCOL_TYPE_VTSDK, "10.0.0.1", 5060, BP::enDevice_As_Client},
+        {DEV_PROTOCOL_TYPE_VTSDK, "10.0.0.1", 5062, BP::enDevice_As_Client},
+        {DEV_PROTOCOL_TYPE_VTSDK, "10.0.0.1", 8000, BP::enDevice_As_Server},
+        {DEV_PROTOCOL_TYPE_ONVIF, "", 5060, BP::enDevice_As_Server},
     };
     for (const Case& c : cases) {
         BP::CDeviceInfo dev;

@@ -173,7 +173,7 @@ TEST_F(VuzDeviceRegistry, DeletingAnEnvrDeletesTheDevicesBehindIt) {
 
 TEST_F(VuzDeviceRegistry, AGbDeviceWithSeveralInputsReleasesItsChannelsFirst) {
     BP::CMainDevice* dev = new BP::CMainDevice("34020000001320000000");
-    dev->SetDevProtocolType(BP::DEV_PROTOCOL_TYPE_T28181);
+    dev->SetDevProtocolType(DEV_PROTOCOL_TYPE_T28181);
     dev->SetVideoInputChannelNum(2);
     ASSERT_EQ(0, m_mgr.AddMainDevice(dev));
     // The base device has no channels to release and hands itself back at once.

@@ -24,7 +24,7 @@ TEST(VuzKpiMonitor, EventsAreCountedPerMetricAndReportedInOneText) {
     BP::CMainDevice axis("DEV-AXIS");
     axis.SetDevProtocolType(6);
     BP::CMainDevice gb("DEV-GB");
-    gb.SetDevProtocolType(BP::DEV_PROTOCOL_TYPE_GB35114);
+    gb.SetDevProtocolType(DEV_PROTOCOL_TYPE_GB35114);
     BP::CLensDevice lens("34020000001320000101", &gb);
     BP::CLensDevice orphan("34020000001320000102", nullptr);
     kpi.SaveReportToList(100011, 1);

@@ -16,31 +16,19 @@
 #include <map>
 #include <string>
 
+#include "AdapterDeviceRecords.h"
+#include "AdapterMediaRecords.h"
 #include "ISession.h"
 #include "VuzAlarmRecords.h"
 #include "VuzReactor.h"
 
 namespace BP {
 
-enum _DEV_PROTOCOL_TYPE {
-    DEV_PROTOCOL_TYPE_QUORV = 0,
-    DEV_PROTOCOL_TYPE_ONVIF = 1,
-    DEV_PROTOCOL_TYPE_VTSDK = 2,
-    DEV_PROTOCOL_TYPE_HIKSDK = 3,
-    DEV_PROTOCOL_TYPE_T28181 = 4,
-    DEV_PROTOCOL_TYPE_DHSDK = 5,
-    DEV_PROTOCOL_TYPE_VSP = 7,
-    DEV_PROTOCOL_TYPE_GB35114 = 9,
-    DEV_PROTOCOL_TYPE_MAX = 106
-};
-
 enum _DEV_SIP_PROTOCOL_TYPE {
     DEV_SIP_PROTOCOL_TYPE_NOTSIP = 0,
     DEV_SIP_PROTOCOL_TYPE_T28181 = 1,
     DEV_SIP_PROTOCOL_TYPE_GB35114 = 2
 };
-
-enum _STREAM_TRANS_TYPE { STREAM_FORWARDING = 0, STREAM_REDIRECT = 1, STREAM_BUTS = 2 };
 
 enum _PU_CON_STATE {
     PU_CON_STATE_CLOSED = 0,

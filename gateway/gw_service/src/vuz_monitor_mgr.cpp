@@ -24,9 +24,9 @@ const uint16_t kKpiMsgType = 0xFFF8;
 const int kMainServiceElement = 40105;
 
 bool CountedProtocol(int protocol) {
-    return protocol == BP::DEV_PROTOCOL_TYPE_ONVIF || protocol == BP::DEV_PROTOCOL_TYPE_VTSDK ||
-           protocol == BP::DEV_PROTOCOL_TYPE_HIKSDK || protocol == BP::DEV_PROTOCOL_TYPE_T28181 ||
-           protocol == BP::DEV_PROTOCOL_TYPE_DHSDK || protocol == BP::DEV_PROTOCOL_TYPE_GB35114;
+    return protocol == DEV_PROTOCOL_TYPE_ONVIF || protocol == DEV_PROTOCOL_TYPE_VTSDK ||
+           protocol == DEV_PROTOCOL_TYPE_HIKSDK || protocol == DEV_PROTOCOL_TYPE_T28181 ||
+           protocol == DEV_PROTOCOL_TYPE_DHSDK || protocol == DEV_PROTOCOL_TYPE_GB35114;
 }
 
 }  // namespace
