@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <list>
 #include <memory>
 
 #include "KepErrorCode.h"
 #include "VuzDeviceMgr.h"
 #include "VuzMainDevice.h"
+#include "kep_test_util.h"
+#include "zorv_msg_body.h"
 
 namespace {
 
@@ -98,8 +102,8 @@ TEST_F(VuzDeviceRegistry, RequestsRememberTheirDevice) {
     EXPECT_EQ("DEV-A", m_mgr.GetReqDevID(17)) << "the entry stays";
     EXPECT_EQ(0, m_mgr.BindDevID2RespMap(17, "DEV-B"));
     EXPECT_EQ("DEV-B", m_mgr.GetReqDevID(17));
-    EXPECT_EQ(0, m_mgr.UnbindDevIDFromRespMap(17));
-    EXPECT_EQ(1, m_mgr.UnbindDevIDFromRespMap(17));
+    EXPECT_EQ(0, m_mgr.UnBindDevID2RespMap(17));
+    EXPECT_EQ(1, m_mgr.UnBindDevID2RespMap(17));
     EXPECT_EQ("", m_mgr.GetReqDevID(17));
 }
 
@@ -207,4 +211,93 @@ TEST_F(VuzDeviceRegistry, DeletedDevicesTimeOutAfterSixtySeconds) {
     EXPECT_FALSE(m_mgr.IsMainDevTimeOut(nullptr));
     dev.SetDevDeletedTime();
     EXPECT_FALSE(m_mgr.IsMainDevTimeOut(&dev));
+}
+
+TEST_F(VuzDeviceRegistry, SnapshotRecordsAreTakenOnceAndUntrackedPicturesRemoved) {
+    kep::test::TempDir dir("snap");
+    const std::string first = dir.file("first.jpg");
+    const std::string second = dir.file("second.jpg");
+    kep::test::writeFile(first, "a");
+    kep::test::writeFile(second, "b");
+    BP::DEV_SNAPSHOT_URL_INFO one("34020000001320000101", first.c_str());
+    BP::DEV_SNAPSHOT_URL_INFO two("34020000001320000102", second.c_str());
+    EXPECT_EQ(0, m_mgr.BindImageContentID2RespMap(5, one));
+    EXPECT_EQ(1, m_mgr.BindImageContentID2RespMap(5, two)) << "the number is taken";
+    EXPECT_TRUE(std::filesystem::exists(first));
+    EXPECT_FALSE(std::filesystem::exists(second)) << "an untracked picture is removed";
+    BP::DEV_SNAPSHOT_URL_INFO taken;
+    EXPECT_EQ(0, m_mgr.GetReqImageContentID(5, taken));
+    EXPECT_STREQ("34020000001320000101", taken.m_chCameraCode);
+    EXPECT_EQ(first, taken.m_strContentID);
+    EXPECT_EQ(1, m_mgr.GetReqImageContentID(5, taken));
+    EXPECT_EQ(1, m_mgr.UnBindImageContentID2RespMap(5));
+    BP::DEV_SNAPSHOT_URL_INFO tooLong(std::string(32, 'C').c_str(), "x");
+    EXPECT_STREQ("", tooLong.m_chCameraCode);
+}
+
+TEST_F(VuzDeviceRegistry, StreamsBatchHandlesDiscoveriesAndConnectCodes) {
+    EXPECT_EQ(0, m_mgr.AddServiceIdAndMuId("SVC-1", "MU#1"));
+    EXPECT_EQ(0, m_mgr.AddServiceIdAndMuId("SVC-2", "MU#1"));
+    EXPECT_EQ(static_cast<int>(KEP_VUZ_BIND_SERVICE_ID_AND_MU_LINK_ID_ERROR),
+              m_mgr.AddServiceIdAndMuId("SVC-1", "MU#2"));
+    std::string mu = "stale";
+    m_mgr.GetMuIdByServiceId("SVC-1", mu);
+    EXPECT_EQ("MU#1", mu) << "the first link id stays";
+    m_mgr.GetMuIdByServiceId("SVC-9", mu);
+    EXPECT_EQ("", mu);
+    std::list<std::string> tasks;
+    m_mgr.GetStreamTaskList(tasks, "MU#1");
+    EXPECT_EQ(2u, tasks.size());
+    EXPECT_EQ(0, m_mgr.DelServiceIdAndMuId("SVC-1"));
+    EXPECT_EQ(0, m_mgr.DelServiceIdAndMuId("SVC-2"));
+    EXPECT_EQ(static_cast<int>(KEP_VUZ_UNBIND_SERVICE_ID_AND_MU_LINK_ID_ERROR), m_mgr.DelServiceIdAndMuId("SVC-1"));
+
+    BP::DEV_SDK_HANDLE handle;
+    handle.m_nHandle = 42;
+    EXPECT_EQ(0, m_mgr.BindDevBatchIDMap("DEV-A", handle));
+    BP::DEV_SDK_HANDLE got;
+    EXPECT_EQ(0, m_mgr.GetDevBatchInfo("DEV-A", got));
+    EXPECT_EQ(42u, got.m_nHandle);
+    EXPECT_EQ(1, m_mgr.GetDevBatchInfo("DEV-A", got));
+
+    enDevProtocolType protocol = DEV_PROTOCOL_TYPE_ONVIF;
+    EXPECT_EQ(0, m_mgr.BindTransIDWithProtocol("T1", DEV_PROTOCOL_TYPE_T28181));
+    EXPECT_EQ(1, m_mgr.BindTransIDWithProtocol("T1", DEV_PROTOCOL_TYPE_ONVIF));
+    EXPECT_EQ(0, m_mgr.FindDiscProtocolByTransID("T1", protocol));
+    EXPECT_EQ(DEV_PROTOCOL_TYPE_T28181, protocol);
+    EXPECT_EQ(1, m_mgr.FindDiscProtocolByTransID("T1", protocol));
+    EXPECT_EQ(DEV_PROTOCOL_TYPE_MAX, protocol);
+
+    EXPECT_EQ("34020000001320000105", m_mgr.getPlatformCodeByConnectId("34020000001320000105"));
+    EXPECT_EQ(0, m_mgr.addConnect2PlatformCodeMap("34020000001320000105", "CAM-5"));
+    EXPECT_EQ("CAM-5", m_mgr.getPlatformCodeByConnectId("34020000001320000105"));
+    EXPECT_EQ(0, m_mgr.delConnect2PlatformCodeMap("34020000001320000105"));
+    EXPECT_EQ(0, m_mgr.delConnect2PlatformCodeMap("34020000001320000105"));
+    EXPECT_EQ("34020000001320000105", m_mgr.getPlatformCodeByConnectId("34020000001320000105"));
+}
+
+TEST_F(VuzDeviceRegistry, DeviceCodesFromJsonBodies) {
+    struct Case {
+        const char* what;
+        const char* json;
+        int result;
+        const char* id;
+    };
+    const Case cases[] = {{"device code", "{\"DevCode\":\"D-7\"}", 0, "D-7"},
+                          {"empty object", "{}", 2, ""},
+                          {"empty code", "{\"DevCode\":\"\"}", 2, ""},
+                          {"array", "[1,2]", 2, ""},
+                          {"not JSON", "{DevCode", 2, ""}};
+    for (const Case& c : cases) {
+        BP::CZorvMsgBody body(0x014B, 1, "T", 0, 0, 7);
+        body.SetValue(c.json, static_cast<uint32_t>(std::strlen(c.json) + 1));
+        ACE_Message_Block* block = new ACE_Message_Block(body.GetMsgLength());
+        ASSERT_EQ(0u, body.encode(block));
+        std::string id;
+        EXPECT_EQ(c.result, m_mgr.GetDevIdFromJsonZorv(block, id)) << c.what;
+        EXPECT_EQ(c.id, id) << c.what;
+        block->release();
+    }
+    std::string id;
+    EXPECT_EQ(2, m_mgr.GetDevIdFromJsonZorv(nullptr, id));
 }

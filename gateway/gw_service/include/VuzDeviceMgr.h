@@ -25,6 +25,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "VuzAlarmInfoMap.h"
 #include "VuzDeviceInfo.h"
 #include "VuzDeviceRegistry.h"
 #include "VuzLensDevice.h"
@@ -35,7 +36,25 @@ enum PRODUCT_TYPE { MPU = 0, MDU = 1 };
 // Becomes MDU for the rest of the process once more than 256 main devices are registered.
 extern "C" PRODUCT_TYPE g_enProductType;
 
+class CAdapterSdkBase;
+
 namespace BP {
+
+// A picture waiting for its upload address: the camera and the local picture file.
+struct DEV_SNAPSHOT_URL_INFO {
+    DEV_SNAPSHOT_URL_INFO();
+    // A camera code of 32 characters or more leaves the code empty.
+    DEV_SNAPSHOT_URL_INFO(const char* pCameraID, const char* pContentID);
+    char m_chCameraCode[32];
+    std::string m_strContentID;
+};
+
+// An adapter's batch handle for a device.
+struct DEV_SDK_HANDLE {
+    DEV_SDK_HANDLE() : m_pAdapterSdk(nullptr), m_nHandle(0) {}
+    CAdapterSdkBase* m_pAdapterSdk;
+    uint64_t m_nHandle;
+};
 
 typedef std::unordered_map<std::string, CDeviceInfo*> DEV_ID_MAP;
 typedef std::unordered_map<std::string, CLensDevice*> SUB_DEV_ID_MAP;
@@ -98,7 +117,34 @@ public:
     void StopAllDevStream();
     int BindDevID2RespMap(int iSeqID, const std::string& strDevID);
     std::string GetReqDevID(int iSeqID) override;
-    int UnbindDevIDFromRespMap(int iSeqID);
+    int UnBindDevID2RespMap(int iSeqID);
+    // Snapshot records by request sequence number; a record that cannot be
+    // bound has its picture file removed.
+    int BindImageContentID2RespMap(int iSeqID, DEV_SNAPSHOT_URL_INFO& stSnapShotInfo);
+    int GetReqImageContentID(int iSeqID, DEV_SNAPSHOT_URL_INFO& stSnapShotInfo);
+    int UnBindImageContentID2RespMap(int iSeqID);
+    // Stream service ids and the media-unit link they are sent to.
+    int AddServiceIdAndMuId(const std::string& strServiceId, const std::string& strMuId);
+    int DelServiceIdAndMuId(const std::string& strServiceId);
+    void GetStreamTaskList(std::list<std::string>& listStreamTaskList, const std::string& strMuId);
+    void GetMuIdByServiceId(std::string strServiceId, std::string& strMuId);
+    // Adapter batch handles by device code (a take).
+    int BindDevBatchIDMap(const std::string& strID, const DEV_SDK_HANDLE& stSdkHandle);
+    int GetDevBatchInfo(const std::string& strID, DEV_SDK_HANDLE& stSdkHandle);
+    // Asks the control unit for the batch information of one device.
+    void AsynFindDevBatchQst(const char* pChDevID, std::string strSCULinkID);
+    // Discovery transaction numbers and the protocol of their search (a take).
+    int BindTransIDWithProtocol(const std::string& strTransID, enDevProtocolType enProtocol);
+    int FindDiscProtocolByTransID(const std::string& strTransID, enDevProtocolType& enProtocol);
+    // GB/T 28181 connect codes and platform camera codes.
+    int addConnect2PlatformCodeMap(const std::string& strConnectId, const std::string& strCameraId);
+    int delConnect2PlatformCodeMap(const std::string& strConnectId);
+    std::string getPlatformCodeByConnectId(std::string strConnectId);
+    // Reloads the ability file and copies the device's entry (one video and
+    // one audio input when it has none); 0, or the loader's code.
+    int GetDeviceAbilityFromConfig(const std::string& strDevId, DEVICE_ABILITY& stDeviceAbility);
+    // The "DevCode" member of the message's JSON body; 0, or KEP_PARA_INVALID.
+    int GetDevIdFromJsonZorv(ACE_Message_Block* pMb, std::string& deviceId);
     std::string GetMainDevIP(const std::string& strDevID) override;
 
     // --- GB 35114 state ---
@@ -138,6 +184,17 @@ private:
     ACE_Recursive_Thread_Mutex m_SubDevMapMutex;
     std::map<int, std::string> m_RespDevMap;
     ACE_Recursive_Thread_Mutex m_RespDevMapMutex;
+    std::map<int, DEV_SNAPSHOT_URL_INFO> m_ImageContentIdMap;
+    ACE_Recursive_Thread_Mutex m_ImageContentIdMapMutex;
+    std::unordered_map<std::string, std::string> m_ServiceIdMap;
+    ACE_Recursive_Thread_Mutex m_ServiceIdMapMutex;
+    std::unordered_map<std::string, DEV_SDK_HANDLE> m_DevSdkHandleMap;
+    ACE_Recursive_Thread_Mutex m_DevSdkHandleMapMutex;
+    std::unordered_map<std::string, enDevProtocolType> m_DiscProtocolMap;
+    ACE_Recursive_Thread_Mutex m_DiscDevInfoMapMutex;
+    DEVICE_ABILITY_MAP m_DeviceAbilityMap;
+    std::unordered_map<std::string, std::string> m_DevCodeConversionMap;
+    ACE_Recursive_Thread_Mutex m_DevCodeConversionMapMutex;
     std::list<CDeviceInfo*> m_ReleasedDevs;
     ACE_Recursive_Thread_Mutex m_ReleasedDevsMutex;
     bool m_bMediatorInitStatus;

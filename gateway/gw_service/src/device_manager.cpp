@@ -628,7 +628,7 @@ std::string CDeviceMgr::GetReqDevID(int iSeqID) {
     return it == m_RespDevMap.end() ? std::string() : it->second;
 }
 
-int CDeviceMgr::UnbindDevIDFromRespMap(int iSeqID) {
+int CDeviceMgr::UnBindDevID2RespMap(int iSeqID) {
     RecGuard guard(m_RespDevMapMutex);
     if (!guard.locked()) {
         return 1;
