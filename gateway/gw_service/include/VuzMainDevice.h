@@ -11,6 +11,7 @@
 #include <list>
 #include <string>
 
+#include "AdapterConfigRecords.h"
 #include "VuzAdapterCommonMessage.h"
 #include "VuzDeviceAbility.h"
 #include "VuzDeviceInfo.h"
@@ -18,6 +19,8 @@
 namespace VESK {
 class CXml;
 }
+
+class CAdapterDevBase;
 
 namespace BP {
 
@@ -51,6 +54,13 @@ public:
 
     std::list<_VIDEO_CHANNEL_CODE_RELATION> m_videoChannelCodeRelation;
 
+    // Hands an IPCA rule to the device's adapter device when it has one and
+    // is online; otherwise KEP_VUZ_VENDOR_DEV_INVALID (189108031).
+    virtual int SetIPCA(const IPCA_RULE& rule);
+    // The adapter's device object (owned from now on; the previous one is deleted).
+    void SetAdapterDev(CAdapterDevBase* pAdapterDev);
+    CAdapterDevBase* GetAdapterDev() const { return m_pAdapterDev; }
+
     // True when the device's thread has not refreshed its update time for
     // more than 599 s (no password lock in force).
     bool IsMainDeviceThreadTimeout();
@@ -61,6 +71,7 @@ public:
     time_t GetLastExceptionTime() const { return m_tLastExceptionTime.load(); }
 
 private:
+    CAdapterDevBase* m_pAdapterDev;
     VUZ_DEVICE_ABILITY_INFO m_deviceAbility;
     uint32_t m_uiTransPara;
     int m_iCodeSolutionType;

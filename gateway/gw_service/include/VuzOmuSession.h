@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "AdapterConfigRecords.h"
 #include "VuzSessionBase.h"
 
 class ACE_Message_Block;
@@ -32,6 +33,10 @@ public:
     int HandleTraceReq(bool bCreate);
     int HandleReportTraceRsp(ACE_Message_Block* pMb);
     int HandleDevAlarmReportRsp();
+    int HandleStartIPCA(ACE_Message_Block* pMb);
+    int HandleStopIPCA(ACE_Message_Block* pMb);
+    // Fills a start rule from the request's Content; 0, or KEP_XML_INVALID at the first missing element.
+    static int IpcaRuleFromXml(VESK::CXml& xml, IPCA_RULE& rule);
 
     // The configuration item's plug-in protocol in the SDK security table.
     static bool GetSDKSecurityCfgProtoType(const std::string& name, int& protocol);

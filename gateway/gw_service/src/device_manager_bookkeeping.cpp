@@ -43,7 +43,8 @@ DEV_SNAPSHOT_URL_INFO::DEV_SNAPSHOT_URL_INFO(const char* pCameraID, const char* 
         if (length < sizeof(m_chCameraCode)) {
             std::memcpy(m_chCameraCode, pCameraID, length);
         } else {
-            KEP_LOGLINE_ERROR(1, "DEV_SNAPSHOT_URL_INFO::DEV_SNAPSHOT_URL_INFO", "%s", "strncpy_s m_chCameraCode failed!");
+            KEP_LOGLINE_ERROR(1, "DEV_SNAPSHOT_URL_INFO::DEV_SNAPSHOT_URL_INFO", "%s",
+                              "strncpy_s m_chCameraCode failed!");
         }
     }
     if (pContentID != nullptr) {
@@ -118,8 +119,7 @@ int CDeviceMgr::DelServiceIdAndMuId(const std::string& strServiceId) {
                           "Failure to unbind serviceId[%s] errno: %d.", strServiceId.c_str(), 0);
         return KEP_VUZ_UNBIND_SERVICE_ID_AND_MU_LINK_ID_ERROR;
     }
-    KEP_LOGLINE_INFO("Delete serviceId and MuLinkId success", "Success to unbind serviceId[%s].",
-                     strServiceId.c_str());
+    KEP_LOGLINE_INFO("Delete serviceId and MuLinkId success", "Success to unbind serviceId[%s].", strServiceId.c_str());
     return 0;
 }
 
@@ -155,8 +155,9 @@ int CDeviceMgr::BindDevBatchIDMap(const std::string& strID, const DEV_SDK_HANDLE
         return 1;
     }
     m_DevSdkHandleMap[strID] = stSdkHandle;
-    KEP_LOGLINE_INFO("Bind Dev id with Batch Info finish ", "Success to bind DevID[%s]. dev handle[%llu], sdk handle[%p]",
-                     strID.c_str(), static_cast<unsigned long long>(stSdkHandle.m_nHandle),
+    KEP_LOGLINE_INFO("Bind Dev id with Batch Info finish ",
+                     "Success to bind DevID[%s]. dev handle[%llu], sdk handle[%p]", strID.c_str(),
+                     static_cast<unsigned long long>(stSdkHandle.m_nHandle),
                      static_cast<void*>(stSdkHandle.m_pAdapterSdk));
     return 0;
 }
@@ -222,8 +223,8 @@ int CDeviceMgr::addConnect2PlatformCodeMap(const std::string& strConnectId, cons
         return 1;
     }
     m_DevCodeConversionMap[strConnectId] = strCameraId;
-    KEP_LOGLINE_DEBUG("Add connect code and device code map, RetCode:[%d], ConnectId:[%s][%s]", 0,
-                      strConnectId.c_str(), strCameraId.c_str());
+    KEP_LOGLINE_DEBUG("Add connect code and device code map, RetCode:[%d], ConnectId:[%s][%s]", 0, strConnectId.c_str(),
+                      strCameraId.c_str());
     return 0;
 }
 

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "AdapterDevBase.h"
+#include "KepErrorCode.h"
 #include "KepLogLine.h"
 #include "VuzConfigMgr.h"
 #include "VuzDeviceMgr.h"
@@ -27,7 +29,22 @@ CMainDevice::CMainDevice(const std::string& strDevID, const std::string& strDevI
     SetDevIp(strDevIP);
 }
 
-CMainDevice::~CMainDevice() {}
+CMainDevice::~CMainDevice() { delete m_pAdapterDev; }
+
+void CMainDevice::SetAdapterDev(CAdapterDevBase* pAdapterDev) {
+    if (m_pAdapterDev != pAdapterDev) {
+        delete m_pAdapterDev;
+        m_pAdapterDev = pAdapterDev;
+    }
+}
+
+int CMainDevice::SetIPCA(const IPCA_RULE& rule) {
+    if (m_pAdapterDev != nullptr && GetDevStatus() == PU_ONLINE) {
+        return m_pAdapterDev->SetIPCA(rule);
+    }
+    KEP_LOGLINE_ERROR(KEP_VUZ_VENDOR_DEV_INVALID, "Main device start IPCA.", "%s", "Vendor device is null.");
+    return KEP_VUZ_VENDOR_DEV_INVALID;
+}
 
 void CMainDevice::SdkException(time_t tExceptionTime, const ADAPTER_COMMON_MESSAGE& stMessage) {
     m_uiLastExceptionType.store(stMessage.ExceptionType);

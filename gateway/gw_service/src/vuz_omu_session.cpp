@@ -1,5 +1,6 @@
 #include "VuzOmuSession.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -16,6 +17,7 @@
 #include "VuzConnectionMgr.h"
 #include "VuzDeviceMgr.h"
 #include "VuzEmergencyProtection.h"
+#include "VuzMainDevice.h"
 #include "VuzGb35114.h"
 #include "VuzSessionTable.h"
 #include "VuzUnifiedConfig.h"
@@ -118,10 +120,11 @@ int CVuzOmuSession::HandleCmd(CCmd*) {
     int result = 1;
     switch (m_pCmd->GetReqID()) {
         case OMU_START_IPCA_REQ:
+            result = HandleStartIPCA(pMb);
+            Answer(nullptr, static_cast<unsigned>(result));
+            return result;
         case OMU_STOP_IPCA_REQ:
-            // IPCA rules run on the device's adapter, which the device model provides.
-            result = KEP_VUZ_VENDOR_DEV_INVALID;
-            KEP_LOGLINE_ERROR(result, "Main device start IPCA.", "%s", "Vendor device is null.");
+            result = HandleStopIPCA(pMb);
             Answer(nullptr, static_cast<unsigned>(result));
             return result;
         case OMU_CREATE_TRACE_REQ:
@@ -388,6 +391,99 @@ int CVuzOmuSession::HandleSetLogLevelReq(ACE_Message_Block* pMb) {
         return KEP_VUZ_SET_LOG_CONFIG_ERROR;
     }
     return 0;
+}
+
+int CVuzOmuSession::IpcaRuleFromXml(VESK::CXml& xml, IPCA_RULE& rule) {
+    std::memset(&rule, 0, sizeof(rule));
+    rule.unEnable = 1;
+    const char* names[] = {"/MCPIP", "/MCPPort", "/TLPID", "/Period",  "/TaskID",
+                           "/SrcIP", "/SrcPort", "/DstIP", "/DstPort", "/Protocol"};
+    std::string values[10];
+    for (size_t i = 0; i < 10; ++i) {
+        const char* value = xml.GetElemValueEx(names[i]);
+        if (value == nullptr) {
+            KEP_LOGLINE_ERROR(KEP_XML_INVALID, "Handle start IPCA.", "%s", "Point pXmlValue is null.");
+            return KEP_XML_INVALID;
+        }
+        values[i] = value;
+    }
+    const struct {
+        char* field;
+        const std::string& text;
+        const char* name;
+    } addresses[] = {{rule.szMcpIp, values[0], "szMcpIp"},
+                     {rule.szSrcIp, values[5], "szSrcIp"},
+                     {rule.szDstIp, values[7], "szDstIp"}};
+    for (const auto& a : addresses) {
+        if (a.text.size() >= sizeof(rule.szMcpIp)) {
+            KEP_LOGLINE_ERROR(1, "Handle start IPCA.", "strncpy_s ipcaRule.%s failed!", a.name);
+        } else {
+            std::memcpy(a.field, a.text.c_str(), a.text.size() + 1);
+        }
+    }
+    rule.uiMcpPort = static_cast<uint16_t>(std::strtoul(values[1].c_str(), nullptr, 10));
+    rule.ulTlpId = std::strtoull(values[2].c_str(), nullptr, 10);
+    rule.ulPeriod = std::strtoull(values[3].c_str(), nullptr, 10);
+    rule.ulTaskId = std::strtoull(values[4].c_str(), nullptr, 10);
+    rule.uiSrcPort = static_cast<uint16_t>(std::strtoul(values[6].c_str(), nullptr, 10));
+    rule.uiDstPort = static_cast<uint16_t>(std::strtoul(values[8].c_str(), nullptr, 10));
+    std::string protocol = values[9];
+    for (char& c : protocol) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    rule.ucProtocol = protocol == "udp" ? 0 : 1;
+    return 0;
+}
+
+int CVuzOmuSession::HandleStartIPCA(ACE_Message_Block* pMb) {
+    KEP_LOGLINE_INFO("Handle start IPCA.", "%s", "Start To Handle Start IPCA");
+    VESK::CXml request;
+    std::string body;
+    const int read = ReadBody(pMb, request, &body);
+    if (read != 0) {
+        return read;
+    }
+    KEP_LOGLINE_DEBUG("Handle start IPCA Req Xml Info is:%s", body.c_str());
+    const char* node = request.GetElemValueEx("/IpcNodeCode");
+    CMainDevice* device =
+        node != nullptr ? dynamic_cast<CMainDevice*>(CDeviceMgr::Instance().FindMainDevice(node)) : nullptr;
+    if (device == nullptr) {
+        KEP_LOGLINE_ERROR(KEP_XML_INVALID, "Handle start IPCA.", "%s", "Point pMainDev is null.");
+        return KEP_XML_INVALID;
+    }
+    IPCA_RULE rule;
+    const int filled = IpcaRuleFromXml(request, rule);
+    if (filled != 0) {
+        return filled;
+    }
+    return device->SetIPCA(rule);
+}
+
+int CVuzOmuSession::HandleStopIPCA(ACE_Message_Block* pMb) {
+    KEP_LOGLINE_INFO("Handle stop IPCA.", "%s", "Start To Handle stop IPCA");
+    VESK::CXml request;
+    std::string body;
+    const int read = ReadBody(pMb, request, &body);
+    if (read != 0) {
+        return read;
+    }
+    KEP_LOGLINE_DEBUG("Handle stop IPCA Req Xml Info is:%s", body.c_str());
+    const char* node = request.GetElemValueEx("/IpcNodeCode");
+    CMainDevice* device =
+        node != nullptr ? dynamic_cast<CMainDevice*>(CDeviceMgr::Instance().FindMainDevice(node)) : nullptr;
+    if (device == nullptr) {
+        KEP_LOGLINE_ERROR(KEP_XML_INVALID, "Handle stop IPCA.", "%s", "Point pMainDev is null.");
+        return KEP_XML_INVALID;
+    }
+    const char* task = request.GetElemValueEx("/TaskID");
+    if (task == nullptr) {
+        KEP_LOGLINE_ERROR(KEP_XML_INVALID, "Handle stop IPCA.", "%s", "Point pXmlValue is null.");
+        return KEP_XML_INVALID;
+    }
+    IPCA_RULE rule;
+    std::memset(&rule, 0, sizeof(rule));
+    rule.ulTaskId = std::strtoull(task, nullptr, 10);
+    return device->SetIPCA(rule);
 }
 
 int CVuzOmuSession::HandleIPChangeReq(ACE_Message_Block* pMb) {
