@@ -301,3 +301,22 @@ TEST_F(VuzDeviceRegistry, DeviceCodesFromJsonBodies) {
     std::string id;
     EXPECT_EQ(2, m_mgr.GetDevIdFromJsonZorv(nullptr, id));
 }
+
+TEST_F(VuzDeviceRegistry, ALinkThatClosesTakesItsExternalSystemsAlong) {
+    const struct {
+        const char* code;
+        int form;
+        const char* link;
+    } devices[] = {{"EXT-1", PU_EXT_SYS, "SCU#0001"}, {"EXT-2", PU_EXT_SYS, "SCU#0002"}, {"IPC-1", PU_IPC, "SCU#0001"}};
+    for (const auto& d : devices) {
+        BP::CDeviceInfo* dev = new BP::CMainDevice(d.code);
+        dev->SetDevFormType(d.form);
+        dev->SetSCULinkID(d.link);
+        ASSERT_EQ(0, m_mgr.AddMainDevice(dev));
+    }
+    m_mgr.DelAllExtSys("SCU#0001");
+    EXPECT_EQ(nullptr, m_mgr.FindMainDevice("EXT-1"));
+    EXPECT_NE(nullptr, m_mgr.FindMainDevice("EXT-2"));
+    EXPECT_NE(nullptr, m_mgr.FindMainDevice("IPC-1"));
+    EXPECT_EQ(2, m_mgr.GetMainDevNum());
+}

@@ -113,6 +113,8 @@ public:
     int PushMsgCmd(const std::string& mainCode, const CVuzZorvCmd_& vuzZorvCmd);
     // Passes an adapter event record (read at the block's read pointer, not freed).
     void ProcessSdkException(const ACE_Message_Block* pMb) override;
+    // Deletes every external alarm system of the control-unit link.
+    void DelAllExtSys(const std::string& strNetEleId);
     // Stops every device's login timer and every channel's streams.
     void StopAllDevStream();
     int BindDevID2RespMap(int iSeqID, const std::string& strDevID);

@@ -588,6 +588,27 @@ void CDeviceMgr::ProcessSdkException(const ACE_Message_Block* pMb) {
     device->SdkException(static_cast<time_t>(message.ExceptionTime), message);
 }
 
+void CDeviceMgr::DelAllExtSys(const std::string& strNetEleId) {
+    KEP_LOGLINE_INFO("Delete all ext system is called.", "SCULinkID[%s].", strNetEleId.c_str());
+    std::list<CDeviceInfo*> systems;
+    {
+        CFunction_Log_Begin_End log("guard serverId-sculinkid map mutex when delete all extsys by sculinkId",
+                                    strNetEleId.c_str());
+        RecGuard guard(m_DevMapMutex);
+        if (!guard.locked()) {
+            return;
+        }
+        for (const DEV_ID_MAP::value_type& entry : m_DevMap) {
+            if (entry.second != nullptr && entry.second->GetDevFormType() == PU_EXT_SYS &&
+                entry.second->GetSCULinkID() == strNetEleId) {
+                KEP_LOGLINE_DEBUG("SCU Link Close Delete Ext Sys DevCode[%s]", entry.first.c_str());
+                systems.push_back(entry.second);
+            }
+        }
+    }
+    DelDeviceByList(systems);
+}
+
 void CDeviceMgr::StopAllDevStream() {
     {
         RecGuard guard(m_DevMapMutex);
