@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <chrono>
 #include <thread>
 
@@ -104,4 +105,11 @@ TEST(VuzDeviceRecord, LoginTimerRunsOnTheDevicesReactorUntilStopped) {
     EXPECT_EQ(-1, dev.GetLoginTimerID());
     EXPECT_EQ(0, dev.GetLastUpdateTime());
     CVuzDevReactorMgr::Instance().FindAndReleaseReactor("34020000001320000000");
+}
+
+TEST(VuzDeviceRecord, AMainDeviceStartsWithoutAdapterDevice) {
+    std::unique_ptr<BP::CMainDevice> dev(new BP::CMainDevice("D"));
+    EXPECT_EQ(nullptr, dev->GetAdapterDev());
+    EXPECT_EQ(0, dev->GetVideoInputChannelNum());
+    EXPECT_EQ(0u, dev->GetDevTransPara());
 }

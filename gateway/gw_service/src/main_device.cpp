@@ -18,7 +18,8 @@ const time_t kThreadRefreshLimit = 599;
 }
 
 CMainDevice::CMainDevice()
-    : m_uiTransPara(0),
+    : m_pAdapterDev(nullptr),
+      m_uiTransPara(0),
       m_iCodeSolutionType(0),
       m_uiExceptionCount(0),
       m_uiLastExceptionType(0),
