@@ -1,5 +1,5 @@
-// The seven session classes that the device reactors make from the
-// request-to-session table. Each handles one command to completion in
+// Six of the seven session classes that the device reactors make from the
+// request-to-session table (the O&M session is the gateway service's). Each handles one command to completion in
 // HandleCmd and returns its result code; a command that the gateway does not
 // serve yet is answered with KEP_NOT_SUPPORT_MSG (see CVuzSessionBase).
 #pragma once
@@ -46,13 +46,6 @@ class CDeviceAlarmSession : public CVuzSessionBase {
 public:
     virtual int HandleCmd(CCmd* pCmd);
     virtual const char* GetSessionName() const { return "CDeviceAlarmSession"; }
-};
-
-// Requests of the O&M unit.
-class CVuzOmuSession : public CVuzSessionBase {
-public:
-    virtual int HandleCmd(CCmd* pCmd);
-    virtual const char* GetSessionName() const { return "CVuzOmuSession"; }
 };
 
 // PTZ commands.

@@ -8,6 +8,7 @@
 
 #include "Cmd.h"
 #include "ISession.h"
+#include "zorv_msg_header.h"
 
 namespace BP {
 
@@ -38,6 +39,9 @@ public:
     // the framework for sending; 1 when nothing was sent (a response, a command
     // injected inside the process, no request header, or a send failure).
     static int SendHeaderOnlyResp(const CCmd* pCmd, unsigned int uiRspCode);
+    // Copies the first 116 bytes of the block as they stand (network byte
+    // order) into the header; 0, or KEP_NULL_POINTER without a whole header.
+    static int GetRspCode(const ACE_Message_Block* pMb, ZorvMsgHeader& header);
 
 protected:
     // Handling of a command the session cannot serve: a request from a peer is

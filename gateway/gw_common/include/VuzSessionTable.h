@@ -25,8 +25,14 @@ enVuzSessionKind GetVuzSessionKind(unsigned int uiCmdType);
 size_t GetVuzSessionTypeCount(enVuzSessionKind kind);
 // The types of one list, in table order; null for VUZ_SESSION_NONE.
 const unsigned short* GetVuzSessionTypes(enVuzSessionKind kind);
+// Maker of the session class of one kind that lives outside this library
+// (the O&M session of the gateway service); installed once at load time.
+typedef BP::CVuzSessionBase* (*VuzSessionMaker)();
+// Null removes it.
+void VuzSetSessionMaker(enVuzSessionKind kind, VuzSessionMaker maker);
 // A new session of the kind (non-throwing, counted); null for
-// VUZ_SESSION_NONE or when memory is short. The caller owns it.
+// VUZ_SESSION_NONE, a kind whose maker is not installed, or when memory is
+// short. The caller owns it.
 BP::CVuzSessionBase* NewVuzSession(enVuzSessionKind kind);
 // Deletes a session made by NewVuzSession (uncounting it).
 void DeleteVuzSession(BP::CVuzSessionBase* pSession);

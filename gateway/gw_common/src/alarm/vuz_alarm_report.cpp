@@ -13,7 +13,7 @@
 #include "TransactionMgr.h"
 #include "VuzConfigMgr.h"
 #include "VuzConnectionMgr.h"
-#include "VuzDeviceMgr.h"
+#include "VuzDeviceRegistry.h"
 #include "VuzUtility.h"
 #include "ZorvMsgType.h"
 #include "zorv_msg_header.h"
@@ -259,12 +259,10 @@ int setLocationInfo(const std::string& alarmId, const std::string& devCode, cons
     }
     location = "HostIP=" + hostIp + ",LocalDesc=" + desc;
     if (!devCode.empty()) {
-        BP::CDeviceInfo* device = BP::CDeviceMgr::Instance().FindMainDevice(devCode);
-        if (device != nullptr) {
-            const std::string devIp = device->GetDevIP();
-            if (!devIp.empty()) {
-                location += "[DevIP:" + devIp + "]";
-            }
+        IVuzDeviceRegistry* registry = VuzGetDeviceRegistry();
+        const std::string devIp = registry != nullptr ? registry->GetMainDevIP(devCode) : std::string();
+        if (!devIp.empty()) {
+            location += "[DevIP:" + devIp + "]";
         }
     }
     return 0;

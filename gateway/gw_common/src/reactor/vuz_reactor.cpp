@@ -19,7 +19,7 @@
 #include "KepErrorCode.h"
 #include "TransactionMgr.h"
 #include "VuzConfigMgr.h"
-#include "VuzDeviceMgr.h"
+#include "VuzDeviceRegistry.h"
 #include "VuzDeviceSessions.h"
 #include "VuzNvrReactor.h"
 #include "VuzSessionTable.h"
@@ -508,7 +508,12 @@ int CVuzReactor::handle_exception(ACE_HANDLE /*fd*/) {
     VUZ_LOG_DEBUG("DeviceReactor handle cmd, reqID[0x%04x] devID[%s]", type, record.m_devID.c_str());
 
     if (type == EXCEPTION_MSG) {
-        BP::CDeviceMgr::Instance().ProcessSdkException(pCmd->GetMsgBlock());
+        IVuzDeviceRegistry* registry = VuzGetDeviceRegistry();
+        if (registry != nullptr) {
+            registry->ProcessSdkException(pCmd->GetMsgBlock());
+        } else {
+            VUZ_LOG_ERR(1, "ProcessSdkException", "%s", "no device registry");
+        }
         delete pCmd;
         return 0;
     }
@@ -535,7 +540,8 @@ int CVuzReactor::handle_exception(ACE_HANDLE /*fd*/) {
         uint32_t seqNet = 0;
         std::memcpy(&seqNet, header + 4, sizeof(seqNet));
         const int seqId = static_cast<int>(ntohl(seqNet));
-        vuzSession->SetRespDevID(BP::CDeviceMgr::Instance().GetReqDevID(seqId));
+        IVuzDeviceRegistry* registry = VuzGetDeviceRegistry();
+        vuzSession->SetRespDevID(registry != nullptr ? registry->GetReqDevID(seqId) : std::string());
     }
 
     ret = vuzSession->HandleCmd(pCmd);

@@ -1,5 +1,6 @@
 #include "VuzSessionTable.h"
 
+#include <atomic>
 #include <new>
 
 #include "BPMemStat.h"
@@ -237,9 +238,21 @@ const unsigned short* GetVuzSessionTypes(enVuzSessionKind kind) {
     return list != nullptr ? list->types : nullptr;
 }
 
+namespace {
+std::atomic<VuzSessionMaker> g_makers[VUZ_SESSION_RECORD + 1];
+}
+
+void VuzSetSessionMaker(enVuzSessionKind kind, VuzSessionMaker maker) {
+    if (kind > VUZ_SESSION_NONE && kind <= VUZ_SESSION_RECORD) {
+        g_makers[kind].store(maker);
+    }
+}
+
 BP::CVuzSessionBase* NewVuzSession(enVuzSessionKind kind) {
     BP::CVuzSessionBase* session = nullptr;
-    switch (kind) {
+    const VuzSessionMaker maker =
+        kind > VUZ_SESSION_NONE && kind <= VUZ_SESSION_RECORD ? g_makers[kind].load() : nullptr;
+    switch (maker != nullptr ? VUZ_SESSION_NONE : kind) {
         case VUZ_SESSION_MANAGE:
             session = new (std::nothrow) BP::CDeviceManageSession();
             break;
@@ -252,9 +265,6 @@ BP::CVuzSessionBase* NewVuzSession(enVuzSessionKind kind) {
         case VUZ_SESSION_ALARM:
             session = new (std::nothrow) BP::CDeviceAlarmSession();
             break;
-        case VUZ_SESSION_OMU:
-            session = new (std::nothrow) BP::CVuzOmuSession();
-            break;
         case VUZ_SESSION_PTZ:
             session = new (std::nothrow) BP::CDevicePtzSession();
             break;
@@ -263,6 +273,9 @@ BP::CVuzSessionBase* NewVuzSession(enVuzSessionKind kind) {
             break;
         default:
             break;
+    }
+    if (maker != nullptr) {
+        session = maker();
     }
     if (session != nullptr) {
         BP_MemInc(BP_MEM_ID_MAX);

@@ -21,8 +21,6 @@ int CDeviceStreamSession::HandleCmd(CCmd* pCmd) {
 
 int CDeviceAlarmSession::HandleCmd(CCmd* pCmd) { return HandleUnsupportedCmd(pCmd); }
 
-int CVuzOmuSession::HandleCmd(CCmd* pCmd) { return HandleUnsupportedCmd(pCmd); }
-
 int CDevicePtzSession::HandleCmd(CCmd* pCmd) { return HandleUnsupportedCmd(pCmd); }
 
 int CDeviceRecordSession::HandleCmd(CCmd* pCmd) { return HandleUnsupportedCmd(pCmd); }

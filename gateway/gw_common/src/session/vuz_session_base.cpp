@@ -7,6 +7,7 @@
 
 #include "Dispatcher.h"
 #include "KepErrorCode.h"
+#include "KepLogLine.h"
 #include "zorv_msg_header.h"
 #include "../reactor/VuzGwLog.h"
 
@@ -80,6 +81,15 @@ int CVuzSessionBase::HandleUnsupportedCmd(CCmd* pCmd) {
                       m_strRespDevID.c_str());
     }
     return KEP_NOT_SUPPORT_MSG;
+}
+
+int CVuzSessionBase::GetRspCode(const ACE_Message_Block* pMb, ZorvMsgHeader& header) {
+    if (pMb == nullptr || pMb->rd_ptr() == nullptr || pMb->length() < sizeof(header)) {
+        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, "CVuzSessionBase", "%s", ".Get rsp code fail: pMb is null.");
+        return KEP_NULL_POINTER;
+    }
+    std::memcpy(&header, pMb->rd_ptr(), sizeof(header));
+    return 0;
 }
 
 }  // namespace BP

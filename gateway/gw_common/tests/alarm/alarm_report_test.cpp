@@ -2,7 +2,7 @@
 // gateway-alarm message, the records sent to the alarm portal and the tables.
 #include "link_test_util.h"
 
-#include "VuzDeviceMgr.h"
+#include "VuzDeviceRegistry.h"
 #include "ZorvMsgType.h"
 
 namespace linktest {
@@ -209,8 +209,19 @@ struct FormCase {
     const char* name;
 };
 
+// Registry of the test: one main device with its address.
+class OneDeviceRegistry : public IVuzDeviceRegistry {
+public:
+    std::string GetReqDevID(int) override { return std::string(); }
+    void ProcessSdkException(const ACE_Message_Block*) override {}
+    std::string GetMainDevIP(const std::string& strDevID) override {
+        return strDevID == "34020000001310000000" ? "192.168.1.64" : std::string();
+    }
+};
+
 TEST_F(AlarmReportTest, DeviceAlarmToThePortalNamesTheMainDeviceAndItsAddress) {
-    BP::CDeviceMgr::Instance().AddMainDevice(new BP::CDeviceInfo("34020000001310000000", "192.168.1.64"));
+    OneDeviceRegistry registry;
+    VuzSetDeviceRegistry(&registry);
     const FormCase forms[] = {{PU_IPC, "RDL_IPC"},
                               {PU_DVS, "RDL_DVS"},
                               {PU_DVR, "RDL_DVR"},
@@ -240,7 +251,7 @@ TEST_F(AlarmReportTest, DeviceAlarmToThePortalNamesTheMainDeviceAndItsAddress) {
             EXPECT_EQ(f.text, m.Text(kRec + f.offset, f.size)) << f.offset;
         }
     }
-    delete BP::CDeviceMgr::Instance().FindMainDeviceAndUnbind("34020000001310000000");
+    VuzSetDeviceRegistry(nullptr);
 
     // Unknown to the table: not sent to the portal, still sent to the control unit.
     const KEP_ALARM_REPORT unknown = DeviceAlarm("ALARM_SOMETHING_NEW", "34020000001310000003");

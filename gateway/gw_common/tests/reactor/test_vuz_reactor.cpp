@@ -14,7 +14,7 @@
 #include "BPMemStat.h"
 #include "KepErrorCode.h"
 #include "VuzDevReactorMgr.h"
-#include "VuzDeviceMgr.h"
+#include "VuzDeviceRegistry.h"
 #include "VuzNvrReactor.h"
 #include "VuzReactor.h"
 #include "ZorvMsgType.h"
@@ -387,17 +387,39 @@ TEST_F(VuzRunningReactor, ABacklogOfAFullQueueIsAcceptedAndWorkedOffInOrder) {
     }
 }
 
+// Registry of the test: counts the adapter events it is given.
+class EventRegistry : public IVuzDeviceRegistry {
+public:
+    std::string GetReqDevID(int) override { return std::string(); }
+    void ProcessSdkException(const ACE_Message_Block* pMb) override {
+        ADAPTER_COMMON_MESSAGE message;
+        if (pMb == nullptr || pMb->length() < sizeof(message)) return;
+        std::memcpy(&message, pMb->rd_ptr(), sizeof(message));
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_events.push_back(std::string(message.chDevId) + "/" + std::to_string(message.ExceptionType) + "/" +
+                           std::to_string(message.ExceptionTime));
+    }
+    std::string GetMainDevIP(const std::string&) override { return std::string(); }
+    std::vector<std::string> Events() {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_events;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_events;
+};
+
 TEST_F(VuzRunningReactor, AdapterEventsReachTheDeviceRegistryWithoutASession) {
-    BP::CMainDevice* device = new BP::CMainDevice("EVDEV0000000000000001");
-    ASSERT_EQ(0, BP::CDeviceMgr::Instance().AddMainDevice(device));
+    EventRegistry registry;
+    VuzSetDeviceRegistry(&registry);
     ASSERT_EQ(0, Push(m_reactor, MakeExceptionCmd(22, "EVDEV0000000000000001"), "EVDEV0000000000000001"));
     ASSERT_EQ(0, Push(m_reactor, MakeExceptionCmd(9, "UNKNOWN"), "UNKNOWN"));
     Drain();
-    EXPECT_EQ(1u, device->GetSdkExceptionCount());
-    EXPECT_EQ(22u, device->GetLastExceptionType());
-    EXPECT_EQ(1700000000, device->GetLastExceptionTime());
+    VuzSetDeviceRegistry(nullptr);
+    const std::vector<std::string> expected = {"EVDEV0000000000000001/22/1700000000", "UNKNOWN/9/1700000000"};
+    EXPECT_EQ(expected, registry.Events());
     EXPECT_TRUE(m_capture.Take().empty());
-    delete BP::CDeviceMgr::Instance().FindMainDeviceAndUnbind("EVDEV0000000000000001");
 }
 
 TEST(VuzReactorPool, RequestsOfManyDevicesRunInOrderPerDevice) {

@@ -1,12 +1,13 @@
 // Request-to-session table and the preparation of sessions by a reactor.
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include <memory>
 #include <set>
 #include <typeinfo>
 
 #include "KepErrorCode.h"
-#include "VuzDeviceMgr.h"
 #include "VuzDeviceSessions.h"
 #include "VuzReactor.h"
 #include "VuzSessionTable.h"
@@ -24,6 +25,19 @@ public:
     using CVuzReactor::CreatSession;
 };
 
+// The O&M session lives in the gateway service; the tests install one of their own.
+class TestOmuSession : public BP::CVuzSessionBase {
+public:
+    int HandleCmd(BP::CCmd* pCmd) override { return HandleUnsupportedCmd(pCmd); }
+    const char* GetSessionName() const override { return "TestOmuSession"; }
+};
+
+BP::CVuzSessionBase* MakeTestOmu() { return new (std::nothrow) TestOmuSession(); }
+
+struct InstallTestOmu {
+    InstallTestOmu() { VuzSetSessionMaker(VUZ_SESSION_OMU, &MakeTestOmu); }
+} g_installTestOmu;
+
 const char* KindClassName(enVuzSessionKind kind) {
     switch (kind) {
         case VUZ_SESSION_MANAGE:
@@ -35,7 +49,7 @@ const char* KindClassName(enVuzSessionKind kind) {
         case VUZ_SESSION_ALARM:
             return typeid(BP::CDeviceAlarmSession).name();
         case VUZ_SESSION_OMU:
-            return typeid(BP::CVuzOmuSession).name();
+            return typeid(TestOmuSession).name();
         case VUZ_SESSION_PTZ:
             return typeid(BP::CDevicePtzSession).name();
         case VUZ_SESSION_RECORD:

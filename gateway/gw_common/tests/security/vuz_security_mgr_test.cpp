@@ -56,10 +56,8 @@ TEST_F(StoredStrings, RoundTripAndLengths) {
         const std::string stored = Encrypt(c.plain);
         EXPECT_EQ(c.length, stored.size()) << c.plain;
         EXPECT_NE(std::string::npos, stored.find("$#"));
-        // Short plains can turn up in any Base64 text by chance.
-        if (c.plain.size() >= 8) {
-            EXPECT_EQ(std::string::npos, stored.find(c.plain));
-        }
+        // A short text can occur in the random cipher text by chance.
+        EXPECT_TRUE(c.plain.size() < 8 || stored.find(c.plain) == std::string::npos) << c.plain;
         char plain[256] = {0};
         ASSERT_EQ(0, CSecurityMgr::Instance().DecryptString(stored.c_str(), plain, sizeof(plain)));
         EXPECT_EQ(c.plain, plain);
