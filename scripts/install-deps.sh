@@ -14,6 +14,7 @@ PACKAGES=(
   libboost-dev ffmpeg tshark python3-gi gir1.2-gst-rtsp-server-1.0 gstreamer1.0-rtsp
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
   curl
+  gsoap libgsoap-dev onvif-tools
 )
 
 missing=()

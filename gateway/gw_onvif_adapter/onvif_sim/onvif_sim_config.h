@@ -1,0 +1,62 @@
+// SimConfig: what the ONVIF camera simulator answers, read from a small JSON
+// text. ParseSimConfig does no I/O, so tests and the fuzzer drive it alone.
+//
+// Keys (all optional):
+//   "auth": "none" | "wsse" | "digest" | "basic"; "user", "password", "realm"
+//   "open": operations answered without credentials (GetSystemDateAndTime)
+//   "device": {"manufacturer","model","firmware","serial","hardware"}
+//   "services": {"media","media2","ptz","imaging","events","analytics",
+//                "search","replay","deviceio"}: path of each service offered
+//   "video_sources": [token, ...]; "audio_sources": [channels, ...]
+//   "audio_outputs": n; "ptz_nodes": n; "inputs": n; "relays": n
+//   "profiles": [{"token","name","source","encoder"}]
+//   "faults": {"Operation": {"reason","subcode","soap11"}}
+//   "delays": {"Operation": milliseconds}
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+enum class SimAuth { None, Wsse, Digest, Basic };
+
+struct SimFault {
+    std::string reason;   // empty: a fault with no reason text
+    std::string subcode;  // e.g. "ter:ActionNotSupported"; empty: none
+    bool soap11 = false;  // answer with a SOAP 1.1 fault string
+};
+
+struct SimProfile {
+    std::string token;
+    std::string name;
+    std::string source;   // video source token; empty: no source configuration
+    std::string encoder;  // "H264", "JPEG", "MPEG4"; empty: no encoder configuration
+};
+
+struct SimConfig {
+    SimAuth auth = SimAuth::None;
+    std::string user = "admin";
+    std::string password = "admin";
+    std::string realm = "onvif_sim";
+    std::vector<std::string> open = {"GetSystemDateAndTime"};
+    std::string manufacturer = "SimVendor";
+    std::string model = "SimCam";
+    std::string firmware = "1.0";
+    std::string serial = "SN0001";
+    std::string hardware = "HW1";
+    std::map<std::string, std::string> services = {{"media", "/onvif/Media"}, {"ptz", "/onvif/PTZ"},
+                                                   {"imaging", "/onvif/Imaging"}, {"events", "/onvif/Events"}};
+    std::vector<std::string> videoSources = {"VideoSource_1"};
+    std::vector<int> audioSources;
+    int audioOutputs = 0;
+    int ptzNodes = 0;
+    int inputs = 0;
+    int relays = 0;
+    std::vector<SimProfile> profiles = {{"Profile_1", "main", "VideoSource_1", "H264"}};
+    std::map<std::string, SimFault> faults;
+    std::map<std::string, int> delaysMs;
+};
+
+// 0 on success; 1 when the text is not JSON or a key has the wrong type
+// (err then says which).
+int ParseSimConfig(const std::string& text, SimConfig& out, std::string& err);

@@ -1,0 +1,118 @@
+#include "onvif_sim_server.h"
+
+#include "soapH.h"
+#include "httpda.h"
+#include "wsseapi.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+void ServeOne(struct soap* conn) {
+    soap_serve(conn);
+    soap_destroy(conn);
+    soap_end(conn);
+    soap_free(conn);
+}
+
+}  // namespace
+
+int OnvifSimServer::Bind(int port) {
+    m_listener = soap_new1(SOAP_XML_INDENT);
+    if (m_listener == nullptr) {
+        return 1;
+    }
+    m_listener->bind_flags = SO_REUSEADDR;
+    m_listener->user = this;
+    soap_set_namespaces(m_listener, namespaces);
+    m_listener->recv_timeout = 30;
+    m_listener->send_timeout = 30;
+    soap_register_plugin(m_listener, http_da);
+    soap_register_plugin(m_listener, soap_wsse);
+    if (!soap_valid_socket(soap_bind(m_listener, "127.0.0.1", port, 128))) {
+        return 1;
+    }
+    struct sockaddr_in addr;
+    socklen_t len = sizeof(addr);
+    if (getsockname(m_listener->master, reinterpret_cast<struct sockaddr*>(&addr), &len) != 0) {
+        return 1;
+    }
+    m_port = ntohs(addr.sin_port);
+    return 0;
+}
+
+int OnvifSimServer::Run() {
+    for (;;) {
+        if (!soap_valid_socket(soap_accept(m_listener))) {
+            return 1;
+        }
+        struct soap* conn = soap_copy(m_listener);
+        if (conn == nullptr) {
+            soap_force_closesock(m_listener);
+            continue;
+        }
+        std::thread(ServeOne, conn).detach();
+    }
+}
+
+std::string OnvifSimServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+
+int OnvifSimServer::CheckAuth(struct soap* soap, const char* operation) const {
+    if (std::find(m_cfg.open.begin(), m_cfg.open.end(), operation) != m_cfg.open.end()) {
+        return SOAP_OK;
+    }
+    switch (m_cfg.auth) {
+        case SimAuth::None:
+            return SOAP_OK;
+        case SimAuth::Basic:
+            if (soap->userid != nullptr && soap->passwd != nullptr && m_cfg.user == soap->userid &&
+                m_cfg.password == soap->passwd) {
+                return SOAP_OK;
+            }
+            soap->authrealm = soap_strdup(soap, m_cfg.realm.c_str());
+            return 401;
+        case SimAuth::Digest:
+            if (soap->authrealm != nullptr && soap->userid != nullptr && m_cfg.realm == soap->authrealm &&
+                m_cfg.user == soap->userid && http_da_verify_post(soap, m_cfg.password.c_str()) == SOAP_OK) {
+                return SOAP_OK;
+            }
+            soap->authrealm = soap_strdup(soap, m_cfg.realm.c_str());
+            return 401;
+        case SimAuth::Wsse: {
+            const char* user = soap_wsse_get_Username(soap);
+            if (user != nullptr && m_cfg.user == user &&
+                soap_wsse_verify_Password(soap, m_cfg.password.c_str()) == SOAP_OK) {
+                soap_wsse_delete_Security(soap);
+                return SOAP_OK;
+            }
+            soap_wsse_delete_Security(soap);
+            return soap_sender_fault_subcode(soap, "ter:NotAuthorized", "Sender not authorized", nullptr);
+        }
+    }
+    return SOAP_OK;
+}
+
+int OnvifSimServer::Enter(struct soap* soap, const char* operation) const {
+    auto delay = m_cfg.delaysMs.find(operation);
+    if (delay != m_cfg.delaysMs.end()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay->second));
+    }
+    int rc = CheckAuth(soap, operation);
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    auto fault = m_cfg.faults.find(operation);
+    if (fault == m_cfg.faults.end()) {
+        return SOAP_OK;
+    }
+    const SimFault& f = fault->second;
+    if (f.soap11) {
+        soap->version = 1;
+    }
+    const char* reason = f.reason.empty() ? nullptr : f.reason.c_str();
+    const char* subcode = f.subcode.empty() ? nullptr : f.subcode.c_str();
+    return soap_receiver_fault_subcode(soap, subcode, reason, nullptr);
+}

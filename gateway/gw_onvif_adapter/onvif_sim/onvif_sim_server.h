@@ -1,0 +1,38 @@
+// OnvifSimServer: a camera that speaks the ONVIF device, media and PTZ
+// services as its SimConfig says, on a loopback port the system picks.
+//
+// Threads: Run() accepts on the calling thread and serves each connection on
+// a thread of its own; the configuration is read-only once Run() starts.
+#pragma once
+
+#include "onvif_sim_config.h"
+
+#include <string>
+
+struct soap;
+
+class OnvifSimServer {
+public:
+    explicit OnvifSimServer(const SimConfig& cfg) : m_cfg(cfg) {}
+
+    // Binds 127.0.0.1 on the given port (0: the system picks). 0 or 1.
+    int Bind(int port);
+    int Port() const { return m_port; }
+    // Serves until the process ends; 1 when accepting fails.
+    int Run();
+
+    const SimConfig& Config() const { return m_cfg; }
+    std::string BaseUrl() const;
+
+    // Called by each operation before it answers: the configured delay, the
+    // credential check and the configured fault. SOAP_OK to go on, else the
+    // code the operation returns.
+    int Enter(struct soap* soap, const char* operation) const;
+
+private:
+    int CheckAuth(struct soap* soap, const char* operation) const;
+
+    SimConfig m_cfg;
+    struct soap* m_listener = nullptr;
+    int m_port = 0;
+};

@@ -1,0 +1,389 @@
+// The simulator's answers: one function per operation of onvif_services.h.
+#include "onvif_sim_server.h"
+
+#include "soapH.h"
+
+#include <ctime>
+
+namespace {
+
+const OnvifSimServer& Sim(struct soap* soap) { return *static_cast<const OnvifSimServer*>(soap->user); }
+
+std::string ServiceUrl(struct soap* soap, const char* service) {
+    const SimConfig& cfg = Sim(soap).Config();
+    auto it = cfg.services.find(service);
+    if (it == cfg.services.end()) {
+        return std::string();
+    }
+    return Sim(soap).BaseUrl() + it->second;
+}
+
+tt__VideoEncoding EncodingOf(const std::string& text) {
+    if (text == "JPEG") {
+        return tt__VideoEncoding__JPEG;
+    }
+    if (text == "MPEG4") {
+        return tt__VideoEncoding__MPEG4;
+    }
+    return tt__VideoEncoding__H264;
+}
+
+tt__Profile* MakeProfile(struct soap* soap, const SimProfile& p) {
+    auto* prof = soap_new_tt__Profile(soap);
+    prof->token = p.token;
+    prof->Name = p.name;
+    if (!p.source.empty()) {
+        prof->VideoSourceConfiguration = soap_new_tt__VideoSourceConfiguration(soap);
+        prof->VideoSourceConfiguration->token = "VSC_" + p.source;
+        prof->VideoSourceConfiguration->Name = "VSC_" + p.source;
+        prof->VideoSourceConfiguration->UseCount = 1;
+        prof->VideoSourceConfiguration->SourceToken = p.source;
+        prof->VideoSourceConfiguration->Bounds = soap_new_tt__IntRectangle(soap);
+        prof->VideoSourceConfiguration->Bounds->width = 1920;
+        prof->VideoSourceConfiguration->Bounds->height = 1080;
+    }
+    if (!p.encoder.empty()) {
+        auto* vec = soap_new_tt__VideoEncoderConfiguration(soap);
+        vec->token = "VEC_" + p.token;
+        vec->Name = "VEC_" + p.token;
+        vec->UseCount = 1;
+        vec->Encoding = EncodingOf(p.encoder);
+        vec->Resolution = soap_new_tt__VideoResolution(soap);
+        vec->Resolution->Width = 1920;
+        vec->Resolution->Height = 1080;
+        vec->Quality = 5;
+        vec->RateControl = soap_new_tt__VideoRateControl(soap);
+        vec->RateControl->FrameRateLimit = 25;
+        vec->RateControl->EncodingInterval = 1;
+        vec->RateControl->BitrateLimit = 4096;
+        if (vec->Encoding == tt__VideoEncoding__H264) {
+            vec->H264 = soap_new_tt__H264Configuration(soap);
+            vec->H264->GovLength = 50;
+            vec->H264->H264Profile = tt__H264Profile__Main;
+        }
+        vec->SessionTimeout = soap_new_std__string(soap);
+        *vec->SessionTimeout = "PT60S";
+        prof->VideoEncoderConfiguration = vec;
+    }
+    return prof;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- device
+
+int __tds__GetDeviceInformation(struct soap* soap, _tds__GetDeviceInformation*,
+                                _tds__GetDeviceInformationResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetDeviceInformation");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    const SimConfig& cfg = Sim(soap).Config();
+    out.Manufacturer = cfg.manufacturer;
+    out.Model = cfg.model;
+    out.FirmwareVersion = cfg.firmware;
+    out.SerialNumber = cfg.serial;
+    out.HardwareId = cfg.hardware;
+    return SOAP_OK;
+}
+
+int __tds__GetCapabilities(struct soap* soap, _tds__GetCapabilities*, _tds__GetCapabilitiesResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetCapabilities");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    const SimConfig& cfg = Sim(soap).Config();
+    auto* caps = soap_new_tt__Capabilities(soap);
+    caps->Device = soap_new_tt__DeviceCapabilities(soap);
+    caps->Device->XAddr = Sim(soap).BaseUrl() + "/onvif/device_service";
+    caps->Device->System = soap_new_tt__SystemCapabilities(soap);
+    caps->Device->System->DiscoveryResolve = true;
+    caps->Device->System->FirmwareUpgrade = true;
+    caps->Device->System->SystemLogging = true;
+    auto* ver = soap_new_tt__OnvifVersion(soap);
+    ver->Major = 2;
+    ver->Minor = 60;
+    caps->Device->System->SupportedVersions.push_back(ver);
+    caps->Device->IO = soap_new_tt__IOCapabilities(soap);
+    caps->Device->IO->InputConnectors = soap_new_int(soap);
+    *caps->Device->IO->InputConnectors = cfg.inputs;
+    caps->Device->IO->RelayOutputs = soap_new_int(soap);
+    *caps->Device->IO->RelayOutputs = cfg.relays;
+    std::string url = ServiceUrl(soap, "media");
+    if (!url.empty()) {
+        caps->Media = soap_new_tt__MediaCapabilities(soap);
+        caps->Media->XAddr = url;
+        caps->Media->StreamingCapabilities = soap_new_tt__RealTimeStreamingCapabilities(soap);
+        caps->Media->StreamingCapabilities->RTP_USCORERTSP_USCORETCP = soap_new_bool(soap);
+        *caps->Media->StreamingCapabilities->RTP_USCORERTSP_USCORETCP = true;
+    }
+    url = ServiceUrl(soap, "ptz");
+    if (!url.empty()) {
+        caps->PTZ = soap_new_tt__PTZCapabilities(soap);
+        caps->PTZ->XAddr = url;
+    }
+    url = ServiceUrl(soap, "imaging");
+    if (!url.empty()) {
+        caps->Imaging = soap_new_tt__ImagingCapabilities(soap);
+        caps->Imaging->XAddr = url;
+    }
+    url = ServiceUrl(soap, "events");
+    if (!url.empty()) {
+        caps->Events = soap_new_tt__EventCapabilities(soap);
+        caps->Events->XAddr = url;
+        caps->Events->WSPullPointSupport = true;
+    }
+    url = ServiceUrl(soap, "analytics");
+    caps->Analytics = soap_new_tt__AnalyticsCapabilities(soap);
+    caps->Analytics->XAddr = url;  // may be empty: rule support without an address
+    caps->Analytics->RuleSupport = true;
+    caps->Analytics->AnalyticsModuleSupport = true;
+    std::string search = ServiceUrl(soap, "search");
+    std::string replay = ServiceUrl(soap, "replay");
+    std::string deviceio = ServiceUrl(soap, "deviceio");
+    if (!search.empty() || !replay.empty() || !deviceio.empty()) {
+        caps->Extension = soap_new_tt__CapabilitiesExtension(soap);
+        if (!search.empty()) {
+            caps->Extension->Search = soap_new_tt__SearchCapabilities(soap);
+            caps->Extension->Search->XAddr = search;
+        }
+        if (!replay.empty()) {
+            caps->Extension->Replay = soap_new_tt__ReplayCapabilities(soap);
+            caps->Extension->Replay->XAddr = replay;
+        }
+        if (!deviceio.empty()) {
+            caps->Extension->DeviceIO = soap_new_tt__DeviceIOCapabilities(soap);
+            caps->Extension->DeviceIO->XAddr = deviceio;
+        }
+    }
+    out.Capabilities = caps;
+    return SOAP_OK;
+}
+
+int __tds__GetServices(struct soap* soap, _tds__GetServices*, _tds__GetServicesResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetServices");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    static const struct {
+        const char* key;
+        const char* ns;
+    } kServices[] = {{"media", "http://www.onvif.org/ver10/media/wsdl"},
+                     {"media2", "http://www.onvif.org/ver20/media/wsdl"},
+                     {"ptz", "http://www.onvif.org/ver20/ptz/wsdl"},
+                     {"imaging", "http://www.onvif.org/ver20/imaging/wsdl"},
+                     {"events", "http://www.onvif.org/ver10/events/wsdl"}};
+    auto* dev = soap_new_tds__Service(soap);
+    dev->Namespace = "http://www.onvif.org/ver10/device/wsdl";
+    dev->XAddr = Sim(soap).BaseUrl() + "/onvif/device_service";
+    dev->Version = soap_new_tds__Version(soap);
+    dev->Version->Major = 2;
+    out.Service.push_back(dev);
+    for (const auto& s : kServices) {
+        std::string url = ServiceUrl(soap, s.key);
+        if (url.empty()) {
+            continue;
+        }
+        auto* svc = soap_new_tds__Service(soap);
+        svc->Namespace = s.ns;
+        svc->XAddr = url;
+        svc->Version = soap_new_tds__Version(soap);
+        svc->Version->Major = 2;
+        out.Service.push_back(svc);
+    }
+    return SOAP_OK;
+}
+
+int __tds__GetSystemDateAndTime(struct soap* soap, _tds__GetSystemDateAndTime*,
+                                _tds__GetSystemDateAndTimeResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetSystemDateAndTime");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    time_t now = time(nullptr);
+    struct tm utc;
+    gmtime_r(&now, &utc);
+    auto* sdt = soap_new_tt__SystemDateTime(soap);
+    sdt->DateTimeType = tt__SetDateTimeType__Manual;
+    sdt->TimeZone = soap_new_tt__TimeZone(soap);
+    sdt->TimeZone->TZ = "UTC0";
+    sdt->UTCDateTime = soap_new_tt__DateTime(soap);
+    sdt->UTCDateTime->Date = soap_new_tt__Date(soap);
+    sdt->UTCDateTime->Date->Year = utc.tm_year + 1900;
+    sdt->UTCDateTime->Date->Month = utc.tm_mon + 1;
+    sdt->UTCDateTime->Date->Day = utc.tm_mday;
+    sdt->UTCDateTime->Time = soap_new_tt__Time(soap);
+    sdt->UTCDateTime->Time->Hour = utc.tm_hour;
+    sdt->UTCDateTime->Time->Minute = utc.tm_min;
+    sdt->UTCDateTime->Time->Second = utc.tm_sec;
+    out.SystemDateAndTime = sdt;
+    return SOAP_OK;
+}
+
+int __tds__GetWsdlUrl(struct soap* soap, _tds__GetWsdlUrl*, _tds__GetWsdlUrlResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetWsdlUrl");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    out.WsdlUrl = "http://www.onvif.org/";
+    return SOAP_OK;
+}
+
+int __tds__SystemReboot(struct soap* soap, _tds__SystemReboot*, _tds__SystemRebootResponse& out) {
+    int rc = Sim(soap).Enter(soap, "SystemReboot");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    out.Message = "Rebooting";
+    return SOAP_OK;
+}
+
+int __tds__SetSystemFactoryDefault(struct soap* soap, _tds__SetSystemFactoryDefault* in,
+                                   _tds__SetSystemFactoryDefaultResponse&) {
+    int rc = Sim(soap).Enter(soap, "SetSystemFactoryDefault");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    if (in == nullptr || in->FactoryDefault != tt__FactoryDefaultType__Soft) {
+        return soap_sender_fault(soap, "Only a soft reset is simulated", nullptr);
+    }
+    return SOAP_OK;
+}
+
+int __tds__GetNetworkInterfaces(struct soap* soap, _tds__GetNetworkInterfaces*,
+                                _tds__GetNetworkInterfacesResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetNetworkInterfaces");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    auto* itf = soap_new_tt__NetworkInterface(soap);
+    itf->token = "eth0";
+    itf->Enabled = true;
+    itf->Info = soap_new_tt__NetworkInterfaceInfo(soap);
+    itf->Info->HwAddress = "02:00:00:00:00:01";
+    out.NetworkInterfaces.push_back(itf);
+    return SOAP_OK;
+}
+
+int __tds__GetUsers(struct soap* soap, _tds__GetUsers*, _tds__GetUsersResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetUsers");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    auto* user = soap_new_tt__User(soap);
+    user->Username = Sim(soap).Config().user;
+    user->UserLevel = tt__UserLevel__Administrator;
+    out.User.push_back(user);
+    return SOAP_OK;
+}
+
+// ---------------------------------------------------------------- media
+
+int __trt__GetProfiles(struct soap* soap, _trt__GetProfiles*, _trt__GetProfilesResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetProfiles");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    for (const auto& p : Sim(soap).Config().profiles) {
+        out.Profiles.push_back(MakeProfile(soap, p));
+    }
+    return SOAP_OK;
+}
+
+int __trt__GetProfile(struct soap* soap, _trt__GetProfile* in, _trt__GetProfileResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetProfile");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    for (const auto& p : Sim(soap).Config().profiles) {
+        if (in != nullptr && p.token == in->ProfileToken) {
+            out.Profile = MakeProfile(soap, p);
+            return SOAP_OK;
+        }
+    }
+    return soap_sender_fault_subcode(soap, "ter:NoProfile", "The requested profile token does not exist", nullptr);
+}
+
+int __trt__GetStreamUri(struct soap* soap, _trt__GetStreamUri* in, _trt__GetStreamUriResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetStreamUri");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    for (const auto& p : Sim(soap).Config().profiles) {
+        if (in != nullptr && p.token == in->ProfileToken) {
+            out.MediaUri = soap_new_tt__MediaUri(soap);
+            out.MediaUri->Uri = "rtsp://127.0.0.1:554/" + p.token;
+            out.MediaUri->Timeout = "PT60S";
+            return SOAP_OK;
+        }
+    }
+    return soap_sender_fault_subcode(soap, "ter:NoProfile", "The requested profile token does not exist", nullptr);
+}
+
+int __trt__GetVideoSources(struct soap* soap, _trt__GetVideoSources*, _trt__GetVideoSourcesResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetVideoSources");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    for (const auto& token : Sim(soap).Config().videoSources) {
+        auto* vs = soap_new_tt__VideoSource(soap);
+        vs->token = token;
+        vs->Framerate = 25;
+        vs->Resolution = soap_new_tt__VideoResolution(soap);
+        vs->Resolution->Width = 1920;
+        vs->Resolution->Height = 1080;
+        out.VideoSources.push_back(vs);
+    }
+    return SOAP_OK;
+}
+
+int __trt__GetAudioSources(struct soap* soap, _trt__GetAudioSources*, _trt__GetAudioSourcesResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetAudioSources");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    int i = 0;
+    for (int channels : Sim(soap).Config().audioSources) {
+        auto* as = soap_new_tt__AudioSource(soap);
+        as->token = "AudioSource_" + std::to_string(++i);
+        as->Channels = channels;
+        out.AudioSources.push_back(as);
+    }
+    return SOAP_OK;
+}
+
+int __trt__GetAudioOutputs(struct soap* soap, _trt__GetAudioOutputs*, _trt__GetAudioOutputsResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetAudioOutputs");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    for (int i = 0; i < Sim(soap).Config().audioOutputs; ++i) {
+        auto* ao = soap_new_tt__AudioOutput(soap);
+        ao->token = "AudioOutput_" + std::to_string(i + 1);
+        out.AudioOutputs.push_back(ao);
+    }
+    return SOAP_OK;
+}
+
+// ---------------------------------------------------------------- PTZ
+
+int __tptz__GetNodes(struct soap* soap, _tptz__GetNodes*, _tptz__GetNodesResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetNodes");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    for (int i = 0; i < Sim(soap).Config().ptzNodes; ++i) {
+        auto* node = soap_new_tt__PTZNode(soap);
+        node->token = "PTZNode_" + std::to_string(i + 1);
+        node->MaximumNumberOfPresets = 128;
+        node->HomeSupported = true;
+        out.PTZNode.push_back(node);
+    }
+    return SOAP_OK;
+}
+
+// WS-Addressing fault relay: the simulator never asks for one, so none is expected.
+int SOAP_ENV__Fault(struct soap* soap, char*, char*, char*, struct SOAP_ENV__Detail*, struct SOAP_ENV__Code*,
+                    struct SOAP_ENV__Reason*, char*, char*, struct SOAP_ENV__Detail*) {
+    return soap_send_empty_response(soap, SOAP_OK);
+}

@@ -1,0 +1,530 @@
+// gSOAP interface header of the ONVIF services the adapter talks to.
+// soapcpp2 turns it into the client stubs (libonvif_stubs) and the server
+// skeletons that the camera simulator uses. Only the operations and fields
+// the adapter reads or writes are declared: elements a peer sends beyond
+// these are skipped when parsing.
+
+#import "wsa5.h"
+#import "wsse.h"
+
+//gsoap tt schema namespace: http://www.onvif.org/ver10/schema
+//gsoap tt schema elementForm: qualified
+//gsoap tt schema attributeForm: unqualified
+
+//gsoap tds service name: DeviceBinding
+//gsoap tds service namespace: http://www.onvif.org/ver10/device/wsdl
+//gsoap tds schema namespace: http://www.onvif.org/ver10/device/wsdl
+//gsoap tds schema elementForm: qualified
+//gsoap tds schema attributeForm: unqualified
+
+//gsoap trt service name: MediaBinding
+//gsoap trt service namespace: http://www.onvif.org/ver10/media/wsdl
+//gsoap trt schema namespace: http://www.onvif.org/ver10/media/wsdl
+//gsoap trt schema elementForm: qualified
+//gsoap trt schema attributeForm: unqualified
+
+//gsoap tr2 service name: Media2Binding
+//gsoap tr2 service namespace: http://www.onvif.org/ver20/media/wsdl
+//gsoap tr2 schema namespace: http://www.onvif.org/ver20/media/wsdl
+//gsoap tr2 schema elementForm: qualified
+//gsoap tr2 schema attributeForm: unqualified
+
+//gsoap tptz service name: PTZBinding
+//gsoap tptz service namespace: http://www.onvif.org/ver20/ptz/wsdl
+//gsoap tptz schema namespace: http://www.onvif.org/ver20/ptz/wsdl
+//gsoap tptz schema elementForm: qualified
+//gsoap tptz schema attributeForm: unqualified
+
+//gsoap timg schema namespace: http://www.onvif.org/ver20/imaging/wsdl
+//gsoap tan schema namespace: http://www.onvif.org/ver20/analytics/wsdl
+//gsoap tev schema namespace: http://www.onvif.org/ver10/events/wsdl
+//gsoap tse schema namespace: http://www.onvif.org/ver10/search/wsdl
+//gsoap trp schema namespace: http://www.onvif.org/ver10/replay/wsdl
+//gsoap tmd schema namespace: http://www.onvif.org/ver10/deviceIO/wsdl
+
+#include <string>
+#include <vector>
+
+typedef std::string xsd__string;
+typedef std::string xsd__anyURI;
+typedef std::string xsd__token;
+typedef std::string xsd__duration;
+typedef std::string tt__ReferenceToken;
+typedef std::string tt__Name;
+
+// ---------------------------------------------------------------- schema (tt)
+
+enum tt__CapabilityCategory { tt__CapabilityCategory__All, tt__CapabilityCategory__Analytics,
+                              tt__CapabilityCategory__Device, tt__CapabilityCategory__Events,
+                              tt__CapabilityCategory__Imaging, tt__CapabilityCategory__Media,
+                              tt__CapabilityCategory__PTZ };
+
+enum tt__FactoryDefaultType { tt__FactoryDefaultType__Hard, tt__FactoryDefaultType__Soft };
+
+enum tt__StreamType { tt__StreamType__RTP_Unicast, tt__StreamType__RTP_Multicast };
+enum tt__TransportProtocol { tt__TransportProtocol__UDP, tt__TransportProtocol__TCP, tt__TransportProtocol__RTSP,
+                             tt__TransportProtocol__HTTP };
+enum tt__VideoEncoding { tt__VideoEncoding__JPEG, tt__VideoEncoding__MPEG4, tt__VideoEncoding__H264 };
+enum tt__H264Profile { tt__H264Profile__Baseline, tt__H264Profile__Main, tt__H264Profile__Extended,
+                       tt__H264Profile__High };
+enum tt__Mpeg4Profile { tt__Mpeg4Profile__SP, tt__Mpeg4Profile__ASP };
+enum tt__AudioEncoding { tt__AudioEncoding__G711, tt__AudioEncoding__G726, tt__AudioEncoding__AAC };
+
+class tt__OnvifVersion {
+    int Major 1;
+    int Minor 1;
+};
+
+class tt__AnalyticsCapabilities {
+    xsd__anyURI XAddr 1;
+    bool RuleSupport 1;
+    bool AnalyticsModuleSupport 1;
+};
+
+class tt__SystemCapabilitiesExtension {
+    bool* HttpFirmwareUpgrade 0;
+    bool* HttpSystemBackup 0;
+    bool* HttpSystemLogging 0;
+    bool* HttpSupportInformation 0;
+};
+
+class tt__SystemCapabilities {
+    bool DiscoveryResolve 1;
+    bool DiscoveryBye 1;
+    bool RemoteDiscovery 1;
+    bool SystemBackup 1;
+    bool SystemLogging 1;
+    bool FirmwareUpgrade 1;
+    std::vector<tt__OnvifVersion*> SupportedVersions 0;
+    tt__SystemCapabilitiesExtension* Extension 0;
+};
+
+class tt__IOCapabilities {
+    int* InputConnectors 0;
+    int* RelayOutputs 0;
+};
+
+class tt__DeviceCapabilities {
+    xsd__anyURI XAddr 1;
+    tt__SystemCapabilities* System 0;
+    tt__IOCapabilities* IO 0;
+};
+
+class tt__EventCapabilities {
+    xsd__anyURI XAddr 1;
+    bool WSSubscriptionPolicySupport 1;
+    bool WSPullPointSupport 1;
+    bool WSPausableSubscriptionManagerInterfaceSupport 1;
+};
+
+class tt__ImagingCapabilities {
+    xsd__anyURI XAddr 1;
+};
+
+class tt__RealTimeStreamingCapabilities {
+    bool* RTPMulticast 0;
+    bool* RTP_USCORETCP 0;
+    bool* RTP_USCORERTSP_USCORETCP 0;
+};
+
+class tt__MediaCapabilities {
+    xsd__anyURI XAddr 1;
+    tt__RealTimeStreamingCapabilities* StreamingCapabilities 0;
+};
+
+class tt__PTZCapabilities {
+    xsd__anyURI XAddr 1;
+};
+
+class tt__DeviceIOCapabilities {
+    xsd__anyURI XAddr 1;
+    int VideoSources 0;
+    int VideoOutputs 0;
+    int AudioSources 0;
+    int AudioOutputs 0;
+    int RelayOutputs 0;
+};
+
+class tt__SearchCapabilities {
+    xsd__anyURI XAddr 1;
+    bool MetadataSearch 0;
+};
+
+class tt__ReplayCapabilities {
+    xsd__anyURI XAddr 1;
+};
+
+class tt__CapabilitiesExtension {
+    tt__DeviceIOCapabilities* DeviceIO 0;
+    tt__SearchCapabilities* Search 0;
+    tt__ReplayCapabilities* Replay 0;
+};
+
+class tt__Capabilities {
+    tt__AnalyticsCapabilities* Analytics 0;
+    tt__DeviceCapabilities* Device 0;
+    tt__EventCapabilities* Events 0;
+    tt__ImagingCapabilities* Imaging 0;
+    tt__MediaCapabilities* Media 0;
+    tt__PTZCapabilities* PTZ 0;
+    tt__CapabilitiesExtension* Extension 0;
+};
+
+class tt__Date {
+    int Year 1;
+    int Month 1;
+    int Day 1;
+};
+
+class tt__Time {
+    int Hour 1;
+    int Minute 1;
+    int Second 1;
+};
+
+class tt__DateTime {
+    tt__Time* Time 1;
+    tt__Date* Date 1;
+};
+
+class tt__TimeZone {
+    xsd__token TZ 1;
+};
+
+enum tt__SetDateTimeType { tt__SetDateTimeType__Manual, tt__SetDateTimeType__NTP };
+
+class tt__SystemDateTime {
+    enum tt__SetDateTimeType DateTimeType 1;
+    bool DaylightSavings 1;
+    tt__TimeZone* TimeZone 0;
+    tt__DateTime* UTCDateTime 0;
+    tt__DateTime* LocalDateTime 0;
+};
+
+enum tt__UserLevel { tt__UserLevel__Administrator, tt__UserLevel__Operator, tt__UserLevel__User,
+                     tt__UserLevel__Anonymous, tt__UserLevel__Extended };
+
+class tt__User {
+    xsd__string Username 1;
+    xsd__string* Password 0;
+    enum tt__UserLevel UserLevel 1;
+};
+
+class tt__NetworkInterfaceInfo {
+    xsd__token* Name 0;
+    xsd__token HwAddress 1;
+    int* MTU 0;
+};
+
+class tt__NetworkInterface {
+    @tt__ReferenceToken token 1;
+    bool Enabled 1;
+    tt__NetworkInterfaceInfo* Info 0;
+};
+
+class tt__IntRectangle {
+    @int x 1;
+    @int y 1;
+    @int width 1;
+    @int height 1;
+};
+
+class tt__VideoResolution {
+    int Width 1;
+    int Height 1;
+};
+
+class tt__VideoSource {
+    @tt__ReferenceToken token 1;
+    float Framerate 1;
+    tt__VideoResolution* Resolution 1;
+};
+
+class tt__AudioSource {
+    @tt__ReferenceToken token 1;
+    int Channels 1;
+};
+
+class tt__AudioOutput {
+    @tt__ReferenceToken token 1;
+};
+
+class tt__VideoSourceConfiguration {
+    @tt__ReferenceToken token 1;
+    tt__Name Name 1;
+    int UseCount 1;
+    tt__ReferenceToken SourceToken 1;
+    tt__IntRectangle* Bounds 1;
+};
+
+class tt__AudioSourceConfiguration {
+    @tt__ReferenceToken token 1;
+    tt__Name Name 1;
+    int UseCount 1;
+    tt__ReferenceToken SourceToken 1;
+};
+
+class tt__VideoRateControl {
+    int FrameRateLimit 1;
+    int EncodingInterval 1;
+    int BitrateLimit 1;
+};
+
+class tt__Mpeg4Configuration {
+    int GovLength 1;
+    enum tt__Mpeg4Profile Mpeg4Profile 1;
+};
+
+class tt__H264Configuration {
+    int GovLength 1;
+    enum tt__H264Profile H264Profile 1;
+};
+
+enum tt__IPType { tt__IPType__IPv4, tt__IPType__IPv6 };
+
+class tt__IPAddress {
+    enum tt__IPType Type 1;
+    xsd__token* IPv4Address 0;
+    xsd__token* IPv6Address 0;
+};
+
+class tt__MulticastConfiguration {
+    tt__IPAddress* Address 1;
+    int Port 1;
+    int TTL 1;
+    bool AutoStart 1;
+};
+
+class tt__VideoEncoderConfiguration {
+    @tt__ReferenceToken token 1;
+    tt__Name Name 1;
+    int UseCount 1;
+    enum tt__VideoEncoding Encoding 1;
+    tt__VideoResolution* Resolution 1;
+    float Quality 1;
+    tt__VideoRateControl* RateControl 0;
+    tt__Mpeg4Configuration* MPEG4 0;
+    tt__H264Configuration* H264 0;
+    tt__MulticastConfiguration* Multicast 0;
+    xsd__duration* SessionTimeout 0;
+};
+
+class tt__AudioEncoderConfiguration {
+    @tt__ReferenceToken token 1;
+    tt__Name Name 1;
+    int UseCount 1;
+    enum tt__AudioEncoding Encoding 1;
+    int Bitrate 1;
+    int SampleRate 1;
+    tt__MulticastConfiguration* Multicast 0;
+    xsd__duration* SessionTimeout 0;
+};
+
+class tt__VideoAnalyticsConfiguration {
+    @tt__ReferenceToken token 1;
+    tt__Name Name 1;
+    int UseCount 1;
+};
+
+class tt__PTZConfiguration {
+    @tt__ReferenceToken token 1;
+    tt__Name Name 1;
+    int UseCount 1;
+    tt__ReferenceToken NodeToken 1;
+};
+
+class tt__MetadataConfiguration {
+    @tt__ReferenceToken token 1;
+    tt__Name Name 1;
+    int UseCount 1;
+};
+
+class tt__Profile {
+    @tt__ReferenceToken token 1;
+    @bool* fixed 0;
+    tt__Name Name 1;
+    tt__VideoSourceConfiguration* VideoSourceConfiguration 0;
+    tt__AudioSourceConfiguration* AudioSourceConfiguration 0;
+    tt__VideoEncoderConfiguration* VideoEncoderConfiguration 0;
+    tt__AudioEncoderConfiguration* AudioEncoderConfiguration 0;
+    tt__VideoAnalyticsConfiguration* VideoAnalyticsConfiguration 0;
+    tt__PTZConfiguration* PTZConfiguration 0;
+    tt__MetadataConfiguration* MetadataConfiguration 0;
+};
+
+class tt__Transport {
+    enum tt__TransportProtocol Protocol 1;
+};
+
+class tt__StreamSetup {
+    enum tt__StreamType Stream 1;
+    tt__Transport* Transport 1;
+};
+
+class tt__MediaUri {
+    xsd__anyURI Uri 1;
+    bool InvalidAfterConnect 1;
+    bool InvalidAfterReboot 1;
+    xsd__duration Timeout 1;
+};
+
+class tt__PTZNode {
+    @tt__ReferenceToken token 1;
+    @bool* FixedHomePosition 0;
+    tt__Name* Name 0;
+    int MaximumNumberOfPresets 1;
+    bool HomeSupported 1;
+};
+
+// ---------------------------------------------------------------- device (tds)
+
+class tds__Version {
+    int Major 1;
+    int Minor 1;
+};
+
+class tds__Service {
+    xsd__anyURI Namespace 1;
+    xsd__anyURI XAddr 1;
+    tds__Version* Version 1;
+};
+
+class _tds__GetDeviceInformation {};
+class _tds__GetDeviceInformationResponse {
+    xsd__string Manufacturer 0;
+    xsd__string Model 0;
+    xsd__string FirmwareVersion 0;
+    xsd__string SerialNumber 0;
+    xsd__string HardwareId 0;
+};
+
+class _tds__GetCapabilities {
+    std::vector<enum tt__CapabilityCategory> Category 0;
+};
+class _tds__GetCapabilitiesResponse {
+    tt__Capabilities* Capabilities 1;
+};
+
+class _tds__GetServices {
+    bool IncludeCapability 1;
+};
+class _tds__GetServicesResponse {
+    std::vector<tds__Service*> Service 0;
+};
+
+class _tds__GetSystemDateAndTime {};
+class _tds__GetSystemDateAndTimeResponse {
+    tt__SystemDateTime* SystemDateAndTime 1;
+};
+
+class _tds__GetWsdlUrl {};
+class _tds__GetWsdlUrlResponse {
+    xsd__anyURI WsdlUrl 1;
+};
+
+class _tds__SystemReboot {};
+class _tds__SystemRebootResponse {
+    xsd__string Message 1;
+};
+
+class _tds__SetSystemFactoryDefault {
+    enum tt__FactoryDefaultType FactoryDefault 1;
+};
+class _tds__SetSystemFactoryDefaultResponse {};
+
+class _tds__GetNetworkInterfaces {};
+class _tds__GetNetworkInterfacesResponse {
+    std::vector<tt__NetworkInterface*> NetworkInterfaces 0;
+};
+
+class _tds__GetUsers {};
+class _tds__GetUsersResponse {
+    std::vector<tt__User*> User 0;
+};
+
+//gsoap tds service method-action: GetDeviceInformation http://www.onvif.org/ver10/device/wsdl/GetDeviceInformation
+int __tds__GetDeviceInformation(_tds__GetDeviceInformation* tds__GetDeviceInformation,
+                                _tds__GetDeviceInformationResponse& tds__GetDeviceInformationResponse);
+//gsoap tds service method-action: GetCapabilities http://www.onvif.org/ver10/device/wsdl/GetCapabilities
+int __tds__GetCapabilities(_tds__GetCapabilities* tds__GetCapabilities,
+                           _tds__GetCapabilitiesResponse& tds__GetCapabilitiesResponse);
+//gsoap tds service method-action: GetServices http://www.onvif.org/ver10/device/wsdl/GetServices
+int __tds__GetServices(_tds__GetServices* tds__GetServices, _tds__GetServicesResponse& tds__GetServicesResponse);
+//gsoap tds service method-action: GetSystemDateAndTime http://www.onvif.org/ver10/device/wsdl/GetSystemDateAndTime
+int __tds__GetSystemDateAndTime(_tds__GetSystemDateAndTime* tds__GetSystemDateAndTime,
+                                _tds__GetSystemDateAndTimeResponse& tds__GetSystemDateAndTimeResponse);
+//gsoap tds service method-action: GetWsdlUrl http://www.onvif.org/ver10/device/wsdl/GetWsdlUrl
+int __tds__GetWsdlUrl(_tds__GetWsdlUrl* tds__GetWsdlUrl, _tds__GetWsdlUrlResponse& tds__GetWsdlUrlResponse);
+//gsoap tds service method-action: SystemReboot http://www.onvif.org/ver10/device/wsdl/SystemReboot
+int __tds__SystemReboot(_tds__SystemReboot* tds__SystemReboot, _tds__SystemRebootResponse& tds__SystemRebootResponse);
+//gsoap tds service method-action: SetSystemFactoryDefault http://www.onvif.org/ver10/device/wsdl/SetSystemFactoryDefault
+int __tds__SetSystemFactoryDefault(_tds__SetSystemFactoryDefault* tds__SetSystemFactoryDefault,
+                                   _tds__SetSystemFactoryDefaultResponse& tds__SetSystemFactoryDefaultResponse);
+//gsoap tds service method-action: GetNetworkInterfaces http://www.onvif.org/ver10/device/wsdl/GetNetworkInterfaces
+int __tds__GetNetworkInterfaces(_tds__GetNetworkInterfaces* tds__GetNetworkInterfaces,
+                                _tds__GetNetworkInterfacesResponse& tds__GetNetworkInterfacesResponse);
+//gsoap tds service method-action: GetUsers http://www.onvif.org/ver10/device/wsdl/GetUsers
+int __tds__GetUsers(_tds__GetUsers* tds__GetUsers, _tds__GetUsersResponse& tds__GetUsersResponse);
+
+// ---------------------------------------------------------------- media (trt)
+
+class _trt__GetProfiles {};
+class _trt__GetProfilesResponse {
+    std::vector<tt__Profile*> Profiles 0;
+};
+
+class _trt__GetProfile {
+    tt__ReferenceToken ProfileToken 1;
+};
+class _trt__GetProfileResponse {
+    tt__Profile* Profile 1;
+};
+
+class _trt__GetStreamUri {
+    tt__StreamSetup* StreamSetup 1;
+    tt__ReferenceToken ProfileToken 1;
+};
+class _trt__GetStreamUriResponse {
+    tt__MediaUri* MediaUri 1;
+};
+
+class _trt__GetVideoSources {};
+class _trt__GetVideoSourcesResponse {
+    std::vector<tt__VideoSource*> VideoSources 0;
+};
+
+class _trt__GetAudioSources {};
+class _trt__GetAudioSourcesResponse {
+    std::vector<tt__AudioSource*> AudioSources 0;
+};
+
+class _trt__GetAudioOutputs {};
+class _trt__GetAudioOutputsResponse {
+    std::vector<tt__AudioOutput*> AudioOutputs 0;
+};
+
+//gsoap trt service method-action: GetProfiles http://www.onvif.org/ver10/media/wsdl/GetProfiles
+int __trt__GetProfiles(_trt__GetProfiles* trt__GetProfiles, _trt__GetProfilesResponse& trt__GetProfilesResponse);
+//gsoap trt service method-action: GetProfile http://www.onvif.org/ver10/media/wsdl/GetProfile
+int __trt__GetProfile(_trt__GetProfile* trt__GetProfile, _trt__GetProfileResponse& trt__GetProfileResponse);
+//gsoap trt service method-action: GetStreamUri http://www.onvif.org/ver10/media/wsdl/GetStreamUri
+int __trt__GetStreamUri(_trt__GetStreamUri* trt__GetStreamUri, _trt__GetStreamUriResponse& trt__GetStreamUriResponse);
+//gsoap trt service method-action: GetVideoSources http://www.onvif.org/ver10/media/wsdl/GetVideoSources
+int __trt__GetVideoSources(_trt__GetVideoSources* trt__GetVideoSources,
+                           _trt__GetVideoSourcesResponse& trt__GetVideoSourcesResponse);
+//gsoap trt service method-action: GetAudioSources http://www.onvif.org/ver10/media/wsdl/GetAudioSources
+int __trt__GetAudioSources(_trt__GetAudioSources* trt__GetAudioSources,
+                           _trt__GetAudioSourcesResponse& trt__GetAudioSourcesResponse);
+//gsoap trt service method-action: GetAudioOutputs http://www.onvif.org/ver10/media/wsdl/GetAudioOutputs
+int __trt__GetAudioOutputs(_trt__GetAudioOutputs* trt__GetAudioOutputs,
+                           _trt__GetAudioOutputsResponse& trt__GetAudioOutputsResponse);
+
+// ---------------------------------------------------------------- PTZ (tptz)
+
+class _tptz__GetNodes {};
+class _tptz__GetNodesResponse {
+    std::vector<tt__PTZNode*> PTZNode 0;
+};
+
+//gsoap tptz service method-action: GetNodes http://www.onvif.org/ver20/ptz/wsdl/GetNodes
+int __tptz__GetNodes(_tptz__GetNodes* tptz__GetNodes, _tptz__GetNodesResponse& tptz__GetNodesResponse);
