@@ -44,8 +44,8 @@ struct SimConfig {
     std::string firmware = "1.0";
     std::string serial = "SN0001";
     std::string hardware = "HW1";
-    std::map<std::string, std::string> services = {{"media", "/onvif/Media"}, {"ptz", "/onvif/PTZ"},
-                                                   {"imaging", "/onvif/Imaging"}, {"events", "/onvif/Events"}};
+    std::map<std::string, std::string> services = {
+        {"media", "/onvif/Media"}, {"ptz", "/onvif/PTZ"}, {"imaging", "/onvif/Imaging"}, {"events", "/onvif/Events"}};
     std::vector<std::string> videoSources = {"VideoSource_1"};
     std::vector<int> audioSources;
     int audioOutputs = 0;

@@ -3,6 +3,9 @@
 // skeletons that the camera simulator uses. Only the operations and fields
 // the adapter reads or writes are declared: elements a peer sends beyond
 // these are skipped when parsing.
+// soapcpp2 syntax (attributes, occurrence bounds) is not C++: keep the
+// formatter away.
+// clang-format off
 
 #import "wsa5.h"
 #import "wsse.h"
@@ -528,3 +531,4 @@ class _tptz__GetNodesResponse {
 
 //gsoap tptz service method-action: GetNodes http://www.onvif.org/ver20/ptz/wsdl/GetNodes
 int __tptz__GetNodes(_tptz__GetNodes* tptz__GetNodes, _tptz__GetNodesResponse& tptz__GetNodesResponse);
+// clang-format on
