@@ -30,7 +30,11 @@ int OnvifSimServer::Bind(int port) {
     soap_set_namespaces(m_listener, namespaces);
     m_listener->recv_timeout = 30;
     m_listener->send_timeout = 30;
-    soap_register_plugin(m_listener, http_da);
+    // The digest plug-in answers every 401 with a digest challenge: only a
+    // digest camera has it.
+    if (m_cfg.auth == SimAuth::Digest) {
+        soap_register_plugin(m_listener, http_da);
+    }
     soap_register_plugin(m_listener, soap_wsse);
     if (!soap_valid_socket(soap_bind(m_listener, "127.0.0.1", port, 128))) {
         return 1;
@@ -110,7 +114,7 @@ int OnvifSimServer::Enter(struct soap* soap, const char* operation) const {
     }
     const SimFault& f = fault->second;
     if (f.soap11) {
-        soap->version = 1;
+        soap_set_version(soap, 1);
     }
     const char* reason = f.reason.empty() ? nullptr : f.reason.c_str();
     const char* subcode = f.subcode.empty() ? nullptr : f.subcode.c_str();

@@ -1,0 +1,207 @@
+// COnvifSoap: the SOAP session of one ONVIF device. The device's application
+// object creates one per device, logs it on with Init and owns it; the
+// session never owns the COnvifDev it is handed. Every operation makes its
+// own gSOAP context (CVuzSoap), prepares it for one service (time-outs, TLS,
+// the credentials of the detected authentication, the service's end point
+// with the device service address as fall-back), sends one or a few
+// requests and releases the context before it returns: no connection is kept
+// between operations.
+//
+// Threads: operations may run on several threads at once (device commands,
+// heartbeats, event pulls, discovery answers); each owns its context. The
+// shared state has its own lock: m_mapHttpMutex the digest table,
+// m_LoginStateMutex the login state, m_CapabilitiesMutex the capability
+// record and the device service address (end points are copied into the
+// call's context under it), m_VideoSourceMutex the video source list;
+// m_enAuthorizeType is atomic. No lock is held while a request is on the
+// wire. Adding a WS-Security token holds CCryptoMutex::crypto_mutex.
+//
+// Results: 0 success, or
+//   1 (KEP_FAIL)                    an internal step failed (a password that
+//                                   cannot be decrypted fails the log-on and
+//                                   every call);
+//   2 (KEP_PARA_INVALID)            a missing argument, a user longer than
+//                                   64 characters or a stored password longer
+//                                   than 255;
+//   28                              the device could not be reached (probe);
+//   119101350 (KEP_NULL_POINTER)    no SOAP context could be made;
+//   189108032/33/35/55, 189117009   classified faults (HandleSpecialSoapError);
+//   189108036/37/43/57              authentication hints of a refused probe;
+//   189108039 (KEP_VUZ_ONVIF_SOAP_OPER_FAIL) any other failed call;
+//   189108015, 189108061, 189108063 log-on failures (Init).
+#pragma once
+
+#include <atomic>
+#include <list>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "vuz_onvif_define.h"
+
+struct soap;
+struct http_da_info;
+struct SOAP_ENV__Header;
+class COnvifDev;
+
+// Profile name texts of the encoder settings.
+extern const char* const H264_Profiles_Baseline;
+extern const char* const H264_Profiles_Main;
+extern const char* const H264_Profiles_Extended;
+extern const char* const H264_Profiles_High;
+extern const char* const Mpeg4_Profiles_Sp;
+extern const char* const Mpeg4_Profiles_Asp;
+extern const char* const H265_Profiles_Main;
+extern const char* const H265_Profiles_Main10;
+extern const char* const H265_Profiles_MainSP;
+
+// The owner of one gSOAP context for one operation, made on its stack.
+class CVuzSoap {
+public:
+    // pSoap stays null when memory is short.
+    CVuzSoap();
+    ~CVuzSoap();
+    CVuzSoap(const CVuzSoap&) = delete;
+    CVuzSoap& operator=(const CVuzSoap&) = delete;
+
+    struct soap* pSoap;
+};
+
+// Rewrites an HTTP address in place into an HTTPS one on httpsPort (the
+// device's own port in the address is replaced); anything else stays.
+void ConvertToHttpsURL(char* url, unsigned size, int httpsPort);
+
+class COnvifSoap {
+public:
+    COnvifSoap();
+    virtual ~COnvifSoap();
+    COnvifSoap(const COnvifSoap&) = delete;
+    COnvifSoap& operator=(const COnvifSoap&) = delete;
+
+    // ---- log-on
+    int Init(const char* endpoint, const char* ip, uint16_t port, const char* user, const char* password,
+             bool useByTls, COnvifDev* dev);
+    int InitOnvifClient(const char* endpoint, const char* ip, uint16_t port, const char* user, const char* password);
+    // 0, or 2 when an argument is missing or too long (nothing is changed then).
+    int InitLoginParam(const char* endpoint, const char* ip, uint16_t port, const char* user, const char* password);
+
+    // ---- call preparation and release (0, or 1 when the password cannot be
+    // decrypted: the call must not go out)
+    int InitSoapCallParam(_OnvifServiceType service, struct soap& ctx, char*& endpoint);
+    int InitSoapCallParamForAuth(_OnvifServiceType service, struct soap& ctx, char*& endpoint);
+    int InitSoapCallParamForEvent(_OnvifServiceType service, struct soap& ctx, char*& endpoint,
+                                  SOAP_ENV__Header& header, const char* address);
+    void DestroySoap(struct soap* ctx);
+    void InitSoap(struct soap& ctx);
+    void InitSoapForAuth(struct soap& ctx);
+    int InitAuthType(struct soap& ctx, const char* user, const char* password);
+    int AddWsUsernameTokenAuth(const char* user, const char* password, struct soap& ctx);
+    int AddHttpDigestAuth(const char* user, const char* password, struct soap& ctx);
+    int AddHttpBasicAuth(const char* user, const char* password, struct soap& ctx);
+    bool BindHttpDaAndSoap(struct soap* ctx, http_da_info* info);
+    void DeleteHttpDaBySoap(struct soap* ctx);
+    // A copy of the service's address; empty when it has none.
+    std::string GetServiceEndPoint(_OnvifServiceType service);
+
+    // ---- authentication detection
+    int SendTestMessage(struct soap& ctx);
+    int GetAuthType(const char* user, const char* password);
+    void SetAuthType(_OnvifAuthorizeType type);
+    _OnvifAuthorizeType GetAuthorizeType() const { return m_enAuthorizeType.load(); }
+    EAUTHTYPE IsIncludeAuthType(const struct soap& ctx);
+    static void strToLower(std::string& text);
+    void TestMsgGetDeviceInformation(struct soap& ctx);
+    void TestMsgGetProfiles(struct soap& ctx);
+    void TestMsgGetNetworkInterfaces(struct soap& ctx);
+    void TestMsgGetUsers(struct soap& ctx);
+    void TestMsgGetStreamUri(struct soap& ctx);
+    void InitMessageType();
+    void SetTestMsgType(_OnvifTestMsgType type) { m_enTestMsgType = type; }
+    _OnvifTestMsgType GetTestMsgType() const { return m_enTestMsgType; }
+    void SetKeepAliveMsgType(_OnvifKeepAliveMsgType type) { m_enKeepAliveMsgType = type; }
+    _OnvifKeepAliveMsgType GetKeepAliveMsgType() const { return m_enKeepAliveMsgType; }
+    void SetEventReportTime(const std::string& text);
+    std::string GetEventReportTime();
+
+    // ---- capabilities and end points
+    int GetCapabilities();
+    int GetCapabilitiesByService();
+    void GetCapabilities(_OnvifCapabilities& out);
+
+    // ---- faults, keep-alive, reboot and reset
+    std::string printError(const struct soap& ctx);
+    std::string getErrorMsg(const struct soap& ctx);
+    int HandleSpecialSoapError(const struct soap& ctx);
+    int SendHeartbeat();
+    void KeepAliveMsgGetSystemDateAndTime(struct soap& ctx, const char* endpoint);
+    void KeepAliveMsgGetWsdlUrl(struct soap& ctx, const char* endpoint);
+    void KeepAliveMsgGetDeviceInformation(struct soap& ctx, const char* endpoint);
+    int SystemReboot();
+    int SetSystemFactoryDefault();
+    bool GetRebootNeed() const { return m_bRebootNeed.load(); }
+    void SetRebootNeed(bool need) { m_bRebootNeed.store(need); }
+
+    // ---- device information and sources
+    int GetDeviceInformation(_OnvifDeviceInfo& out);
+    int GetVideoSources();
+    std::string GetVideoSource(unsigned index);
+    unsigned GetVideoSourceCount();
+    int GetAudioSourceChannel(unsigned audioSource, unsigned& channels);
+    int GetAudioOutputs(short& count);
+    int GetAlarmSources(short& inputs, short& outputs);
+    int GetPTZNum(short& count);
+    int GetAudioSources(short& count);
+
+    // ---- accessors
+    void SetLoginState(_OnvifLoginState state);
+    void GetLoginState(_OnvifLoginState& state);
+    void GetSupportCache(short& out) const { out = m_bSupportFindRecording ? 1 : 0; }
+    std::string toString();
+    COnvifDev* GetCOnvifDev() const { return m_pOnvifDev; }
+    std::string GetDevServiceAddr();
+    const char* GetIP() const { return m_szIP; }
+    uint16_t GetPort() const { return m_nPort; }
+    bool GetUseByTls() const { return m_useByTls; }
+    void SetUseByTls(bool useByTls) { m_useByTls = useByTls; }
+    unsigned GetWaitProbeMatchTimes() const { return m_uiWaitProbeMatchTimes; }
+    // How many digest records are bound to live contexts.
+    size_t GetHttpDaCount();
+
+private:
+    // The password decrypted into a 256-byte buffer; false (logged under
+    // title) when it cannot be.
+    bool DecryptPassword(char (&buffer)[256], const char* title);
+    void BuildTestEndpoint(char (&out)[65], const char* path, bool forceHttps);
+    // Copies one service address of a capabilities answer, rewritten for TLS.
+    void CopyAddress(char* field, size_t size, size_t count, const std::string& addr);
+    int PrepareCall(_OnvifServiceType service, struct soap& ctx, char*& endpoint, bool forAuth, const char* title);
+
+    COnvifDev* m_pOnvifDev;  // not owned
+    std::string m_strSCULinkID;
+    std::string m_strMainDevID;
+    char m_szUserName[65];
+    char m_szPassword[256];  // stored (encrypted) form
+    char m_szIP[25];
+    uint16_t m_nPort;
+    _OnvifCapabilities m_Capabilities;  // under m_CapabilitiesMutex
+    char m_szDevServiceAddr[65];        // under m_CapabilitiesMutex
+    std::recursive_mutex m_CapabilitiesMutex;
+    _OnvifTestMsgType m_enTestMsgType;
+    _OnvifKeepAliveMsgType m_enKeepAliveMsgType;
+    std::atomic<_OnvifAuthorizeType> m_enAuthorizeType;
+    std::string m_strEventReportTime;  // under m_EventReportTimeMutex
+    std::mutex m_EventReportTimeMutex;
+    bool m_bSupportFindRecording;
+    std::string m_strProfileToken;
+    std::atomic<bool> m_bRebootNeed;
+    std::map<struct soap*, http_da_info*> m_mapHttpda;  // under m_mapHttpMutex
+    std::recursive_mutex m_mapHttpMutex;
+    _OnvifLoginState m_enLoginState;  // under m_LoginStateMutex
+    std::recursive_mutex m_LoginStateMutex;
+    unsigned m_uiWaitProbeMatchTimes;
+    std::list<std::string> m_VideoSourceList;  // under m_VideoSourceMutex
+    std::mutex m_VideoSourceMutex;
+    bool m_useByTls;
+    std::string m_strError;
+    bool m_upgraded;
+};
