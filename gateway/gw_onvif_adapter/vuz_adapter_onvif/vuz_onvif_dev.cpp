@@ -2,8 +2,8 @@
 
 #include "KepLogLine.h"
 
-COnvifDev::COnvifDev(const std::string& ip, const uint16_t& port, const std::string& user,
-                     const std::string& password, const std::string& devId)
+COnvifDev::COnvifDev(const std::string& ip, const uint16_t& port, const std::string& user, const std::string& password,
+                     const std::string& devId)
     : CAdapterDevBase(ip, port, user, password, devId) {}
 
 COnvifDev::~COnvifDev() {}

@@ -64,8 +64,8 @@ int COnvifDiscoveryService::SendProbeForGetDevServiceAddr(const std::string& ip,
     char id[64];
     snprintf(id, sizeof(id), "uuid:00000000-0000-4000-8000-%012u", g_probeCounter.fetch_add(1) + 1);
     std::string probe = BuildProbe(id);
-    ssize_t sent = sendto(m_socket, probe.data(), probe.size(), 0, reinterpret_cast<struct sockaddr*>(&addr),
-                          sizeof(addr));
+    ssize_t sent =
+        sendto(m_socket, probe.data(), probe.size(), 0, reinterpret_cast<struct sockaddr*>(&addr), sizeof(addr));
     if (sent != static_cast<ssize_t>(probe.size())) {
         KEP_LOGLINE_ERROR(1, title, "Send probe to ip[%s] failed.", ip.c_str());
         return 1;

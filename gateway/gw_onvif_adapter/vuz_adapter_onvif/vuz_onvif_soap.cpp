@@ -210,8 +210,7 @@ int COnvifSoap::InitLoginParam(const char* endpoint, const char* ip, uint16_t po
     // Longer values would be cut into another user or a broken stored
     // password: refuse them.
     if (strlen(user) > sizeof(m_szUserName) - 1) {
-        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, title, "User name longer than %zu characters.",
-                          sizeof(m_szUserName) - 1);
+        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, title, "User name longer than %zu characters.", sizeof(m_szUserName) - 1);
         return KEP_PARA_INVALID;
     }
     if (strlen(password) > sizeof(m_szPassword) - 1) {
@@ -404,7 +403,8 @@ int COnvifSoap::AddWsUsernameTokenAuth(const char* user, const char* password, s
     rc = soap_wsse_add_UsernameTokenDigest(&ctx, nullptr, user, password);
     pthread_mutex_unlock(&CCryptoMutex::crypto_mutex);
     if (rc != SOAP_OK) {
-        KEP_LOGLINE_ERROR(KEP_FAIL, title, "Onvif soap wsse add username token digest failed. [%s][Error detail info: %s]",
+        KEP_LOGLINE_ERROR(KEP_FAIL, title,
+                          "Onvif soap wsse add username token digest failed. [%s][Error detail info: %s]",
                           toString().c_str(), printError(ctx).c_str());
         return KEP_FAIL;
     }

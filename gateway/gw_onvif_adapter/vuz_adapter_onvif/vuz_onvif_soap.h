@@ -79,8 +79,8 @@ public:
     COnvifSoap& operator=(const COnvifSoap&) = delete;
 
     // ---- log-on
-    int Init(const char* endpoint, const char* ip, uint16_t port, const char* user, const char* password,
-             bool useByTls, COnvifDev* dev);
+    int Init(const char* endpoint, const char* ip, uint16_t port, const char* user, const char* password, bool useByTls,
+             COnvifDev* dev);
     int InitOnvifClient(const char* endpoint, const char* ip, uint16_t port, const char* user, const char* password);
     // 0, or 2 when an argument is missing or too long (nothing is changed then).
     int InitLoginParam(const char* endpoint, const char* ip, uint16_t port, const char* user, const char* password);

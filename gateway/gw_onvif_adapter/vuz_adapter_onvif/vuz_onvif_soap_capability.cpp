@@ -41,8 +41,7 @@ int COnvifSoap::GetCapabilities() {
         int r = HandleSpecialSoapError(ctx);
         VUZErrorMgr* errMgr = VUZErrorMgr::getInstance();
         if (errMgr != nullptr) {
-            errMgr->reportHstError(m_strSCULinkID.c_str(), m_strMainDevID.c_str(), "", r,
-                                   "OnvifSDK : Get Capabilities",
+            errMgr->reportHstError(m_strSCULinkID.c_str(), m_strMainDevID.c_str(), "", r, "OnvifSDK : Get Capabilities",
                                    "errorNo[%d], Error detail info[%s], param is soap_action[%s], soap info[%s].", r,
                                    printError(ctx).c_str(), "", toString().c_str());
         }

@@ -213,8 +213,7 @@ int COnvifSoap::GetAlarmSources(short& inputs, short& outputs) {
         DestroySoap(&ctx);
         return r;
     }
-    if (rsp.Capabilities != nullptr && rsp.Capabilities->Device != nullptr &&
-        rsp.Capabilities->Device->IO != nullptr) {
+    if (rsp.Capabilities != nullptr && rsp.Capabilities->Device != nullptr && rsp.Capabilities->Device->IO != nullptr) {
         const tt__IOCapabilities* io = rsp.Capabilities->Device->IO;
         if (io->InputConnectors != nullptr) {
             inputs = static_cast<short>(*io->InputConnectors);

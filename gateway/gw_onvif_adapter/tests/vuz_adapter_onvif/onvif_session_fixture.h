@@ -18,8 +18,8 @@ protected:
         m_dev = std::make_unique<onvif_test::TestOnvifDev>("127.0.0.1", static_cast<uint16_t>(m_sim->Port()));
         m_soap = std::make_unique<COnvifSoap>();
         std::string stored = m_passwords.Store(password);
-        return m_soap->Init(m_sim->DeviceUrl().c_str(), "127.0.0.1", static_cast<uint16_t>(m_sim->Port()),
-                            user.c_str(), stored.c_str(), false, m_dev.get());
+        return m_soap->Init(m_sim->DeviceUrl().c_str(), "127.0.0.1", static_cast<uint16_t>(m_sim->Port()), user.c_str(),
+                            stored.c_str(), false, m_dev.get());
     }
 
     onvif_test::StoredPasswords m_passwords;

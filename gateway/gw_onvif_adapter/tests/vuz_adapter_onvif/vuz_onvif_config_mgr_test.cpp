@@ -10,8 +10,8 @@ namespace {
 
 std::string Manufacturer(const char* maker, const char* values, const char* model = "Default",
                          const char* firmware = "Default") {
-    return std::string("<Manufacturer name=\"") + maker + "\"><Model name=\"" + model +
-           "\"><FirmwareVersion name=\"" + firmware + "\">" + values + "</FirmwareVersion></Model></Manufacturer>";
+    return std::string("<Manufacturer name=\"") + maker + "\"><Model name=\"" + model + "\"><FirmwareVersion name=\"" +
+           firmware + "\">" + values + "</FirmwareVersion></Model></Manufacturer>";
 }
 
 std::string VendorFile(const std::string& manufacturers) {
@@ -53,9 +53,10 @@ TEST_F(VendorConfigTest, BrokenFilesAreRefused) {
 }
 
 TEST_F(VendorConfigTest, VendorChoosesTestAndKeepAliveRequests) {
-    ASSERT_EQ(0, Load(VendorFile(Manufacturer("SIMVENDOR", "<TestMessage>GetUsers</TestMessage>"
-                                                           "<OnvifKeepAliveMessage>GetWsdlUrl</OnvifKeepAliveMessage>"
-                                                           "<EventReportTime>PT10S</EventReportTime>"))));
+    ASSERT_EQ(0, Load(VendorFile(Manufacturer("SIMVENDOR",
+                                              "<TestMessage>GetUsers</TestMessage>"
+                                              "<OnvifKeepAliveMessage>GetWsdlUrl</OnvifKeepAliveMessage>"
+                                              "<EventReportTime>PT10S</EventReportTime>"))));
     ASSERT_EQ(0, LogOn(R"({"auth":"wsse"})"));
     EXPECT_EQ(Msg_GetUsers, m_soap->GetTestMsgType());
     EXPECT_EQ(Msg_GetWsdlUrl, m_soap->GetKeepAliveMsgType());
@@ -64,8 +65,9 @@ TEST_F(VendorConfigTest, VendorChoosesTestAndKeepAliveRequests) {
 }
 
 TEST_F(VendorConfigTest, RequestNamesMustMatchExactly) {
-    ASSERT_EQ(0, Load(VendorFile(Manufacturer("SIMVENDOR", "<TestMessage>getusers</TestMessage>"
-                                                           "<OnvifKeepAliveMessage>GETWSDLURL</OnvifKeepAliveMessage>"))));
+    ASSERT_EQ(0, Load(VendorFile(Manufacturer("SIMVENDOR",
+                                              "<TestMessage>getusers</TestMessage>"
+                                              "<OnvifKeepAliveMessage>GETWSDLURL</OnvifKeepAliveMessage>"))));
     ASSERT_EQ(0, LogOn("{}"));
     EXPECT_EQ(Msg_GetDeviceInformation, m_soap->GetTestMsgType());
     EXPECT_EQ(Msg_GetSystemDateAndTime, m_soap->GetKeepAliveMsgType());

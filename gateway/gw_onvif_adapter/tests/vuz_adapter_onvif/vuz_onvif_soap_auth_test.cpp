@@ -46,9 +46,9 @@ TEST_F(OnvifSessionTest, DeviceThatAnswersWithoutCredentialsGetsNone) {
     // A digest device that leaves the test request (and the capabilities)
     // open is taken as needing no credentials: its protected calls then go
     // out without any and fail.
-    ASSERT_EQ(0, LogOn(AuthConfig("digest",
-                                  R"(,"open":["GetDeviceInformation","GetSystemDateAndTime","GetCapabilities",)"
-                                  R"("GetServices"])")));
+    ASSERT_EQ(0,
+              LogOn(AuthConfig("digest", R"(,"open":["GetDeviceInformation","GetSystemDateAndTime","GetCapabilities",)"
+                                         R"("GetServices"])")));
     EXPECT_EQ(enAuthType_None, m_soap->GetAuthorizeType());
     EXPECT_EQ(KEP_VUZ_ONVIF_SOAP_OPER_FAIL, m_soap->GetVideoSources());
     EXPECT_EQ(0u, m_soap->GetHttpDaCount());
@@ -109,19 +109,18 @@ TEST_F(OnvifSessionTest, UndecryptablePasswordFailsLogOnAndCalls) {
                                         "not-a-stored-password"));
     EXPECT_EQ(KEP_FAIL, m_soap->SystemReboot());
     EXPECT_EQ(KEP_FAIL, m_soap->SendHeartbeat());
-    EXPECT_EQ(KEP_FAIL,
-              m_soap->Init(url.c_str(), "127.0.0.1", static_cast<uint16_t>(m_sim->Port()), "admin",
-                           "not-a-stored-password", false, m_dev.get()));
+    EXPECT_EQ(KEP_FAIL, m_soap->Init(url.c_str(), "127.0.0.1", static_cast<uint16_t>(m_sim->Port()), "admin",
+                                     "not-a-stored-password", false, m_dev.get()));
 }
 
 TEST_F(OnvifSessionTest, OverlongUserOrPasswordIsRefused) {
     COnvifSoap soap;
     std::string longUser(65, 'u');
     std::string longStored(256, 'p');
-    EXPECT_EQ(KEP_PARA_INVALID, soap.InitLoginParam("http://127.0.0.1/onvif/device_service", "127.0.0.1", 8080,
-                                                    longUser.c_str(), "x"));
-    EXPECT_EQ(KEP_PARA_INVALID, soap.InitLoginParam("http://127.0.0.1/onvif/device_service", "127.0.0.1", 8080, "u",
-                                                    longStored.c_str()));
+    EXPECT_EQ(KEP_PARA_INVALID,
+              soap.InitLoginParam("http://127.0.0.1/onvif/device_service", "127.0.0.1", 8080, longUser.c_str(), "x"));
+    EXPECT_EQ(KEP_PARA_INVALID,
+              soap.InitLoginParam("http://127.0.0.1/onvif/device_service", "127.0.0.1", 8080, "u", longStored.c_str()));
     std::string user64(64, 'u');
     EXPECT_EQ(0, soap.InitLoginParam("http://127.0.0.1/onvif/device_service", "127.0.0.1", 8080, user64.c_str(), "x"));
 }

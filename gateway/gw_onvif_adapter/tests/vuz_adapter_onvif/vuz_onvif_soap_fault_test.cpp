@@ -17,8 +17,7 @@ TEST_F(OnvifSessionTest, RebootFaultsAreClassifiedByTheirReason) {
     } cases[] = {
         {"method not found", R"({"reason":"Method Not Found"})", KEP_VUZ_DEV_UN_SUPPORT},
         {"device not supported", R"({"reason":"The requested device was not supported"})", KEP_VUZ_DEV_UN_SUPPORT},
-        {"not authorized", R"({"reason":"Sender not Authorized","subcode":"ter:NotAuthorized"})",
-         KEP_VUZ_UNAUTHORIZED},
+        {"not authorized", R"({"reason":"Sender not Authorized","subcode":"ter:NotAuthorized"})", KEP_VUZ_UNAUTHORIZED},
         {"profile token", R"({"reason":"The profile token does not exist"})", KEP_VUZ_DEV_LOGIN_HANDLE_INVALID},
         {"no log", R"({"reason":"No log entries available"})", KEP_VUZ_PU_LOG_NOT_FOUND},
         {"no and log inside words", R"({"reason":"unknown catalogue"})", KEP_VUZ_PU_LOG_NOT_FOUND},
