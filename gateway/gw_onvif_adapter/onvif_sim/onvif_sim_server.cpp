@@ -4,12 +4,41 @@
 #include "httpda.h"
 #include "wsseapi.h"
 
+#include <openssl/sha.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
 namespace {
+
+// The UsernameToken's password digest, Base64(SHA1(nonce + created +
+// password)), checked without a replay cache: like many cameras the
+// simulator accepts a client that sends one token with several requests.
+bool TokenMatches(struct soap* soap, const std::string& user, const std::string& password) {
+    _wsse__UsernameToken* token = soap_wsse_UsernameToken(soap, nullptr);
+    if (token == nullptr || token->Username == nullptr || user != token->Username || token->Password == nullptr ||
+        token->Password->__item == nullptr) {
+        return false;
+    }
+    if (token->Nonce == nullptr || token->Nonce->__item == nullptr || token->wsu__Created == nullptr) {
+        return password == token->Password->__item;  // text password
+    }
+    int nonceLen = 0;
+    const char* nonce = soap_base642s(soap, token->Nonce->__item, nullptr, 0, &nonceLen);
+    if (nonce == nullptr) {
+        return false;
+    }
+    std::string input(nonce, static_cast<size_t>(nonceLen));
+    input += token->wsu__Created;
+    input += password;
+    unsigned char digest[SHA_DIGEST_LENGTH];
+    SHA1(reinterpret_cast<const unsigned char*>(input.data()), input.size(), digest);
+    char encoded[64] = {0};
+    soap_s2base64(soap, digest, encoded, SHA_DIGEST_LENGTH);
+    return strcmp(encoded, token->Password->__item) == 0;
+}
 
 void ServeOne(struct soap* conn) {
     soap_serve(conn);
@@ -20,7 +49,8 @@ void ServeOne(struct soap* conn) {
 
 }  // namespace
 
-int OnvifSimServer::Bind(int port) {
+int OnvifSimServer::Bind(const std::string& host, int port) {
+    m_host = host;
     m_listener = soap_new1(SOAP_XML_INDENT);
     if (m_listener == nullptr) {
         return 1;
@@ -36,7 +66,7 @@ int OnvifSimServer::Bind(int port) {
         soap_register_plugin(m_listener, http_da);
     }
     soap_register_plugin(m_listener, soap_wsse);
-    if (!soap_valid_socket(soap_bind(m_listener, "127.0.0.1", port, 128))) {
+    if (!soap_valid_socket(soap_bind(m_listener, m_host.c_str(), port, 128))) {
         return 1;
     }
     struct sockaddr_in addr;
@@ -62,7 +92,7 @@ int OnvifSimServer::Run() {
     }
 }
 
-std::string OnvifSimServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+std::string OnvifSimServer::BaseUrl() const { return "http://" + m_host + ":" + std::to_string(m_port); }
 
 int OnvifSimServer::CheckAuth(struct soap* soap, const char* operation) const {
     if (std::find(m_cfg.open.begin(), m_cfg.open.end(), operation) != m_cfg.open.end()) {
@@ -86,9 +116,7 @@ int OnvifSimServer::CheckAuth(struct soap* soap, const char* operation) const {
             soap->authrealm = soap_strdup(soap, m_cfg.realm.c_str());
             return 401;
         case SimAuth::Wsse: {
-            const char* user = soap_wsse_get_Username(soap);
-            if (user != nullptr && m_cfg.user == user &&
-                soap_wsse_verify_Password(soap, m_cfg.password.c_str()) == SOAP_OK) {
+            if (TokenMatches(soap, m_cfg.user, m_cfg.password)) {
                 soap_wsse_delete_Security(soap);
                 return SOAP_OK;
             }

@@ -15,14 +15,16 @@ class OnvifSimServer {
 public:
     explicit OnvifSimServer(const SimConfig& cfg) : m_cfg(cfg) {}
 
-    // Binds 127.0.0.1 on the given port (0: the system picks). 0 or 1.
-    int Bind(int port);
+    // Binds `host` (an IPv4 address) on the given port (0: the system
+    // picks). 0 or 1.
+    int Bind(const std::string& host, int port);
     int Port() const { return m_port; }
     // Serves until the process ends; 1 when accepting fails.
     int Run();
 
     const SimConfig& Config() const { return m_cfg; }
     std::string BaseUrl() const;
+    const std::string& Host() const { return m_host; }
 
     // Called by each operation before it answers: the configured delay, the
     // credential check and the configured fault. SOAP_OK to go on, else the
@@ -33,6 +35,7 @@ private:
     int CheckAuth(struct soap* soap, const char* operation) const;
 
     SimConfig m_cfg;
+    std::string m_host = "127.0.0.1";
     struct soap* m_listener = nullptr;
     int m_port = 0;
 };

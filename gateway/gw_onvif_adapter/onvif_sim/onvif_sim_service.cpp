@@ -312,7 +312,7 @@ int __trt__GetStreamUri(struct soap* soap, _trt__GetStreamUri* in, _trt__GetStre
     for (const auto& p : Sim(soap).Config().profiles) {
         if (in != nullptr && p.token == in->ProfileToken) {
             out.MediaUri = soap_new_tt__MediaUri(soap);
-            out.MediaUri->Uri = "rtsp://127.0.0.1:554/" + p.token;
+            out.MediaUri->Uri = "rtsp://" + Sim(soap).Host() + ":554/" + p.token;
             out.MediaUri->Timeout = "PT60S";
             return SOAP_OK;
         }
