@@ -86,9 +86,18 @@ bool ReadProfiles(const Json::Value& root, std::vector<SimProfile>& out, std::st
         }
         SimProfile prof;
         if (!ReadString(p, "token", prof.token, err) || !ReadString(p, "name", prof.name, err) ||
-            !ReadString(p, "source", prof.source, err) || !ReadString(p, "encoder", prof.encoder, err)) {
+            !ReadString(p, "source", prof.source, err) || !ReadString(p, "encoder", prof.encoder, err) ||
+            !ReadString(p, "audio", prof.audio, err)) {
             return false;
         }
+        for (const char* key : {"ptz", "fixed"}) {
+            if (p.isMember(key) && !p[key].isBool()) {
+                err = std::string("\"") + key + "\" must be true or false";
+                return false;
+            }
+        }
+        prof.ptz = p.get("ptz", false).asBool();
+        prof.fixed = p.get("fixed", false).asBool();
         out.push_back(prof);
     }
     return true;

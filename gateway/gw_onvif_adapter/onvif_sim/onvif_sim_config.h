@@ -9,7 +9,7 @@
 //                "search","replay","deviceio"}: path of each service offered
 //   "video_sources": [token, ...]; "audio_sources": [channels, ...]
 //   "audio_outputs": n; "ptz_nodes": n; "inputs": n; "relays": n
-//   "profiles": [{"token","name","source","encoder"}]
+//   "profiles": [{"token","name","source","encoder","audio","ptz","fixed"}]
 //   "faults": {"Operation": {"reason","subcode","soap11"}}
 //   "delays": {"Operation": milliseconds}
 #pragma once
@@ -30,7 +30,10 @@ struct SimProfile {
     std::string token;
     std::string name;
     std::string source;   // video source token; empty: no source configuration
-    std::string encoder;  // "H264", "JPEG", "MPEG4"; empty: no encoder configuration
+    std::string encoder;  // "H264", "JPEG", "MPEG4", "H265"; empty: no encoder configuration
+    std::string audio;    // "G711", "G726", "AAC"; empty: no audio configurations
+    bool ptz = false;     // a PTZ configuration on node "PTZNode_1"
+    bool fixed = false;   // the device refuses to delete it
 };
 
 struct SimConfig {
@@ -52,7 +55,7 @@ struct SimConfig {
     int ptzNodes = 0;
     int inputs = 0;
     int relays = 0;
-    std::vector<SimProfile> profiles = {{"Profile_1", "main", "VideoSource_1", "H264"}};
+    std::vector<SimProfile> profiles = {{"Profile_1", "main", "VideoSource_1", "H264", "", false, false}};
     std::map<std::string, SimFault> faults;
     std::map<std::string, int> delaysMs;
 };

@@ -148,3 +148,31 @@ int OnvifSimServer::Enter(struct soap* soap, const char* operation) const {
     const char* subcode = f.subcode.empty() ? nullptr : f.subcode.c_str();
     return soap_receiver_fault_subcode(soap, subcode, reason, nullptr);
 }
+
+std::vector<SimProfile> OnvifSimServer::Profiles() const {
+    std::lock_guard<std::mutex> lock(m_profilesMutex);
+    return m_profiles;
+}
+
+std::string OnvifSimServer::CreateProfile(const std::string& name) const {
+    std::lock_guard<std::mutex> lock(m_profilesMutex);
+    SimProfile p;
+    p.token = "SimCreated_" + std::to_string(++m_created);
+    p.name = name;
+    m_profiles.push_back(p);
+    return p.token;
+}
+
+int OnvifSimServer::DeleteProfile(const std::string& token) const {
+    std::lock_guard<std::mutex> lock(m_profilesMutex);
+    for (auto it = m_profiles.begin(); it != m_profiles.end(); ++it) {
+        if (it->token == token) {
+            if (it->fixed) {
+                return 2;
+            }
+            m_profiles.erase(it);
+            return 0;
+        }
+    }
+    return 1;
+}

@@ -7,13 +7,15 @@
 
 #include "onvif_sim_config.h"
 
+#include <mutex>
 #include <string>
+#include <vector>
 
 struct soap;
 
 class OnvifSimServer {
 public:
-    explicit OnvifSimServer(const SimConfig& cfg) : m_cfg(cfg) {}
+    explicit OnvifSimServer(const SimConfig& cfg) : m_cfg(cfg), m_profiles(cfg.profiles) {}
 
     // Binds `host` (an IPv4 address) on the given port (0: the system
     // picks). 0 or 1.
@@ -23,6 +25,14 @@ public:
     int Run();
 
     const SimConfig& Config() const { return m_cfg; }
+
+    // The camera's current profiles (a copy); profiles change through
+    // CreateProfile and DeleteProfile.
+    std::vector<SimProfile> Profiles() const;
+    // The new profile's token.
+    std::string CreateProfile(const std::string& name) const;
+    // 0 deleted; 1 no such profile; 2 the profile is fixed.
+    int DeleteProfile(const std::string& token) const;
     std::string BaseUrl() const;
     const std::string& Host() const { return m_host; }
 
@@ -35,6 +45,9 @@ private:
     int CheckAuth(struct soap* soap, const char* operation) const;
 
     SimConfig m_cfg;
+    mutable std::mutex m_profilesMutex;
+    mutable std::vector<SimProfile> m_profiles;  // under m_profilesMutex
+    mutable int m_created = 0;                   // under m_profilesMutex
     std::string m_host = "127.0.0.1";
     struct soap* m_listener = nullptr;
     int m_port = 0;

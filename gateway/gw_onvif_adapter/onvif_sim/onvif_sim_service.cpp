@@ -25,22 +25,76 @@ tt__VideoEncoding EncodingOf(const std::string& text) {
     if (text == "MPEG4") {
         return tt__VideoEncoding__MPEG4;
     }
+    if (text == "H265") {
+        return tt__VideoEncoding__H265;
+    }
     return tt__VideoEncoding__H264;
+}
+
+tt__AudioEncoding AudioEncodingOf(const std::string& text) {
+    if (text == "G726") {
+        return tt__AudioEncoding__G726;
+    }
+    if (text == "AAC") {
+        return tt__AudioEncoding__AAC;
+    }
+    return tt__AudioEncoding__G711;
+}
+
+tt__VideoSourceConfiguration* MakeVideoSourceConfiguration(struct soap* soap, const SimProfile& p) {
+    auto* vsc = soap_new_tt__VideoSourceConfiguration(soap);
+    vsc->token = "VSC_" + p.source;
+    vsc->Name = "VSC_" + p.source;
+    vsc->UseCount = 1;
+    vsc->SourceToken = p.source;
+    vsc->Bounds = soap_new_tt__IntRectangle(soap);
+    vsc->Bounds->width = 1920;
+    vsc->Bounds->height = 1080;
+    return vsc;
+}
+
+tt__AudioSourceConfiguration* MakeAudioSourceConfiguration(struct soap* soap) {
+    auto* asc = soap_new_tt__AudioSourceConfiguration(soap);
+    asc->token = "ASC_1";
+    asc->Name = "ASC_1";
+    asc->UseCount = 1;
+    asc->SourceToken = "AudioSource_1";
+    return asc;
+}
+
+tt__PTZConfiguration* MakePtzConfiguration(struct soap* soap) {
+    auto* ptz = soap_new_tt__PTZConfiguration(soap);
+    ptz->token = "PTZ_1";
+    ptz->Name = "PTZ_1";
+    ptz->UseCount = 1;
+    ptz->NodeToken = "PTZNode_1";
+    return ptz;
 }
 
 tt__Profile* MakeProfile(struct soap* soap, const SimProfile& p) {
     auto* prof = soap_new_tt__Profile(soap);
     prof->token = p.token;
     prof->Name = p.name;
+    if (p.fixed) {
+        prof->fixed = soap_new_bool(soap);
+        *prof->fixed = true;
+    }
     if (!p.source.empty()) {
-        prof->VideoSourceConfiguration = soap_new_tt__VideoSourceConfiguration(soap);
-        prof->VideoSourceConfiguration->token = "VSC_" + p.source;
-        prof->VideoSourceConfiguration->Name = "VSC_" + p.source;
-        prof->VideoSourceConfiguration->UseCount = 1;
-        prof->VideoSourceConfiguration->SourceToken = p.source;
-        prof->VideoSourceConfiguration->Bounds = soap_new_tt__IntRectangle(soap);
-        prof->VideoSourceConfiguration->Bounds->width = 1920;
-        prof->VideoSourceConfiguration->Bounds->height = 1080;
+        prof->VideoSourceConfiguration = MakeVideoSourceConfiguration(soap, p);
+    }
+    if (!p.audio.empty()) {
+        prof->AudioSourceConfiguration = MakeAudioSourceConfiguration(soap);
+        auto* aec = soap_new_tt__AudioEncoderConfiguration(soap);
+        aec->token = "AEC_" + p.token;
+        aec->Name = aec->token;
+        aec->UseCount = 1;
+        aec->Encoding = AudioEncodingOf(p.audio);
+        aec->Bitrate = 64;
+        aec->SampleRate = 8;
+        prof->AudioEncoderConfiguration = aec;
+    }
+    if (p.ptz) {
+        prof->PTZConfiguration = MakePtzConfiguration(soap);
     }
     if (!p.encoder.empty()) {
         auto* vec = soap_new_tt__VideoEncoderConfiguration(soap);
@@ -284,8 +338,81 @@ int __trt__GetProfiles(struct soap* soap, _trt__GetProfiles*, _trt__GetProfilesR
     if (rc != SOAP_OK) {
         return rc;
     }
-    for (const auto& p : Sim(soap).Config().profiles) {
+    for (const auto& p : Sim(soap).Profiles()) {
         out.Profiles.push_back(MakeProfile(soap, p));
+    }
+    return SOAP_OK;
+}
+
+int __trt__CreateProfile(struct soap* soap, _trt__CreateProfile* in, _trt__CreateProfileResponse& out) {
+    int rc = Sim(soap).Enter(soap, "CreateProfile");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    SimProfile p;
+    p.name = in == nullptr ? std::string() : in->Name;
+    p.token = Sim(soap).CreateProfile(p.name);
+    out.Profile = MakeProfile(soap, p);
+    return SOAP_OK;
+}
+
+int __trt__DeleteProfile(struct soap* soap, _trt__DeleteProfile* in, _trt__DeleteProfileResponse&) {
+    int rc = Sim(soap).Enter(soap, "DeleteProfile");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    switch (Sim(soap).DeleteProfile(in == nullptr ? std::string() : in->ProfileToken)) {
+        case 0:
+            return SOAP_OK;
+        case 2:
+            return soap_sender_fault_subcode(soap, "ter:DeletionOfFixedProfile", "The fixed profile cannot be deleted",
+                                             nullptr);
+        default:
+            return soap_sender_fault_subcode(soap, "ter:NoProfile", "The requested profile token does not exist",
+                                             nullptr);
+    }
+}
+
+// ---------------------------------------------------------------- media2
+
+int __tr2__GetProfiles(struct soap* soap, _tr2__GetProfiles*, _tr2__GetProfilesResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetProfiles2");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    for (const auto& p : Sim(soap).Profiles()) {
+        auto* prof = soap_new_tr2__MediaProfile(soap);
+        prof->token = p.token;
+        prof->Name = p.name;
+        if (p.fixed) {
+            prof->fixed = soap_new_bool(soap);
+            *prof->fixed = true;
+        }
+        // A profile with neither source nor encoder comes without configurations.
+        if (!p.source.empty() || !p.encoder.empty() || !p.audio.empty() || p.ptz) {
+            auto* set = soap_new_tr2__ConfigurationSet(soap);
+            if (!p.source.empty()) {
+                set->VideoSource = MakeVideoSourceConfiguration(soap, p);
+            }
+            if (!p.encoder.empty()) {
+                set->VideoEncoder = soap_new_tt__VideoEncoder2Configuration(soap);
+                set->VideoEncoder->token = "VEC_" + p.token;
+                set->VideoEncoder->Name = set->VideoEncoder->token;
+                set->VideoEncoder->Encoding = p.encoder;
+            }
+            if (!p.audio.empty()) {
+                set->AudioSource = MakeAudioSourceConfiguration(soap);
+                set->AudioEncoder = soap_new_tt__AudioEncoder2Configuration(soap);
+                set->AudioEncoder->token = "AEC_" + p.token;
+                set->AudioEncoder->Name = set->AudioEncoder->token;
+                set->AudioEncoder->Encoding = p.audio;
+            }
+            if (p.ptz) {
+                set->PTZ = MakePtzConfiguration(soap);
+            }
+            prof->Configurations = set;
+        }
+        out.Profiles.push_back(prof);
     }
     return SOAP_OK;
 }
@@ -295,7 +422,7 @@ int __trt__GetProfile(struct soap* soap, _trt__GetProfile* in, _trt__GetProfileR
     if (rc != SOAP_OK) {
         return rc;
     }
-    for (const auto& p : Sim(soap).Config().profiles) {
+    for (const auto& p : Sim(soap).Profiles()) {
         if (in != nullptr && p.token == in->ProfileToken) {
             out.Profile = MakeProfile(soap, p);
             return SOAP_OK;
@@ -309,7 +436,7 @@ int __trt__GetStreamUri(struct soap* soap, _trt__GetStreamUri* in, _trt__GetStre
     if (rc != SOAP_OK) {
         return rc;
     }
-    for (const auto& p : Sim(soap).Config().profiles) {
+    for (const auto& p : Sim(soap).Profiles()) {
         if (in != nullptr && p.token == in->ProfileToken) {
             out.MediaUri = soap_new_tt__MediaUri(soap);
             out.MediaUri->Uri = "rtsp://" + Sim(soap).Host() + ":554/" + p.token;

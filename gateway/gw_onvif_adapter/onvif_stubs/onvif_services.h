@@ -67,7 +67,10 @@ enum tt__FactoryDefaultType { tt__FactoryDefaultType__Hard, tt__FactoryDefaultTy
 enum tt__StreamType { tt__StreamType__RTP_Unicast, tt__StreamType__RTP_Multicast };
 enum tt__TransportProtocol { tt__TransportProtocol__UDP, tt__TransportProtocol__TCP, tt__TransportProtocol__RTSP,
                              tt__TransportProtocol__HTTP };
-enum tt__VideoEncoding { tt__VideoEncoding__JPEG, tt__VideoEncoding__MPEG4, tt__VideoEncoding__H264 };
+// H265 is not in the schema's list, but cameras send it in the media
+// service's configurations: without it their whole answer would be refused.
+enum tt__VideoEncoding { tt__VideoEncoding__JPEG, tt__VideoEncoding__MPEG4, tt__VideoEncoding__H264,
+                         tt__VideoEncoding__H265 };
 enum tt__H264Profile { tt__H264Profile__Baseline, tt__H264Profile__Main, tt__H264Profile__Extended,
                        tt__H264Profile__High };
 enum tt__Mpeg4Profile { tt__Mpeg4Profile__SP, tt__Mpeg4Profile__ASP };
@@ -342,6 +345,42 @@ class tt__MetadataConfiguration {
     int UseCount 1;
 };
 
+class tt__AudioOutputConfiguration {
+    @tt__ReferenceToken token 1;
+    tt__Name Name 1;
+    int UseCount 1;
+    tt__ReferenceToken OutputToken 1;
+};
+
+class tt__AudioDecoderConfiguration {
+    @tt__ReferenceToken token 1;
+    tt__Name Name 1;
+    int UseCount 1;
+};
+
+class tt__ProfileExtension {
+    tt__AudioOutputConfiguration* AudioOutputConfiguration 0;
+    tt__AudioDecoderConfiguration* AudioDecoderConfiguration 0;
+};
+
+class tt__VideoEncoder2Configuration {
+    @tt__ReferenceToken token 1;
+    tt__Name Name 1;
+    int UseCount 1;
+    xsd__string Encoding 1;
+    tt__VideoResolution* Resolution 0;
+    float Quality 0;
+};
+
+class tt__AudioEncoder2Configuration {
+    @tt__ReferenceToken token 1;
+    tt__Name Name 1;
+    int UseCount 1;
+    xsd__string Encoding 1;
+    int Bitrate 0;
+    int SampleRate 0;
+};
+
 class tt__Profile {
     @tt__ReferenceToken token 1;
     @bool* fixed 0;
@@ -353,6 +392,7 @@ class tt__Profile {
     tt__VideoAnalyticsConfiguration* VideoAnalyticsConfiguration 0;
     tt__PTZConfiguration* PTZConfiguration 0;
     tt__MetadataConfiguration* MetadataConfiguration 0;
+    tt__ProfileExtension* Extension 0;
 };
 
 class tt__Transport {
@@ -506,6 +546,23 @@ class _trt__GetAudioOutputsResponse {
     std::vector<tt__AudioOutput*> AudioOutputs 0;
 };
 
+class _trt__CreateProfile {
+    tt__Name Name 1;
+    tt__ReferenceToken* Token 0;
+};
+class _trt__CreateProfileResponse {
+    tt__Profile* Profile 1;
+};
+
+class _trt__DeleteProfile {
+    tt__ReferenceToken ProfileToken 1;
+};
+class _trt__DeleteProfileResponse {};
+
+//gsoap trt service method-action: CreateProfile http://www.onvif.org/ver10/media/wsdl/CreateProfile
+int __trt__CreateProfile(_trt__CreateProfile* trt__CreateProfile, _trt__CreateProfileResponse& trt__CreateProfileResponse);
+//gsoap trt service method-action: DeleteProfile http://www.onvif.org/ver10/media/wsdl/DeleteProfile
+int __trt__DeleteProfile(_trt__DeleteProfile* trt__DeleteProfile, _trt__DeleteProfileResponse& trt__DeleteProfileResponse);
 //gsoap trt service method-action: GetProfiles http://www.onvif.org/ver10/media/wsdl/GetProfiles
 int __trt__GetProfiles(_trt__GetProfiles* trt__GetProfiles, _trt__GetProfilesResponse& trt__GetProfilesResponse);
 //gsoap trt service method-action: GetProfile http://www.onvif.org/ver10/media/wsdl/GetProfile
@@ -521,6 +578,36 @@ int __trt__GetAudioSources(_trt__GetAudioSources* trt__GetAudioSources,
 //gsoap trt service method-action: GetAudioOutputs http://www.onvif.org/ver10/media/wsdl/GetAudioOutputs
 int __trt__GetAudioOutputs(_trt__GetAudioOutputs* trt__GetAudioOutputs,
                            _trt__GetAudioOutputsResponse& trt__GetAudioOutputsResponse);
+
+// ---------------------------------------------------------------- media2 (tr2)
+
+class tr2__ConfigurationSet {
+    tt__VideoSourceConfiguration* VideoSource 0;
+    tt__AudioSourceConfiguration* AudioSource 0;
+    tt__VideoEncoder2Configuration* VideoEncoder 0;
+    tt__AudioEncoder2Configuration* AudioEncoder 0;
+    tt__VideoAnalyticsConfiguration* Analytics 0;
+    tt__PTZConfiguration* PTZ 0;
+    tt__MetadataConfiguration* Metadata 0;
+};
+
+class tr2__MediaProfile {
+    @tt__ReferenceToken token 1;
+    @bool* fixed 0;
+    tt__Name Name 1;
+    tr2__ConfigurationSet* Configurations 0;
+};
+
+class _tr2__GetProfiles {
+    tt__ReferenceToken* Token 0;
+    std::vector<xsd__string> Type 0;
+};
+class _tr2__GetProfilesResponse {
+    std::vector<tr2__MediaProfile*> Profiles 0;
+};
+
+//gsoap tr2 service method-action: GetProfiles http://www.onvif.org/ver20/media/wsdl/GetProfiles
+int __tr2__GetProfiles(_tr2__GetProfiles* tr2__GetProfiles, _tr2__GetProfilesResponse& tr2__GetProfilesResponse);
 
 // ---------------------------------------------------------------- PTZ (tptz)
 

@@ -89,6 +89,7 @@ COnvifSoap::COnvifSoap()
 }
 
 COnvifSoap::~COnvifSoap() {
+    ClearAllProfiles();
     {
         std::lock_guard<std::recursive_mutex> lock(m_mapHttpMutex);
         for (auto& entry : m_mapHttpda) {

@@ -38,6 +38,7 @@
 #include <string>
 
 #include "vuz_onvif_define.h"
+#include "vuz_onvif_profile.h"
 
 struct soap;
 struct http_da_info;
@@ -152,6 +153,29 @@ public:
     int GetPTZNum(short& count);
     int GetAudioSources(short& count);
 
+    // ---- media profiles: inventory, table and token look-up
+    // Append the device's usable profiles (Media, Media2); profiles without a
+    // video source or video encoder configuration are deleted on the device.
+    int GetProfiles(ONVIF_PROFILES& onvifProfiles);
+    int GetProfiles2(ONVIF_PROFILES& onvifProfiles);
+    // The token of one kind for one stream (0 main, 1 sub 1, 2 sub 2) of a
+    // video source; KEP_VUZ_DEV_UN_SUPPORT for a stream the source lacks.
+    int GetToken(const std::string& strVideoSource, STREAM_TYPE_EX enStreamType, OnvifTokenType enTokenIndex,
+                 std::string& strToken);
+    unsigned GetStreamNum(const std::string& strVideoSource);
+    void PrintProfilesInfo(const ONVIF_PROFILES& onvifProfiles);
+    static bool selectprofiles(const COnvifProfile* former, const COnvifProfile* latter);
+    // Moves the records into per-source vectors in the order of the video
+    // source list; records of unknown sources are released.
+    int BindProfilesWithVideoSource(ONVIF_PROFILES& onvifProfiles, ONVIF_PROFILES_EX& onvifProfilesEx);
+    static void ClearProfilesVector(ONVIF_PROFILES& onvifProfiles);
+    void ClearAllProfiles();
+    // Fills the profile table from the device's profiles (inventory and
+    // grouping only; the per-source set-up comes with the profile set-up).
+    int LoadProfileTable();
+    int CreateProfile(const std::string& strProfileName, std::string& strProfileToken);
+    int DeleteProfile(const std::string& strProfileToken);
+
     // ---- accessors
     void SetLoginState(_OnvifLoginState state);
     void GetLoginState(_OnvifLoginState& state);
@@ -199,6 +223,8 @@ private:
     _OnvifLoginState m_enLoginState;  // under m_LoginStateMutex
     std::recursive_mutex m_LoginStateMutex;
     unsigned m_uiWaitProbeMatchTimes;
+    ONVIF_PROFILES_EX m_OnvifProfiles;  // owns the records
+    std::recursive_mutex m_OnvifProfileVectorMutex;
     std::list<std::string> m_VideoSourceList;  // under m_VideoSourceMutex
     std::mutex m_VideoSourceMutex;
     bool m_useByTls;
