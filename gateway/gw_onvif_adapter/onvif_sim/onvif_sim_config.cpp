@@ -204,7 +204,9 @@ int ParseSimConfig(const std::string& text, SimConfig& out, std::string& err) {
               ReadServices(root, cfg.services, err) && ReadStringList(root, "video_sources", cfg.videoSources, err) &&
               ReadInt(root, "audio_outputs", cfg.audioOutputs, err) && ReadInt(root, "ptz_nodes", cfg.ptzNodes, err) &&
               ReadInt(root, "inputs", cfg.inputs, err) && ReadInt(root, "relays", cfg.relays, err) &&
-              ReadProfiles(root, cfg.profiles, err) && ReadFaults(root, cfg.faults, err) &&
+              ReadProfiles(root, cfg.profiles, err) && ReadStringList(root, "spare_encoders", cfg.spareEncoders, err) &&
+              ReadStringList(root, "spare_audio", cfg.spareAudio, err) &&
+              ReadInt(root, "audio_source_configs", cfg.audioSourceConfigs, err) && ReadFaults(root, cfg.faults, err) &&
               ReadDelays(root, cfg.delaysMs, err);
     if (!ok) {
         return 1;

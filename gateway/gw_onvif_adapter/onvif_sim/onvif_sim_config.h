@@ -10,6 +10,9 @@
 //   "video_sources": [token, ...]; "audio_sources": [channels, ...]
 //   "audio_outputs": n; "ptz_nodes": n; "inputs": n; "relays": n
 //   "profiles": [{"token","name","source","encoder","audio","ptz","fixed"}]
+//   "spare_encoders": ["H264", ...]: video encoder configurations in no profile
+//   "spare_audio": ["G711", ...]: audio encoder configurations in no profile
+//   "audio_source_configs": n (audio source configurations "ASC_1"...)
 //   "faults": {"Operation": {"reason","subcode","soap11"}}
 //   "delays": {"Operation": milliseconds}
 #pragma once
@@ -34,6 +37,10 @@ struct SimProfile {
     std::string audio;    // "G711", "G726", "AAC"; empty: no audio configurations
     bool ptz = false;     // a PTZ configuration on node "PTZNode_1"
     bool fixed = false;   // the device refuses to delete it
+    // Set when a configuration is added: the tokens then named.
+    std::string encoderToken;
+    std::string audioToken;
+    bool audioSource = false;
 };
 
 struct SimConfig {
@@ -55,7 +62,11 @@ struct SimConfig {
     int ptzNodes = 0;
     int inputs = 0;
     int relays = 0;
-    std::vector<SimProfile> profiles = {{"Profile_1", "main", "VideoSource_1", "H264", "", false, false}};
+    std::vector<SimProfile> profiles = {
+        {"Profile_1", "main", "VideoSource_1", "H264", "", false, false, "", "", false}};
+    std::vector<std::string> spareEncoders;
+    std::vector<std::string> spareAudio;
+    int audioSourceConfigs = 1;
     std::map<std::string, SimFault> faults;
     std::map<std::string, int> delaysMs;
 };

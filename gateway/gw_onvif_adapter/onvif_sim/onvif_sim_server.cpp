@@ -176,3 +176,41 @@ int OnvifSimServer::DeleteProfile(const std::string& token) const {
     }
     return 1;
 }
+
+int OnvifSimServer::ChangeProfile(const std::string& token, const std::function<int(SimProfile&)>& change) const {
+    std::lock_guard<std::mutex> lock(m_profilesMutex);
+    for (auto& p : m_profiles) {
+        if (p.token == token) {
+            return change(p);
+        }
+    }
+    return 1;
+}
+
+std::vector<std::pair<std::string, std::string>> OnvifSimServer::VideoEncoders() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& p : m_cfg.profiles) {
+        if (!p.encoder.empty()) {
+            out.emplace_back("VEC_" + p.token, p.encoder);
+        }
+    }
+    int i = 0;
+    for (const auto& e : m_cfg.spareEncoders) {
+        out.emplace_back("VEC_SPARE_" + std::to_string(++i), e);
+    }
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> OnvifSimServer::AudioEncoders() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& p : m_cfg.profiles) {
+        if (!p.audio.empty()) {
+            out.emplace_back("AEC_" + p.token, p.audio);
+        }
+    }
+    int i = 0;
+    for (const auto& e : m_cfg.spareAudio) {
+        out.emplace_back("AEC_SPARE_" + std::to_string(++i), e);
+    }
+    return out;
+}

@@ -7,6 +7,7 @@
 
 #include "onvif_sim_config.h"
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -33,6 +34,12 @@ public:
     std::string CreateProfile(const std::string& name) const;
     // 0 deleted; 1 no such profile; 2 the profile is fixed.
     int DeleteProfile(const std::string& token) const;
+    // Runs `change` on the profile under the lock: its result, or 1 when
+    // there is no such profile.
+    int ChangeProfile(const std::string& token, const std::function<int(SimProfile&)>& change) const;
+    // Token and encoding of every video (audio) encoder configuration.
+    std::vector<std::pair<std::string, std::string>> VideoEncoders() const;
+    std::vector<std::pair<std::string, std::string>> AudioEncoders() const;
     std::string BaseUrl() const;
     const std::string& Host() const { return m_host; }
 

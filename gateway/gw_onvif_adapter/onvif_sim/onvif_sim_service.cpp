@@ -82,10 +82,12 @@ tt__Profile* MakeProfile(struct soap* soap, const SimProfile& p) {
     if (!p.source.empty()) {
         prof->VideoSourceConfiguration = MakeVideoSourceConfiguration(soap, p);
     }
-    if (!p.audio.empty()) {
+    if (!p.audio.empty() || p.audioSource) {
         prof->AudioSourceConfiguration = MakeAudioSourceConfiguration(soap);
+    }
+    if (!p.audio.empty()) {
         auto* aec = soap_new_tt__AudioEncoderConfiguration(soap);
-        aec->token = "AEC_" + p.token;
+        aec->token = p.audioToken.empty() ? "AEC_" + p.token : p.audioToken;
         aec->Name = aec->token;
         aec->UseCount = 1;
         aec->Encoding = AudioEncodingOf(p.audio);
@@ -98,8 +100,8 @@ tt__Profile* MakeProfile(struct soap* soap, const SimProfile& p) {
     }
     if (!p.encoder.empty()) {
         auto* vec = soap_new_tt__VideoEncoderConfiguration(soap);
-        vec->token = "VEC_" + p.token;
-        vec->Name = "VEC_" + p.token;
+        vec->token = p.encoderToken.empty() ? "VEC_" + p.token : p.encoderToken;
+        vec->Name = vec->token;
         vec->UseCount = 1;
         vec->Encoding = EncodingOf(p.encoder);
         vec->Resolution = soap_new_tt__VideoResolution(soap);
@@ -513,4 +515,206 @@ int __tptz__GetNodes(struct soap* soap, _tptz__GetNodes*, _tptz__GetNodesRespons
 int SOAP_ENV__Fault(struct soap* soap, char*, char*, char*, struct SOAP_ENV__Detail*, struct SOAP_ENV__Code*,
                     struct SOAP_ENV__Reason*, char*, char*, struct SOAP_ENV__Detail*) {
     return soap_send_empty_response(soap, SOAP_OK);
+}
+
+// ---------------------------------------------------------------- media: configurations
+
+namespace {
+
+int NoConfig(struct soap* soap) {
+    return soap_sender_fault_subcode(soap, "ter:NoConfig", "The requested configuration does not exist", nullptr);
+}
+
+int NoProfile(struct soap* soap) {
+    return soap_sender_fault_subcode(soap, "ter:NoProfile", "The requested profile token does not exist", nullptr);
+}
+
+tt__VideoEncoderConfiguration* MakeEncoder(struct soap* soap, const std::string& token, const std::string& encoding) {
+    auto* vec = soap_new_tt__VideoEncoderConfiguration(soap);
+    vec->token = token;
+    vec->Name = token;
+    vec->Encoding = EncodingOf(encoding);
+    vec->Resolution = soap_new_tt__VideoResolution(soap);
+    vec->Resolution->Width = 1280;
+    vec->Resolution->Height = 720;
+    return vec;
+}
+
+}  // namespace
+
+int __trt__GetVideoSourceConfigurations(struct soap* soap, _trt__GetVideoSourceConfigurations*,
+                                        _trt__GetVideoSourceConfigurationsResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetVideoSourceConfigurations");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    for (const auto& vs : Sim(soap).Config().videoSources) {
+        SimProfile p;
+        p.source = vs;
+        out.Configurations.push_back(MakeVideoSourceConfiguration(soap, p));
+    }
+    return SOAP_OK;
+}
+
+int __trt__GetAudioSourceConfigurations(struct soap* soap, _trt__GetAudioSourceConfigurations*,
+                                        _trt__GetAudioSourceConfigurationsResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetAudioSourceConfigurations");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    for (int i = 0; i < Sim(soap).Config().audioSourceConfigs; ++i) {
+        auto* asc = MakeAudioSourceConfiguration(soap);
+        asc->token = "ASC_" + std::to_string(i + 1);
+        out.Configurations.push_back(asc);
+    }
+    return SOAP_OK;
+}
+
+int __trt__GetCompatibleVideoSourceConfigurations(struct soap* soap, _trt__GetCompatibleVideoSourceConfigurations* in,
+                                                  _trt__GetCompatibleVideoSourceConfigurationsResponse& out) {
+    _trt__GetVideoSourceConfigurationsResponse all;
+    int rc = __trt__GetVideoSourceConfigurations(soap, nullptr, all);
+    (void)in;
+    out.Configurations = all.Configurations;
+    return rc;
+}
+
+int __trt__GetCompatibleVideoEncoderConfigurations(struct soap* soap, _trt__GetCompatibleVideoEncoderConfigurations*,
+                                                   _trt__GetCompatibleVideoEncoderConfigurationsResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetCompatibleVideoEncoderConfigurations");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    for (const auto& e : Sim(soap).VideoEncoders()) {
+        out.Configurations.push_back(MakeEncoder(soap, e.first, e.second));
+    }
+    return SOAP_OK;
+}
+
+int __trt__GetCompatibleAudioEncoderConfigurations(struct soap* soap, _trt__GetCompatibleAudioEncoderConfigurations*,
+                                                   _trt__GetCompatibleAudioEncoderConfigurationsResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetCompatibleAudioEncoderConfigurations");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    for (const auto& e : Sim(soap).AudioEncoders()) {
+        auto* aec = soap_new_tt__AudioEncoderConfiguration(soap);
+        aec->token = e.first;
+        aec->Name = e.first;
+        aec->Encoding = AudioEncodingOf(e.second);
+        out.Configurations.push_back(aec);
+    }
+    return SOAP_OK;
+}
+
+int __trt__AddVideoSourceConfiguration(struct soap* soap, _trt__AddVideoSourceConfiguration* in,
+                                       _trt__AddVideoSourceConfigurationResponse&) {
+    int rc = Sim(soap).Enter(soap, "AddVideoSourceConfiguration");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    std::string source;
+    for (const auto& vs : Sim(soap).Config().videoSources) {
+        if (in != nullptr && in->ConfigurationToken == "VSC_" + vs) {
+            source = vs;
+        }
+    }
+    if (in == nullptr || source.empty()) {
+        return NoConfig(soap);
+    }
+    rc = Sim(soap).ChangeProfile(in->ProfileToken, [&source](SimProfile& p) {
+        p.source = source;
+        return 0;
+    });
+    return rc == 0 ? SOAP_OK : NoProfile(soap);
+}
+
+int __trt__AddAudioSourceConfiguration(struct soap* soap, _trt__AddAudioSourceConfiguration* in,
+                                       _trt__AddAudioSourceConfigurationResponse&) {
+    int rc = Sim(soap).Enter(soap, "AddAudioSourceConfiguration");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    if (in == nullptr || in->ConfigurationToken.compare(0, 4, "ASC_") != 0) {
+        return NoConfig(soap);
+    }
+    rc = Sim(soap).ChangeProfile(in->ProfileToken, [](SimProfile& p) {
+        p.audioSource = true;
+        return 0;
+    });
+    return rc == 0 ? SOAP_OK : NoProfile(soap);
+}
+
+int __trt__AddVideoEncoderConfiguration(struct soap* soap, _trt__AddVideoEncoderConfiguration* in,
+                                        _trt__AddVideoEncoderConfigurationResponse&) {
+    int rc = Sim(soap).Enter(soap, "AddVideoEncoderConfiguration");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    std::string encoding;
+    for (const auto& e : Sim(soap).VideoEncoders()) {
+        if (in != nullptr && e.first == in->ConfigurationToken) {
+            encoding = e.second;
+        }
+    }
+    if (in == nullptr || encoding.empty()) {
+        return NoConfig(soap);
+    }
+    rc = Sim(soap).ChangeProfile(in->ProfileToken, [&](SimProfile& p) {
+        p.encoder = encoding;
+        p.encoderToken = in->ConfigurationToken;
+        return 0;
+    });
+    return rc == 0 ? SOAP_OK : NoProfile(soap);
+}
+
+int __trt__AddAudioEncoderConfiguration(struct soap* soap, _trt__AddAudioEncoderConfiguration* in,
+                                        _trt__AddAudioEncoderConfigurationResponse&) {
+    int rc = Sim(soap).Enter(soap, "AddAudioEncoderConfiguration");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    std::string encoding;
+    for (const auto& e : Sim(soap).AudioEncoders()) {
+        if (in != nullptr && e.first == in->ConfigurationToken) {
+            encoding = e.second;
+        }
+    }
+    if (in == nullptr || encoding.empty()) {
+        return NoConfig(soap);
+    }
+    rc = Sim(soap).ChangeProfile(in->ProfileToken, [&](SimProfile& p) {
+        p.audio = encoding;
+        p.audioToken = in->ConfigurationToken;
+        return 0;
+    });
+    return rc == 0 ? SOAP_OK : NoProfile(soap);
+}
+
+int __trt__RemoveVideoEncoderConfiguration(struct soap* soap, _trt__RemoveVideoEncoderConfiguration* in,
+                                           _trt__RemoveVideoEncoderConfigurationResponse&) {
+    int rc = Sim(soap).Enter(soap, "RemoveVideoEncoderConfiguration");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    rc = in == nullptr ? 1 : Sim(soap).ChangeProfile(in->ProfileToken, [](SimProfile& p) {
+        p.encoder.clear();
+        p.encoderToken.clear();
+        return 0;
+    });
+    return rc == 0 ? SOAP_OK : NoProfile(soap);
+}
+
+int __trt__RemoveAudioEncoderConfiguration(struct soap* soap, _trt__RemoveAudioEncoderConfiguration* in,
+                                           _trt__RemoveAudioEncoderConfigurationResponse&) {
+    int rc = Sim(soap).Enter(soap, "RemoveAudioEncoderConfiguration");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    rc = in == nullptr ? 1 : Sim(soap).ChangeProfile(in->ProfileToken, [](SimProfile& p) {
+        p.audio.clear();
+        p.audioToken.clear();
+        return 0;
+    });
+    return rc == 0 ? SOAP_OK : NoProfile(soap);
 }

@@ -579,6 +579,93 @@ int __trt__GetAudioSources(_trt__GetAudioSources* trt__GetAudioSources,
 int __trt__GetAudioOutputs(_trt__GetAudioOutputs* trt__GetAudioOutputs,
                            _trt__GetAudioOutputsResponse& trt__GetAudioOutputsResponse);
 
+class _trt__GetVideoSourceConfigurations {};
+class _trt__GetVideoSourceConfigurationsResponse {
+    std::vector<tt__VideoSourceConfiguration*> Configurations 0;
+};
+//gsoap trt service method-action: GetVideoSourceConfigurations http://www.onvif.org/ver10/media/wsdl/GetVideoSourceConfigurations
+int __trt__GetVideoSourceConfigurations(_trt__GetVideoSourceConfigurations* trt__GetVideoSourceConfigurations, _trt__GetVideoSourceConfigurationsResponse& trt__GetVideoSourceConfigurationsResponse);
+
+class _trt__GetAudioSourceConfigurations {};
+class _trt__GetAudioSourceConfigurationsResponse {
+    std::vector<tt__AudioSourceConfiguration*> Configurations 0;
+};
+//gsoap trt service method-action: GetAudioSourceConfigurations http://www.onvif.org/ver10/media/wsdl/GetAudioSourceConfigurations
+int __trt__GetAudioSourceConfigurations(_trt__GetAudioSourceConfigurations* trt__GetAudioSourceConfigurations, _trt__GetAudioSourceConfigurationsResponse& trt__GetAudioSourceConfigurationsResponse);
+
+class _trt__GetCompatibleVideoSourceConfigurations {
+    tt__ReferenceToken* ProfileToken 0;
+};
+class _trt__GetCompatibleVideoSourceConfigurationsResponse {
+    std::vector<tt__VideoSourceConfiguration*> Configurations 0;
+};
+//gsoap trt service method-action: GetCompatibleVideoSourceConfigurations http://www.onvif.org/ver10/media/wsdl/GetCompatibleVideoSourceConfigurations
+int __trt__GetCompatibleVideoSourceConfigurations(_trt__GetCompatibleVideoSourceConfigurations* trt__GetCompatibleVideoSourceConfigurations, _trt__GetCompatibleVideoSourceConfigurationsResponse& trt__GetCompatibleVideoSourceConfigurationsResponse);
+
+class _trt__GetCompatibleVideoEncoderConfigurations {
+    tt__ReferenceToken ProfileToken 1;
+};
+class _trt__GetCompatibleVideoEncoderConfigurationsResponse {
+    std::vector<tt__VideoEncoderConfiguration*> Configurations 0;
+};
+//gsoap trt service method-action: GetCompatibleVideoEncoderConfigurations http://www.onvif.org/ver10/media/wsdl/GetCompatibleVideoEncoderConfigurations
+int __trt__GetCompatibleVideoEncoderConfigurations(_trt__GetCompatibleVideoEncoderConfigurations* trt__GetCompatibleVideoEncoderConfigurations, _trt__GetCompatibleVideoEncoderConfigurationsResponse& trt__GetCompatibleVideoEncoderConfigurationsResponse);
+
+class _trt__GetCompatibleAudioEncoderConfigurations {
+    tt__ReferenceToken ProfileToken 1;
+};
+class _trt__GetCompatibleAudioEncoderConfigurationsResponse {
+    std::vector<tt__AudioEncoderConfiguration*> Configurations 0;
+};
+//gsoap trt service method-action: GetCompatibleAudioEncoderConfigurations http://www.onvif.org/ver10/media/wsdl/GetCompatibleAudioEncoderConfigurations
+int __trt__GetCompatibleAudioEncoderConfigurations(_trt__GetCompatibleAudioEncoderConfigurations* trt__GetCompatibleAudioEncoderConfigurations, _trt__GetCompatibleAudioEncoderConfigurationsResponse& trt__GetCompatibleAudioEncoderConfigurationsResponse);
+
+class _trt__AddVideoSourceConfiguration {
+    tt__ReferenceToken ProfileToken 1;
+    tt__ReferenceToken ConfigurationToken 1;
+};
+class _trt__AddVideoSourceConfigurationResponse {};
+//gsoap trt service method-action: AddVideoSourceConfiguration http://www.onvif.org/ver10/media/wsdl/AddVideoSourceConfiguration
+int __trt__AddVideoSourceConfiguration(_trt__AddVideoSourceConfiguration* trt__AddVideoSourceConfiguration, _trt__AddVideoSourceConfigurationResponse& trt__AddVideoSourceConfigurationResponse);
+
+class _trt__AddAudioSourceConfiguration {
+    tt__ReferenceToken ProfileToken 1;
+    tt__ReferenceToken ConfigurationToken 1;
+};
+class _trt__AddAudioSourceConfigurationResponse {};
+//gsoap trt service method-action: AddAudioSourceConfiguration http://www.onvif.org/ver10/media/wsdl/AddAudioSourceConfiguration
+int __trt__AddAudioSourceConfiguration(_trt__AddAudioSourceConfiguration* trt__AddAudioSourceConfiguration, _trt__AddAudioSourceConfigurationResponse& trt__AddAudioSourceConfigurationResponse);
+
+class _trt__AddVideoEncoderConfiguration {
+    tt__ReferenceToken ProfileToken 1;
+    tt__ReferenceToken ConfigurationToken 1;
+};
+class _trt__AddVideoEncoderConfigurationResponse {};
+//gsoap trt service method-action: AddVideoEncoderConfiguration http://www.onvif.org/ver10/media/wsdl/AddVideoEncoderConfiguration
+int __trt__AddVideoEncoderConfiguration(_trt__AddVideoEncoderConfiguration* trt__AddVideoEncoderConfiguration, _trt__AddVideoEncoderConfigurationResponse& trt__AddVideoEncoderConfigurationResponse);
+
+class _trt__AddAudioEncoderConfiguration {
+    tt__ReferenceToken ProfileToken 1;
+    tt__ReferenceToken ConfigurationToken 1;
+};
+class _trt__AddAudioEncoderConfigurationResponse {};
+//gsoap trt service method-action: AddAudioEncoderConfiguration http://www.onvif.org/ver10/media/wsdl/AddAudioEncoderConfiguration
+int __trt__AddAudioEncoderConfiguration(_trt__AddAudioEncoderConfiguration* trt__AddAudioEncoderConfiguration, _trt__AddAudioEncoderConfigurationResponse& trt__AddAudioEncoderConfigurationResponse);
+
+class _trt__RemoveVideoEncoderConfiguration {
+    tt__ReferenceToken ProfileToken 1;
+};
+class _trt__RemoveVideoEncoderConfigurationResponse {};
+//gsoap trt service method-action: RemoveVideoEncoderConfiguration http://www.onvif.org/ver10/media/wsdl/RemoveVideoEncoderConfiguration
+int __trt__RemoveVideoEncoderConfiguration(_trt__RemoveVideoEncoderConfiguration* trt__RemoveVideoEncoderConfiguration, _trt__RemoveVideoEncoderConfigurationResponse& trt__RemoveVideoEncoderConfigurationResponse);
+
+class _trt__RemoveAudioEncoderConfiguration {
+    tt__ReferenceToken ProfileToken 1;
+};
+class _trt__RemoveAudioEncoderConfigurationResponse {};
+//gsoap trt service method-action: RemoveAudioEncoderConfiguration http://www.onvif.org/ver10/media/wsdl/RemoveAudioEncoderConfiguration
+int __trt__RemoveAudioEncoderConfiguration(_trt__RemoveAudioEncoderConfiguration* trt__RemoveAudioEncoderConfiguration, _trt__RemoveAudioEncoderConfigurationResponse& trt__RemoveAudioEncoderConfigurationResponse);
+
 // ---------------------------------------------------------------- media2 (tr2)
 
 class tr2__ConfigurationSet {

@@ -4,6 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
+#include <string>
+
+#include "AdapterMediaRecords.h"
+#include "vuz_onvif_locked_map.h"
 
 enum _OnvifServiceType {
     ONVIF_SERVICE_ANALYTICS = 0,
@@ -181,3 +186,15 @@ struct _OnvifDeviceInfo {
     char SerialNumber[49];
     char HardwareId[25];
 };
+
+// One encoder configuration of the device as the inventory sees it.
+struct _OnvifEncoderConfigurations {
+    char szConfiguration[65];  // token, at most 64 characters
+    bool bUsed;                // a profile of the source under set-up uses it
+};
+typedef _OnvifEncoderConfigurations OnvifEncoderConfigurations;
+typedef std::list<OnvifEncoderConfigurations> ONVIF_CONFS_STATUS_LIST;
+// Codec to its configurations, in the device's order.
+typedef CLockedMap<KEP_VIDEO_DEC_TYPE, ONVIF_CONFS_STATUS_LIST> ONVIF_ENCODER_CONFS;
+// Configuration tokens in the device's order.
+typedef std::list<std::string> ONVIF_CONFS_LIST;

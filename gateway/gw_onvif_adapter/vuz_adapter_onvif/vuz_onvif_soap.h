@@ -176,6 +176,34 @@ public:
     int CreateProfile(const std::string& strProfileName, std::string& strProfileToken);
     int DeleteProfile(const std::string& strProfileToken);
 
+    // ---- profile construction (always through the media service)
+    int GetProfile(COnvifProfile& onvifProfile);
+    int AddVideoSourceConfiguration(const std::string& strProfileToken, const std::string& strConfigurationToken);
+    int AddAudioSourceConfiguration(const std::string& strProfileToken, const std::string& strConfigurationToken);
+    int AddVideoEncoderConfiguration(const std::string& strProfileToken, const std::string& strConfigurationToken);
+    int AddAudioEncoderConfiguration(const std::string& strProfileToken, const std::string& strConfigurationToken);
+    int RemoveVideoEncoderConfiguration(const std::string& strProfileToken);
+    int RemoveAudioEncoderConfiguration(const std::string& strProfileToken);
+    int GetVideoSourceConfigurations(const std::string& strVideoSource, ONVIF_CONFS_LIST& videoSourceConfiguration);
+    int GetAudioSourceConfigurations(ONVIF_CONFS_LIST& audioSourceConfiguration);
+    int GetCompatibleVideoSourceConfigurations(ONVIF_CONFS_LIST& CompatibleVideoSourceConfigurations);
+    int GetCompatibleVideoEncoderConfigurations(const std::string& strProfileToken,
+                                                ONVIF_CONFS_LIST& CompatibleVideoEncoderConfigurations);
+    int GetCompatibleAudioEncoderConfigurations(const std::string& strProfileToken,
+                                                ONVIF_CONFS_LIST& CompatibleAudioEncoderConfigurations);
+    // Creates `sizeProfilesNeedCreate` profiles "OtriumProfile<i>" for the
+    // source, completes each and keeps those the device can stream.
+    int HandleCreateProfile(const std::string& strVideoSource, unsigned sizeProfilesNeedCreate,
+                            ONVIF_ENCODER_CONFS& encodeConfigurations);
+    int HandleAddVideoSourceConfiguration(const std::string& strVideoSource, COnvifProfile& onvifProfile);
+    int HandleAddVideoEncodeConfiguration(COnvifProfile& onvifProfile, ONVIF_ENCODER_CONFS& encodeConfigurations);
+    int HandleAddAudioSourceConfiguration(COnvifProfile& onvifProfile);
+    int HandleModifyAudioEncodeConfiguration(std::string& strProfileToken, std::string& strAudioEncodeConfTokenOld,
+                                             std::string& strAudioEncodeConfTokenNew);
+    // 0 when the device gives a stream address for the profile (RTP unicast
+    // over RTSP); a refused password is KEP_PASSWORD_ERROR.
+    int GetStreamUriByProfile(const std::string& strProfileToken);
+
     // ---- accessors
     void SetLoginState(_OnvifLoginState state);
     void GetLoginState(_OnvifLoginState& state);
