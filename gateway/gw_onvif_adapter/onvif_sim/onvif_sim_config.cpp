@@ -197,7 +197,7 @@ int ParseSimConfig(const std::string& text, SimConfig& out, std::string& err) {
     std::vector<std::string> audio;
     bool ok = ReadAuth(root, cfg.auth, err) && ReadString(root, "user", cfg.user, err) &&
               ReadString(root, "password", cfg.password, err) && ReadString(root, "realm", cfg.realm, err) &&
-              ReadStringList(root, "open", cfg.open, err) &&
+              ReadString(root, "tls_keyfile", cfg.tlsKeyFile, err) && ReadStringList(root, "open", cfg.open, err) &&
               ReadString(device, "manufacturer", cfg.manufacturer, err) &&
               ReadString(device, "model", cfg.model, err) && ReadString(device, "firmware", cfg.firmware, err) &&
               ReadString(device, "serial", cfg.serial, err) && ReadString(device, "hardware", cfg.hardware, err) &&

@@ -3,6 +3,7 @@
 //
 // Keys (all optional):
 //   "auth": "none" | "wsse" | "digest" | "basic"; "user", "password", "realm"
+//   "tls_keyfile": PEM file with the server key and certificate: HTTPS only
 //   "open": operations answered without credentials (GetSystemDateAndTime)
 //   "device": {"manufacturer","model","firmware","serial","hardware"}
 //   "services": {"media","media2","ptz","imaging","events","analytics",
@@ -48,6 +49,7 @@ struct SimConfig {
     std::string user = "admin";
     std::string password = "admin";
     std::string realm = "onvif_sim";
+    std::string tlsKeyFile;
     std::vector<std::string> open = {"GetSystemDateAndTime"};
     std::string manufacturer = "SimVendor";
     std::string model = "SimCam";

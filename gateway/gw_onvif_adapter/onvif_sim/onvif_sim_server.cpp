@@ -40,8 +40,10 @@ bool TokenMatches(struct soap* soap, const std::string& user, const std::string&
     return strcmp(encoded, token->Password->__item) == 0;
 }
 
-void ServeOne(struct soap* conn) {
-    soap_serve(conn);
+void ServeOne(struct soap* conn, bool tls) {
+    if (!tls || soap_ssl_accept(conn) == SOAP_OK) {
+        soap_serve(conn);
+    }
     soap_destroy(conn);
     soap_end(conn);
     soap_free(conn);
@@ -66,6 +68,11 @@ int OnvifSimServer::Bind(const std::string& host, int port) {
         soap_register_plugin(m_listener, http_da);
     }
     soap_register_plugin(m_listener, soap_wsse);
+    if (!m_cfg.tlsKeyFile.empty() &&
+        soap_ssl_server_context(m_listener, SOAP_SSL_DEFAULT, m_cfg.tlsKeyFile.c_str(), nullptr, nullptr, nullptr,
+                                nullptr, nullptr, nullptr) != SOAP_OK) {
+        return 1;
+    }
     if (!soap_valid_socket(soap_bind(m_listener, m_host.c_str(), port, 128))) {
         return 1;
     }
@@ -88,11 +95,13 @@ int OnvifSimServer::Run() {
             soap_force_closesock(m_listener);
             continue;
         }
-        std::thread(ServeOne, conn).detach();
+        std::thread(ServeOne, conn, !m_cfg.tlsKeyFile.empty()).detach();
     }
 }
 
-std::string OnvifSimServer::BaseUrl() const { return "http://" + m_host + ":" + std::to_string(m_port); }
+std::string OnvifSimServer::BaseUrl() const {
+    return (m_cfg.tlsKeyFile.empty() ? "http://" : "https://") + m_host + ":" + std::to_string(m_port);
+}
 
 int OnvifSimServer::CheckAuth(struct soap* soap, const char* operation) const {
     if (std::find(m_cfg.open.begin(), m_cfg.open.end(), operation) != m_cfg.open.end()) {
