@@ -206,10 +206,18 @@ int ParseSimConfig(const std::string& text, SimConfig& out, std::string& err) {
               ReadInt(root, "inputs", cfg.inputs, err) && ReadInt(root, "relays", cfg.relays, err) &&
               ReadProfiles(root, cfg.profiles, err) && ReadStringList(root, "spare_encoders", cfg.spareEncoders, err) &&
               ReadStringList(root, "spare_audio", cfg.spareAudio, err) &&
-              ReadInt(root, "audio_source_configs", cfg.audioSourceConfigs, err) && ReadFaults(root, cfg.faults, err) &&
+              ReadInt(root, "audio_source_configs", cfg.audioSourceConfigs, err) &&
+              ReadInt(root, "uri_length", cfg.uriLength, err) && ReadFaults(root, cfg.faults, err) &&
               ReadDelays(root, cfg.delaysMs, err);
     if (!ok) {
         return 1;
+    }
+    if (root.isMember("no_snapshot")) {
+        if (!root["no_snapshot"].isBool()) {
+            err = "\"no_snapshot\" must be true or false";
+            return 1;
+        }
+        cfg.noSnapshot = root["no_snapshot"].asBool();
     }
     if (root.isMember("audio_sources")) {
         if (!root["audio_sources"].isArray()) {

@@ -14,6 +14,8 @@
 //   "spare_encoders": ["H264", ...]: video encoder configurations in no profile
 //   "spare_audio": ["G711", ...]: audio encoder configurations in no profile
 //   "audio_source_configs": n (audio source configurations "ASC_1"...)
+//   "uri_length": n: stream, replay and snapshot addresses padded to n characters
+//   "no_snapshot": true: GetSnapshotUri answers without an address
 //   "faults": {"Operation": {"reason","subcode","soap11"}}
 //   "delays": {"Operation": milliseconds}
 #pragma once
@@ -69,6 +71,8 @@ struct SimConfig {
     std::vector<std::string> spareEncoders;
     std::vector<std::string> spareAudio;
     int audioSourceConfigs = 1;
+    int uriLength = 0;
+    bool noSnapshot = false;
     std::map<std::string, SimFault> faults;
     std::map<std::string, int> delaysMs;
 };

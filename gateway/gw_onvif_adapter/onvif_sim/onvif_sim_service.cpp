@@ -71,6 +71,14 @@ tt__PTZConfiguration* MakePtzConfiguration(struct soap* soap) {
     return ptz;
 }
 
+std::string Padded(struct soap* soap, std::string uri) {
+    size_t want = static_cast<size_t>(Sim(soap).Config().uriLength);
+    if (uri.size() < want) {
+        uri.append(want - uri.size(), 'x');
+    }
+    return uri;
+}
+
 tt__Profile* MakeProfile(struct soap* soap, const SimProfile& p) {
     auto* prof = soap_new_tt__Profile(soap);
     prof->token = p.token;
@@ -441,7 +449,7 @@ int __trt__GetStreamUri(struct soap* soap, _trt__GetStreamUri* in, _trt__GetStre
     for (const auto& p : Sim(soap).Profiles()) {
         if (in != nullptr && p.token == in->ProfileToken) {
             out.MediaUri = soap_new_tt__MediaUri(soap);
-            out.MediaUri->Uri = "rtsp://" + Sim(soap).Host() + ":554/" + p.token;
+            out.MediaUri->Uri = Padded(soap, "rtsp://" + Sim(soap).Host() + ":554/" + p.token);
             out.MediaUri->Timeout = "PT60S";
             return SOAP_OK;
         }
@@ -717,4 +725,50 @@ int __trt__RemoveAudioEncoderConfiguration(struct soap* soap, _trt__RemoveAudioE
         return 0;
     });
     return rc == 0 ? SOAP_OK : NoProfile(soap);
+}
+
+// ---------------------------------------------------------------- snapshot, key frame, replay
+
+int __trt__GetSnapshotUri(struct soap* soap, _trt__GetSnapshotUri* in, _trt__GetSnapshotUriResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetSnapshotUri");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    for (const auto& p : Sim(soap).Profiles()) {
+        if (in != nullptr && p.token == in->ProfileToken) {
+            if (!Sim(soap).Config().noSnapshot) {
+                out.MediaUri = soap_new_tt__MediaUri(soap);
+                out.MediaUri->Uri = Padded(soap, Sim(soap).BaseUrl() + "/snapshot/" + p.token);
+                out.MediaUri->Timeout = "PT0S";
+            }
+            return SOAP_OK;
+        }
+    }
+    return NoProfile(soap);
+}
+
+int __trt__SetSynchronizationPoint(struct soap* soap, _trt__SetSynchronizationPoint* in,
+                                   _trt__SetSynchronizationPointResponse&) {
+    int rc = Sim(soap).Enter(soap, "SetSynchronizationPoint");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    for (const auto& p : Sim(soap).Profiles()) {
+        if (in != nullptr && p.token == in->ProfileToken) {
+            return SOAP_OK;
+        }
+    }
+    return NoProfile(soap);
+}
+
+int __trp__GetReplayUri(struct soap* soap, _trp__GetReplayUri* in, _trp__GetReplayUriResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetReplayUri");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    if (in == nullptr || in->RecordingToken.empty()) {
+        return soap_sender_fault_subcode(soap, "ter:InvalidArgVal", "No recording token", nullptr);
+    }
+    out.Uri = Padded(soap, "rtsp://" + Sim(soap).Host() + ":554/replay/" + in->RecordingToken);
+    return SOAP_OK;
 }

@@ -38,11 +38,16 @@
 //gsoap tptz schema elementForm: qualified
 //gsoap tptz schema attributeForm: unqualified
 
+//gsoap trp service name: ReplayBinding
+//gsoap trp service namespace: http://www.onvif.org/ver10/replay/wsdl
+//gsoap trp schema namespace: http://www.onvif.org/ver10/replay/wsdl
+//gsoap trp schema elementForm: qualified
+//gsoap trp schema attributeForm: unqualified
+
 //gsoap timg schema namespace: http://www.onvif.org/ver20/imaging/wsdl
 //gsoap tan schema namespace: http://www.onvif.org/ver20/analytics/wsdl
 //gsoap tev schema namespace: http://www.onvif.org/ver10/events/wsdl
 //gsoap tse schema namespace: http://www.onvif.org/ver10/search/wsdl
-//gsoap trp schema namespace: http://www.onvif.org/ver10/replay/wsdl
 //gsoap tmd schema namespace: http://www.onvif.org/ver10/deviceIO/wsdl
 
 #include <string>
@@ -665,6 +670,34 @@ class _trt__RemoveAudioEncoderConfiguration {
 class _trt__RemoveAudioEncoderConfigurationResponse {};
 //gsoap trt service method-action: RemoveAudioEncoderConfiguration http://www.onvif.org/ver10/media/wsdl/RemoveAudioEncoderConfiguration
 int __trt__RemoveAudioEncoderConfiguration(_trt__RemoveAudioEncoderConfiguration* trt__RemoveAudioEncoderConfiguration, _trt__RemoveAudioEncoderConfigurationResponse& trt__RemoveAudioEncoderConfigurationResponse);
+
+class _trt__GetSnapshotUri {
+    tt__ReferenceToken ProfileToken 1;
+};
+class _trt__GetSnapshotUriResponse {
+    tt__MediaUri* MediaUri 0;
+};
+//gsoap trt service method-action: GetSnapshotUri http://www.onvif.org/ver10/media/wsdl/GetSnapshotUri
+int __trt__GetSnapshotUri(_trt__GetSnapshotUri* trt__GetSnapshotUri, _trt__GetSnapshotUriResponse& trt__GetSnapshotUriResponse);
+
+class _trt__SetSynchronizationPoint {
+    tt__ReferenceToken ProfileToken 1;
+};
+class _trt__SetSynchronizationPointResponse {};
+//gsoap trt service method-action: SetSynchronizationPoint http://www.onvif.org/ver10/media/wsdl/SetSynchronizationPoint
+int __trt__SetSynchronizationPoint(_trt__SetSynchronizationPoint* trt__SetSynchronizationPoint, _trt__SetSynchronizationPointResponse& trt__SetSynchronizationPointResponse);
+
+// ---------------------------------------------------------------- replay (trp)
+
+class _trp__GetReplayUri {
+    tt__StreamSetup* StreamSetup 1;
+    tt__ReferenceToken RecordingToken 1;
+};
+class _trp__GetReplayUriResponse {
+    xsd__anyURI Uri 1;
+};
+//gsoap trp service method-action: GetReplayUri http://www.onvif.org/ver10/replay/wsdl/GetReplayUri
+int __trp__GetReplayUri(_trp__GetReplayUri* trp__GetReplayUri, _trp__GetReplayUriResponse& trp__GetReplayUriResponse);
 
 // ---------------------------------------------------------------- media2 (tr2)
 

@@ -204,6 +204,18 @@ public:
     // over RTSP); a refused password is KEP_PASSWORD_ERROR.
     int GetStreamUriByProfile(const std::string& strProfileToken);
 
+    // ---- stream, snapshot and replay addresses, key frames. Addresses are
+    // handed on exactly as the device sent them; szUri holds 512 bytes.
+    int GetStreamUri(const std::string& strVideoSource, unsigned iProtocol, unsigned iStreamType, char* szUri,
+                     STREAM_TYPE_EX enStreamType);
+    int GetStreamUri(std::string& out_strStreamUri);
+    // The token of the device's first profile (pChEndPoint null: the media end point).
+    int GetProfile(std::string& out_strPrefileToken, const char* pChEndPoint);
+    int GetReplayUri(const std::string& strVideoSource, unsigned iProtocol, unsigned iStreamType, char* szUri,
+                     const std::string& strRecordToken);
+    int GetSnapshotUri(const std::string& strVideoSource, std::string& strUri);
+    int SetSynchronizationPoint(const std::string& strVideoSource, STREAM_TYPE_EX enStreamType);
+
     // ---- accessors
     void SetLoginState(_OnvifLoginState state);
     void GetLoginState(_OnvifLoginState& state);

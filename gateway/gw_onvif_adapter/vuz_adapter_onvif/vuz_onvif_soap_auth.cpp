@@ -83,6 +83,9 @@ void COnvifSoap::TestMsgGetStreamUri(struct soap& ctx) {
     // requests: a device without TLS is not asked over HTTPS.
     char endpoint[65];
     BuildTestEndpoint(endpoint, "/onvif/Media", false);
+    if (m_strProfileToken.empty()) {
+        GetProfile(m_strProfileToken, endpoint);
+    }
     _trt__GetStreamUri req;
     _trt__GetStreamUriResponse rsp;
     req.ProfileToken = m_strProfileToken;

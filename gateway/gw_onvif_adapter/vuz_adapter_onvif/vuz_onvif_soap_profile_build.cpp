@@ -298,47 +298,6 @@ int COnvifSoap::GetCompatibleAudioEncoderConfigurations(const std::string& strPr
         });
 }
 
-int COnvifSoap::GetStreamUriByProfile(const std::string& strProfileToken) {
-    CVuzSoap owner;
-    if (owner.pSoap == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, "GetStreamUri by soap error,", "Fail to malloc memory for soap.");
-        return KEP_NULL_POINTER;
-    }
-    struct soap& ctx = *owner.pSoap;
-    char* endpoint = nullptr;
-    if (InitSoapCallParam(ONVIF_SERVICE_MEDIA, ctx, endpoint) != 0) {
-        DestroySoap(&ctx);
-        return KEP_FAIL;
-    }
-    _trt__GetStreamUri req;
-    req.ProfileToken = strProfileToken;
-    req.StreamSetup = soap_new_tt__StreamSetup(&ctx);
-    if (req.StreamSetup != nullptr) {
-        req.StreamSetup->Stream = tt__StreamType__RTP_Unicast;
-        req.StreamSetup->Transport = soap_new_tt__Transport(&ctx);
-    }
-    if (req.StreamSetup == nullptr || req.StreamSetup->Transport == nullptr) {
-        DestroySoap(&ctx);
-        return KEP_NULL_POINTER;
-    }
-    req.StreamSetup->Transport->Protocol = tt__TransportProtocol__RTSP;
-    _trt__GetStreamUriResponse rsp;
-    soap_call___trt__GetStreamUri(&ctx, endpoint, "", &req, rsp);
-    int r;
-    if (ctx.error != SOAP_OK) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_ONVIF_SOAP_OPER_FAIL, "Onvif soap get stream uri.",
-                          "Device[%s] operate failed with error[%d].", m_szIP, ctx.error);
-        r = HandleSpecialSoapError(ctx);
-        if (r == KEP_VUZ_UNAUTHORIZED) {
-            r = KEP_PASSWORD_ERROR;
-        }
-    } else {
-        r = (rsp.MediaUri != nullptr && !rsp.MediaUri->Uri.empty()) ? 0 : KEP_NULL_POINTER;
-    }
-    DestroySoap(&ctx);
-    return r;
-}
-
 int COnvifSoap::HandleAddVideoSourceConfiguration(const std::string& strVideoSource, COnvifProfile& onvifProfile) {
     const char* title = "Onvif soap handle add video source configuration.";
     std::string token;
