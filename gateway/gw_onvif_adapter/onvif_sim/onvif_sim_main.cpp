@@ -2,6 +2,7 @@
 // ONVIF camera on a port the system picks (on 127.0.0.1 unless --host says
 // otherwise) and prints "LISTEN <port>" once it accepts connections. With
 // --discovery it also answers WS-Discovery probes on the host's interface.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -11,6 +12,8 @@
 #include "onvif_sim_server.h"
 
 int main(int argc, char** argv) {
+    // A client that hangs up early must not end the camera.
+    signal(SIGPIPE, SIG_IGN);
     SimConfig cfg;
     std::string host = "127.0.0.1";
     bool discovery = false;

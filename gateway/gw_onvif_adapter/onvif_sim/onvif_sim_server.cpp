@@ -40,6 +40,20 @@ bool TokenMatches(struct soap* soap, const std::string& user, const std::string&
     return strcmp(encoded, token->Password->__item) == 0;
 }
 
+int AnswerGet(struct soap* soap) {
+    const OnvifSimServer* sim = static_cast<const OnvifSimServer*>(soap->user);
+    if (strcmp(soap->path, "/stats") != 0) {
+        return 404;
+    }
+    std::string text = "connections=" + std::to_string(sim->Connections()) + "\n";
+    soap->http_content = "text/plain";
+    if (soap_response(soap, SOAP_FILE) != SOAP_OK || soap_send(soap, text.c_str()) != SOAP_OK ||
+        soap_end_send(soap) != SOAP_OK) {
+        return soap_closesock(soap);
+    }
+    return SOAP_OK;
+}
+
 void ServeOne(struct soap* conn, bool tls) {
     if (!tls || soap_ssl_accept(conn) == SOAP_OK) {
         soap_serve(conn);
@@ -60,6 +74,7 @@ int OnvifSimServer::Bind(const std::string& host, int port) {
     m_listener->bind_flags = SO_REUSEADDR;
     m_listener->user = this;
     soap_set_namespaces(m_listener, namespaces);
+    m_listener->fget = AnswerGet;
     m_listener->recv_timeout = 30;
     m_listener->send_timeout = 30;
     // The digest plug-in answers every 401 with a digest challenge: only a
@@ -90,6 +105,7 @@ int OnvifSimServer::Run() {
         if (!soap_valid_socket(soap_accept(m_listener))) {
             return 1;
         }
+        m_connections.fetch_add(1);
         struct soap* conn = soap_copy(m_listener);
         if (conn == nullptr) {
             soap_force_closesock(m_listener);

@@ -7,6 +7,7 @@
 
 #include "onvif_sim_config.h"
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -22,8 +23,10 @@ public:
     // picks). 0 or 1.
     int Bind(const std::string& host, int port);
     int Port() const { return m_port; }
-    // Serves until the process ends; 1 when accepting fails.
+    // Serves until the process ends; 1 when accepting fails. "GET /stats"
+    // answers "connections=<accepted so far>".
     int Run();
+    unsigned long Connections() const { return m_connections.load(); }
 
     const SimConfig& Config() const { return m_cfg; }
 
@@ -58,4 +61,5 @@ private:
     std::string m_host = "127.0.0.1";
     struct soap* m_listener = nullptr;
     int m_port = 0;
+    std::atomic<unsigned long> m_connections{0};
 };

@@ -251,6 +251,9 @@ void COnvifSoap::InitSoap(struct soap& ctx) {
         soap_done(&ctx);
     }
     soap_init2(&ctx, 0, 0);
+    // A device that closes the connection while a request is written must
+    // give a failed call, not a SIGPIPE for the whole gateway.
+    ctx.socket_flags = MSG_NOSIGNAL;
     int timeout = IsLargeGateway() ? 2 : 10;
     ctx.recv_timeout = timeout;
     ctx.send_timeout = timeout;
