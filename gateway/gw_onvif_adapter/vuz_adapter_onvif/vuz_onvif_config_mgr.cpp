@@ -1,5 +1,6 @@
 #include "vuz_onvif_config_mgr.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -159,4 +160,88 @@ _OnvifVendorSpecialCaseInfo* COnvifConfigManager::GetVendorSpecialCase(const std
         it = m_mapVendorSpecialCase.find("Default");
     }
     return it == m_mapVendorSpecialCase.end() ? nullptr : it->second.get();
+}
+
+int COnvifConfigManager::LoadOnvifTimeZoneConfig(const char* chFilePath, const std::string& strVendor) {
+    const char* title = "Onvif config manager load time zone.";
+    if (chFilePath == nullptr) {
+        KEP_LOGLINE_ERROR(1, title, "Point chFilePath is null.");
+        return 1;
+    }
+    KEP_LOGLINE_INFO(title, "Load config path[%s], Vendor[%s].", chFilePath, strVendor.c_str());
+    VESK::CXml xml;
+    if (!xml.Load(chFilePath)) {
+        KEP_LOGLINE_ERROR(1, title, "Load config failed.");
+        return 1;
+    }
+    if (!xml.FindElem("OnvifTimeZoneList") || !xml.IntoElem() || !xml.FindElem("FirmwareVersion")) {
+        KEP_LOGLINE_ERROR(1, title, "Failed to find elem.");
+        return 1;
+    }
+    std::map<std::string, OnvifTimeZone> models;
+    do {
+        const char* firmware = xml.GetAttributeValue("name");
+        if (firmware == nullptr) {
+            KEP_LOGLINE_ERROR(1, title, "Failed to get attribute value name.");
+            return 1;
+        }
+        std::string firmwareName = firmware;
+        if (!xml.IntoElem()) {
+            KEP_LOGLINE_ERROR(1, title, "Failed to into elem.");
+            return 1;
+        }
+        if (!xml.FindElem("OnvifTimeZone")) {
+            KEP_LOGLINE_ERROR(1, title, "Failed to find elem.");
+            return 1;
+        }
+        OnvifTimeZone zones;
+        std::string lastName;
+        do {
+            const char* elem = xml.GetElem();
+            if (elem == nullptr || strcmp(elem, "OnvifTimeZone") != 0) {
+                continue;
+            }
+            _OnvifVendorTimeZoneInfo info;
+            memset(&info, 0, sizeof(info));
+            const char* name = xml.GetAttributeValue("name");
+            if (name != nullptr) {
+                lastName = name;
+            }
+            CopyField(info.chDayLightSavings, sizeof(info.chDayLightSavings), xml.GetAttributeValue("DaylightSavings"));
+            CopyField(info.chNormal, sizeof(info.chNormal), xml.GetElemValue());
+            const char* v = xml.GetAttributeValue("MaxSec");
+            if (v != nullptr) {
+                info.iMaxSec = atoi(v);
+            }
+            v = xml.GetAttributeValue("MinSec");
+            if (v != nullptr) {
+                info.iMinSec = atoi(v);
+            }
+            v = xml.GetAttributeValue("OffsetSec");
+            if (v != nullptr) {
+                info.iOffsetSec = atoi(v);
+            }
+            for (const auto& z : zones) {
+                if (z.first == lastName) {
+                    KEP_LOGLINE_WARN(title, "Bind timezone[%s], time name[%s].", strVendor.c_str(), lastName.c_str());
+                    return 1;
+                }
+            }
+            zones.insert(zones.begin(), std::make_pair(lastName, info));
+        } while (xml.NextElem());
+        xml.OutOfElem();
+        models.emplace(firmwareName, std::move(zones));  // a second table of one name is dropped
+    } while (xml.NextElem());
+    m_mapVendorTimeZone[strVendor] = std::move(models);
+    return 0;
+}
+
+const OnvifTimeZone* COnvifConfigManager::GetVendorTimeZoneInfo(const std::string& strVendor,
+                                                                const std::string& strFirmware) const {
+    auto vendor = m_mapVendorTimeZone.find(strVendor);
+    if (vendor == m_mapVendorTimeZone.end()) {
+        return nullptr;
+    }
+    auto table = vendor->second.find(strFirmware);
+    return table == vendor->second.end() ? nullptr : &table->second;
 }

@@ -42,6 +42,8 @@
 
 struct soap;
 struct http_da_info;
+class tt__SystemDateTime;
+struct _PU_TIME_CONF_STRU;
 struct SOAP_ENV__Header;
 class COnvifDev;
 
@@ -215,6 +217,23 @@ public:
                      const std::string& strRecordToken);
     int GetSnapshotUri(const std::string& strVideoSource, std::string& strUri);
     int SetSynchronizationPoint(const std::string& strVideoSource, STREAM_TYPE_EX enStreamType);
+
+    // ---- time zones: a number in a TZ text counts hours west of Greenwich
+    // (POSIX); offsets are seconds east. See the results in each comment.
+    // 0 nDevTimeZone set; 1 no entry matched; 189108033 no table; 119101350 no TZ text.
+    int GetUtcOffsetSec(const tt__SystemDateTime* pSystemDateAndTime, _PU_TIME_CONF_STRU& stTimeConf);
+    // 0 nDevTimeZone set; 1 nothing recognised; 119101350 no TZ text.
+    int GetUtcOffsetSecByFuzzyMatch(const tt__SystemDateTime* pSystemDateAndTime, _PU_TIME_CONF_STRU& stTimeConf);
+    // 0 (strTimeZone set when an entry covers the offset); 189108049 offset
+    // outside -43200..50400; 189108033 no table.
+    int GetTimeZoneInfoBySec(const _PU_TIME_CONF_STRU& stTimeConf, std::string& strTimeZone);
+    // 0 and local minus UTC time in seconds; 1 a part missing.
+    int GetUtcOffset(const tt__SystemDateTime* pSystemDateAndTime, int& iDevTimeZone);
+    // 0 (offset set when there is a TZ text); 1 no record.
+    int GetUtcOffsetSpecial(const tt__SystemDateTime* pSystemDateAndTime, int& iDevTimeZone);
+    static int GetCommonBefZone(const std::string& strTz, size_t ipos, std::string& strdst, int& flag);
+    static int GetCommonAftZone(const std::string& strTz, size_t ipos, size_t len, std::string& strdst);
+    static int GetUncommonZone(const std::string& strTz, size_t ipos, std::string& strdst, int& flag);
 
     // ---- accessors
     void SetLoginState(_OnvifLoginState state);
