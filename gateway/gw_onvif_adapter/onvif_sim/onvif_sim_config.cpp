@@ -212,6 +212,21 @@ int ParseSimConfig(const std::string& text, SimConfig& out, std::string& err) {
     if (!ok) {
         return 1;
     }
+    if (root.isMember("clock")) {
+        const Json::Value& c = root["clock"];
+        std::string type;
+        if (!c.isObject() || !ReadString(c, "type", type, err) || !ReadString(c, "tz", cfg.clock.tz, err) ||
+            !ReadStringList(c, "ntp", cfg.clock.ntpHosts, err)) {
+            if (err.empty()) {
+                err = "\"clock\" must be an object";
+            }
+            return 1;
+        }
+        cfg.clock.ntp = type == "NTP";
+        cfg.clock.dst = c.get("dst", false).asBool();
+        cfg.clock.noRecord = c.get("no_record", false).asBool();
+        cfg.clock.ntpFromDhcp = c.get("ntp_dhcp", false).asBool();
+    }
     if (root.isMember("no_snapshot")) {
         if (!root["no_snapshot"].isBool()) {
             err = "\"no_snapshot\" must be true or false";

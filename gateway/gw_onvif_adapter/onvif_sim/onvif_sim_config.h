@@ -16,6 +16,8 @@
 //   "audio_source_configs": n (audio source configurations "ASC_1"...)
 //   "uri_length": n: stream, replay and snapshot addresses padded to n characters
 //   "no_snapshot": true: GetSnapshotUri answers without an address
+//   "clock": {"type": "Manual"|"NTP", "dst": bool, "tz": text, "no_record": bool,
+//             "ntp_dhcp": bool, "ntp": ["IPv4:addr" | "IPv6:addr" | "DNS:name"]}
 //   "faults": {"Operation": {"reason","subcode","soap11"}}
 //   "delays": {"Operation": milliseconds}
 #pragma once
@@ -46,6 +48,15 @@ struct SimProfile {
     bool audioSource = false;
 };
 
+struct SimClock {
+    bool ntp = false;  // date-time type NTP (else Manual)
+    bool dst = false;
+    std::string tz = "UTC0";
+    bool noRecord = false;  // GetSystemDateAndTime answers without its record
+    bool ntpFromDhcp = false;
+    std::vector<std::string> ntpHosts;  // "IPv4:...", "IPv6:...", "DNS:..."
+};
+
 struct SimConfig {
     SimAuth auth = SimAuth::None;
     std::string user = "admin";
@@ -71,6 +82,7 @@ struct SimConfig {
     std::vector<std::string> spareEncoders;
     std::vector<std::string> spareAudio;
     int audioSourceConfigs = 1;
+    SimClock clock;
     int uriLength = 0;
     bool noSnapshot = false;
     std::map<std::string, SimFault> faults;

@@ -239,3 +239,13 @@ std::vector<std::pair<std::string, std::string>> OnvifSimServer::AudioEncoders()
     }
     return out;
 }
+
+SimClock OnvifSimServer::Clock() const {
+    std::lock_guard<std::mutex> lock(m_profilesMutex);
+    return m_clock;
+}
+
+void OnvifSimServer::SetClock(const SimClock& clock) const {
+    std::lock_guard<std::mutex> lock(m_profilesMutex);
+    m_clock = clock;
+}

@@ -17,7 +17,7 @@ struct soap;
 
 class OnvifSimServer {
 public:
-    explicit OnvifSimServer(const SimConfig& cfg) : m_cfg(cfg), m_profiles(cfg.profiles) {}
+    explicit OnvifSimServer(const SimConfig& cfg) : m_cfg(cfg), m_profiles(cfg.profiles), m_clock(cfg.clock) {}
 
     // Binds `host` (an IPv4 address) on the given port (0: the system
     // picks). 0 or 1.
@@ -40,6 +40,9 @@ public:
     // Runs `change` on the profile under the lock: its result, or 1 when
     // there is no such profile.
     int ChangeProfile(const std::string& token, const std::function<int(SimProfile&)>& change) const;
+    // The camera's clock settings (a copy) and their change.
+    SimClock Clock() const;
+    void SetClock(const SimClock& clock) const;
     // Token and encoding of every video (audio) encoder configuration.
     std::vector<std::pair<std::string, std::string>> VideoEncoders() const;
     std::vector<std::pair<std::string, std::string>> AudioEncoders() const;
@@ -58,6 +61,7 @@ private:
     mutable std::mutex m_profilesMutex;
     mutable std::vector<SimProfile> m_profiles;  // under m_profilesMutex
     mutable int m_created = 0;                   // under m_profilesMutex
+    mutable SimClock m_clock;                    // under m_profilesMutex
     std::string m_host = "127.0.0.1";
     struct soap* m_listener = nullptr;
     int m_port = 0;

@@ -264,13 +264,18 @@ int __tds__GetSystemDateAndTime(struct soap* soap, _tds__GetSystemDateAndTime*,
     if (rc != SOAP_OK) {
         return rc;
     }
+    SimClock clock = Sim(soap).Clock();
+    if (clock.noRecord) {
+        return SOAP_OK;
+    }
     time_t now = time(nullptr);
     struct tm utc;
     gmtime_r(&now, &utc);
     auto* sdt = soap_new_tt__SystemDateTime(soap);
-    sdt->DateTimeType = tt__SetDateTimeType__Manual;
+    sdt->DateTimeType = clock.ntp ? tt__SetDateTimeType__NTP : tt__SetDateTimeType__Manual;
+    sdt->DaylightSavings = clock.dst;
     sdt->TimeZone = soap_new_tt__TimeZone(soap);
-    sdt->TimeZone->TZ = "UTC0";
+    sdt->TimeZone->TZ = clock.tz;
     sdt->UTCDateTime = soap_new_tt__DateTime(soap);
     sdt->UTCDateTime->Date = soap_new_tt__Date(soap);
     sdt->UTCDateTime->Date->Year = utc.tm_year + 1900;
@@ -281,6 +286,81 @@ int __tds__GetSystemDateAndTime(struct soap* soap, _tds__GetSystemDateAndTime*,
     sdt->UTCDateTime->Time->Minute = utc.tm_min;
     sdt->UTCDateTime->Time->Second = utc.tm_sec;
     out.SystemDateAndTime = sdt;
+    return SOAP_OK;
+}
+
+int __tds__SetSystemDateAndTime(struct soap* soap, _tds__SetSystemDateAndTime* in,
+                                _tds__SetSystemDateAndTimeResponse&) {
+    int rc = Sim(soap).Enter(soap, "SetSystemDateAndTime");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    if (in == nullptr) {
+        return soap_sender_fault(soap, "Empty request", nullptr);
+    }
+    SimClock clock = Sim(soap).Clock();
+    clock.ntp = in->DateTimeType == tt__SetDateTimeType__NTP;
+    clock.dst = in->DaylightSavings;
+    if (in->TimeZone != nullptr) {
+        clock.tz = in->TimeZone->TZ;
+    }
+    Sim(soap).SetClock(clock);
+    return SOAP_OK;
+}
+
+int __tds__GetNTP(struct soap* soap, _tds__GetNTP*, _tds__GetNTPResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetNTP");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    SimClock clock = Sim(soap).Clock();
+    out.NTPInformation = soap_new_tt__NTPInformation(soap);
+    out.NTPInformation->FromDHCP = clock.ntpFromDhcp;
+    for (const std::string& host : clock.ntpHosts) {
+        auto* h = soap_new_tt__NetworkHost(soap);
+        size_t colon = host.find(':');
+        std::string kind = host.substr(0, colon);
+        std::string* value = soap_new_std__string(soap);
+        *value = colon == std::string::npos ? std::string() : host.substr(colon + 1);
+        if (kind == "IPv4") {
+            h->Type = tt__NetworkHostType__IPv4;
+            h->IPv4Address = value;
+        } else if (kind == "IPv6") {
+            h->Type = tt__NetworkHostType__IPv6;
+            h->IPv6Address = value;
+        } else {
+            h->Type = tt__NetworkHostType__DNS;
+            h->DNSname = value;
+        }
+        (clock.ntpFromDhcp ? out.NTPInformation->NTPFromDHCP : out.NTPInformation->NTPManual).push_back(h);
+    }
+    return SOAP_OK;
+}
+
+int __tds__SetNTP(struct soap* soap, _tds__SetNTP* in, _tds__SetNTPResponse&) {
+    int rc = Sim(soap).Enter(soap, "SetNTP");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    if (in == nullptr) {
+        return soap_sender_fault(soap, "Empty request", nullptr);
+    }
+    SimClock clock = Sim(soap).Clock();
+    clock.ntpFromDhcp = in->FromDHCP;
+    clock.ntpHosts.clear();
+    for (const tt__NetworkHost* h : in->NTPManual) {
+        if (h == nullptr) {
+            continue;
+        }
+        if (h->Type == tt__NetworkHostType__IPv4 && h->IPv4Address != nullptr) {
+            clock.ntpHosts.push_back("IPv4:" + *h->IPv4Address);
+        } else if (h->Type == tt__NetworkHostType__IPv6 && h->IPv6Address != nullptr) {
+            clock.ntpHosts.push_back("IPv6:" + *h->IPv6Address);
+        } else if (h->DNSname != nullptr) {
+            clock.ntpHosts.push_back("DNS:" + *h->DNSname);
+        }
+    }
+    Sim(soap).SetClock(clock);
     return SOAP_OK;
 }
 

@@ -424,6 +424,21 @@ class tt__PTZNode {
     bool HomeSupported 1;
 };
 
+enum tt__NetworkHostType { tt__NetworkHostType__IPv4, tt__NetworkHostType__IPv6, tt__NetworkHostType__DNS };
+
+class tt__NetworkHost {
+    enum tt__NetworkHostType Type 1;
+    xsd__token* IPv4Address 0;
+    xsd__token* IPv6Address 0;
+    xsd__token* DNSname 0;
+};
+
+class tt__NTPInformation {
+    bool FromDHCP 1;
+    std::vector<tt__NetworkHost*> NTPFromDHCP 0;
+    std::vector<tt__NetworkHost*> NTPManual 0;
+};
+
 // ---------------------------------------------------------------- device (tds)
 
 class tds__Version {
@@ -462,8 +477,27 @@ class _tds__GetServicesResponse {
 
 class _tds__GetSystemDateAndTime {};
 class _tds__GetSystemDateAndTimeResponse {
-    tt__SystemDateTime* SystemDateAndTime 1;
+    tt__SystemDateTime* SystemDateAndTime 0;  // required by the schema; absent on broken devices
 };
+
+class _tds__SetSystemDateAndTime {
+    enum tt__SetDateTimeType DateTimeType 1;
+    bool DaylightSavings 1;
+    tt__TimeZone* TimeZone 0;
+    tt__DateTime* UTCDateTime 0;
+};
+class _tds__SetSystemDateAndTimeResponse {};
+
+class _tds__GetNTP {};
+class _tds__GetNTPResponse {
+    tt__NTPInformation* NTPInformation 1;
+};
+
+class _tds__SetNTP {
+    bool FromDHCP 1;
+    std::vector<tt__NetworkHost*> NTPManual 0;
+};
+class _tds__SetNTPResponse {};
 
 class _tds__GetWsdlUrl {};
 class _tds__GetWsdlUrlResponse {
@@ -501,6 +535,13 @@ int __tds__GetServices(_tds__GetServices* tds__GetServices, _tds__GetServicesRes
 //gsoap tds service method-action: GetSystemDateAndTime http://www.onvif.org/ver10/device/wsdl/GetSystemDateAndTime
 int __tds__GetSystemDateAndTime(_tds__GetSystemDateAndTime* tds__GetSystemDateAndTime,
                                 _tds__GetSystemDateAndTimeResponse& tds__GetSystemDateAndTimeResponse);
+//gsoap tds service method-action: SetSystemDateAndTime http://www.onvif.org/ver10/device/wsdl/SetSystemDateAndTime
+int __tds__SetSystemDateAndTime(_tds__SetSystemDateAndTime* tds__SetSystemDateAndTime,
+                                _tds__SetSystemDateAndTimeResponse& tds__SetSystemDateAndTimeResponse);
+//gsoap tds service method-action: GetNTP http://www.onvif.org/ver10/device/wsdl/GetNTP
+int __tds__GetNTP(_tds__GetNTP* tds__GetNTP, _tds__GetNTPResponse& tds__GetNTPResponse);
+//gsoap tds service method-action: SetNTP http://www.onvif.org/ver10/device/wsdl/SetNTP
+int __tds__SetNTP(_tds__SetNTP* tds__SetNTP, _tds__SetNTPResponse& tds__SetNTPResponse);
 //gsoap tds service method-action: GetWsdlUrl http://www.onvif.org/ver10/device/wsdl/GetWsdlUrl
 int __tds__GetWsdlUrl(_tds__GetWsdlUrl* tds__GetWsdlUrl, _tds__GetWsdlUrlResponse& tds__GetWsdlUrlResponse);
 //gsoap tds service method-action: SystemReboot http://www.onvif.org/ver10/device/wsdl/SystemReboot

@@ -43,6 +43,8 @@
 struct soap;
 struct http_da_info;
 class tt__SystemDateTime;
+class tt__Date;
+class tt__Time;
 struct _PU_TIME_CONF_STRU;
 struct SOAP_ENV__Header;
 class COnvifDev;
@@ -217,6 +219,18 @@ public:
                      const std::string& strRecordToken);
     int GetSnapshotUri(const std::string& strVideoSource, std::string& strUri);
     int SetSynchronizationPoint(const std::string& strVideoSource, STREAM_TYPE_EX enStreamType);
+
+    // ---- device clock and NTP (device service)
+    int GetSystemTimePara(_PU_TIME_CONF_STRU& stTimeConf);
+    int GetNtpPara(_PU_TIME_CONF_STRU& stTimeConf);
+    // 189108019 for an unknown zone (20) or a zone text that cannot be made.
+    int SetSystemDateAndTime(const _PU_TIME_CONF_STRU& stTimeConf);
+    int SetNtpPara(const _PU_TIME_CONF_STRU& stTimeConf);
+    // Makes the device's date-time type stSetDateType (int values of
+    // tt__SetDateTimeType); stGetDateType receives the type read.
+    int GetandSetSystemDateAndTime(int& stGetDateType, const int& stSetDateType);
+    int EnableNTP();
+    int GetSystemDateAndTime(tt__Date& UTCDate, tt__Time& UTCTime);
 
     // ---- time zones: a number in a TZ text counts hours west of Greenwich
     // (POSIX); offsets are seconds east. See the results in each comment.
