@@ -119,7 +119,8 @@ bool ReadFaults(const Json::Value& root, std::map<std::string, SimFault>& out, s
             return false;
         }
         SimFault fault;
-        if (!ReadString(f, "reason", fault.reason, err) || !ReadString(f, "subcode", fault.subcode, err)) {
+        if (!ReadString(f, "reason", fault.reason, err) || !ReadString(f, "subcode", fault.subcode, err) ||
+            !ReadString(f, "detail", fault.detail, err)) {
             return false;
         }
         if (f.isMember("soap11")) {
@@ -226,6 +227,13 @@ int ParseSimConfig(const std::string& text, SimConfig& out, std::string& err) {
         cfg.clock.dst = c.get("dst", false).asBool();
         cfg.clock.noRecord = c.get("no_record", false).asBool();
         cfg.clock.ntpFromDhcp = c.get("ntp_dhcp", false).asBool();
+    }
+    int presets = 0;
+    if (!ReadInt(root, "presets", presets, err) || !ReadStringList(root, "preset_names", cfg.presetNames, err)) {
+        return 1;
+    }
+    for (int i = static_cast<int>(cfg.presetNames.size()); i < presets; ++i) {
+        cfg.presetNames.push_back("Preset " + std::to_string(i + 1));
     }
     if (root.isMember("no_snapshot")) {
         if (!root["no_snapshot"].isBool()) {

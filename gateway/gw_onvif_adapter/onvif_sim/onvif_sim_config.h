@@ -18,7 +18,8 @@
 //   "no_snapshot": true: GetSnapshotUri answers without an address
 //   "clock": {"type": "Manual"|"NTP", "dst": bool, "tz": text, "no_record": bool,
 //             "ntp_dhcp": bool, "ntp": ["IPv4:addr" | "IPv6:addr" | "DNS:name"]}
-//   "faults": {"Operation": {"reason","subcode","soap11"}}
+//   "presets": n (presets "Preset_1".. named "Preset 1"..; "preset_names": [..] overrides the names)
+//   "faults": {"Operation": {"reason","subcode","detail","soap11"}}
 //   "delays": {"Operation": milliseconds}
 #pragma once
 
@@ -31,6 +32,7 @@ enum class SimAuth { None, Wsse, Digest, Basic };
 struct SimFault {
     std::string reason;   // empty: a fault with no reason text
     std::string subcode;  // e.g. "ter:ActionNotSupported"; empty: none
+    std::string detail;   // text of the fault's Detail; empty: none
     bool soap11 = false;  // answer with a SOAP 1.1 fault string
 };
 
@@ -83,6 +85,7 @@ struct SimConfig {
     std::vector<std::string> spareAudio;
     int audioSourceConfigs = 1;
     SimClock clock;
+    std::vector<std::string> presetNames;
     int uriLength = 0;
     bool noSnapshot = false;
     std::map<std::string, SimFault> faults;

@@ -171,7 +171,8 @@ int OnvifSimServer::Enter(struct soap* soap, const char* operation) const {
     }
     const char* reason = f.reason.empty() ? nullptr : f.reason.c_str();
     const char* subcode = f.subcode.empty() ? nullptr : f.subcode.c_str();
-    return soap_receiver_fault_subcode(soap, subcode, reason, nullptr);
+    const char* detail = f.detail.empty() ? nullptr : f.detail.c_str();
+    return soap_receiver_fault_subcode(soap, subcode, reason, detail);
 }
 
 std::vector<SimProfile> OnvifSimServer::Profiles() const {
@@ -248,4 +249,33 @@ SimClock OnvifSimServer::Clock() const {
 void OnvifSimServer::SetClock(const SimClock& clock) const {
     std::lock_guard<std::mutex> lock(m_profilesMutex);
     m_clock = clock;
+}
+
+std::vector<std::pair<std::string, std::string>> OnvifSimServer::Presets() const {
+    std::lock_guard<std::mutex> lock(m_profilesMutex);
+    return m_presets;
+}
+
+std::string OnvifSimServer::SetPreset(const std::string& token, const std::string& name) const {
+    std::lock_guard<std::mutex> lock(m_profilesMutex);
+    for (auto& p : m_presets) {
+        if (!token.empty() && p.first == token) {
+            p.second = name;
+            return token;
+        }
+    }
+    std::string created = token.empty() ? "Preset_" + std::to_string(m_presets.size() + 1) + "_new" : token;
+    m_presets.emplace_back(created, name);
+    return created;
+}
+
+bool OnvifSimServer::RemovePreset(const std::string& token) const {
+    std::lock_guard<std::mutex> lock(m_profilesMutex);
+    for (auto it = m_presets.begin(); it != m_presets.end(); ++it) {
+        if (it->first == token) {
+            m_presets.erase(it);
+            return true;
+        }
+    }
+    return false;
 }

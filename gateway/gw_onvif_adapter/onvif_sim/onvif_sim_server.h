@@ -17,7 +17,11 @@ struct soap;
 
 class OnvifSimServer {
 public:
-    explicit OnvifSimServer(const SimConfig& cfg) : m_cfg(cfg), m_profiles(cfg.profiles), m_clock(cfg.clock) {}
+    explicit OnvifSimServer(const SimConfig& cfg) : m_cfg(cfg), m_profiles(cfg.profiles), m_clock(cfg.clock) {
+        for (size_t i = 0; i < cfg.presetNames.size(); ++i) {
+            m_presets.emplace_back("Preset_" + std::to_string(i + 1), cfg.presetNames[i]);
+        }
+    }
 
     // Binds `host` (an IPv4 address) on the given port (0: the system
     // picks). 0 or 1.
@@ -40,6 +44,10 @@ public:
     // Runs `change` on the profile under the lock: its result, or 1 when
     // there is no such profile.
     int ChangeProfile(const std::string& token, const std::function<int(SimProfile&)>& change) const;
+    // Presets (token, name), and their change: SetPreset answers the token.
+    std::vector<std::pair<std::string, std::string>> Presets() const;
+    std::string SetPreset(const std::string& token, const std::string& name) const;
+    bool RemovePreset(const std::string& token) const;
     // The camera's clock settings (a copy) and their change.
     SimClock Clock() const;
     void SetClock(const SimClock& clock) const;
@@ -59,9 +67,10 @@ private:
 
     SimConfig m_cfg;
     mutable std::mutex m_profilesMutex;
-    mutable std::vector<SimProfile> m_profiles;  // under m_profilesMutex
-    mutable int m_created = 0;                   // under m_profilesMutex
-    mutable SimClock m_clock;                    // under m_profilesMutex
+    mutable std::vector<SimProfile> m_profiles;                          // under m_profilesMutex
+    mutable int m_created = 0;                                           // under m_profilesMutex
+    mutable SimClock m_clock;                                            // under m_profilesMutex
+    mutable std::vector<std::pair<std::string, std::string>> m_presets;  // under m_profilesMutex
     std::string m_host = "127.0.0.1";
     struct soap* m_listener = nullptr;
     int m_port = 0;

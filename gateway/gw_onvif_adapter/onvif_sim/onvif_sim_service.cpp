@@ -852,3 +852,91 @@ int __trp__GetReplayUri(struct soap* soap, _trp__GetReplayUri* in, _trp__GetRepl
     out.Uri = Padded(soap, "rtsp://" + Sim(soap).Host() + ":554/replay/" + in->RecordingToken);
     return SOAP_OK;
 }
+
+// ---------------------------------------------------------------- PTZ moves and presets
+
+namespace {
+
+bool KnownProfile(struct soap* soap, const std::string& token) {
+    for (const auto& p : Sim(soap).Profiles()) {
+        if (p.token == token) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+#define SIM_PTZ_PROFILE_OP(Op)                                                                      \
+    int __tptz__##Op(struct soap* soap, _tptz__##Op* in, _tptz__##Op##Response&) {                  \
+        int rc = Sim(soap).Enter(soap, #Op);                                                        \
+        if (rc != SOAP_OK) {                                                                        \
+            return rc;                                                                              \
+        }                                                                                           \
+        return (in != nullptr && KnownProfile(soap, in->ProfileToken)) ? SOAP_OK : NoProfile(soap); \
+    }
+
+SIM_PTZ_PROFILE_OP(Stop)
+SIM_PTZ_PROFILE_OP(ContinuousMove)
+SIM_PTZ_PROFILE_OP(AbsoluteMove)
+SIM_PTZ_PROFILE_OP(RelativeMove)
+SIM_PTZ_PROFILE_OP(GotoHomePosition)
+SIM_PTZ_PROFILE_OP(SetHomePosition)
+#undef SIM_PTZ_PROFILE_OP
+
+int __tptz__GetPresets(struct soap* soap, _tptz__GetPresets* in, _tptz__GetPresetsResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetPresets");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    if (in == nullptr || !KnownProfile(soap, in->ProfileToken)) {
+        return NoProfile(soap);
+    }
+    for (const auto& p : Sim(soap).Presets()) {
+        auto* preset = soap_new_tt__PTZPreset(soap);
+        preset->token = soap_new_std__string(soap);
+        *preset->token = p.first;
+        preset->Name = soap_new_std__string(soap);
+        *preset->Name = p.second;
+        out.Preset.push_back(preset);
+    }
+    return SOAP_OK;
+}
+
+int __tptz__SetPreset(struct soap* soap, _tptz__SetPreset* in, _tptz__SetPresetResponse& out) {
+    int rc = Sim(soap).Enter(soap, "SetPreset");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    if (in == nullptr || !KnownProfile(soap, in->ProfileToken)) {
+        return NoProfile(soap);
+    }
+    out.PresetToken = Sim(soap).SetPreset(in->PresetToken == nullptr ? std::string() : *in->PresetToken,
+                                          in->PresetName == nullptr ? std::string() : *in->PresetName);
+    return SOAP_OK;
+}
+
+int __tptz__RemovePreset(struct soap* soap, _tptz__RemovePreset* in, _tptz__RemovePresetResponse&) {
+    int rc = Sim(soap).Enter(soap, "RemovePreset");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    if (in == nullptr || !Sim(soap).RemovePreset(in->PresetToken)) {
+        return soap_sender_fault_subcode(soap, "ter:NoToken", "The requested preset token does not exist", nullptr);
+    }
+    return SOAP_OK;
+}
+
+int __tptz__GotoPreset(struct soap* soap, _tptz__GotoPreset* in, _tptz__GotoPresetResponse&) {
+    int rc = Sim(soap).Enter(soap, "GotoPreset");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    for (const auto& p : Sim(soap).Presets()) {
+        if (in != nullptr && p.first == in->PresetToken) {
+            return SOAP_OK;
+        }
+    }
+    return soap_sender_fault_subcode(soap, "ter:NoToken", "The requested preset token does not exist", nullptr);
+}

@@ -439,6 +439,33 @@ class tt__NTPInformation {
     std::vector<tt__NetworkHost*> NTPManual 0;
 };
 
+class tt__Vector2D {
+    @float x 1;
+    @float y 1;
+    @xsd__anyURI* space 0;
+};
+
+class tt__Vector1D {
+    @float x 1;
+    @xsd__anyURI* space 0;
+};
+
+class tt__PTZSpeed {
+    tt__Vector2D* PanTilt 0;
+    tt__Vector1D* Zoom 0;
+};
+
+class tt__PTZVector {
+    tt__Vector2D* PanTilt 0;
+    tt__Vector1D* Zoom 0;
+};
+
+class tt__PTZPreset {
+    @tt__ReferenceToken* token 0;
+    tt__Name* Name 0;
+    tt__PTZVector* PTZPosition 0;
+};
+
 // ---------------------------------------------------------------- device (tds)
 
 class tds__Version {
@@ -779,4 +806,93 @@ class _tptz__GetNodesResponse {
 
 //gsoap tptz service method-action: GetNodes http://www.onvif.org/ver20/ptz/wsdl/GetNodes
 int __tptz__GetNodes(_tptz__GetNodes* tptz__GetNodes, _tptz__GetNodesResponse& tptz__GetNodesResponse);
+
+class _tptz__Stop {
+    tt__ReferenceToken ProfileToken 1;
+    bool* PanTilt 0;
+    bool* Zoom 0;
+};
+class _tptz__StopResponse {};
+//gsoap tptz service method-action: Stop http://www.onvif.org/ver20/ptz/wsdl/Stop
+int __tptz__Stop(_tptz__Stop* tptz__Stop, _tptz__StopResponse& tptz__StopResponse);
+
+class _tptz__ContinuousMove {
+    tt__ReferenceToken ProfileToken 1;
+    tt__PTZSpeed* Velocity 0;
+    xsd__duration* Timeout 0;
+};
+class _tptz__ContinuousMoveResponse {};
+//gsoap tptz service method-action: ContinuousMove http://www.onvif.org/ver20/ptz/wsdl/ContinuousMove
+int __tptz__ContinuousMove(_tptz__ContinuousMove* tptz__ContinuousMove, _tptz__ContinuousMoveResponse& tptz__ContinuousMoveResponse);
+
+class _tptz__AbsoluteMove {
+    tt__ReferenceToken ProfileToken 1;
+    tt__PTZVector* Position 1;
+    tt__PTZSpeed* Speed 0;
+};
+class _tptz__AbsoluteMoveResponse {};
+//gsoap tptz service method-action: AbsoluteMove http://www.onvif.org/ver20/ptz/wsdl/AbsoluteMove
+int __tptz__AbsoluteMove(_tptz__AbsoluteMove* tptz__AbsoluteMove, _tptz__AbsoluteMoveResponse& tptz__AbsoluteMoveResponse);
+
+class _tptz__RelativeMove {
+    tt__ReferenceToken ProfileToken 1;
+    tt__PTZVector* Translation 1;
+    tt__PTZSpeed* Speed 0;
+};
+class _tptz__RelativeMoveResponse {};
+//gsoap tptz service method-action: RelativeMove http://www.onvif.org/ver20/ptz/wsdl/RelativeMove
+int __tptz__RelativeMove(_tptz__RelativeMove* tptz__RelativeMove, _tptz__RelativeMoveResponse& tptz__RelativeMoveResponse);
+
+class _tptz__GotoHomePosition {
+    tt__ReferenceToken ProfileToken 1;
+    tt__PTZSpeed* Speed 0;
+};
+class _tptz__GotoHomePositionResponse {};
+//gsoap tptz service method-action: GotoHomePosition http://www.onvif.org/ver20/ptz/wsdl/GotoHomePosition
+int __tptz__GotoHomePosition(_tptz__GotoHomePosition* tptz__GotoHomePosition, _tptz__GotoHomePositionResponse& tptz__GotoHomePositionResponse);
+
+class _tptz__SetHomePosition {
+    tt__ReferenceToken ProfileToken 1;
+};
+class _tptz__SetHomePositionResponse {};
+//gsoap tptz service method-action: SetHomePosition http://www.onvif.org/ver20/ptz/wsdl/SetHomePosition
+int __tptz__SetHomePosition(_tptz__SetHomePosition* tptz__SetHomePosition, _tptz__SetHomePositionResponse& tptz__SetHomePositionResponse);
+
+class _tptz__GetPresets {
+    tt__ReferenceToken ProfileToken 1;
+};
+class _tptz__GetPresetsResponse {
+    std::vector<tt__PTZPreset*> Preset 0;
+};
+//gsoap tptz service method-action: GetPresets http://www.onvif.org/ver20/ptz/wsdl/GetPresets
+int __tptz__GetPresets(_tptz__GetPresets* tptz__GetPresets, _tptz__GetPresetsResponse& tptz__GetPresetsResponse);
+
+class _tptz__SetPreset {
+    tt__ReferenceToken ProfileToken 1;
+    xsd__string* PresetName 0;
+    tt__ReferenceToken* PresetToken 0;
+};
+class _tptz__SetPresetResponse {
+    tt__ReferenceToken PresetToken 1;
+};
+//gsoap tptz service method-action: SetPreset http://www.onvif.org/ver20/ptz/wsdl/SetPreset
+int __tptz__SetPreset(_tptz__SetPreset* tptz__SetPreset, _tptz__SetPresetResponse& tptz__SetPresetResponse);
+
+class _tptz__RemovePreset {
+    tt__ReferenceToken ProfileToken 1;
+    tt__ReferenceToken PresetToken 1;
+};
+class _tptz__RemovePresetResponse {};
+//gsoap tptz service method-action: RemovePreset http://www.onvif.org/ver20/ptz/wsdl/RemovePreset
+int __tptz__RemovePreset(_tptz__RemovePreset* tptz__RemovePreset, _tptz__RemovePresetResponse& tptz__RemovePresetResponse);
+
+class _tptz__GotoPreset {
+    tt__ReferenceToken ProfileToken 1;
+    tt__ReferenceToken PresetToken 1;
+    tt__PTZSpeed* Speed 0;
+};
+class _tptz__GotoPresetResponse {};
+//gsoap tptz service method-action: GotoPreset http://www.onvif.org/ver20/ptz/wsdl/GotoPreset
+int __tptz__GotoPreset(_tptz__GotoPreset* tptz__GotoPreset, _tptz__GotoPresetResponse& tptz__GotoPresetResponse);
+
 // clang-format on

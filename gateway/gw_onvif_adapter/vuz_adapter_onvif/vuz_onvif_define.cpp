@@ -108,3 +108,8 @@ _OnvifDeviceInfo::_OnvifDeviceInfo() {
     memset(SerialNumber, 0, sizeof(SerialNumber));
     memset(HardwareId, 0, sizeof(HardwareId));
 }
+
+_OnvifPtzSpeed::_OnvifPtzSpeed() : PanTiltX(0), PanTiltY(0), bSetPanTilt(false), ZoomX(0), bSetZoom(false) {
+    memset(szPanTiltspace, 0, sizeof(szPanTiltspace));
+    memset(szZoomspace, 0, sizeof(szZoomspace));
+}

@@ -198,3 +198,16 @@ typedef std::list<OnvifEncoderConfigurations> ONVIF_CONFS_STATUS_LIST;
 typedef CLockedMap<KEP_VIDEO_DEC_TYPE, ONVIF_CONFS_STATUS_LIST> ONVIF_ENCODER_CONFS;
 // Configuration tokens in the device's order.
 typedef std::list<std::string> ONVIF_CONFS_LIST;
+
+// One pan/tilt/zoom vector: a speed, a position or a translation. Requests
+// point into the record (space texts included) while they are sent.
+struct _OnvifPtzSpeed {
+    _OnvifPtzSpeed();
+    float PanTiltX;
+    float PanTiltY;
+    char szPanTiltspace[512];
+    bool bSetPanTilt;
+    float ZoomX;
+    char szZoomspace[512];
+    bool bSetZoom;
+};

@@ -46,6 +46,7 @@ class tt__SystemDateTime;
 class tt__Date;
 class tt__Time;
 struct _PU_TIME_CONF_STRU;
+struct _MSG_PTZ_GET_PRESET_RSP;
 struct SOAP_ENV__Header;
 class COnvifDev;
 
@@ -219,6 +220,21 @@ public:
                      const std::string& strRecordToken);
     int GetSnapshotUri(const std::string& strVideoSource, std::string& strUri);
     int SetSynchronizationPoint(const std::string& strVideoSource, STREAM_TYPE_EX enStreamType);
+
+    // ---- PTZ of a video source's main-stream profile (PTZ service)
+    int PTZStop(const std::string& strVideoSource);
+    int PTZContinuousMove(const std::string& strVideoSource, _OnvifPtzSpeed& ptzSpeed);
+    int PTZAbsoluteMove(const std::string& strVideoSource, _OnvifPtzSpeed& Position);
+    int PTZRelativeMove(const std::string& strVideoSource, _OnvifPtzSpeed& Position);
+    int PTZGotoHomePosition(const std::string& strVideoSource, _OnvifPtzSpeed& ptzSpeed);
+    // 189117006 the home position cannot be overwritten; 189117007 not while the PTZ moves.
+    int PTZSetHomePosition(const std::string& strVideoSource);
+    // Appends the presets that have a token and a name (at most PTZ_INDEX_MAX examined).
+    int PTZGetPresets(const std::string& strVideoSource, std::list<_MSG_PTZ_GET_PRESET_RSP>& listPtzPresetInfo);
+    // pszPresetToken: 64 bytes, in the token to overwrite (empty: new), out the device's token.
+    int PTZSetPreset(const std::string& strVideoSource, char* pszPresetToken, const char* pszPresetName);
+    int PTZRemovePreset(const std::string& strVideoSource, const char* PresetToken);
+    int PTZGotoPreset(const std::string& strVideoSource, const char* PresetToken, _OnvifPtzSpeed& ptzSpeed);
 
     // ---- device clock and NTP (device service)
     int GetSystemTimePara(_PU_TIME_CONF_STRU& stTimeConf);
