@@ -228,6 +228,16 @@ int ParseSimConfig(const std::string& text, SimConfig& out, std::string& err) {
         cfg.clock.noRecord = c.get("no_record", false).asBool();
         cfg.clock.ntpFromDhcp = c.get("ntp_dhcp", false).asBool();
     }
+    if (root.isMember("focus_speed")) {
+        const Json::Value& r = root["focus_speed"];
+        if (!r.isArray() || r.size() != 2 || !r[0].isNumeric() || !r[1].isNumeric()) {
+            err = "\"focus_speed\" must be [min, max]";
+            return 1;
+        }
+        cfg.focusContinuous = true;
+        cfg.focusMin = r[0].asFloat();
+        cfg.focusMax = r[1].asFloat();
+    }
     int presets = 0;
     if (!ReadInt(root, "presets", presets, err) || !ReadStringList(root, "preset_names", cfg.presetNames, err)) {
         return 1;

@@ -19,6 +19,7 @@
 //   "clock": {"type": "Manual"|"NTP", "dst": bool, "tz": text, "no_record": bool,
 //             "ntp_dhcp": bool, "ntp": ["IPv4:addr" | "IPv6:addr" | "DNS:name"]}
 //   "presets": n (presets "Preset_1".. named "Preset 1"..; "preset_names": [..] overrides the names)
+//   "focus_speed": [min, max] of the continuous focus move; absent: no Continuous part
 //   "faults": {"Operation": {"reason","subcode","detail","soap11"}}
 //   "delays": {"Operation": milliseconds}
 #pragma once
@@ -86,6 +87,9 @@ struct SimConfig {
     int audioSourceConfigs = 1;
     SimClock clock;
     std::vector<std::string> presetNames;
+    bool focusContinuous = false;
+    float focusMin = 0;
+    float focusMax = 0;
     int uriLength = 0;
     bool noSnapshot = false;
     std::map<std::string, SimFault> faults;

@@ -940,3 +940,63 @@ int __tptz__GotoPreset(struct soap* soap, _tptz__GotoPreset* in, _tptz__GotoPres
     }
     return soap_sender_fault_subcode(soap, "ter:NoToken", "The requested preset token does not exist", nullptr);
 }
+
+// ---------------------------------------------------------------- imaging: focus
+
+namespace {
+
+bool KnownSource(struct soap* soap, const std::string& token) {
+    for (const auto& vs : Sim(soap).Config().videoSources) {
+        if (vs == token) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int NoSource(struct soap* soap) {
+    return soap_sender_fault_subcode(soap, "ter:NoSource", "The requested video source does not exist", nullptr);
+}
+
+}  // namespace
+
+int __timg__Move(struct soap* soap, _timg__Move* in, _timg__MoveResponse&) {
+    int rc = Sim(soap).Enter(soap, "Move");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    if (in == nullptr || !KnownSource(soap, in->VideoSourceToken)) {
+        return NoSource(soap);
+    }
+    if (in->Focus == nullptr || in->Focus->Continuous == nullptr) {
+        return soap_sender_fault_subcode(soap, "ter:InvalidArgVal", "Only continuous focus moves are simulated",
+                                         nullptr);
+    }
+    return SOAP_OK;
+}
+
+int __timg__Stop(struct soap* soap, _timg__Stop* in, _timg__StopResponse&) {
+    int rc = Sim(soap).Enter(soap, "Stop");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    return (in != nullptr && KnownSource(soap, in->VideoSourceToken)) ? SOAP_OK : NoSource(soap);
+}
+
+int __timg__GetMoveOptions(struct soap* soap, _timg__GetMoveOptions* in, _timg__GetMoveOptionsResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetMoveOptions");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    if (in == nullptr || !KnownSource(soap, in->VideoSourceToken)) {
+        return NoSource(soap);
+    }
+    out.MoveOptions = soap_new_tt__MoveOptions20(soap);
+    if (Sim(soap).Config().focusContinuous) {
+        out.MoveOptions->Continuous = soap_new_tt__ContinuousFocusOptions(soap);
+        out.MoveOptions->Continuous->Speed = soap_new_tt__FloatRange(soap);
+        out.MoveOptions->Continuous->Speed->Min = Sim(soap).Config().focusMin;
+        out.MoveOptions->Continuous->Speed->Max = Sim(soap).Config().focusMax;
+    }
+    return SOAP_OK;
+}

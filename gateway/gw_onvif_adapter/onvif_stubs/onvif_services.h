@@ -44,7 +44,11 @@
 //gsoap trp schema elementForm: qualified
 //gsoap trp schema attributeForm: unqualified
 
+//gsoap timg service name: ImagingBinding
+//gsoap timg service namespace: http://www.onvif.org/ver20/imaging/wsdl
 //gsoap timg schema namespace: http://www.onvif.org/ver20/imaging/wsdl
+//gsoap timg schema elementForm: qualified
+//gsoap timg schema attributeForm: unqualified
 //gsoap tan schema namespace: http://www.onvif.org/ver20/analytics/wsdl
 //gsoap tev schema namespace: http://www.onvif.org/ver10/events/wsdl
 //gsoap tse schema namespace: http://www.onvif.org/ver10/search/wsdl
@@ -464,6 +468,27 @@ class tt__PTZPreset {
     @tt__ReferenceToken* token 0;
     tt__Name* Name 0;
     tt__PTZVector* PTZPosition 0;
+};
+
+class tt__FloatRange {
+    float Min 1;
+    float Max 1;
+};
+
+class tt__ContinuousFocus {
+    float Speed 1;
+};
+
+class tt__FocusMove {
+    tt__ContinuousFocus* Continuous 0;
+};
+
+class tt__ContinuousFocusOptions {
+    tt__FloatRange* Speed 0;
+};
+
+class tt__MoveOptions20 {
+    tt__ContinuousFocusOptions* Continuous 0;
 };
 
 // ---------------------------------------------------------------- device (tds)
@@ -894,5 +919,29 @@ class _tptz__GotoPreset {
 class _tptz__GotoPresetResponse {};
 //gsoap tptz service method-action: GotoPreset http://www.onvif.org/ver20/ptz/wsdl/GotoPreset
 int __tptz__GotoPreset(_tptz__GotoPreset* tptz__GotoPreset, _tptz__GotoPresetResponse& tptz__GotoPresetResponse);
+
+class _timg__Move {
+    tt__ReferenceToken VideoSourceToken 1;
+    tt__FocusMove* Focus 1;
+};
+class _timg__MoveResponse {};
+//gsoap timg service method-action: Move http://www.onvif.org/ver20/imaging/wsdl/Move
+int __timg__Move(_timg__Move* timg__Move, _timg__MoveResponse& timg__MoveResponse);
+
+class _timg__Stop {
+    tt__ReferenceToken VideoSourceToken 1;
+};
+class _timg__StopResponse {};
+//gsoap timg service method-action: Stop http://www.onvif.org/ver20/imaging/wsdl/Stop
+int __timg__Stop(_timg__Stop* timg__Stop, _timg__StopResponse& timg__StopResponse);
+
+class _timg__GetMoveOptions {
+    tt__ReferenceToken VideoSourceToken 1;
+};
+class _timg__GetMoveOptionsResponse {
+    tt__MoveOptions20* MoveOptions 0;
+};
+//gsoap timg service method-action: GetMoveOptions http://www.onvif.org/ver20/imaging/wsdl/GetMoveOptions
+int __timg__GetMoveOptions(_timg__GetMoveOptions* timg__GetMoveOptions, _timg__GetMoveOptionsResponse& timg__GetMoveOptionsResponse);
 
 // clang-format on

@@ -236,6 +236,13 @@ public:
     int PTZRemovePreset(const std::string& strVideoSource, const char* PresetToken);
     int PTZGotoPreset(const std::string& strVideoSource, const char* PresetToken, _OnvifPtzSpeed& ptzSpeed);
 
+    // ---- lens focus of a video source (imaging service)
+    int FocusMove(const std::string& strVideoSource, float speed);
+    int FocusStop(const std::string& strVideoSource);
+    // Outputs untouched when the device gives no continuous speed range.
+    int GetFocusMoveOptions(const std::string& strVideoSource, float& minSpeed, float& maxSpeed);
+    int GetFocusStatus(bool) { return 0; }
+
     // ---- device clock and NTP (device service)
     int GetSystemTimePara(_PU_TIME_CONF_STRU& stTimeConf);
     int GetNtpPara(_PU_TIME_CONF_STRU& stTimeConf);
