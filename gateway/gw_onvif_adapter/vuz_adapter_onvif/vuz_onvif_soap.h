@@ -266,7 +266,7 @@ public:
     int GetTimeZoneInfoBySec(const _PU_TIME_CONF_STRU& stTimeConf, std::string& strTimeZone);
     // 0 and local minus UTC time in seconds; 1 a part missing.
     int GetUtcOffset(const tt__SystemDateTime* pSystemDateAndTime, int& iDevTimeZone);
-    // 0 (offset set when there is a TZ text); 1 no record.
+    // 0 (offset set when there is a TZ text); 1 no record, or numbers beyond a week.
     int GetUtcOffsetSpecial(const tt__SystemDateTime* pSystemDateAndTime, int& iDevTimeZone);
     static int GetCommonBefZone(const std::string& strTz, size_t ipos, std::string& strdst, int& flag);
     static int GetCommonAftZone(const std::string& strTz, size_t ipos, size_t len, std::string& strdst);

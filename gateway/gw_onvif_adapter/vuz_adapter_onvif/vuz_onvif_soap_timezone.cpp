@@ -263,7 +263,13 @@ int COnvifSoap::GetUtcOffsetSpecial(const tt__SystemDateTime* pSystemDateAndTime
     }
     float hours = hourText.empty() ? 0.0f : strtof(hourText.c_str(), nullptr);
     float minutes = minuteText.empty() ? 0.0f : strtof(minuteText.c_str(), nullptr);
-    iDevTimeZone = static_cast<int>(hours * -3600.0f + minutes * (negative ? 60.0f : -60.0f));
+    float seconds = hours * -3600.0f + minutes * (negative ? 60.0f : -60.0f);
+    // Digits beyond any zone (or beyond an int) are refused, not converted.
+    if (!(seconds > -86400.0f * 7 && seconds < 86400.0f * 7)) {
+        KEP_LOGLINE_ERROR(KEP_FAIL, kTzTitle, "Time offset of [%s] is out of range.", t.c_str());
+        return KEP_FAIL;
+    }
+    iDevTimeZone = static_cast<int>(seconds);
     KEP_LOGLINE_INFO(kTzTitle, "Time offset sec is [%d].", iDevTimeZone);
     return 0;
 }

@@ -179,4 +179,8 @@ TEST_F(TimeZoneTest, OffsetFromClocksAndSpecialParse) {
     ASSERT_EQ(0, m_soap.GetUtcOffsetSpecial(&sdt, offset));
     EXPECT_EQ(-19800, offset);
     EXPECT_EQ(KEP_FAIL, m_soap.GetUtcOffsetSpecial(nullptr, offset));
+    tz.TZ = "GMT+99999999999999999999";
+    offset = 5;
+    EXPECT_EQ(KEP_FAIL, m_soap.GetUtcOffsetSpecial(&sdt, offset)) << "no conversion beyond an int";
+    EXPECT_EQ(5, offset);
 }
