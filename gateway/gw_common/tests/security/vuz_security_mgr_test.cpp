@@ -56,7 +56,10 @@ TEST_F(StoredStrings, RoundTripAndLengths) {
         const std::string stored = Encrypt(c.plain);
         EXPECT_EQ(c.length, stored.size()) << c.plain;
         EXPECT_NE(std::string::npos, stored.find("$#"));
-        EXPECT_EQ(std::string::npos, stored.find(c.plain));
+        // Short plains can turn up in any Base64 text by chance.
+        if (c.plain.size() >= 8) {
+            EXPECT_EQ(std::string::npos, stored.find(c.plain));
+        }
         char plain[256] = {0};
         ASSERT_EQ(0, CSecurityMgr::Instance().DecryptString(stored.c_str(), plain, sizeof(plain)));
         EXPECT_EQ(c.plain, plain);
