@@ -157,6 +157,8 @@ public:
     int GetAlarmSources(short& inputs, short& outputs);
     int GetPTZNum(short& count);
     int GetAudioSources(short& count);
+    // The audio source token of the video source's main-stream profile; no request.
+    int GetAudioSourceBindWithVideoSource(std::string videoSource, std::string& audioSource);
 
     // ---- media profiles: inventory, table and token look-up
     // Append the device's usable profiles (Media, Media2); profiles without a

@@ -287,3 +287,12 @@ int COnvifSoap::GetAudioSources(short& count) {
     KEP_LOGLINE_DEBUG("Onvif soap get audio sources,Device[%s] operate success,sizeAudioSources[%d].", m_szIP, count);
     return 0;
 }
+
+int COnvifSoap::GetAudioSourceBindWithVideoSource(std::string videoSource, std::string& audioSource) {
+    if (GetToken(videoSource, STREAM_TYPE_REAL_MAIN, AUDIO_SOURCE_TOKEN, audioSource) != 0) {
+        KEP_LOGLINE_ERROR(KEP_FAIL, "Onvif soap get audio source bind with video source.",
+                          "Device[%s] get token failed.", m_szIP);
+        return KEP_FAIL;
+    }
+    return 0;
+}

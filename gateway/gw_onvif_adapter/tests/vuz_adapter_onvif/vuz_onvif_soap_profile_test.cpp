@@ -130,6 +130,10 @@ TEST_F(OnvifSessionTest, ProfileTableAnswersTokenLookUps) {
         EXPECT_EQ(c.result, m_soap->GetToken(c.source, c.stream, c.kind, token)) << c.name;
         EXPECT_EQ(c.token, token) << c.name;
     }
+    std::string audio;
+    EXPECT_EQ(0, m_soap->GetAudioSourceBindWithVideoSource("VS1", audio));
+    EXPECT_EQ("AudioSource_1", audio);
+    EXPECT_EQ(KEP_FAIL, m_soap->GetAudioSourceBindWithVideoSource("VS9", audio));
     m_soap->ClearAllProfiles();
     EXPECT_EQ(0u, m_soap->GetStreamNum("VS1"));
     EXPECT_EQ(before, BP_MemGet(BP_MEM_ID_MAX)) << "every record of the table is released";
