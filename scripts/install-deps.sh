@@ -15,6 +15,7 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
   curl
   libosip2-dev sip-tester
+  gsoap libgsoap-dev onvif-tools
 )
 
 missing=()

@@ -7,7 +7,6 @@
 #include "KepBaseUtil.h"
 #include "KepErrorCode.h"
 #include "KepLogLine.h"
-#include "VuzDeviceMgr.h"
 #include "boundsafe.h"
 #include "vuz_vantor_dev.h"
 #include "vuz_vantor_sdk.h"

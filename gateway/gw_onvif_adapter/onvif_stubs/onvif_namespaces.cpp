@@ -1,0 +1,2 @@
+// The one definition of the XML namespace table of the ONVIF bindings.
+#include "DeviceBinding.nsmap"

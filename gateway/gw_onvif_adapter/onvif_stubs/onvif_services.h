@@ -1,0 +1,947 @@
+// gSOAP interface header of the ONVIF services the adapter talks to.
+// soapcpp2 turns it into the client stubs (libonvif_stubs) and the server
+// skeletons that the camera simulator uses. Only the operations and fields
+// the adapter reads or writes are declared: elements a peer sends beyond
+// these are skipped when parsing.
+// soapcpp2 syntax (attributes, occurrence bounds) is not C++: keep the
+// formatter away.
+// clang-format off
+
+#import "wsa5.h"
+#import "wsse.h"
+
+//gsoap tt schema namespace: http://www.onvif.org/ver10/schema
+//gsoap tt schema elementForm: qualified
+//gsoap tt schema attributeForm: unqualified
+
+//gsoap tds service name: DeviceBinding
+//gsoap tds service namespace: http://www.onvif.org/ver10/device/wsdl
+//gsoap tds schema namespace: http://www.onvif.org/ver10/device/wsdl
+//gsoap tds schema elementForm: qualified
+//gsoap tds schema attributeForm: unqualified
+
+//gsoap trt service name: MediaBinding
+//gsoap trt service namespace: http://www.onvif.org/ver10/media/wsdl
+//gsoap trt schema namespace: http://www.onvif.org/ver10/media/wsdl
+//gsoap trt schema elementForm: qualified
+//gsoap trt schema attributeForm: unqualified
+
+//gsoap tr2 service name: Media2Binding
+//gsoap tr2 service namespace: http://www.onvif.org/ver20/media/wsdl
+//gsoap tr2 schema namespace: http://www.onvif.org/ver20/media/wsdl
+//gsoap tr2 schema elementForm: qualified
+//gsoap tr2 schema attributeForm: unqualified
+
+//gsoap tptz service name: PTZBinding
+//gsoap tptz service namespace: http://www.onvif.org/ver20/ptz/wsdl
+//gsoap tptz schema namespace: http://www.onvif.org/ver20/ptz/wsdl
+//gsoap tptz schema elementForm: qualified
+//gsoap tptz schema attributeForm: unqualified
+
+//gsoap trp service name: ReplayBinding
+//gsoap trp service namespace: http://www.onvif.org/ver10/replay/wsdl
+//gsoap trp schema namespace: http://www.onvif.org/ver10/replay/wsdl
+//gsoap trp schema elementForm: qualified
+//gsoap trp schema attributeForm: unqualified
+
+//gsoap timg service name: ImagingBinding
+//gsoap timg service namespace: http://www.onvif.org/ver20/imaging/wsdl
+//gsoap timg schema namespace: http://www.onvif.org/ver20/imaging/wsdl
+//gsoap timg schema elementForm: qualified
+//gsoap timg schema attributeForm: unqualified
+//gsoap tan schema namespace: http://www.onvif.org/ver20/analytics/wsdl
+//gsoap tev schema namespace: http://www.onvif.org/ver10/events/wsdl
+//gsoap tse schema namespace: http://www.onvif.org/ver10/search/wsdl
+//gsoap tmd schema namespace: http://www.onvif.org/ver10/deviceIO/wsdl
+
+#include <string>
+#include <vector>
+
+typedef std::string xsd__string;
+typedef std::string xsd__anyURI;
+typedef std::string xsd__token;
+typedef std::string xsd__duration;
+typedef std::string tt__ReferenceToken;
+typedef std::string tt__Name;
+
+// ---------------------------------------------------------------- schema (tt)
+
+enum tt__CapabilityCategory { tt__CapabilityCategory__All, tt__CapabilityCategory__Analytics,
+                              tt__CapabilityCategory__Device, tt__CapabilityCategory__Events,
+                              tt__CapabilityCategory__Imaging, tt__CapabilityCategory__Media,
+                              tt__CapabilityCategory__PTZ };
+
+enum tt__FactoryDefaultType { tt__FactoryDefaultType__Hard, tt__FactoryDefaultType__Soft };
+
+enum tt__StreamType { tt__StreamType__RTP_Unicast, tt__StreamType__RTP_Multicast };
+enum tt__TransportProtocol { tt__TransportProtocol__UDP, tt__TransportProtocol__TCP, tt__TransportProtocol__RTSP,
+                             tt__TransportProtocol__HTTP };
+// H265 is not in the schema's list, but cameras send it in the media
+// service's configurations: without it their whole answer would be refused.
+enum tt__VideoEncoding { tt__VideoEncoding__JPEG, tt__VideoEncoding__MPEG4, tt__VideoEncoding__H264,
+                         tt__VideoEncoding__H265 };
+enum tt__H264Profile { tt__H264Profile__Baseline, tt__H264Profile__Main, tt__H264Profile__Extended,
+                       tt__H264Profile__High };
+enum tt__Mpeg4Profile { tt__Mpeg4Profile__SP, tt__Mpeg4Profile__ASP };
+enum tt__AudioEncoding { tt__AudioEncoding__G711, tt__AudioEncoding__G726, tt__AudioEncoding__AAC };
+
+class tt__OnvifVersion {
+    int Major 1;
+    int Minor 1;
+};
+
+class tt__AnalyticsCapabilities {
+    xsd__anyURI XAddr 1;
+    bool RuleSupport 1;
+    bool AnalyticsModuleSupport 1;
+};
+
+class tt__SystemCapabilitiesExtension {
+    bool* HttpFirmwareUpgrade 0;
+    bool* HttpSystemBackup 0;
+    bool* HttpSystemLogging 0;
+    bool* HttpSupportInformation 0;
+};
+
+class tt__SystemCapabilities {
+    bool DiscoveryResolve 1;
+    bool DiscoveryBye 1;
+    bool RemoteDiscovery 1;
+    bool SystemBackup 1;
+    bool SystemLogging 1;
+    bool FirmwareUpgrade 1;
+    std::vector<tt__OnvifVersion*> SupportedVersions 0;
+    tt__SystemCapabilitiesExtension* Extension 0;
+};
+
+class tt__IOCapabilities {
+    int* InputConnectors 0;
+    int* RelayOutputs 0;
+};
+
+class tt__DeviceCapabilities {
+    xsd__anyURI XAddr 1;
+    tt__SystemCapabilities* System 0;
+    tt__IOCapabilities* IO 0;
+};
+
+class tt__EventCapabilities {
+    xsd__anyURI XAddr 1;
+    bool WSSubscriptionPolicySupport 1;
+    bool WSPullPointSupport 1;
+    bool WSPausableSubscriptionManagerInterfaceSupport 1;
+};
+
+class tt__ImagingCapabilities {
+    xsd__anyURI XAddr 1;
+};
+
+class tt__RealTimeStreamingCapabilities {
+    bool* RTPMulticast 0;
+    bool* RTP_USCORETCP 0;
+    bool* RTP_USCORERTSP_USCORETCP 0;
+};
+
+class tt__MediaCapabilities {
+    xsd__anyURI XAddr 1;
+    tt__RealTimeStreamingCapabilities* StreamingCapabilities 0;
+};
+
+class tt__PTZCapabilities {
+    xsd__anyURI XAddr 1;
+};
+
+class tt__DeviceIOCapabilities {
+    xsd__anyURI XAddr 1;
+    int VideoSources 0;
+    int VideoOutputs 0;
+    int AudioSources 0;
+    int AudioOutputs 0;
+    int RelayOutputs 0;
+};
+
+class tt__SearchCapabilities {
+    xsd__anyURI XAddr 1;
+    bool MetadataSearch 0;
+};
+
+class tt__ReplayCapabilities {
+    xsd__anyURI XAddr 1;
+};
+
+class tt__CapabilitiesExtension {
+    tt__DeviceIOCapabilities* DeviceIO 0;
+    tt__SearchCapabilities* Search 0;
+    tt__ReplayCapabilities* Replay 0;
+};
+
+class tt__Capabilities {
+    tt__AnalyticsCapabilities* Analytics 0;
+    tt__DeviceCapabilities* Device 0;
+    tt__EventCapabilities* Events 0;
+    tt__ImagingCapabilities* Imaging 0;
+    tt__MediaCapabilities* Media 0;
+    tt__PTZCapabilities* PTZ 0;
+    tt__CapabilitiesExtension* Extension 0;
+};
+
+class tt__Date {
+    int Year 1;
+    int Month 1;
+    int Day 1;
+};
+
+class tt__Time {
+    int Hour 1;
+    int Minute 1;
+    int Second 1;
+};
+
+class tt__DateTime {
+    tt__Time* Time 1;
+    tt__Date* Date 1;
+};
+
+class tt__TimeZone {
+    xsd__token TZ 1;
+};
+
+enum tt__SetDateTimeType { tt__SetDateTimeType__Manual, tt__SetDateTimeType__NTP };
+
+class tt__SystemDateTime {
+    enum tt__SetDateTimeType DateTimeType 1;
+    bool DaylightSavings 1;
+    tt__TimeZone* TimeZone 0;
+    tt__DateTime* UTCDateTime 0;
+    tt__DateTime* LocalDateTime 0;
+};
+
+enum tt__UserLevel { tt__UserLevel__Administrator, tt__UserLevel__Operator, tt__UserLevel__User,
+                     tt__UserLevel__Anonymous, tt__UserLevel__Extended };
+
+class tt__User {
+    xsd__string Username 1;
+    xsd__string* Password 0;
+    enum tt__UserLevel UserLevel 1;
+};
+
+class tt__NetworkInterfaceInfo {
+    xsd__token* Name 0;
+    xsd__token HwAddress 1;
+    int* MTU 0;
+};
+
+class tt__NetworkInterface {
+    @tt__ReferenceToken token 1;
+    bool Enabled 1;
+    tt__NetworkInterfaceInfo* Info 0;
+};
+
+class tt__IntRectangle {
+    @int x 1;
+    @int y 1;
+    @int width 1;
+    @int height 1;
+};
+
+class tt__VideoResolution {
+    int Width 1;
+    int Height 1;
+};
+
+class tt__VideoSource {
+    @tt__ReferenceToken token 1;
+    float Framerate 1;
+    tt__VideoResolution* Resolution 1;
+};
+
+class tt__AudioSource {
+    @tt__ReferenceToken token 1;
+    int Channels 1;
+};
+
+class tt__AudioOutput {
+    @tt__ReferenceToken token 1;
+};
+
+class tt__VideoSourceConfiguration {
+    @tt__ReferenceToken token 1;
+    tt__Name Name 1;
+    int UseCount 1;
+    tt__ReferenceToken SourceToken 1;
+    tt__IntRectangle* Bounds 1;
+};
+
+class tt__AudioSourceConfiguration {
+    @tt__ReferenceToken token 1;
+    tt__Name Name 1;
+    int UseCount 1;
+    tt__ReferenceToken SourceToken 1;
+};
+
+class tt__VideoRateControl {
+    int FrameRateLimit 1;
+    int EncodingInterval 1;
+    int BitrateLimit 1;
+};
+
+class tt__Mpeg4Configuration {
+    int GovLength 1;
+    enum tt__Mpeg4Profile Mpeg4Profile 1;
+};
+
+class tt__H264Configuration {
+    int GovLength 1;
+    enum tt__H264Profile H264Profile 1;
+};
+
+enum tt__IPType { tt__IPType__IPv4, tt__IPType__IPv6 };
+
+class tt__IPAddress {
+    enum tt__IPType Type 1;
+    xsd__token* IPv4Address 0;
+    xsd__token* IPv6Address 0;
+};
+
+class tt__MulticastConfiguration {
+    tt__IPAddress* Address 1;
+    int Port 1;
+    int TTL 1;
+    bool AutoStart 1;
+};
+
+class tt__VideoEncoderConfiguration {
+    @tt__ReferenceToken token 1;
+    tt__Name Name 1;
+    int UseCount 1;
+    enum tt__VideoEncoding Encoding 1;
+    tt__VideoResolution* Resolution 1;
+    float Quality 1;
+    tt__VideoRateControl* RateControl 0;
+    tt__Mpeg4Configuration* MPEG4 0;
+    tt__H264Configuration* H264 0;
+    tt__MulticastConfiguration* Multicast 0;
+    xsd__duration* SessionTimeout 0;
+};
+
+class tt__AudioEncoderConfiguration {
+    @tt__ReferenceToken token 1;
+    tt__Name Name 1;
+    int UseCount 1;
+    enum tt__AudioEncoding Encoding 1;
+    int Bitrate 1;
+    int SampleRate 1;
+    tt__MulticastConfiguration* Multicast 0;
+    xsd__duration* SessionTimeout 0;
+};
+
+class tt__VideoAnalyticsConfiguration {
+    @tt__ReferenceToken token 1;
+    tt__Name Name 1;
+    int UseCount 1;
+};
+
+class tt__PTZConfiguration {
+    @tt__ReferenceToken token 1;
+    tt__Name Name 1;
+    int UseCount 1;
+    tt__ReferenceToken NodeToken 1;
+};
+
+class tt__MetadataConfiguration {
+    @tt__ReferenceToken token 1;
+    tt__Name Name 1;
+    int UseCount 1;
+};
+
+class tt__AudioOutputConfiguration {
+    @tt__ReferenceToken token 1;
+    tt__Name Name 1;
+    int UseCount 1;
+    tt__ReferenceToken OutputToken 1;
+};
+
+class tt__AudioDecoderConfiguration {
+    @tt__ReferenceToken token 1;
+    tt__Name Name 1;
+    int UseCount 1;
+};
+
+class tt__ProfileExtension {
+    tt__AudioOutputConfiguration* AudioOutputConfiguration 0;
+    tt__AudioDecoderConfiguration* AudioDecoderConfiguration 0;
+};
+
+class tt__VideoEncoder2Configuration {
+    @tt__ReferenceToken token 1;
+    tt__Name Name 1;
+    int UseCount 1;
+    xsd__string Encoding 1;
+    tt__VideoResolution* Resolution 0;
+    float Quality 0;
+};
+
+class tt__AudioEncoder2Configuration {
+    @tt__ReferenceToken token 1;
+    tt__Name Name 1;
+    int UseCount 1;
+    xsd__string Encoding 1;
+    int Bitrate 0;
+    int SampleRate 0;
+};
+
+class tt__Profile {
+    @tt__ReferenceToken token 1;
+    @bool* fixed 0;
+    tt__Name Name 1;
+    tt__VideoSourceConfiguration* VideoSourceConfiguration 0;
+    tt__AudioSourceConfiguration* AudioSourceConfiguration 0;
+    tt__VideoEncoderConfiguration* VideoEncoderConfiguration 0;
+    tt__AudioEncoderConfiguration* AudioEncoderConfiguration 0;
+    tt__VideoAnalyticsConfiguration* VideoAnalyticsConfiguration 0;
+    tt__PTZConfiguration* PTZConfiguration 0;
+    tt__MetadataConfiguration* MetadataConfiguration 0;
+    tt__ProfileExtension* Extension 0;
+};
+
+class tt__Transport {
+    enum tt__TransportProtocol Protocol 1;
+};
+
+class tt__StreamSetup {
+    enum tt__StreamType Stream 1;
+    tt__Transport* Transport 1;
+};
+
+class tt__MediaUri {
+    xsd__anyURI Uri 1;
+    bool InvalidAfterConnect 1;
+    bool InvalidAfterReboot 1;
+    xsd__duration Timeout 1;
+};
+
+class tt__PTZNode {
+    @tt__ReferenceToken token 1;
+    @bool* FixedHomePosition 0;
+    tt__Name* Name 0;
+    int MaximumNumberOfPresets 1;
+    bool HomeSupported 1;
+};
+
+enum tt__NetworkHostType { tt__NetworkHostType__IPv4, tt__NetworkHostType__IPv6, tt__NetworkHostType__DNS };
+
+class tt__NetworkHost {
+    enum tt__NetworkHostType Type 1;
+    xsd__token* IPv4Address 0;
+    xsd__token* IPv6Address 0;
+    xsd__token* DNSname 0;
+};
+
+class tt__NTPInformation {
+    bool FromDHCP 1;
+    std::vector<tt__NetworkHost*> NTPFromDHCP 0;
+    std::vector<tt__NetworkHost*> NTPManual 0;
+};
+
+class tt__Vector2D {
+    @float x 1;
+    @float y 1;
+    @xsd__anyURI* space 0;
+};
+
+class tt__Vector1D {
+    @float x 1;
+    @xsd__anyURI* space 0;
+};
+
+class tt__PTZSpeed {
+    tt__Vector2D* PanTilt 0;
+    tt__Vector1D* Zoom 0;
+};
+
+class tt__PTZVector {
+    tt__Vector2D* PanTilt 0;
+    tt__Vector1D* Zoom 0;
+};
+
+class tt__PTZPreset {
+    @tt__ReferenceToken* token 0;
+    tt__Name* Name 0;
+    tt__PTZVector* PTZPosition 0;
+};
+
+class tt__FloatRange {
+    float Min 1;
+    float Max 1;
+};
+
+class tt__ContinuousFocus {
+    float Speed 1;
+};
+
+class tt__FocusMove {
+    tt__ContinuousFocus* Continuous 0;
+};
+
+class tt__ContinuousFocusOptions {
+    tt__FloatRange* Speed 0;
+};
+
+class tt__MoveOptions20 {
+    tt__ContinuousFocusOptions* Continuous 0;
+};
+
+// ---------------------------------------------------------------- device (tds)
+
+class tds__Version {
+    int Major 1;
+    int Minor 1;
+};
+
+class tds__Service {
+    xsd__anyURI Namespace 1;
+    xsd__anyURI XAddr 1;
+    tds__Version* Version 1;
+};
+
+class _tds__GetDeviceInformation {};
+class _tds__GetDeviceInformationResponse {
+    xsd__string Manufacturer 0;
+    xsd__string Model 0;
+    xsd__string FirmwareVersion 0;
+    xsd__string SerialNumber 0;
+    xsd__string HardwareId 0;
+};
+
+class _tds__GetCapabilities {
+    std::vector<enum tt__CapabilityCategory> Category 0;
+};
+class _tds__GetCapabilitiesResponse {
+    tt__Capabilities* Capabilities 1;
+};
+
+class _tds__GetServices {
+    bool IncludeCapability 1;
+};
+class _tds__GetServicesResponse {
+    std::vector<tds__Service*> Service 0;
+};
+
+class _tds__GetSystemDateAndTime {};
+class _tds__GetSystemDateAndTimeResponse {
+    tt__SystemDateTime* SystemDateAndTime 0;  // required by the schema; absent on broken devices
+};
+
+class _tds__SetSystemDateAndTime {
+    enum tt__SetDateTimeType DateTimeType 1;
+    bool DaylightSavings 1;
+    tt__TimeZone* TimeZone 0;
+    tt__DateTime* UTCDateTime 0;
+};
+class _tds__SetSystemDateAndTimeResponse {};
+
+class _tds__GetNTP {};
+class _tds__GetNTPResponse {
+    tt__NTPInformation* NTPInformation 1;
+};
+
+class _tds__SetNTP {
+    bool FromDHCP 1;
+    std::vector<tt__NetworkHost*> NTPManual 0;
+};
+class _tds__SetNTPResponse {};
+
+class _tds__GetWsdlUrl {};
+class _tds__GetWsdlUrlResponse {
+    xsd__anyURI WsdlUrl 1;
+};
+
+class _tds__SystemReboot {};
+class _tds__SystemRebootResponse {
+    xsd__string Message 1;
+};
+
+class _tds__SetSystemFactoryDefault {
+    enum tt__FactoryDefaultType FactoryDefault 1;
+};
+class _tds__SetSystemFactoryDefaultResponse {};
+
+class _tds__GetNetworkInterfaces {};
+class _tds__GetNetworkInterfacesResponse {
+    std::vector<tt__NetworkInterface*> NetworkInterfaces 0;
+};
+
+class _tds__GetUsers {};
+class _tds__GetUsersResponse {
+    std::vector<tt__User*> User 0;
+};
+
+//gsoap tds service method-action: GetDeviceInformation http://www.onvif.org/ver10/device/wsdl/GetDeviceInformation
+int __tds__GetDeviceInformation(_tds__GetDeviceInformation* tds__GetDeviceInformation,
+                                _tds__GetDeviceInformationResponse& tds__GetDeviceInformationResponse);
+//gsoap tds service method-action: GetCapabilities http://www.onvif.org/ver10/device/wsdl/GetCapabilities
+int __tds__GetCapabilities(_tds__GetCapabilities* tds__GetCapabilities,
+                           _tds__GetCapabilitiesResponse& tds__GetCapabilitiesResponse);
+//gsoap tds service method-action: GetServices http://www.onvif.org/ver10/device/wsdl/GetServices
+int __tds__GetServices(_tds__GetServices* tds__GetServices, _tds__GetServicesResponse& tds__GetServicesResponse);
+//gsoap tds service method-action: GetSystemDateAndTime http://www.onvif.org/ver10/device/wsdl/GetSystemDateAndTime
+int __tds__GetSystemDateAndTime(_tds__GetSystemDateAndTime* tds__GetSystemDateAndTime,
+                                _tds__GetSystemDateAndTimeResponse& tds__GetSystemDateAndTimeResponse);
+//gsoap tds service method-action: SetSystemDateAndTime http://www.onvif.org/ver10/device/wsdl/SetSystemDateAndTime
+int __tds__SetSystemDateAndTime(_tds__SetSystemDateAndTime* tds__SetSystemDateAndTime,
+                                _tds__SetSystemDateAndTimeResponse& tds__SetSystemDateAndTimeResponse);
+//gsoap tds service method-action: GetNTP http://www.onvif.org/ver10/device/wsdl/GetNTP
+int __tds__GetNTP(_tds__GetNTP* tds__GetNTP, _tds__GetNTPResponse& tds__GetNTPResponse);
+//gsoap tds service method-action: SetNTP http://www.onvif.org/ver10/device/wsdl/SetNTP
+int __tds__SetNTP(_tds__SetNTP* tds__SetNTP, _tds__SetNTPResponse& tds__SetNTPResponse);
+//gsoap tds service method-action: GetWsdlUrl http://www.onvif.org/ver10/device/wsdl/GetWsdlUrl
+int __tds__GetWsdlUrl(_tds__GetWsdlUrl* tds__GetWsdlUrl, _tds__GetWsdlUrlResponse& tds__GetWsdlUrlResponse);
+//gsoap tds service method-action: SystemReboot http://www.onvif.org/ver10/device/wsdl/SystemReboot
+int __tds__SystemReboot(_tds__SystemReboot* tds__SystemReboot, _tds__SystemRebootResponse& tds__SystemRebootResponse);
+//gsoap tds service method-action: SetSystemFactoryDefault http://www.onvif.org/ver10/device/wsdl/SetSystemFactoryDefault
+int __tds__SetSystemFactoryDefault(_tds__SetSystemFactoryDefault* tds__SetSystemFactoryDefault,
+                                   _tds__SetSystemFactoryDefaultResponse& tds__SetSystemFactoryDefaultResponse);
+//gsoap tds service method-action: GetNetworkInterfaces http://www.onvif.org/ver10/device/wsdl/GetNetworkInterfaces
+int __tds__GetNetworkInterfaces(_tds__GetNetworkInterfaces* tds__GetNetworkInterfaces,
+                                _tds__GetNetworkInterfacesResponse& tds__GetNetworkInterfacesResponse);
+//gsoap tds service method-action: GetUsers http://www.onvif.org/ver10/device/wsdl/GetUsers
+int __tds__GetUsers(_tds__GetUsers* tds__GetUsers, _tds__GetUsersResponse& tds__GetUsersResponse);
+
+// ---------------------------------------------------------------- media (trt)
+
+class _trt__GetProfiles {};
+class _trt__GetProfilesResponse {
+    std::vector<tt__Profile*> Profiles 0;
+};
+
+class _trt__GetProfile {
+    tt__ReferenceToken ProfileToken 1;
+};
+class _trt__GetProfileResponse {
+    tt__Profile* Profile 1;
+};
+
+class _trt__GetStreamUri {
+    tt__StreamSetup* StreamSetup 1;
+    tt__ReferenceToken ProfileToken 1;
+};
+class _trt__GetStreamUriResponse {
+    tt__MediaUri* MediaUri 1;
+};
+
+class _trt__GetVideoSources {};
+class _trt__GetVideoSourcesResponse {
+    std::vector<tt__VideoSource*> VideoSources 0;
+};
+
+class _trt__GetAudioSources {};
+class _trt__GetAudioSourcesResponse {
+    std::vector<tt__AudioSource*> AudioSources 0;
+};
+
+class _trt__GetAudioOutputs {};
+class _trt__GetAudioOutputsResponse {
+    std::vector<tt__AudioOutput*> AudioOutputs 0;
+};
+
+class _trt__CreateProfile {
+    tt__Name Name 1;
+    tt__ReferenceToken* Token 0;
+};
+class _trt__CreateProfileResponse {
+    tt__Profile* Profile 1;
+};
+
+class _trt__DeleteProfile {
+    tt__ReferenceToken ProfileToken 1;
+};
+class _trt__DeleteProfileResponse {};
+
+//gsoap trt service method-action: CreateProfile http://www.onvif.org/ver10/media/wsdl/CreateProfile
+int __trt__CreateProfile(_trt__CreateProfile* trt__CreateProfile, _trt__CreateProfileResponse& trt__CreateProfileResponse);
+//gsoap trt service method-action: DeleteProfile http://www.onvif.org/ver10/media/wsdl/DeleteProfile
+int __trt__DeleteProfile(_trt__DeleteProfile* trt__DeleteProfile, _trt__DeleteProfileResponse& trt__DeleteProfileResponse);
+//gsoap trt service method-action: GetProfiles http://www.onvif.org/ver10/media/wsdl/GetProfiles
+int __trt__GetProfiles(_trt__GetProfiles* trt__GetProfiles, _trt__GetProfilesResponse& trt__GetProfilesResponse);
+//gsoap trt service method-action: GetProfile http://www.onvif.org/ver10/media/wsdl/GetProfile
+int __trt__GetProfile(_trt__GetProfile* trt__GetProfile, _trt__GetProfileResponse& trt__GetProfileResponse);
+//gsoap trt service method-action: GetStreamUri http://www.onvif.org/ver10/media/wsdl/GetStreamUri
+int __trt__GetStreamUri(_trt__GetStreamUri* trt__GetStreamUri, _trt__GetStreamUriResponse& trt__GetStreamUriResponse);
+//gsoap trt service method-action: GetVideoSources http://www.onvif.org/ver10/media/wsdl/GetVideoSources
+int __trt__GetVideoSources(_trt__GetVideoSources* trt__GetVideoSources,
+                           _trt__GetVideoSourcesResponse& trt__GetVideoSourcesResponse);
+//gsoap trt service method-action: GetAudioSources http://www.onvif.org/ver10/media/wsdl/GetAudioSources
+int __trt__GetAudioSources(_trt__GetAudioSources* trt__GetAudioSources,
+                           _trt__GetAudioSourcesResponse& trt__GetAudioSourcesResponse);
+//gsoap trt service method-action: GetAudioOutputs http://www.onvif.org/ver10/media/wsdl/GetAudioOutputs
+int __trt__GetAudioOutputs(_trt__GetAudioOutputs* trt__GetAudioOutputs,
+                           _trt__GetAudioOutputsResponse& trt__GetAudioOutputsResponse);
+
+class _trt__GetVideoSourceConfigurations {};
+class _trt__GetVideoSourceConfigurationsResponse {
+    std::vector<tt__VideoSourceConfiguration*> Configurations 0;
+};
+//gsoap trt service method-action: GetVideoSourceConfigurations http://www.onvif.org/ver10/media/wsdl/GetVideoSourceConfigurations
+int __trt__GetVideoSourceConfigurations(_trt__GetVideoSourceConfigurations* trt__GetVideoSourceConfigurations, _trt__GetVideoSourceConfigurationsResponse& trt__GetVideoSourceConfigurationsResponse);
+
+class _trt__GetAudioSourceConfigurations {};
+class _trt__GetAudioSourceConfigurationsResponse {
+    std::vector<tt__AudioSourceConfiguration*> Configurations 0;
+};
+//gsoap trt service method-action: GetAudioSourceConfigurations http://www.onvif.org/ver10/media/wsdl/GetAudioSourceConfigurations
+int __trt__GetAudioSourceConfigurations(_trt__GetAudioSourceConfigurations* trt__GetAudioSourceConfigurations, _trt__GetAudioSourceConfigurationsResponse& trt__GetAudioSourceConfigurationsResponse);
+
+class _trt__GetCompatibleVideoSourceConfigurations {
+    tt__ReferenceToken* ProfileToken 0;
+};
+class _trt__GetCompatibleVideoSourceConfigurationsResponse {
+    std::vector<tt__VideoSourceConfiguration*> Configurations 0;
+};
+//gsoap trt service method-action: GetCompatibleVideoSourceConfigurations http://www.onvif.org/ver10/media/wsdl/GetCompatibleVideoSourceConfigurations
+int __trt__GetCompatibleVideoSourceConfigurations(_trt__GetCompatibleVideoSourceConfigurations* trt__GetCompatibleVideoSourceConfigurations, _trt__GetCompatibleVideoSourceConfigurationsResponse& trt__GetCompatibleVideoSourceConfigurationsResponse);
+
+class _trt__GetCompatibleVideoEncoderConfigurations {
+    tt__ReferenceToken ProfileToken 1;
+};
+class _trt__GetCompatibleVideoEncoderConfigurationsResponse {
+    std::vector<tt__VideoEncoderConfiguration*> Configurations 0;
+};
+//gsoap trt service method-action: GetCompatibleVideoEncoderConfigurations http://www.onvif.org/ver10/media/wsdl/GetCompatibleVideoEncoderConfigurations
+int __trt__GetCompatibleVideoEncoderConfigurations(_trt__GetCompatibleVideoEncoderConfigurations* trt__GetCompatibleVideoEncoderConfigurations, _trt__GetCompatibleVideoEncoderConfigurationsResponse& trt__GetCompatibleVideoEncoderConfigurationsResponse);
+
+class _trt__GetCompatibleAudioEncoderConfigurations {
+    tt__ReferenceToken ProfileToken 1;
+};
+class _trt__GetCompatibleAudioEncoderConfigurationsResponse {
+    std::vector<tt__AudioEncoderConfiguration*> Configurations 0;
+};
+//gsoap trt service method-action: GetCompatibleAudioEncoderConfigurations http://www.onvif.org/ver10/media/wsdl/GetCompatibleAudioEncoderConfigurations
+int __trt__GetCompatibleAudioEncoderConfigurations(_trt__GetCompatibleAudioEncoderConfigurations* trt__GetCompatibleAudioEncoderConfigurations, _trt__GetCompatibleAudioEncoderConfigurationsResponse& trt__GetCompatibleAudioEncoderConfigurationsResponse);
+
+class _trt__AddVideoSourceConfiguration {
+    tt__ReferenceToken ProfileToken 1;
+    tt__ReferenceToken ConfigurationToken 1;
+};
+class _trt__AddVideoSourceConfigurationResponse {};
+//gsoap trt service method-action: AddVideoSourceConfiguration http://www.onvif.org/ver10/media/wsdl/AddVideoSourceConfiguration
+int __trt__AddVideoSourceConfiguration(_trt__AddVideoSourceConfiguration* trt__AddVideoSourceConfiguration, _trt__AddVideoSourceConfigurationResponse& trt__AddVideoSourceConfigurationResponse);
+
+class _trt__AddAudioSourceConfiguration {
+    tt__ReferenceToken ProfileToken 1;
+    tt__ReferenceToken ConfigurationToken 1;
+};
+class _trt__AddAudioSourceConfigurationResponse {};
+//gsoap trt service method-action: AddAudioSourceConfiguration http://www.onvif.org/ver10/media/wsdl/AddAudioSourceConfiguration
+int __trt__AddAudioSourceConfiguration(_trt__AddAudioSourceConfiguration* trt__AddAudioSourceConfiguration, _trt__AddAudioSourceConfigurationResponse& trt__AddAudioSourceConfigurationResponse);
+
+class _trt__AddVideoEncoderConfiguration {
+    tt__ReferenceToken ProfileToken 1;
+    tt__ReferenceToken ConfigurationToken 1;
+};
+class _trt__AddVideoEncoderConfigurationResponse {};
+//gsoap trt service method-action: AddVideoEncoderConfiguration http://www.onvif.org/ver10/media/wsdl/AddVideoEncoderConfiguration
+int __trt__AddVideoEncoderConfiguration(_trt__AddVideoEncoderConfiguration* trt__AddVideoEncoderConfiguration, _trt__AddVideoEncoderConfigurationResponse& trt__AddVideoEncoderConfigurationResponse);
+
+class _trt__AddAudioEncoderConfiguration {
+    tt__ReferenceToken ProfileToken 1;
+    tt__ReferenceToken ConfigurationToken 1;
+};
+class _trt__AddAudioEncoderConfigurationResponse {};
+//gsoap trt service method-action: AddAudioEncoderConfiguration http://www.onvif.org/ver10/media/wsdl/AddAudioEncoderConfiguration
+int __trt__AddAudioEncoderConfiguration(_trt__AddAudioEncoderConfiguration* trt__AddAudioEncoderConfiguration, _trt__AddAudioEncoderConfigurationResponse& trt__AddAudioEncoderConfigurationResponse);
+
+class _trt__RemoveVideoEncoderConfiguration {
+    tt__ReferenceToken ProfileToken 1;
+};
+class _trt__RemoveVideoEncoderConfigurationResponse {};
+//gsoap trt service method-action: RemoveVideoEncoderConfiguration http://www.onvif.org/ver10/media/wsdl/RemoveVideoEncoderConfiguration
+int __trt__RemoveVideoEncoderConfiguration(_trt__RemoveVideoEncoderConfiguration* trt__RemoveVideoEncoderConfiguration, _trt__RemoveVideoEncoderConfigurationResponse& trt__RemoveVideoEncoderConfigurationResponse);
+
+class _trt__RemoveAudioEncoderConfiguration {
+    tt__ReferenceToken ProfileToken 1;
+};
+class _trt__RemoveAudioEncoderConfigurationResponse {};
+//gsoap trt service method-action: RemoveAudioEncoderConfiguration http://www.onvif.org/ver10/media/wsdl/RemoveAudioEncoderConfiguration
+int __trt__RemoveAudioEncoderConfiguration(_trt__RemoveAudioEncoderConfiguration* trt__RemoveAudioEncoderConfiguration, _trt__RemoveAudioEncoderConfigurationResponse& trt__RemoveAudioEncoderConfigurationResponse);
+
+class _trt__GetSnapshotUri {
+    tt__ReferenceToken ProfileToken 1;
+};
+class _trt__GetSnapshotUriResponse {
+    tt__MediaUri* MediaUri 0;
+};
+//gsoap trt service method-action: GetSnapshotUri http://www.onvif.org/ver10/media/wsdl/GetSnapshotUri
+int __trt__GetSnapshotUri(_trt__GetSnapshotUri* trt__GetSnapshotUri, _trt__GetSnapshotUriResponse& trt__GetSnapshotUriResponse);
+
+class _trt__SetSynchronizationPoint {
+    tt__ReferenceToken ProfileToken 1;
+};
+class _trt__SetSynchronizationPointResponse {};
+//gsoap trt service method-action: SetSynchronizationPoint http://www.onvif.org/ver10/media/wsdl/SetSynchronizationPoint
+int __trt__SetSynchronizationPoint(_trt__SetSynchronizationPoint* trt__SetSynchronizationPoint, _trt__SetSynchronizationPointResponse& trt__SetSynchronizationPointResponse);
+
+// ---------------------------------------------------------------- replay (trp)
+
+class _trp__GetReplayUri {
+    tt__StreamSetup* StreamSetup 1;
+    tt__ReferenceToken RecordingToken 1;
+};
+class _trp__GetReplayUriResponse {
+    xsd__anyURI Uri 1;
+};
+//gsoap trp service method-action: GetReplayUri http://www.onvif.org/ver10/replay/wsdl/GetReplayUri
+int __trp__GetReplayUri(_trp__GetReplayUri* trp__GetReplayUri, _trp__GetReplayUriResponse& trp__GetReplayUriResponse);
+
+// ---------------------------------------------------------------- media2 (tr2)
+
+class tr2__ConfigurationSet {
+    tt__VideoSourceConfiguration* VideoSource 0;
+    tt__AudioSourceConfiguration* AudioSource 0;
+    tt__VideoEncoder2Configuration* VideoEncoder 0;
+    tt__AudioEncoder2Configuration* AudioEncoder 0;
+    tt__VideoAnalyticsConfiguration* Analytics 0;
+    tt__PTZConfiguration* PTZ 0;
+    tt__MetadataConfiguration* Metadata 0;
+};
+
+class tr2__MediaProfile {
+    @tt__ReferenceToken token 1;
+    @bool* fixed 0;
+    tt__Name Name 1;
+    tr2__ConfigurationSet* Configurations 0;
+};
+
+class _tr2__GetProfiles {
+    tt__ReferenceToken* Token 0;
+    std::vector<xsd__string> Type 0;
+};
+class _tr2__GetProfilesResponse {
+    std::vector<tr2__MediaProfile*> Profiles 0;
+};
+
+//gsoap tr2 service method-action: GetProfiles http://www.onvif.org/ver20/media/wsdl/GetProfiles
+int __tr2__GetProfiles(_tr2__GetProfiles* tr2__GetProfiles, _tr2__GetProfilesResponse& tr2__GetProfilesResponse);
+
+// ---------------------------------------------------------------- PTZ (tptz)
+
+class _tptz__GetNodes {};
+class _tptz__GetNodesResponse {
+    std::vector<tt__PTZNode*> PTZNode 0;
+};
+
+//gsoap tptz service method-action: GetNodes http://www.onvif.org/ver20/ptz/wsdl/GetNodes
+int __tptz__GetNodes(_tptz__GetNodes* tptz__GetNodes, _tptz__GetNodesResponse& tptz__GetNodesResponse);
+
+class _tptz__Stop {
+    tt__ReferenceToken ProfileToken 1;
+    bool* PanTilt 0;
+    bool* Zoom 0;
+};
+class _tptz__StopResponse {};
+//gsoap tptz service method-action: Stop http://www.onvif.org/ver20/ptz/wsdl/Stop
+int __tptz__Stop(_tptz__Stop* tptz__Stop, _tptz__StopResponse& tptz__StopResponse);
+
+class _tptz__ContinuousMove {
+    tt__ReferenceToken ProfileToken 1;
+    tt__PTZSpeed* Velocity 0;
+    xsd__duration* Timeout 0;
+};
+class _tptz__ContinuousMoveResponse {};
+//gsoap tptz service method-action: ContinuousMove http://www.onvif.org/ver20/ptz/wsdl/ContinuousMove
+int __tptz__ContinuousMove(_tptz__ContinuousMove* tptz__ContinuousMove, _tptz__ContinuousMoveResponse& tptz__ContinuousMoveResponse);
+
+class _tptz__AbsoluteMove {
+    tt__ReferenceToken ProfileToken 1;
+    tt__PTZVector* Position 1;
+    tt__PTZSpeed* Speed 0;
+};
+class _tptz__AbsoluteMoveResponse {};
+//gsoap tptz service method-action: AbsoluteMove http://www.onvif.org/ver20/ptz/wsdl/AbsoluteMove
+int __tptz__AbsoluteMove(_tptz__AbsoluteMove* tptz__AbsoluteMove, _tptz__AbsoluteMoveResponse& tptz__AbsoluteMoveResponse);
+
+class _tptz__RelativeMove {
+    tt__ReferenceToken ProfileToken 1;
+    tt__PTZVector* Translation 1;
+    tt__PTZSpeed* Speed 0;
+};
+class _tptz__RelativeMoveResponse {};
+//gsoap tptz service method-action: RelativeMove http://www.onvif.org/ver20/ptz/wsdl/RelativeMove
+int __tptz__RelativeMove(_tptz__RelativeMove* tptz__RelativeMove, _tptz__RelativeMoveResponse& tptz__RelativeMoveResponse);
+
+class _tptz__GotoHomePosition {
+    tt__ReferenceToken ProfileToken 1;
+    tt__PTZSpeed* Speed 0;
+};
+class _tptz__GotoHomePositionResponse {};
+//gsoap tptz service method-action: GotoHomePosition http://www.onvif.org/ver20/ptz/wsdl/GotoHomePosition
+int __tptz__GotoHomePosition(_tptz__GotoHomePosition* tptz__GotoHomePosition, _tptz__GotoHomePositionResponse& tptz__GotoHomePositionResponse);
+
+class _tptz__SetHomePosition {
+    tt__ReferenceToken ProfileToken 1;
+};
+class _tptz__SetHomePositionResponse {};
+//gsoap tptz service method-action: SetHomePosition http://www.onvif.org/ver20/ptz/wsdl/SetHomePosition
+int __tptz__SetHomePosition(_tptz__SetHomePosition* tptz__SetHomePosition, _tptz__SetHomePositionResponse& tptz__SetHomePositionResponse);
+
+class _tptz__GetPresets {
+    tt__ReferenceToken ProfileToken 1;
+};
+class _tptz__GetPresetsResponse {
+    std::vector<tt__PTZPreset*> Preset 0;
+};
+//gsoap tptz service method-action: GetPresets http://www.onvif.org/ver20/ptz/wsdl/GetPresets
+int __tptz__GetPresets(_tptz__GetPresets* tptz__GetPresets, _tptz__GetPresetsResponse& tptz__GetPresetsResponse);
+
+class _tptz__SetPreset {
+    tt__ReferenceToken ProfileToken 1;
+    xsd__string* PresetName 0;
+    tt__ReferenceToken* PresetToken 0;
+};
+class _tptz__SetPresetResponse {
+    tt__ReferenceToken PresetToken 1;
+};
+//gsoap tptz service method-action: SetPreset http://www.onvif.org/ver20/ptz/wsdl/SetPreset
+int __tptz__SetPreset(_tptz__SetPreset* tptz__SetPreset, _tptz__SetPresetResponse& tptz__SetPresetResponse);
+
+class _tptz__RemovePreset {
+    tt__ReferenceToken ProfileToken 1;
+    tt__ReferenceToken PresetToken 1;
+};
+class _tptz__RemovePresetResponse {};
+//gsoap tptz service method-action: RemovePreset http://www.onvif.org/ver20/ptz/wsdl/RemovePreset
+int __tptz__RemovePreset(_tptz__RemovePreset* tptz__RemovePreset, _tptz__RemovePresetResponse& tptz__RemovePresetResponse);
+
+class _tptz__GotoPreset {
+    tt__ReferenceToken ProfileToken 1;
+    tt__ReferenceToken PresetToken 1;
+    tt__PTZSpeed* Speed 0;
+};
+class _tptz__GotoPresetResponse {};
+//gsoap tptz service method-action: GotoPreset http://www.onvif.org/ver20/ptz/wsdl/GotoPreset
+int __tptz__GotoPreset(_tptz__GotoPreset* tptz__GotoPreset, _tptz__GotoPresetResponse& tptz__GotoPresetResponse);
+
+class _timg__Move {
+    tt__ReferenceToken VideoSourceToken 1;
+    tt__FocusMove* Focus 1;
+};
+class _timg__MoveResponse {};
+//gsoap timg service method-action: Move http://www.onvif.org/ver20/imaging/wsdl/Move
+int __timg__Move(_timg__Move* timg__Move, _timg__MoveResponse& timg__MoveResponse);
+
+class _timg__Stop {
+    tt__ReferenceToken VideoSourceToken 1;
+};
+class _timg__StopResponse {};
+//gsoap timg service method-action: Stop http://www.onvif.org/ver20/imaging/wsdl/Stop
+int __timg__Stop(_timg__Stop* timg__Stop, _timg__StopResponse& timg__StopResponse);
+
+class _timg__GetMoveOptions {
+    tt__ReferenceToken VideoSourceToken 1;
+};
+class _timg__GetMoveOptionsResponse {
+    tt__MoveOptions20* MoveOptions 0;
+};
+//gsoap timg service method-action: GetMoveOptions http://www.onvif.org/ver20/imaging/wsdl/GetMoveOptions
+int __timg__GetMoveOptions(_timg__GetMoveOptions* timg__GetMoveOptions, _timg__GetMoveOptionsResponse& timg__GetMoveOptionsResponse);
+
+// clang-format on

@@ -1,0 +1,331 @@
+// COnvifSoap: the SOAP session of one ONVIF device. The device's application
+// object creates one per device, logs it on with Init and owns it; the
+// session never owns the COnvifDev it is handed. Every operation makes its
+// own gSOAP context (CVuzSoap), prepares it for one service (time-outs, TLS,
+// the credentials of the detected authentication, the service's end point
+// with the device service address as fall-back), sends one or a few
+// requests and releases the context before it returns: no connection is kept
+// between operations.
+//
+// Threads: operations may run on several threads at once (device commands,
+// heartbeats, event pulls, discovery answers); each owns its context. The
+// shared state has its own lock: m_mapHttpMutex the digest table,
+// m_LoginStateMutex the login state, m_CapabilitiesMutex the capability
+// record and the device service address (end points are copied into the
+// call's context under it), m_VideoSourceMutex the video source list;
+// m_enAuthorizeType is atomic. No lock is held while a request is on the
+// wire. Adding a WS-Security token holds CCryptoMutex::crypto_mutex.
+//
+// Results: 0 success, or
+//   1 (KEP_FAIL)                    an internal step failed (a password that
+//                                   cannot be decrypted fails the log-on and
+//                                   every call);
+//   2 (KEP_PARA_INVALID)            a missing argument, a user longer than
+//                                   64 characters or a stored password longer
+//                                   than 255;
+//   28                              the device could not be reached (probe);
+//   119101350 (KEP_NULL_POINTER)    no SOAP context could be made;
+//   189108032/33/35/55, 189117009   classified faults (HandleSpecialSoapError);
+//   189108036/37/43/57              authentication hints of a refused probe;
+//   189108039 (KEP_VUZ_ONVIF_SOAP_OPER_FAIL) any other failed call;
+//   189108015, 189108061, 189108063 log-on failures (Init).
+#pragma once
+
+#include <atomic>
+#include <list>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "vuz_onvif_define.h"
+#include "vuz_onvif_profile.h"
+
+struct soap;
+struct http_da_info;
+class tt__SystemDateTime;
+class tt__Date;
+class tt__Time;
+struct _PU_TIME_CONF_STRU;
+struct _MSG_PTZ_GET_PRESET_RSP;
+struct SOAP_ENV__Header;
+class COnvifDev;
+
+// Profile name texts of the encoder settings.
+extern const char* const H264_Profiles_Baseline;
+extern const char* const H264_Profiles_Main;
+extern const char* const H264_Profiles_Extended;
+extern const char* const H264_Profiles_High;
+extern const char* const Mpeg4_Profiles_Sp;
+extern const char* const Mpeg4_Profiles_Asp;
+extern const char* const H265_Profiles_Main;
+extern const char* const H265_Profiles_Main10;
+extern const char* const H265_Profiles_MainSP;
+
+// The owner of one gSOAP context for one operation, made on its stack.
+class CVuzSoap {
+public:
+    // pSoap stays null when memory is short.
+    CVuzSoap();
+    ~CVuzSoap();
+    CVuzSoap(const CVuzSoap&) = delete;
+    CVuzSoap& operator=(const CVuzSoap&) = delete;
+
+    struct soap* pSoap;
+};
+
+// Rewrites an HTTP address in place into an HTTPS one on httpsPort (the
+// device's own port in the address is replaced); anything else stays.
+void ConvertToHttpsURL(char* url, unsigned size, int httpsPort);
+
+class COnvifSoap {
+public:
+    COnvifSoap();
+    virtual ~COnvifSoap();
+    COnvifSoap(const COnvifSoap&) = delete;
+    COnvifSoap& operator=(const COnvifSoap&) = delete;
+
+    // ---- log-on
+    int Init(const char* endpoint, const char* ip, uint16_t port, const char* user, const char* password, bool useByTls,
+             COnvifDev* dev);
+    int InitOnvifClient(const char* endpoint, const char* ip, uint16_t port, const char* user, const char* password);
+    // 0, or 2 when an argument is missing or too long (nothing is changed then).
+    int InitLoginParam(const char* endpoint, const char* ip, uint16_t port, const char* user, const char* password);
+
+    // ---- call preparation and release (0, or 1 when the password cannot be
+    // decrypted: the call must not go out)
+    int InitSoapCallParam(_OnvifServiceType service, struct soap& ctx, char*& endpoint);
+    int InitSoapCallParamForAuth(_OnvifServiceType service, struct soap& ctx, char*& endpoint);
+    int InitSoapCallParamForEvent(_OnvifServiceType service, struct soap& ctx, char*& endpoint,
+                                  SOAP_ENV__Header& header, const char* address);
+    void DestroySoap(struct soap* ctx);
+    void InitSoap(struct soap& ctx);
+    void InitSoapForAuth(struct soap& ctx);
+    int InitAuthType(struct soap& ctx, const char* user, const char* password);
+    int AddWsUsernameTokenAuth(const char* user, const char* password, struct soap& ctx);
+    int AddHttpDigestAuth(const char* user, const char* password, struct soap& ctx);
+    int AddHttpBasicAuth(const char* user, const char* password, struct soap& ctx);
+    bool BindHttpDaAndSoap(struct soap* ctx, http_da_info* info);
+    void DeleteHttpDaBySoap(struct soap* ctx);
+    // A copy of the service's address; empty when it has none.
+    std::string GetServiceEndPoint(_OnvifServiceType service);
+
+    // ---- authentication detection
+    int SendTestMessage(struct soap& ctx);
+    int GetAuthType(const char* user, const char* password);
+    void SetAuthType(_OnvifAuthorizeType type);
+    _OnvifAuthorizeType GetAuthorizeType() const { return m_enAuthorizeType.load(); }
+    EAUTHTYPE IsIncludeAuthType(const struct soap& ctx);
+    static void strToLower(std::string& text);
+    void TestMsgGetDeviceInformation(struct soap& ctx);
+    void TestMsgGetProfiles(struct soap& ctx);
+    void TestMsgGetNetworkInterfaces(struct soap& ctx);
+    void TestMsgGetUsers(struct soap& ctx);
+    void TestMsgGetStreamUri(struct soap& ctx);
+    void InitMessageType();
+    void SetTestMsgType(_OnvifTestMsgType type) { m_enTestMsgType = type; }
+    _OnvifTestMsgType GetTestMsgType() const { return m_enTestMsgType; }
+    void SetKeepAliveMsgType(_OnvifKeepAliveMsgType type) { m_enKeepAliveMsgType = type; }
+    _OnvifKeepAliveMsgType GetKeepAliveMsgType() const { return m_enKeepAliveMsgType; }
+    void SetEventReportTime(const std::string& text);
+    std::string GetEventReportTime();
+
+    // ---- capabilities and end points
+    int GetCapabilities();
+    int GetCapabilitiesByService();
+    void GetCapabilities(_OnvifCapabilities& out);
+
+    // ---- faults, keep-alive, reboot and reset
+    std::string printError(const struct soap& ctx);
+    std::string getErrorMsg(const struct soap& ctx);
+    int HandleSpecialSoapError(const struct soap& ctx);
+    int SendHeartbeat();
+    void KeepAliveMsgGetSystemDateAndTime(struct soap& ctx, const char* endpoint);
+    void KeepAliveMsgGetWsdlUrl(struct soap& ctx, const char* endpoint);
+    void KeepAliveMsgGetDeviceInformation(struct soap& ctx, const char* endpoint);
+    int SystemReboot();
+    int SetSystemFactoryDefault();
+    bool GetRebootNeed() const { return m_bRebootNeed.load(); }
+    void SetRebootNeed(bool need) { m_bRebootNeed.store(need); }
+
+    // ---- device information and sources
+    int GetDeviceInformation(_OnvifDeviceInfo& out);
+    int GetVideoSources();
+    std::string GetVideoSource(unsigned index);
+    unsigned GetVideoSourceCount();
+    int GetAudioSourceChannel(unsigned audioSource, unsigned& channels);
+    int GetAudioOutputs(short& count);
+    int GetAlarmSources(short& inputs, short& outputs);
+    int GetPTZNum(short& count);
+    int GetAudioSources(short& count);
+    // The audio source token of the video source's main-stream profile; no request.
+    int GetAudioSourceBindWithVideoSource(std::string videoSource, std::string& audioSource);
+
+    // ---- media profiles: inventory, table and token look-up
+    // Append the device's usable profiles (Media, Media2); profiles without a
+    // video source or video encoder configuration are deleted on the device.
+    int GetProfiles(ONVIF_PROFILES& onvifProfiles);
+    int GetProfiles2(ONVIF_PROFILES& onvifProfiles);
+    // The token of one kind for one stream (0 main, 1 sub 1, 2 sub 2) of a
+    // video source; KEP_VUZ_DEV_UN_SUPPORT for a stream the source lacks.
+    int GetToken(const std::string& strVideoSource, STREAM_TYPE_EX enStreamType, OnvifTokenType enTokenIndex,
+                 std::string& strToken);
+    unsigned GetStreamNum(const std::string& strVideoSource);
+    void PrintProfilesInfo(const ONVIF_PROFILES& onvifProfiles);
+    static bool selectprofiles(const COnvifProfile* former, const COnvifProfile* latter);
+    // Moves the records into per-source vectors in the order of the video
+    // source list; records of unknown sources are released.
+    int BindProfilesWithVideoSource(ONVIF_PROFILES& onvifProfiles, ONVIF_PROFILES_EX& onvifProfilesEx);
+    static void ClearProfilesVector(ONVIF_PROFILES& onvifProfiles);
+    void ClearAllProfiles();
+    // Fills the profile table from the device's profiles (inventory and
+    // grouping only; the per-source set-up comes with the profile set-up).
+    int LoadProfileTable();
+    int CreateProfile(const std::string& strProfileName, std::string& strProfileToken);
+    int DeleteProfile(const std::string& strProfileToken);
+
+    // ---- profile construction (always through the media service)
+    int GetProfile(COnvifProfile& onvifProfile);
+    int AddVideoSourceConfiguration(const std::string& strProfileToken, const std::string& strConfigurationToken);
+    int AddAudioSourceConfiguration(const std::string& strProfileToken, const std::string& strConfigurationToken);
+    int AddVideoEncoderConfiguration(const std::string& strProfileToken, const std::string& strConfigurationToken);
+    int AddAudioEncoderConfiguration(const std::string& strProfileToken, const std::string& strConfigurationToken);
+    int RemoveVideoEncoderConfiguration(const std::string& strProfileToken);
+    int RemoveAudioEncoderConfiguration(const std::string& strProfileToken);
+    int GetVideoSourceConfigurations(const std::string& strVideoSource, ONVIF_CONFS_LIST& videoSourceConfiguration);
+    int GetAudioSourceConfigurations(ONVIF_CONFS_LIST& audioSourceConfiguration);
+    int GetCompatibleVideoSourceConfigurations(ONVIF_CONFS_LIST& CompatibleVideoSourceConfigurations);
+    int GetCompatibleVideoEncoderConfigurations(const std::string& strProfileToken,
+                                                ONVIF_CONFS_LIST& CompatibleVideoEncoderConfigurations);
+    int GetCompatibleAudioEncoderConfigurations(const std::string& strProfileToken,
+                                                ONVIF_CONFS_LIST& CompatibleAudioEncoderConfigurations);
+    // Creates `sizeProfilesNeedCreate` profiles "OtriumProfile<i>" for the
+    // source, completes each and keeps those the device can stream.
+    int HandleCreateProfile(const std::string& strVideoSource, unsigned sizeProfilesNeedCreate,
+                            ONVIF_ENCODER_CONFS& encodeConfigurations);
+    int HandleAddVideoSourceConfiguration(const std::string& strVideoSource, COnvifProfile& onvifProfile);
+    int HandleAddVideoEncodeConfiguration(COnvifProfile& onvifProfile, ONVIF_ENCODER_CONFS& encodeConfigurations);
+    int HandleAddAudioSourceConfiguration(COnvifProfile& onvifProfile);
+    int HandleModifyAudioEncodeConfiguration(std::string& strProfileToken, std::string& strAudioEncodeConfTokenOld,
+                                             std::string& strAudioEncodeConfTokenNew);
+    // 0 when the device gives a stream address for the profile (RTP unicast
+    // over RTSP); a refused password is KEP_PASSWORD_ERROR.
+    int GetStreamUriByProfile(const std::string& strProfileToken);
+
+    // ---- stream, snapshot and replay addresses, key frames. Addresses are
+    // handed on exactly as the device sent them; szUri holds 512 bytes.
+    int GetStreamUri(const std::string& strVideoSource, unsigned iProtocol, unsigned iStreamType, char* szUri,
+                     STREAM_TYPE_EX enStreamType);
+    int GetStreamUri(std::string& out_strStreamUri);
+    // The token of the device's first profile (pChEndPoint null: the media end point).
+    int GetProfile(std::string& out_strPrefileToken, const char* pChEndPoint);
+    int GetReplayUri(const std::string& strVideoSource, unsigned iProtocol, unsigned iStreamType, char* szUri,
+                     const std::string& strRecordToken);
+    int GetSnapshotUri(const std::string& strVideoSource, std::string& strUri);
+    int SetSynchronizationPoint(const std::string& strVideoSource, STREAM_TYPE_EX enStreamType);
+
+    // ---- PTZ of a video source's main-stream profile (PTZ service)
+    int PTZStop(const std::string& strVideoSource);
+    int PTZContinuousMove(const std::string& strVideoSource, _OnvifPtzSpeed& ptzSpeed);
+    int PTZAbsoluteMove(const std::string& strVideoSource, _OnvifPtzSpeed& Position);
+    int PTZRelativeMove(const std::string& strVideoSource, _OnvifPtzSpeed& Position);
+    int PTZGotoHomePosition(const std::string& strVideoSource, _OnvifPtzSpeed& ptzSpeed);
+    // 189117006 the home position cannot be overwritten; 189117007 not while the PTZ moves.
+    int PTZSetHomePosition(const std::string& strVideoSource);
+    // Appends the presets that have a token and a name (at most PTZ_INDEX_MAX examined).
+    int PTZGetPresets(const std::string& strVideoSource, std::list<_MSG_PTZ_GET_PRESET_RSP>& listPtzPresetInfo);
+    // pszPresetToken: 64 bytes, in the token to overwrite (empty: new), out the device's token.
+    int PTZSetPreset(const std::string& strVideoSource, char* pszPresetToken, const char* pszPresetName);
+    int PTZRemovePreset(const std::string& strVideoSource, const char* PresetToken);
+    int PTZGotoPreset(const std::string& strVideoSource, const char* PresetToken, _OnvifPtzSpeed& ptzSpeed);
+
+    // ---- lens focus of a video source (imaging service)
+    int FocusMove(const std::string& strVideoSource, float speed);
+    int FocusStop(const std::string& strVideoSource);
+    // Outputs untouched when the device gives no continuous speed range.
+    int GetFocusMoveOptions(const std::string& strVideoSource, float& minSpeed, float& maxSpeed);
+    int GetFocusStatus(bool) { return 0; }
+
+    // ---- device clock and NTP (device service)
+    int GetSystemTimePara(_PU_TIME_CONF_STRU& stTimeConf);
+    int GetNtpPara(_PU_TIME_CONF_STRU& stTimeConf);
+    // 189108019 for an unknown zone (20) or a zone text that cannot be made.
+    int SetSystemDateAndTime(const _PU_TIME_CONF_STRU& stTimeConf);
+    int SetNtpPara(const _PU_TIME_CONF_STRU& stTimeConf);
+    // Makes the device's date-time type stSetDateType (int values of
+    // tt__SetDateTimeType); stGetDateType receives the type read.
+    int GetandSetSystemDateAndTime(int& stGetDateType, const int& stSetDateType);
+    int EnableNTP();
+    int GetSystemDateAndTime(tt__Date& UTCDate, tt__Time& UTCTime);
+
+    // ---- time zones: a number in a TZ text counts hours west of Greenwich
+    // (POSIX); offsets are seconds east. See the results in each comment.
+    // 0 nDevTimeZone set; 1 no entry matched; 189108033 no table; 119101350 no TZ text.
+    int GetUtcOffsetSec(const tt__SystemDateTime* pSystemDateAndTime, _PU_TIME_CONF_STRU& stTimeConf);
+    // 0 nDevTimeZone set; 1 nothing recognised; 119101350 no TZ text.
+    int GetUtcOffsetSecByFuzzyMatch(const tt__SystemDateTime* pSystemDateAndTime, _PU_TIME_CONF_STRU& stTimeConf);
+    // 0 (strTimeZone set when an entry covers the offset); 189108049 offset
+    // outside -43200..50400; 189108033 no table.
+    int GetTimeZoneInfoBySec(const _PU_TIME_CONF_STRU& stTimeConf, std::string& strTimeZone);
+    // 0 and local minus UTC time in seconds; 1 a part missing.
+    int GetUtcOffset(const tt__SystemDateTime* pSystemDateAndTime, int& iDevTimeZone);
+    // 0 (offset set when there is a TZ text); 1 no record, or numbers beyond a week.
+    int GetUtcOffsetSpecial(const tt__SystemDateTime* pSystemDateAndTime, int& iDevTimeZone);
+    static int GetCommonBefZone(const std::string& strTz, size_t ipos, std::string& strdst, int& flag);
+    static int GetCommonAftZone(const std::string& strTz, size_t ipos, size_t len, std::string& strdst);
+    static int GetUncommonZone(const std::string& strTz, size_t ipos, std::string& strdst, int& flag);
+
+    // ---- accessors
+    void SetLoginState(_OnvifLoginState state);
+    void GetLoginState(_OnvifLoginState& state);
+    void GetSupportCache(short& out) const { out = m_bSupportFindRecording ? 1 : 0; }
+    std::string toString();
+    COnvifDev* GetCOnvifDev() const { return m_pOnvifDev; }
+    std::string GetDevServiceAddr();
+    const char* GetIP() const { return m_szIP; }
+    uint16_t GetPort() const { return m_nPort; }
+    bool GetUseByTls() const { return m_useByTls; }
+    void SetUseByTls(bool useByTls) { m_useByTls = useByTls; }
+    unsigned GetWaitProbeMatchTimes() const { return m_uiWaitProbeMatchTimes; }
+    // How many digest records are bound to live contexts.
+    size_t GetHttpDaCount();
+
+private:
+    // The password decrypted into a 256-byte buffer; false (logged under
+    // title) when it cannot be.
+    bool DecryptPassword(char (&buffer)[256], const char* title);
+    void BuildTestEndpoint(char (&out)[65], const char* path, bool forceHttps);
+    // Copies one service address of a capabilities answer, rewritten for TLS.
+    void CopyAddress(char* field, size_t size, size_t count, const std::string& addr);
+    int PrepareCall(_OnvifServiceType service, struct soap& ctx, char*& endpoint, bool forAuth, const char* title);
+
+    COnvifDev* m_pOnvifDev;  // not owned
+    std::string m_strSCULinkID;
+    std::string m_strMainDevID;
+    char m_szUserName[65];
+    char m_szPassword[256];  // stored (encrypted) form
+    char m_szIP[25];
+    uint16_t m_nPort;
+    _OnvifCapabilities m_Capabilities;  // under m_CapabilitiesMutex
+    char m_szDevServiceAddr[65];        // under m_CapabilitiesMutex
+    std::recursive_mutex m_CapabilitiesMutex;
+    _OnvifTestMsgType m_enTestMsgType;
+    _OnvifKeepAliveMsgType m_enKeepAliveMsgType;
+    std::atomic<_OnvifAuthorizeType> m_enAuthorizeType;
+    std::string m_strEventReportTime;  // under m_EventReportTimeMutex
+    std::mutex m_EventReportTimeMutex;
+    bool m_bSupportFindRecording;
+    std::string m_strProfileToken;
+    std::atomic<bool> m_bRebootNeed;
+    std::map<struct soap*, http_da_info*> m_mapHttpda;  // under m_mapHttpMutex
+    std::recursive_mutex m_mapHttpMutex;
+    _OnvifLoginState m_enLoginState;  // under m_LoginStateMutex
+    std::recursive_mutex m_LoginStateMutex;
+    unsigned m_uiWaitProbeMatchTimes;
+    ONVIF_PROFILES_EX m_OnvifProfiles;  // owns the records
+    std::recursive_mutex m_OnvifProfileVectorMutex;
+    std::list<std::string> m_VideoSourceList;  // under m_VideoSourceMutex
+    std::mutex m_VideoSourceMutex;
+    bool m_useByTls;
+    std::string m_strError;
+    bool m_upgraded;
+};
