@@ -24,8 +24,6 @@ const Oid kInt8 = 20;
 const Oid kFloat4 = 700;
 const Oid kFloat8 = 701;
 
-#define PG_ERROR(title, text) KEP_LOGLINE_ERROR(KEP_BP_ERROR, title, "%s", std::string(text).c_str())
-
 // The connection's error text without the lines that may quote values
 // (detail, hint, context, query), one line per message joined by "; ".
 std::string ConnectionErrorText(const PGconn* conn) {
@@ -196,7 +194,7 @@ int PgConnect::Connect(const char* server, const char* user, const char* passwor
     DriverAlarm().SetUser(user != nullptr ? user : "", center);
     DriverAlarm().SetServer(target, center);
     if (server == nullptr || user == nullptr || password == nullptr) {
-        PG_ERROR("Connect DB fail", "parameter is invalid");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Connect DB fail", "%s", std::string("parameter is invalid").c_str());
         return -1;
     }
     // Each setting is its own keyword: no connection-string text is assembled.
@@ -232,7 +230,8 @@ int PgConnect::Connect(const char* server, const char* user, const char* passwor
     if (m_conn == nullptr || PQstatus(m_conn) != CONNECTION_OK) {
         std::string why = m_conn != nullptr ? PQerrorMessage(m_conn) : "out of memory";
         while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
-        PG_ERROR("Connect DB fail", "log on to " + target + " as " + user + " failed: " + why);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Connect DB fail", "%s",
+                          std::string("log on to " + target + " as " + user + " failed: " + why).c_str());
         if (m_conn != nullptr) PQfinish(m_conn);
         m_conn = nullptr;
         DriverAlarm().DBConnectFailAlarm(center);
@@ -258,7 +257,7 @@ void PgConnect::ReportFailure(PGresult* res, const char* what) {
         // No server error in the result (a lost connection): the connection's own text.
         text += ": " + ConnectionErrorText(m_conn);
     }
-    PG_ERROR("Execute SQL fail", text);
+    KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Execute SQL fail", "%s", std::string(text).c_str());
     if (m_conn == nullptr || PQstatus(m_conn) != CONNECTION_OK) {
         DriverAlarm().DBExceptionFailAlarm(10057, false, m_iDbType);  // link not connected
     }
@@ -267,7 +266,7 @@ void PgConnect::ReportFailure(PGresult* res, const char* what) {
 IDBResultSet* PgConnect::Execute(const char* sql, CDBParam* params, int count) {
     m_result.Close();
     if (sql == nullptr || count < 0 || (count > 0 && params == nullptr)) {
-        PG_ERROR("Execute SQL fail", "parameter is invalid");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Execute SQL fail", "%s", std::string("parameter is invalid").c_str());
         return nullptr;
     }
     if (m_conn == nullptr || PQstatus(m_conn) != CONNECTION_OK) {
@@ -276,7 +275,8 @@ IDBResultSet* PgConnect::Execute(const char* sql, CDBParam* params, int count) {
     }
     PgStatement st;
     if (!ConvertNamedBinds(sql, count, st)) {
-        PG_ERROR("Execute SQL fail", std::string("bad statement (") + st.error + "): " + sql);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Execute SQL fail", "%s",
+                          std::string(std::string("bad statement (") + st.error + "): " + sql).c_str());
         return nullptr;
     }
     std::vector<std::string> texts(st.paramIndex.size());
@@ -285,7 +285,8 @@ IDBResultSet* PgConnect::Execute(const char* sql, CDBParam* params, int count) {
     for (size_t k = 0; k < st.paramIndex.size(); ++k) {
         std::string why;
         if (!valueText(params[st.paramIndex[k]], texts[k], types[k], why)) {
-            PG_ERROR("Execute SQL fail", "value " + std::to_string(st.paramIndex[k] + 1) + ": " + why);
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Execute SQL fail", "%s",
+                              std::string("value " + std::to_string(st.paramIndex[k] + 1) + ": " + why).c_str());
             return nullptr;
         }
     }

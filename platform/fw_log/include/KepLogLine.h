@@ -1,6 +1,7 @@
 // Run-log and debug lines through the process logger, the detail formatted here.
 //
 //   KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Open file", "open %s fail", name);  // "[979199001] open ... fail"
+//   KEP_LOGLINE_CRIT(code, "Reactor", "loop ended: %d", rc);  // level 2, same form as errors
 //   KEP_LOGLINE_NULLPTR("pCmd is null");                                // "[1] Make sure there is something wrong"
 //   KEP_LOGLINE_WARN("Open file", "retry %d", n);
 //   KEP_LOGLINE_INFO("Open file", "%s", "done");
@@ -29,6 +30,8 @@ bool KEP_LogDebugEnabled();
 
 #define KEP_LOGLINE_ERROR(code, title, ...) \
     KEP_LogRunLine(KEP_LOG_ERR, static_cast<int>(code), title, __FILE__, __LINE__, __FUNCTION__, __VA_ARGS__)
+#define KEP_LOGLINE_CRIT(code, title, ...) \
+    KEP_LogRunLine(KEP_LOG_CRIT, static_cast<int>(code), title, __FILE__, __LINE__, __FUNCTION__, __VA_ARGS__)
 #define KEP_LOGLINE_NULLPTR(title) KEP_LogNullptrLine(title, __FILE__, __LINE__, __FUNCTION__)
 #define KEP_LOGLINE_WARN(title, ...) \
     KEP_LogRunLine(KEP_LOG_WARNING, 0, title, __FILE__, __LINE__, __FUNCTION__, __VA_ARGS__)

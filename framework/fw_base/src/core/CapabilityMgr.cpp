@@ -1,6 +1,7 @@
 #include "CapabilityMgr.h"
 
-#include "CoreLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 #include "ThreadMgr.h"
 
 #include <ace/Guard_T.h>
@@ -27,16 +28,18 @@ int CCapabilityMgr::RegCapability(unsigned reqId, unsigned serviceId, unsigned l
     // Refused only once the table (or the type's list) holds more than the limit.
     if (list == nullptr) {
         if (m_mapCapability.size() > MAX_TYPE_NUM) {
-            CORE_LOG_ERR("register capabiltiy", "capability_list_size=%d", static_cast<int>(m_mapCapability.size()));
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "register capabiltiy", "capability_list_size=%d",
+                              static_cast<int>(m_mapCapability.size()));
             return 1;
         }
     } else if (list->size() > MAX_REG_PER_TYPE) {
-        CORE_LOG_ERR("register capabiltiy", "capability_list_size=%d", static_cast<int>(list->size()));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "register capabiltiy", "capability_list_size=%d",
+                          static_cast<int>(list->size()));
         return 1;
     }
     stCapabilityInfo* record = new (std::nothrow) stCapabilityInfo();
     if (record == nullptr) {
-        CORE_LOG_NULL("Point pstCapabilityInfo is null.");
+        KEP_LOGLINE_NULLPTR("Point pstCapabilityInfo is null.");
         return 1;
     }
     record->uiReqID = reqId;
@@ -47,12 +50,12 @@ int CCapabilityMgr::RegCapability(unsigned reqId, unsigned serviceId, unsigned l
         list = new (std::nothrow) CapabilityList();
         if (list == nullptr) {
             delete record;
-            CORE_LOG_NULL("Point pList is null.");
+            KEP_LOGLINE_NULLPTR("Point pList is null.");
             return 1;
         }
         m_mapCapability[reqId] = list;
-        CORE_LOG_INFO("register capabiltiy", "req_id=[0x%04x], service_id=%u, thread_id=[0x%0lX]", reqId, serviceId,
-                      threadId);
+        KEP_LOGLINE_INFO("register capabiltiy", "req_id=[0x%04x], service_id=%u, thread_id=[0x%0lX]", reqId, serviceId,
+                         threadId);
     }
     list->push_back(record);
     return 0;
@@ -71,15 +74,15 @@ int CCapabilityMgr::GetCapabiltybyLoad(unsigned reqId, stCapabilityInfo& info) {
 }
 
 void CCapabilityMgr::LogUncheckedThreadMissing(unsigned reqId, unsigned long threadId) {
-    CORE_LOG_ERR("thread is not exist", "thread_id = [0x%0lX]", threadId);
-    CORE_LOG_ERR("get cmd queue length", "thread_id = [0x%0lX]", threadId);
-    CORE_LOG_ERR("Get capability by load", "request_id = %u", reqId);
+    KEP_LOGLINE_ERROR(KEP_BP_ERROR, "thread is not exist", "thread_id = [0x%0lX]", threadId);
+    KEP_LOGLINE_ERROR(KEP_BP_ERROR, "get cmd queue length", "thread_id = [0x%0lX]", threadId);
+    KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Get capability by load", "request_id = %u", reqId);
 }
 
 int CCapabilityMgr::ChooseByLoad(unsigned reqId, stCapabilityInfo& info, bool& unchecked) {
     unchecked = false;
     if (reqId == 0) {
-        CORE_LOG_INFO("check param", "req_id=[0x%04x]", reqId);
+        KEP_LOGLINE_INFO("check param", "req_id=[0x%04x]", reqId);
         return 1;
     }
     // The registrations are copied out so that no thread-manager or queue lock
@@ -106,7 +109,7 @@ int CCapabilityMgr::ChooseByLoad(unsigned reqId, stCapabilityInfo& info, bool& u
         }
         for (CapabilityList::iterator it = list->begin(); it != list->end(); ++it) {
             if (*it == nullptr) {
-                CORE_LOG_NULL("Point pstCapabilityInfo is null.");
+                KEP_LOGLINE_NULLPTR("Point pstCapabilityInfo is null.");
                 return 1;
             }
             candidates[count++] = Candidate{(*it)->uiServiceID, (*it)->threadID, (*it)->iModuleType};
@@ -127,8 +130,8 @@ int CCapabilityMgr::ChooseByLoad(unsigned reqId, stCapabilityInfo& info, bool& u
     for (size_t i = 0; !unchecked && i < count; ++i) {
         unsigned payload = 0;
         if (CThreadMgr::instance().GetPayLoad(candidates[i].threadId, payload) != 0) {
-            CORE_LOG_ERR("get cmd queue length", "thread_id = [0x%0lX]",
-                         static_cast<unsigned long>(candidates[i].threadId));
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "get cmd queue length", "thread_id = [0x%0lX]",
+                              static_cast<unsigned long>(candidates[i].threadId));
             continue;
         }
         if (best == nullptr || payload < bestPayload) {
@@ -137,7 +140,7 @@ int CCapabilityMgr::ChooseByLoad(unsigned reqId, stCapabilityInfo& info, bool& u
         }
     }
     if (best == nullptr) {
-        CORE_LOG_ERR("Get capability by load", "request_id = %u", reqId);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Get capability by load", "request_id = %u", reqId);
         return 1;
     }
     info.uiReqID = reqId;
@@ -156,13 +159,13 @@ int CCapabilityMgr::ChooseByLoad(unsigned reqId, stCapabilityInfo& info, bool& u
 
 int CCapabilityMgr::GetCapabilityAll(unsigned reqId, std::vector<stCapabilityInfo>& all) {
     if (reqId == 0) {
-        CORE_LOG_ERR("check param", "req_id=[0x%04x]", reqId);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "check param", "req_id=[0x%04x]", reqId);
         return 1;
     }
     RGuard guard(m_mutex);
     CapabilityList* list = GetCapability(reqId);
     if (list == nullptr) {
-        CORE_LOG_NULL("Point pList is null.");
+        KEP_LOGLINE_NULLPTR("Point pList is null.");
         return 1;
     }
     for (CapabilityList::iterator it = list->begin(); it != list->end(); ++it) {
@@ -176,20 +179,20 @@ int CCapabilityMgr::GetCapabilityAll(unsigned reqId, std::vector<stCapabilityInf
 int CCapabilityMgr::GetModuleType(unsigned reqId, int& moduleType) {
     moduleType = 0;
     if (reqId == 0) {
-        CORE_LOG_ERR("check param", "req_id=[0x%04x]", reqId);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "check param", "req_id=[0x%04x]", reqId);
         return 1;
     }
     RGuard guard(m_mutex);
     CapabilityList* list = GetCapability(reqId);
     if (list == nullptr) {
-        CORE_LOG_NULL("Point pList is null.");
+        KEP_LOGLINE_NULLPTR("Point pList is null.");
         return 1;
     }
     if (list->empty()) {
         return 0;
     }
     if (list->front() == nullptr) {
-        CORE_LOG_NULL("Point pstCapabilityInfo is null.");
+        KEP_LOGLINE_NULLPTR("Point pstCapabilityInfo is null.");
         return 1;
     }
     moduleType = list->front()->iModuleType;
@@ -210,7 +213,7 @@ void CCapabilityMgr::close() {
         }
         m_mapCapability.clear();
     } catch (...) {
-        CORE_LOG_DEBUG("delete map failed.");
+        KEP_LOGLINE_DEBUG("delete map failed.");
     }
 }
 

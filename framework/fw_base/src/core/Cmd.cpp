@@ -2,7 +2,7 @@
 
 #include "BPMemStat.h"
 #include "CmdMemoryPool.h"
-#include "CoreLog.h"
+#include "KepLogLine.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 
 #include "BPOSTime.h"
 #include "CapabilityMgr.h"
-#include "CoreLog.h"
+#include "KepLogLine.h"
 #include "KepErrorCode.h"
 #include "Thread.h"
 #include "ThreadMgr.h"
@@ -108,7 +108,7 @@ int CDispatcher::dispatcherInWithoutTransaction(int elemType, const char* linkId
                                                 const char* transId, ACE_Message_Block*& block, unsigned traceId) {
     CCmd* cmd = WrapBlock(CMD_RECEIVE, msgType, transId, block);
     if (cmd == nullptr) {
-        CORE_LOG_ERR("Dispatch inputing message", "new cmd fail,cmd is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Dispatch inputing message", "new cmd fail,cmd is null");
         return 1;
     }
     cmd->SetNetElemType(elemType);
@@ -121,7 +121,7 @@ int CDispatcher::dispatcherInWithTransaction(int elemType, const char* linkId, u
                                              const char* transId, ACE_Message_Block*& block, unsigned timeout) {
     CCmd* cmd = WrapBlock(CMD_RECEIVE, msgType, transId, block);
     if (cmd == nullptr) {
-        CORE_LOG_ERR("Dispatch inputing message", "new cmd fail,cmd is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Dispatch inputing message", "new cmd fail,cmd is null");
         return 1;
     }
     cmd->SetNetElemType(elemType);
@@ -133,7 +133,7 @@ int CDispatcher::dispatcherMsgBetweenService(unsigned serviceId, unsigned short 
                                              ACE_Message_Block*& block) {
     CCmd* cmd = WrapBlock(CMD_RECEIVE, msgType, transId, block);
     if (cmd == nullptr) {
-        CORE_LOG_ERR("Dispatch inputing message", "new cmd fail,cmd is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Dispatch inputing message", "new cmd fail,cmd is null");
         return 1;
     }
     cmd->SetServiceID(serviceId);
@@ -143,7 +143,7 @@ int CDispatcher::dispatcherMsgBetweenService(unsigned serviceId, unsigned short 
 
 int CDispatcher::dispatcherMsgIn(CCmd*& cmd, bool openTransaction, unsigned timeout, bool ownerIsCaller) {
     if (cmd == nullptr) {
-        CORE_LOG_ERR("Dispatch inputing message", "argument is NULL.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Dispatch inputing message", "argument is NULL.");
         return 1;
     }
     const unsigned msgType = cmd->GetReqID();
@@ -165,8 +165,8 @@ int CDispatcher::dispatcherMsgIn(CCmd*& cmd, bool openTransaction, unsigned time
         cmd->SetThreadID(route.threadId);
         cmd->SetServiceID(route.serviceId);
         cmd->SetTraceID(route.traceId);
-        CORE_LOG_DEBUG("Dispatch inputing message ok, Msgtype[0x%04x], transactionId[%s]", msgType,
-                       cmd->GetTransID().c_str());
+        KEP_LOGLINE_DEBUG("Dispatch inputing message ok, Msgtype[0x%04x], transactionId[%s]", msgType,
+                          cmd->GetTransID().c_str());
     } else {
         stCapabilityInfo info;
         if (CCapabilityMgr::instance().ChooseByLoad(msgType, info, unchecked) != 0) {
@@ -180,8 +180,9 @@ int CDispatcher::dispatcherMsgIn(CCmd*& cmd, bool openTransaction, unsigned time
             const int result =
                 NewTransaction(cmd->GetTransID(), cmd->GetNetLinkID(), ownerService, ownerThread, timeout, traceId);
             if (result != 0) {
-                CORE_LOG_ERR("Dispatcher Msg In failed", "NewTransaction failed: Msgtype[0x%04x], transactionId[%s]",
-                             msgType, cmd->GetTransID().c_str());
+                KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Dispatcher Msg In failed",
+                                  "NewTransaction failed: Msgtype[0x%04x], transactionId[%s]", msgType,
+                                  cmd->GetTransID().c_str());
                 Drop(cmd);
                 return result;
             }
@@ -204,14 +205,14 @@ int CDispatcher::dispatcherMsgIn(CCmd*& cmd, bool openTransaction, unsigned time
             CCapabilityMgr::LogUncheckedThreadMissing(msgType, threadId);
             return RefuseUnregistered(cmd);
         }
-        CORE_LOG_ERR("thread is not exist", "thread_id = [0x%0lX]", threadId);
-        CORE_LOG_ERR("Dispatch inputing message failed",
-                     "get thread from map failed, Msgtype[0x%04x], transactionId[%s]", msgType,
-                     cmd->GetTransID().c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "thread is not exist", "thread_id = [0x%0lX]", threadId);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Dispatch inputing message failed",
+                          "get thread from map failed, Msgtype[0x%04x], transactionId[%s]", msgType,
+                          cmd->GetTransID().c_str());
         Drop(cmd);
         return 1;
     }
-    CORE_LOG_ERR("dispatcher Msg In", "push cmd into thread fail,error code:%d", result);
+    KEP_LOGLINE_ERROR(KEP_BP_ERROR, "dispatcher Msg In", "push cmd into thread fail,error code:%d", result);
     RemoveTransactionOf(cmd->GetTransID());
     Drop(cmd);
     return result;
@@ -219,25 +220,27 @@ int CDispatcher::dispatcherMsgIn(CCmd*& cmd, bool openTransaction, unsigned time
 
 int CDispatcher::RefuseUnregistered(CCmd*& cmd) {
     const unsigned msgType = cmd->GetReqID();
-    CORE_LOG_ERR("New Transaction failed", "find capability info failed: Msgtype[0x%04x], transactionId[%s]", msgType,
-                 cmd->GetTransID().c_str());
+    KEP_LOGLINE_ERROR(KEP_BP_ERROR, "New Transaction failed",
+                      "find capability info failed: Msgtype[0x%04x], transactionId[%s]", msgType,
+                      cmd->GetTransID().c_str());
     Drop(cmd);
     if (msgType > kResponseBase) {
         return 1;
     }
-    CORE_LOG_ERR("Send message not support back", "Msgtype[0x%04x]", msgType);
+    KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Send message not support back", "Msgtype[0x%04x]", msgType);
     return KEP_BP_NOT_SUPPORT;
 }
 
 int CDispatcher::dispatcherMsgInByServiceId(CCmd* cmd) {
     if (cmd == nullptr) {
-        CORE_LOG_ERR("dispatch in msg by serviceid", "argument is NULL.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "dispatch in msg by serviceid", "argument is NULL.");
         return 1;
     }
     std::vector<stCapabilityInfo> all;
     if (CCapabilityMgr::instance().GetCapabilityAll(cmd->GetReqID(), all) != 0) {
-        CORE_LOG_ERR("dispatch in msg by serviceid", "find capability info failed: Msgtype[0x%04x], transactionId[%s]",
-                     cmd->GetReqID(), cmd->GetTransID().c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "dispatch in msg by serviceid",
+                          "find capability info failed: Msgtype[0x%04x], transactionId[%s]", cmd->GetReqID(),
+                          cmd->GetTransID().c_str());
         delete cmd;
         return 1;
     }
@@ -249,40 +252,44 @@ int CDispatcher::dispatcherMsgInByServiceId(CCmd* cmd) {
         }
     }
     if (chosen == nullptr) {
-        CORE_LOG_ERR("dispatch in msg by serviceid", "Get capablityinfo fail, service id = %u", cmd->GetServiceID());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "dispatch in msg by serviceid", "Get capablityinfo fail, service id = %u",
+                          cmd->GetServiceID());
         delete cmd;
         return 1;
     }
     cmd->SetThreadID(chosen->threadID);
     const int result = CThreadMgr::instance().TryNotify(chosen->threadID, cmd);
     if (result == CThreadMgr::NOTIFY_NO_THREAD) {
-        CORE_LOG_ERR("thread is not exist", "thread_id = [0x%0lX]", static_cast<unsigned long>(chosen->threadID));
-        CORE_LOG_ERR("dispatch in msg by serviceid", "get thread from map failed, thread_id = [0x%0lX]",
-                     static_cast<unsigned long>(chosen->threadID));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "thread is not exist", "thread_id = [0x%0lX]",
+                          static_cast<unsigned long>(chosen->threadID));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "dispatch in msg by serviceid",
+                          "get thread from map failed, thread_id = [0x%0lX]",
+                          static_cast<unsigned long>(chosen->threadID));
         delete cmd;
         return 1;
     }
     if (result != 0) {
-        CORE_LOG_ERR("dispatcher Msg In by serviceid ", "push cmd into thread fail,error code:%d", result);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "dispatcher Msg In by serviceid ", "push cmd into thread fail,error code:%d",
+                          result);
         delete cmd;
     }
     return result;
 }
 
 int CDispatcher::HandleSyncRespond(CCmd& cmd) {
-    CORE_LOG_DEBUG("CDispatcher::HandleSyncRespond Msgtype[0x%04x], transactionId[%s]", cmd.GetReqID(),
-                   cmd.GetTransID().c_str());
+    KEP_LOGLINE_DEBUG("CDispatcher::HandleSyncRespond Msgtype[0x%04x], transactionId[%s]", cmd.GetReqID(),
+                      cmd.GetTransID().c_str());
     const int delivered = CTransactionMgr::instance().DeliverSyncResponse(cmd.GetTransID(), &cmd);
     if (delivered == CTransactionMgr::SYNC_NO_EVENT) {
-        CORE_LOG_ERR("CDispatcher::HandleSyncRespond failed",
-                     "find transaction lock failed: Msgtype[0x%04x], transactionId[%s]", cmd.GetReqID(),
-                     cmd.GetTransID().c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "CDispatcher::HandleSyncRespond failed",
+                          "find transaction lock failed: Msgtype[0x%04x], transactionId[%s]", cmd.GetReqID(),
+                          cmd.GetTransID().c_str());
         return 1;
     }
     if (delivered != 0) {
-        CORE_LOG_ERR("CDispatcher::HandleSyncRespond failed",
-                     "set transaction resp failed: Msgtype[0x%04x], transactionId[%s]", cmd.GetReqID(),
-                     cmd.GetTransID().c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "CDispatcher::HandleSyncRespond failed",
+                          "set transaction resp failed: Msgtype[0x%04x], transactionId[%s]", cmd.GetReqID(),
+                          cmd.GetTransID().c_str());
         return 1;
     }
     return 0;
@@ -291,12 +298,12 @@ int CDispatcher::HandleSyncRespond(CCmd& cmd) {
 int CDispatcher::NewTransaction(const std::string& transId, const std::string& linkId, unsigned serviceId,
                                 const unsigned long& threadId, unsigned timeout, unsigned traceId) {
     if (transId.empty()) {
-        CORE_LOG_ERR("New Transaction failed", "Transaction ID is empty");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "New Transaction failed", "Transaction ID is empty");
         return 1;
     }
     CBPTransaction* transaction = CBPTransaction::NewInstance();
     if (transaction == nullptr) {
-        CORE_LOG_NULL("Point pTransaction is null.");
+        KEP_LOGLINE_NULLPTR("Point pTransaction is null.");
         return 1;
     }
     transaction->SetTransID(transId);
@@ -307,8 +314,8 @@ int CDispatcher::NewTransaction(const std::string& transId, const std::string& l
     transaction->SetTimeout(timeout);
     transaction->SetTraceID(traceId);
     if (CTransactionMgr::instance().AddTransaction(transId, transaction) != 0) {
-        CORE_LOG_ERR("New Transaction failed", "register transaction to map failed, transactionId[%s].",
-                     transId.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "New Transaction failed",
+                          "register transaction to map failed, transactionId[%s].", transId.c_str());
         delete transaction;
         return 1;
     }
@@ -322,7 +329,7 @@ int CDispatcher::dispatcherOutWithTransaction(unsigned serviceId, int elemType, 
                                               bool compress) {
     CCmd* cmd = WrapBlock(CMD_SEND, msgType, transId, block);
     if (cmd == nullptr) {
-        CORE_LOG_ERR("Dispatcher Msg Out", " New cmd failed.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Dispatcher Msg Out", " New cmd failed.");
         return 1;
     }
     cmd->SetThreadID(ACE_OS::thr_self());
@@ -338,7 +345,7 @@ int CDispatcher::dispatcherOutWithoutTransaction(int elemType, const char* linkI
                                                  unsigned traceId) {
     CCmd* cmd = WrapBlock(CMD_SEND, msgType, transId, block);
     if (cmd == nullptr) {
-        CORE_LOG_ERR("Dispatcher Msg Out", " New cmd failed.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Dispatcher Msg Out", " New cmd failed.");
         return 1;
     }
     cmd->SetThreadID(ACE_OS::thr_self());
@@ -352,20 +359,21 @@ int CDispatcher::dispatcherOutWithoutTransaction(int elemType, const char* linkI
 
 int CDispatcher::dispatcherMsgOut(CCmd*& cmd, bool withTransaction, unsigned timeout) {
     if (cmd == nullptr) {
-        CORE_LOG_ERR("Dispatcher Msg Out", "parameter is NULL");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Dispatcher Msg Out", "parameter is NULL");
         return 1;
     }
     const unsigned msgType = cmd->GetReqID();
     const int elemType = cmd->GetNetElemType();
     if (cmd->GetTransID().empty()) {
-        CORE_LOG_ERR("Dispatcher Msg Out", "strTransID is empty, Msgtype[0x%04x], netElemType[%d].", msgType, elemType);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Dispatcher Msg Out", "strTransID is empty, Msgtype[0x%04x], netElemType[%d].",
+                          msgType, elemType);
         Drop(cmd);
         return 1;
     }
     unsigned long commuId = 0;
     if (CNetElemenThreadMgr::instance().getThreadIdFromMap(elemType, commuId) != 0) {
-        CORE_LOG_ERR("Dispatcher Msg Out", "get thread from map failed, Msgtype[0x%04x], netElemType[%d].", msgType,
-                     elemType);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Dispatcher Msg Out",
+                          "get thread from map failed, Msgtype[0x%04x], netElemType[%d].", msgType, elemType);
         Drop(cmd);
         return 1;
     }
@@ -383,8 +391,8 @@ int CDispatcher::dispatcherMsgOut(CCmd*& cmd, bool withTransaction, unsigned tim
         } else {
             CBPTransaction* transaction = CBPTransaction::NewInstance();
             if (transaction == nullptr) {
-                CORE_LOG_ERR("Dispatcher Msg Out, add transaction failed", "Msgtype[0x%04x], transactionId[%s].",
-                             msgType, transId.c_str());
+                KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Dispatcher Msg Out, add transaction failed",
+                                  "Msgtype[0x%04x], transactionId[%s].", msgType, transId.c_str());
                 Drop(cmd);
                 return 1;
             }
@@ -399,9 +407,9 @@ int CDispatcher::dispatcherMsgOut(CCmd*& cmd, bool withTransaction, unsigned tim
             transaction->UpdateTime();
             transaction->SetTimeout(timeout);
             if (CTransactionMgr::instance().AddTransaction(transId, transaction) != 0) {
-                CORE_LOG_ERR("Dispatcher Msg Out failed",
-                             "register transaction to map failed, Msgtype[0x%04x], transactionId[%s].", msgType,
-                             transId.c_str());
+                KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Dispatcher Msg Out failed",
+                                  "register transaction to map failed, Msgtype[0x%04x], transactionId[%s].", msgType,
+                                  transId.c_str());
                 delete transaction;
                 Drop(cmd);
                 return 1;
@@ -409,7 +417,7 @@ int CDispatcher::dispatcherMsgOut(CCmd*& cmd, bool withTransaction, unsigned tim
         }
     }
 
-    CORE_LOG_DEBUG(
+    KEP_LOGLINE_DEBUG(
         "dispatcherMsgOut ok, notify cmd to thread, thread_id[0x%0lX], Msgtype[0x%04x], netElemType[%d], "
         "TransID:%s.",
         commuId, msgType, elemType, transId.c_str());
@@ -423,7 +431,7 @@ int CDispatcher::dispatcherMsgOut(CCmd*& cmd, bool withTransaction, unsigned tim
     if (result < 0) {
         result = 1;  // the thread was closed meanwhile
     }
-    CORE_LOG_ERR("dispatcher Msg Out", "push cmd into thread fail,error code:%d", result);
+    KEP_LOGLINE_ERROR(KEP_BP_ERROR, "dispatcher Msg Out", "push cmd into thread fail,error code:%d", result);
     RemoveTransactionOf(transId);
     Drop(cmd);
     return result;
@@ -437,8 +445,9 @@ bool CDispatcher::StartSync(CCmd*& cmd, unsigned timeout, const int* elemType, u
     transId = cmd->GetTransID();
     CBPSyncTransaction* transaction = CBPSyncTransaction::NewInstance();
     if (transaction == nullptr) {
-        CORE_LOG_ERR(titles.addFailed, "get new transaction instance failed, MsgType: [0x%04x], TransID: %s.", msgType,
-                     transId.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, titles.addFailed,
+                          "get new transaction instance failed, MsgType: [0x%04x], TransID: %s.", msgType,
+                          transId.c_str());
         Drop(cmd);
         return false;
     }
@@ -454,16 +463,17 @@ bool CDispatcher::StartSync(CCmd*& cmd, unsigned timeout, const int* elemType, u
     transaction->UpdateTime();
     event = transaction->getSyncLockShared();
     if (CTransactionMgr::instance().AddTransaction(transId, transaction) != 0) {
-        CORE_LOG_ERR(titles.addFailed, "register transaction to map failed, MsgType: [0x%04x], transactionId[%s].",
-                     msgType, transId.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, titles.addFailed,
+                          "register transaction to map failed, MsgType: [0x%04x], transactionId[%s].", msgType,
+                          transId.c_str());
         delete transaction;
         event.reset();
         Drop(cmd);
         return false;
     }
     if (!event) {
-        CORE_LOG_ERR(titles.lockFailed, "get sync lock failed, MsgType: [0x%04x], transactionId[%s].", msgType,
-                     transId.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, titles.lockFailed,
+                          "get sync lock failed, MsgType: [0x%04x], transactionId[%s].", msgType, transId.c_str());
         RemoveTransactionOf(transId);
         Drop(cmd);
         return false;
@@ -471,13 +481,14 @@ bool CDispatcher::StartSync(CCmd*& cmd, unsigned timeout, const int* elemType, u
     int result = elemType != nullptr ? CNetElemenThreadMgr::instance().NotifyBound(*elemType, cmd)
                                      : CThreadMgr::instance().TryNotify(cmd->GetThreadID(), cmd);
     if (result == CThreadMgr::NOTIFY_NO_THREAD && elemType == nullptr) {
-        CORE_LOG_ERR("thread not exist", "thread_id = [0x%0lX]", static_cast<unsigned long>(cmd->GetThreadID()));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "thread not exist", "thread_id = [0x%0lX]",
+                          static_cast<unsigned long>(cmd->GetThreadID()));
     }
     if (result < 0 || result == CThreadMgr::NOTIFY_NO_THREAD) {
         result = 1;  // the thread was closed meanwhile
     }
     if (result != 0) {
-        CORE_LOG_ERR(titles.pushFailed, "push cmd into thread fail,error code:%d", result);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, titles.pushFailed, "push cmd into thread fail,error code:%d", result);
         RemoveTransactionOf(transId);
         event.reset();
         Drop(cmd);
@@ -489,24 +500,27 @@ bool CDispatcher::StartSync(CCmd*& cmd, unsigned timeout, const int* elemType, u
 
 CCmd* CDispatcher::dispatcherSyncMsgIn(CCmd*& cmd, unsigned timeout) {
     if (cmd == nullptr) {
-        CORE_LOG_ERR("Dispatcher Sync Msg In failed", "parameter is NULL.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Dispatcher Sync Msg In failed", "parameter is NULL.");
         return nullptr;
     }
     if (cmd->GetTransID().empty()) {
-        CORE_LOG_ERR("Dispatch sync msg In failed", "trans id is empty, MsgType: 0x%04x).", cmd->GetReqID());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Dispatch sync msg In failed", "trans id is empty, MsgType: 0x%04x).",
+                          cmd->GetReqID());
         Drop(cmd);
         return nullptr;
     }
     stCapabilityInfo info;
     if (CCapabilityMgr::instance().GetCapabiltybyLoad(cmd->GetReqID(), info) != 0) {
-        CORE_LOG_ERR("New Transaction failed", "find capability info failed: Msgtype[0x%04x], transactionId[%s]",
-                     cmd->GetReqID(), cmd->GetTransID().c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "New Transaction failed",
+                          "find capability info failed: Msgtype[0x%04x], transactionId[%s]", cmd->GetReqID(),
+                          cmd->GetTransID().c_str());
         Drop(cmd);
         return nullptr;
     }
     if (CThreadMgr::instance().GetThread(info.threadID) == nullptr) {
-        CORE_LOG_ERR("Dispatcher Sync Msg In failed", "get thread from map failed, thread_id = [0x%0lX]",
-                     static_cast<unsigned long>(info.threadID));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Dispatcher Sync Msg In failed",
+                          "get thread from map failed, thread_id = [0x%0lX]",
+                          static_cast<unsigned long>(info.threadID));
         Drop(cmd);
         return nullptr;
     }
@@ -529,7 +543,7 @@ CCmd* CDispatcher::dispatcherSyncMsgIn(unsigned serviceId, unsigned short msgTyp
                                        ACE_Message_Block*& block, unsigned timeout) {
     CCmd* cmd = WrapBlock(CMD_RECEIVE, msgType, transId, block);
     if (cmd == nullptr) {
-        CORE_LOG_ERR("Dispatcher Sync Msg In failed", "new cmd fail,cmd is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Dispatcher Sync Msg In failed", "new cmd fail,cmd is null");
         return nullptr;
     }
     cmd->SetServiceID(serviceId);
@@ -538,19 +552,20 @@ CCmd* CDispatcher::dispatcherSyncMsgIn(unsigned serviceId, unsigned short msgTyp
 
 CCmd* CDispatcher::dispatcherSyncMsgOut(CCmd*& cmd, unsigned timeout) {
     if (cmd == nullptr) {
-        CORE_LOG_ERR("Dispatcher Sync Msg Out failed", "parameter is NULL.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Dispatcher Sync Msg Out failed", "parameter is NULL.");
         return nullptr;
     }
     if (cmd->GetTransID().empty()) {
-        CORE_LOG_ERR("Dispatch sync msg out failed", "trans id is empty, MsgType: 0x%04x).", cmd->GetReqID());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Dispatch sync msg out failed", "trans id is empty, MsgType: 0x%04x).",
+                          cmd->GetReqID());
         Drop(cmd);
         return nullptr;
     }
     unsigned long commuId = 0;
     if (CNetElemenThreadMgr::instance().getThreadIdFromMap(cmd->GetNetElemType(), commuId) != 0) {
-        CORE_LOG_ERR("dispatcherSyncMsgOut failed",
-                     "get thread from map failed, MsgType: [0x%04x], netElemType[%u], TransID: %s.", cmd->GetReqID(),
-                     static_cast<unsigned>(cmd->GetNetElemType()), cmd->GetTransID().c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "dispatcherSyncMsgOut failed",
+                          "get thread from map failed, MsgType: [0x%04x], netElemType[%u], TransID: %s.",
+                          cmd->GetReqID(), static_cast<unsigned>(cmd->GetNetElemType()), cmd->GetTransID().c_str());
         Drop(cmd);
         return nullptr;
     }
@@ -574,7 +589,7 @@ CCmd* CDispatcher::dispatcherSyncMsgOut(unsigned serviceId, int elemType, const 
                                         unsigned msgType, ACE_Message_Block*& block, bool compress, unsigned timeout) {
     CCmd* cmd = WrapBlock(CMD_SEND, msgType, transId, block);
     if (cmd == nullptr) {
-        CORE_LOG_ERR("Dispatcher Sync Msg Out failed", "new cmd fail,cmd is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Dispatcher Sync Msg Out failed", "new cmd fail,cmd is null");
         return nullptr;
     }
     cmd->SetThreadID(ACE_OS::thr_self());
@@ -587,10 +602,10 @@ CCmd* CDispatcher::dispatcherSyncMsgOut(unsigned serviceId, int elemType, const 
 
 int CDispatcher::dispatcherSyncMsgOutBatch(std::map<std::string, CCmd*>& cmds, unsigned timeout) {
     if (cmds.empty()) {
-        CORE_LOG_ERR("dispatcher sync msg out batch fail", "cmd list is empty");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "dispatcher sync msg out batch fail", "cmd list is empty");
         return 1;
     }
-    CORE_LOG_DEBUG("Dispatch batch sync msg out start");
+    KEP_LOGLINE_DEBUG("Dispatch batch sync msg out start");
     struct Waiting {
         std::string transId;
         std::shared_ptr<ACE_Auto_Event> event;
@@ -604,21 +619,22 @@ int CDispatcher::dispatcherSyncMsgOutBatch(std::map<std::string, CCmd*>& cmds, u
         CCmd* cmd = it->second;
         it->second = nullptr;
         if (cmd == nullptr) {
-            CORE_LOG_ERR("dispatcher batch Sync Msg Out", "cmd is null");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "dispatcher batch Sync Msg Out", "cmd is null");
             allDone = false;
             continue;
         }
         if (cmd->GetTransID().empty()) {
-            CORE_LOG_ERR("dispatcher batch Sync Msg Out", "trans id is empty, MsgType: [0x%04x].", cmd->GetReqID());
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "dispatcher batch Sync Msg Out", "trans id is empty, MsgType: [0x%04x].",
+                              cmd->GetReqID());
             Drop(cmd);
             allDone = false;
             continue;
         }
         unsigned long commuId = 0;
         if (CNetElemenThreadMgr::instance().getThreadIdFromMap(cmd->GetNetElemType(), commuId) != 0) {
-            CORE_LOG_ERR("dispatcher batch Sync Msg Out",
-                         "get thread from map failed, MsgType: [0x%04x], netElemType[%d], TransID: %s.",
-                         cmd->GetReqID(), cmd->GetNetElemType(), cmd->GetTransID().c_str());
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "dispatcher batch Sync Msg Out",
+                              "get thread from map failed, MsgType: [0x%04x], netElemType[%d], TransID: %s.",
+                              cmd->GetReqID(), cmd->GetNetElemType(), cmd->GetTransID().c_str());
             Drop(cmd);
             allDone = false;
             continue;
@@ -647,7 +663,7 @@ int CDispatcher::dispatcherSyncMsgOutBatch(std::map<std::string, CCmd*>& cmds, u
         delete slot;  // null unless two requests shared a number
         slot = response;
     }
-    CORE_LOG_DEBUG("Dispatch batch sync msg out end");
+    KEP_LOGLINE_DEBUG("Dispatch batch sync msg out end");
     return allDone ? 0 : 1;
 }
 

@@ -2,7 +2,8 @@
 
 #include "BPDirectory.h"
 #include "BPValueCheck.h"
-#include "CoreLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 #include "Xml.h"
 
 #include <cerrno>
@@ -108,7 +109,7 @@ int CFluxControl::SetLimitOfLevel(int level, unsigned short limit) {
 void CFluxControl::Init() {
     std::string dir;
     if (get_config_directory(dir) != 0) {
-        CORE_LOG_ERR("Get config config directory failed.", "get config directory fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Get config config directory failed.", "get config directory fail");
         return;
     }
     LoadFile(dir + kFluxFile);
@@ -119,22 +120,22 @@ void CFluxControl::LoadFile(const std::string& path) {
     VESK::CXml xml;
     if (!xml.Load(path.c_str())) {
         LoadFailAlarm();
-        CORE_LOG_ERR("load flux control xml failed.", "file = %s", path.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "load flux control xml failed.", "file = %s", path.c_str());
         return;
     }
     if (!xml.FindElem("LoadLimitList")) {
         FindFailAlarm("LoadLimitList", "NA");
-        CORE_LOG_ERR("xml FindElem <LoadLimitList> failed.", "file = %s", path.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "xml FindElem <LoadLimitList> failed.", "file = %s", path.c_str());
         return;
     }
     if (!xml.IntoElem()) {
         IntoFailAlarm("LoadLimitList");
-        CORE_LOG_ERR("xml IntoElem <LoadLimitList> failed.", "file = %s", path.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "xml IntoElem <LoadLimitList> failed.", "file = %s", path.c_str());
         return;
     }
     if (!xml.FindElem("LoadLimit")) {
         FindFailAlarm("LoadLimitList/LoadLimit", "NA");
-        CORE_LOG_ERR("xml FindElem <LoadLimit> failed.", "file = %s", path.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "xml FindElem <LoadLimit> failed.", "file = %s", path.c_str());
         return;
     }
     do {
@@ -144,50 +145,50 @@ void CFluxControl::LoadFile(const std::string& path) {
         }
         if (!xml.IntoElem()) {
             IntoFailAlarm("LoadLimitList/LoadLimit");
-            CORE_LOG_ERR("xml IntoElem <LoadLimit> failed.", "file = %s", path.c_str());
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "xml IntoElem <LoadLimit> failed.", "file = %s", path.c_str());
             continue;
         }
         // The entry is read with the cursor inside it; it is left at the end.
         do {
             if (!xml.FindElem("LimitLevel")) {
                 FindFailAlarm("LoadLimitList/LoadLimit/LimitLevel", "0");
-                CORE_LOG_ERR("xml FindElem <LimitLevel> failed.", "file = %s", path.c_str());
+                KEP_LOGLINE_ERROR(KEP_BP_ERROR, "xml FindElem <LimitLevel> failed.", "file = %s", path.c_str());
                 break;
             }
             std::string levelText = xml.GetElemValue();
             if (!IsUnsignedInteger(levelText.c_str()) || levelText.size() > 1 || std::atoi(levelText.c_str()) > 3) {
                 InvalidValueAlarm("LoadLimitList/LoadLimit/LimitLevel", levelText, "0");
-                CORE_LOG_ERR("value of LimitLevel is invalid.", "value = %s", levelText.c_str());
+                KEP_LOGLINE_ERROR(KEP_BP_ERROR, "value of LimitLevel is invalid.", "value = %s", levelText.c_str());
                 break;
             }
             const int level = std::atoi(levelText.c_str());
 
             if (!xml.FindElem("MsgQueueLimit")) {
                 FindFailAlarm("LoadLimitList/LoadLimit/MsgQueueLimit", "100");
-                CORE_LOG_ERR("xml FindElem <MsgQueueLimit> failed.", "file = %s", path.c_str());
+                KEP_LOGLINE_ERROR(KEP_BP_ERROR, "xml FindElem <MsgQueueLimit> failed.", "file = %s", path.c_str());
                 break;
             }
             std::string limitText = xml.GetElemValue();
             if (!IsUnsignedInteger(limitText.c_str()) || limitText.size() > 3 || std::atoi(limitText.c_str()) > 100) {
                 InvalidValueAlarm("LoadLimitList/LoadLimit/MsgQueueLimit", limitText, "100");
-                CORE_LOG_ERR("value of MsgQueueLimit is invalid.", "value = %s", limitText.c_str());
+                KEP_LOGLINE_ERROR(KEP_BP_ERROR, "value of MsgQueueLimit is invalid.", "value = %s", limitText.c_str());
                 break;
             }
             SetLimitOfLevel(level, static_cast<unsigned short>(std::atoi(limitText.c_str())));
 
             if (!xml.FindElem("MsgTypeList")) {
                 FindFailAlarm("LoadLimitList/LoadLimit/MsgTypeList", "NA");
-                CORE_LOG_ERR("xml FindElem <MsgTypeList> failed.", "file = %s", path.c_str());
+                KEP_LOGLINE_ERROR(KEP_BP_ERROR, "xml FindElem <MsgTypeList> failed.", "file = %s", path.c_str());
                 break;
             }
             if (!xml.IntoElem()) {
                 IntoFailAlarm("LoadLimitList/LoadLimit/MsgTypeList");
-                CORE_LOG_ERR("xml IntoElem <MsgTypeList> failed.", "file = %s", path.c_str());
+                KEP_LOGLINE_ERROR(KEP_BP_ERROR, "xml IntoElem <MsgTypeList> failed.", "file = %s", path.c_str());
                 break;
             }
             if (!xml.FindElem("MsgTypeSegment")) {
                 FindFailAlarm("LoadLimitList/LoadLimit/MsgTypeList/MsgTypeSegment", "NA");
-                CORE_LOG_ERR("xml FindElem <MsgTypeSegment> failed.", "file = %s", path.c_str());
+                KEP_LOGLINE_ERROR(KEP_BP_ERROR, "xml FindElem <MsgTypeSegment> failed.", "file = %s", path.c_str());
                 xml.OutOfElem();
                 break;
             }
@@ -201,29 +202,31 @@ void CFluxControl::LoadFile(const std::string& path) {
                 if (IsEmpty(beginText)) {
                     InvalidValueAlarm("LoadLimitList/LoadLimit/MsgTypeSegment/MsgTypeSegment Begin",
                                       beginText == nullptr ? "" : beginText, "NA");
-                    CORE_LOG_ERR("value of Begin is invalid.", "value = %s", beginText == nullptr ? "" : beginText);
+                    KEP_LOGLINE_ERROR(KEP_BP_ERROR, "value of Begin is invalid.", "value = %s",
+                                      beginText == nullptr ? "" : beginText);
                     continue;
                 }
                 if (IsEmpty(endText)) {
                     InvalidValueAlarm("LoadLimitList/LoadLimit/MsgTypeSegment/MsgTypeSegment End",
                                       endText == nullptr ? "" : endText, "NA");
-                    CORE_LOG_ERR("value of End is invalid.", "value = %s", endText == nullptr ? "" : endText);
+                    KEP_LOGLINE_ERROR(KEP_BP_ERROR, "value of End is invalid.", "value = %s",
+                                      endText == nullptr ? "" : endText);
                     continue;
                 }
                 unsigned long begin = 0;
                 unsigned long end = 0;
                 if (!ReadHex(beginText, begin) || !ReadHex(endText, end)) {
-                    CORE_LOG_ERR("VT_SSCANF is faild.", "Begin = %s, End = %s", beginText, endText);
+                    KEP_LOGLINE_ERROR(KEP_BP_ERROR, "VT_SSCANF is faild.", "Begin = %s, End = %s", beginText, endText);
                     continue;
                 }
                 if (begin > 0xffff) {
                     InvalidValueAlarm("LoadLimitList/LoadLimit/MsgTypeSegment/MsgTypeSegment Begin", beginText, "NA");
-                    CORE_LOG_ERR("value of Begin is invalid.", "value = %s", beginText);
+                    KEP_LOGLINE_ERROR(KEP_BP_ERROR, "value of Begin is invalid.", "value = %s", beginText);
                     continue;
                 }
                 if (end > 0xffff) {
                     InvalidValueAlarm("LoadLimitList/LoadLimit/MsgTypeSegment/MsgTypeSegment End", endText, "NA");
-                    CORE_LOG_ERR("value of End is invalid.", "value = %s", endText);
+                    KEP_LOGLINE_ERROR(KEP_BP_ERROR, "value of End is invalid.", "value = %s", endText);
                     continue;
                 }
                 for (unsigned long type = begin; type <= end; ++type) {

@@ -1,6 +1,7 @@
 #include "IService.h"
 
-#include "CoreLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 
 #include <ace/Guard_T.h>
 
@@ -11,45 +12,45 @@ namespace BP {
 typedef ACE_Guard<ACE_Recursive_Thread_Mutex> RGuard;
 
 CServiceSet::~CServiceSet() {
-    CORE_LOG_DEBUG("CServiceSet::~CServiceSet start");
+    KEP_LOGLINE_DEBUG("CServiceSet::~CServiceSet start");
     DelAllService();
-    CORE_LOG_DEBUG("CServiceSet::~CServiceSet end");
+    KEP_LOGLINE_DEBUG("CServiceSet::~CServiceSet end");
 }
 
 int CServiceSet::AddService(IService* service) {
     RGuard guard(m_mutex);
-    CORE_LOG_DEBUG("AddService enter");
+    KEP_LOGLINE_DEBUG("AddService enter");
     if (service == nullptr) {
-        CORE_LOG_ERR("add service", "service is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "add service", "service is null");
         return 1;
     }
     if (m_mapService.find(service->GetServiceID()) != m_mapService.end()) {
-        CORE_LOG_ERR("add service to map failed", "service(id = %d) already exist",
-                     static_cast<int>(service->GetServiceID()));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "add service to map failed", "service(id = %d) already exist",
+                          static_cast<int>(service->GetServiceID()));
         return 1;
     }
     // Refused only once the set holds more than the limit.
     if (m_mapService.size() > MAX_SERVICE_NUM) {
-        CORE_LOG_ERR("Exceed default protected queue max size!!!", "service_map_size=%d",
-                     static_cast<int>(MAX_SERVICE_NUM));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Exceed default protected queue max size!!!", "service_map_size=%d",
+                          static_cast<int>(MAX_SERVICE_NUM));
         return 1;
     }
     m_mapService.insert(std::make_pair(service->GetServiceID(), service));
-    CORE_LOG_DEBUG(" GetServiceID [%u]", service->GetServiceID());
+    KEP_LOGLINE_DEBUG(" GetServiceID [%u]", service->GetServiceID());
     return 0;
 }
 
 int CServiceSet::DelService(IService*& service) {
     if (service == nullptr) {
-        CORE_LOG_NULL("Point pService is null.");
+        KEP_LOGLINE_NULLPTR("Point pService is null.");
         return 1;
     }
     {
         RGuard guard(m_mutex);
         ServiceMap::iterator it = m_mapService.find(service->GetServiceID());
         if (it == m_mapService.end() || it->second != service) {
-            CORE_LOG_ERR("delete service failed", "service(id = %d) not exist",
-                         static_cast<int>(service->GetServiceID()));
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "delete service failed", "service(id = %d) not exist",
+                              static_cast<int>(service->GetServiceID()));
         } else {
             m_mapService.erase(it);
         }
@@ -78,7 +79,7 @@ IService* CServiceSet::FindService(unsigned id) {
     RGuard guard(m_mutex);
     ServiceMap::iterator it = m_mapService.find(id);
     if (it == m_mapService.end()) {
-        CORE_LOG_ERR("find service failed", "service(%d) not exist", static_cast<int>(id));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "find service failed", "service(%d) not exist", static_cast<int>(id));
         return nullptr;
     }
     return it->second;
@@ -123,7 +124,7 @@ unsigned CServiceSet::RoutingAll() {
     unsigned work = 0;
     for (size_t i = 0; i < members.size(); ++i) {
         if (members[i] == nullptr) {
-            CORE_LOG_ERR("route service", "service_exist=null");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "route service", "service_exist=null");
             continue;
         }
         work += members[i]->Routing();

@@ -1,6 +1,7 @@
 #include "ISession.h"
 
-#include "CoreLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 #include "TransactionMgr.h"
 
 #include <ace/Guard_T.h>
@@ -21,11 +22,11 @@ int CSessionMgr::AddSession(const char* transId, ISession* session) {
     Guard guard(m_mutex);
     time_t now = time(nullptr);
     if (now - m_lastPrintTime > 60) {
-        CORE_LOG_INFO("Stat  ", "the size of session map is [%lu]", static_cast<unsigned long>(m_SessionMap.size()));
+        KEP_LOGLINE_INFO("Stat  ", "the size of session map is [%lu]", static_cast<unsigned long>(m_SessionMap.size()));
         m_lastPrintTime = now;
     }
     if (session == nullptr) {
-        CORE_LOG_NULL("Point pSession is null.");
+        KEP_LOGLINE_NULLPTR("Point pSession is null.");
         return -1;
     }
     const std::string key = transId == nullptr ? std::string() : std::string(transId);
@@ -35,13 +36,14 @@ int CSessionMgr::AddSession(const char* transId, ISession* session) {
             return 0;  // filed already
         }
         // The number has its session: keep it, the new one is not filed.
-        CORE_LOG_ERR("add session failed", "session already exist, transaction id = %s", key.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "add session failed", "session already exist, transaction id = %s",
+                          key.c_str());
         delete session;
         return -1;
     }
     if (m_SessionMap.size() >= m_uiSessionMapMaxSize) {
-        CORE_LOG_ERR("add session failed", "session map is full, size = %u, transaction id = %s", m_uiSessionMapMaxSize,
-                     key.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "add session failed", "session map is full, size = %u, transaction id = %s",
+                          m_uiSessionMapMaxSize, key.c_str());
         delete session;
         return -1;
     }

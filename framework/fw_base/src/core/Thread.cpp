@@ -1,7 +1,7 @@
 #include "Thread.h"
 
 #include "BPOSTime.h"
-#include "CoreLog.h"
+#include "KepLogLine.h"
 #include "DBDriverManager.h"
 #include "Dispatcher.h"
 #include "FluxControl.h"
@@ -63,7 +63,7 @@ CThread::~CThread() {
         RGuard guard(m_queueMutex);
         for (std::deque<CCmd*>::iterator it = m_cmdQueue.begin(); it != m_cmdQueue.end(); ++it) {
             if (*it == nullptr) {
-                CORE_LOG_ERR("check cmd in queue", "cmd=null");
+                KEP_LOGLINE_ERROR(KEP_BP_ERROR, "check cmd in queue", "cmd=null");
                 continue;
             }
             delete *it;
@@ -84,19 +84,19 @@ CThread* CThread::GetMainThread() { return s_pMainThread.load(); }
 
 int CThread::open(const void* name, bool spawn) {
     if (m_bSpawned && !m_bJoined) {
-        CORE_LOG_ERR("Start thread fail", "thread_id=[0x%0lX], name=%s: already running",
-                     static_cast<unsigned long>(m_threadID), m_strThreadName.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Start thread fail", "thread_id=[0x%0lX], name=%s: already running",
+                          static_cast<unsigned long>(m_threadID), m_strThreadName.c_str());
         return 1;
     }
     if (name != nullptr) {
         m_strThreadName = static_cast<const char*>(name);
-        CORE_LOG_INFO("CThread::open", "thread name: [%s]", m_strThreadName.c_str());
+        KEP_LOGLINE_INFO("CThread::open", "thread name: [%s]", m_strThreadName.c_str());
         m_bRtpName =
             m_strThreadName.find("RTP") != std::string::npos || m_strThreadName.find("RTSP") != std::string::npos;
     }
     NotifyUpdateTime();
     if (msg_queue() == nullptr) {
-        CORE_LOG_NULL("Point msg_queue() is null.");
+        KEP_LOGLINE_NULLPTR("Point msg_queue() is null.");
         return 1;
     }
     msg_queue()->open(kQueueWaterMark, kQueueWaterMark);
@@ -110,8 +110,8 @@ int CThread::open(const void* name, bool spawn) {
         std::memset(handles, 0, sizeof(handles));
         if (activate(THR_NEW_LWP | THR_JOINABLE | THR_INHERIT_SCHED, 1, 0, ACE_DEFAULT_THREAD_PRIORITY, -1, nullptr,
                      handles, nullptr, stackSizes, ids, names) != 0) {
-            CORE_LOG_ERR("Start thread fail", "thread_id=[0x%0lX], name=%s", static_cast<unsigned long>(m_threadID),
-                         m_strThreadName.c_str());
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Start thread fail", "thread_id=[0x%0lX], name=%s",
+                              static_cast<unsigned long>(m_threadID), m_strThreadName.c_str());
             return 1;
         }
         m_threadID = ids[0];
@@ -122,8 +122,8 @@ int CThread::open(const void* name, bool spawn) {
         m_threadID = ACE_OS::thr_self();
         ACE_OS::thr_self(m_threadHandle);
     }
-    CORE_LOG_INFO("succeed to start thread", "name=%s, thread_id=[0x%0lX]", m_strThreadName.c_str(),
-                  static_cast<unsigned long>(m_threadID));
+    KEP_LOGLINE_INFO("succeed to start thread", "name=%s, thread_id=[0x%0lX]", m_strThreadName.c_str(),
+                     static_cast<unsigned long>(m_threadID));
     return 0;
 }
 
@@ -135,8 +135,8 @@ int CThread::close() {
     Wake();
     if (m_bSpawned && !m_bJoined) {
         if (m_uiTimeout != 0 && IsTimeout(OSTime::Time())) {
-            CORE_LOG_INFO("kill thread", "thread_id=[0x%0lX], name=%s", static_cast<unsigned long>(m_threadID),
-                          m_strThreadName.c_str());
+            KEP_LOGLINE_INFO("kill thread", "thread_id=[0x%0lX], name=%s", static_cast<unsigned long>(m_threadID),
+                             m_strThreadName.c_str());
             kill();
             m_bJoined = true;  // a hung thread is not awaited
         } else if (!ACE_OS::thr_equal(ACE_OS::thr_self(), m_threadID)) {
@@ -144,13 +144,13 @@ int CThread::close() {
             m_bJoined = true;
         }
     }
-    CORE_LOG_INFO("success to close thread", "name=%s", m_strThreadName.c_str());
+    KEP_LOGLINE_INFO("success to close thread", "name=%s", m_strThreadName.c_str());
     return 0;
 }
 
 int CThread::kill() {
     if (ACE_OS::thr_cancel(m_threadID) != 0) {
-        CORE_LOG_ERR("kill thread", "thread_id=[0x%0lX]", static_cast<unsigned long>(m_threadID));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "kill thread", "thread_id=[0x%0lX]", static_cast<unsigned long>(m_threadID));
         return 1;
     }
     return 0;
@@ -160,7 +160,7 @@ int CThread::NotifyEx(CCmd* /*cmd*/, long /*arg*/) { return 1; }
 
 int CThread::Notify(CCmd* cmd) {
     if (cmd == nullptr) {
-        CORE_LOG_NULL("Point pCmd is null.");
+        KEP_LOGLINE_NULLPTR("Point pCmd is null.");
         return 1;
     }
     CFluxControl& flux = CFluxControl::Instance();
@@ -235,8 +235,8 @@ void CThread::WarnLevelsUpTo(unsigned short level, int capacity, int count) {
         if (!m_bFluxWarn[l].compare_exchange_strong(expected, true)) {
             continue;
         }
-        CORE_LOG_ERR("FluxControl start", "queue length:%d, queue size:%d level:%d.", capacity, count,
-                     static_cast<int>(l));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "FluxControl start", "queue length:%d, queue size:%d level:%d.", capacity,
+                          count, static_cast<int>(l));
         SendFluxControlWarn(true, l);
     }
 }
@@ -283,7 +283,7 @@ void CThread::SendFluxControlWarn(bool warn, unsigned short level) {
     const size_t size = sizeof(fluxControlWarnInfo) + nameLength + 1;
     ACE_Message_Block* block = NewMsgBlock(size);
     if (block == nullptr) {
-        CORE_LOG_ERR("new ace message block failed", "level=%u", static_cast<unsigned>(level));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "new ace message block failed", "level=%u", static_cast<unsigned>(level));
         m_bFluxWarn[level].store(!warn);
         return;
     }
@@ -298,7 +298,7 @@ void CThread::SendFluxControlWarn(bool warn, unsigned short level) {
 
     CCmd* cmd = new (std::nothrow) CCmd();
     if (cmd == nullptr) {
-        CORE_LOG_ERR("new cmd failed", "level=%u", static_cast<unsigned>(level));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "new cmd failed", "level=%u", static_cast<unsigned>(level));
         DeleteMsgBlock(block);
         m_bFluxWarn[level].store(!warn);
         return;
@@ -309,7 +309,7 @@ void CThread::SendFluxControlWarn(bool warn, unsigned short level) {
     cmd->SetMsgBlock(block);
     cmd->SetTimestamp(static_cast<time_t>(OSTime::Time()));
     if (CDispatcher::instance().dispatcherMsgIn(cmd, false, 0, false) != 0) {
-        CORE_LOG_ERR("Send FluxControl Warn fail", "fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Send FluxControl Warn fail", "fail");
         m_bFluxWarn[level].store(!warn);
     }
 }
@@ -327,9 +327,9 @@ unsigned CThread::ProcessCmd() {
         t_uiTraceID = cmd->GetTraceID();
         IService* service = m_serviceSet.FindService(cmd->GetServiceID());
         if (service == nullptr) {
-            CORE_LOG_ERR("Thread Process Cmd failed, find service from set failed",
-                         "service(id = %d) not exist , ReqID = 0x%04x", static_cast<int>(cmd->GetServiceID()),
-                         cmd->GetReqID());
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Thread Process Cmd failed, find service from set failed",
+                              "service(id = %d) not exist , ReqID = 0x%04x", static_cast<int>(cmd->GetServiceID()),
+                              cmd->GetReqID());
         } else {
             service->HandleCmd(cmd);
         }
@@ -349,7 +349,8 @@ int CThread::ProcessSyncCmd(CCmd& cmd) {
     t_uiTraceID = cmd.GetTraceID();
     IService* service = m_serviceSet.FindService(cmd.GetServiceID());
     if (service == nullptr) {
-        CORE_LOG_ERR("find service from set failed", "service ID[%d]", static_cast<int>(cmd.GetServiceID()));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "find service from set failed", "service ID[%d]",
+                          static_cast<int>(cmd.GetServiceID()));
         return 1;
     }
     return service->HandleCmd(&cmd);
@@ -385,8 +386,8 @@ void CThread::ConnectDb() {
 }
 
 int CThread::svc() {
-    CORE_LOG_INFO("svc thread starting", "thread_id=[0x%0lX], name=%s,idleTime=%u",
-                  static_cast<unsigned long>(ACE_OS::thr_self()), m_strThreadName.c_str(), m_uiIdleTime);
+    KEP_LOGLINE_INFO("svc thread starting", "thread_id=[0x%0lX], name=%s,idleTime=%u",
+                     static_cast<unsigned long>(ACE_OS::thr_self()), m_strThreadName.c_str(), m_uiIdleTime);
     std::chrono::steady_clock::time_point lastWork = std::chrono::steady_clock::now();
     while (m_bRunning.load()) {
         if (m_bConnectDb) {
@@ -411,8 +412,8 @@ int CThread::svc() {
             IdleWait();
         }
     }
-    CORE_LOG_INFO("svc thread stopping", "thread_id=[0x%0lX], name=%s", static_cast<unsigned long>(ACE_OS::thr_self()),
-                  m_strThreadName.c_str());
+    KEP_LOGLINE_INFO("svc thread stopping", "thread_id=[0x%0lX], name=%s",
+                     static_cast<unsigned long>(ACE_OS::thr_self()), m_strThreadName.c_str());
     return 0;
 }
 

@@ -1,7 +1,8 @@
 #include "ThreadMgr.h"
 
 #include "CapabilityMgr.h"
-#include "CoreLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 #include "Dispatcher.h"
 #include "FluxControl.h"
 #include "TransactionMgr.h"
@@ -14,11 +15,11 @@ namespace BP {
 
 typedef ACE_Guard<ACE_Recursive_Thread_Mutex> RGuard;
 
-#define THREADMGR_LOCK_OR_RETURN(guard, value)                     \
-    RGuard guard(m_mutex);                                         \
-    if (!guard.locked()) {                                         \
-        CORE_LOG_WARN("in ThreadMgr", "%s", "acquire mutex fail"); \
-        return value;                                              \
+#define THREADMGR_LOCK_OR_RETURN(guard, value)                        \
+    RGuard guard(m_mutex);                                            \
+    if (!guard.locked()) {                                            \
+        KEP_LOGLINE_WARN("in ThreadMgr", "%s", "acquire mutex fail"); \
+        return value;                                                 \
     }
 
 CThreadMgr& CThreadMgr::MakeInstance() {
@@ -44,17 +45,18 @@ CThreadMgr::~CThreadMgr() { close(); }
 int CThreadMgr::AddThread(CThread* thread) {
     THREADMGR_LOCK_OR_RETURN(guard, -1);
     if (thread == nullptr) {
-        CORE_LOG_ERR("check param", "thread is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "check param", "thread is null");
         return 1;
     }
     const unsigned long threadId = static_cast<unsigned long>(thread->GetThreadID());
     if (m_mapThread.find(threadId) != m_mapThread.end()) {
-        CORE_LOG_ERR("add thread", "thread_id=[0x%0lX]", threadId);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "add thread", "thread_id=[0x%0lX]", threadId);
         return 1;
     }
     // Refused only once the map holds more than the limit.
     if (m_mapThread.size() > MAX_THREAD_NUM) {
-        CORE_LOG_ERR("Exceed default protected queue max size", "thread_map_size=%d", static_cast<int>(MAX_THREAD_NUM));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Exceed default protected queue max size", "thread_map_size=%d",
+                          static_cast<int>(MAX_THREAD_NUM));
         return 1;
     }
     m_mapThread.insert(std::make_pair(threadId, thread));
@@ -64,7 +66,7 @@ int CThreadMgr::AddThread(CThread* thread) {
 int CThreadMgr::DelThread(unsigned long threadId) {
     THREADMGR_LOCK_OR_RETURN(guard, -1);
     if (m_mapThread.erase(threadId) == 0) {
-        CORE_LOG_ERR("thread is not exist", "thread_id = [0x%0lX]", threadId);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "thread is not exist", "thread_id = [0x%0lX]", threadId);
         return 1;
     }
     return 0;
@@ -74,7 +76,7 @@ CThread* CThreadMgr::GetThread(unsigned long threadId) {
     THREADMGR_LOCK_OR_RETURN(guard, nullptr);
     ThreadMap::iterator it = m_mapThread.find(threadId);
     if (it == m_mapThread.end()) {
-        CORE_LOG_ERR("thread is not exist", "thread_id = [0x%0lX]", threadId);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "thread is not exist", "thread_id = [0x%0lX]", threadId);
         return nullptr;
     }
     return it->second;
@@ -87,7 +89,7 @@ CThread* CThreadMgr::GetThreadByName(const std::string& name) {
             return it->second;
         }
     }
-    CORE_LOG_ERR("thread is not exist", "thread_name = %s", name.c_str());
+    KEP_LOGLINE_ERROR(KEP_BP_ERROR, "thread is not exist", "thread_name = %s", name.c_str());
     return nullptr;
 }
 
@@ -96,11 +98,11 @@ int CThreadMgr::GetPayLoad(unsigned long threadId, unsigned& payload) {
     ThreadMap::iterator it = m_mapThread.find(threadId);
     if (it == m_mapThread.end()) {
         payload = 0;
-        CORE_LOG_ERR("thread is not exist", "thread_id = [0x%0lX]", threadId);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "thread is not exist", "thread_id = [0x%0lX]", threadId);
         return 1;
     }
     if (it->second == nullptr) {
-        CORE_LOG_NULL("Point pThread is null.");
+        KEP_LOGLINE_NULLPTR("Point pThread is null.");
         return 1;
     }
     payload = it->second->GetThreadPayload();
@@ -110,12 +112,12 @@ int CThreadMgr::GetPayLoad(unsigned long threadId, unsigned& payload) {
 int CThreadMgr::Notify(unsigned long threadId, CCmd* cmd) {
     THREADMGR_LOCK_OR_RETURN(guard, -1);
     if (cmd == nullptr) {
-        CORE_LOG_NULL("Point pCmd is null.");
+        KEP_LOGLINE_NULLPTR("Point pCmd is null.");
         return 1;
     }
     ThreadMap::iterator it = m_mapThread.find(threadId);
     if (it == m_mapThread.end() || it->second == nullptr) {
-        CORE_LOG_ERR("thread not exist", "thread_id = [0x%0lX]", threadId);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "thread not exist", "thread_id = [0x%0lX]", threadId);
         return 1;
     }
     return it->second->Notify(cmd);
@@ -124,7 +126,7 @@ int CThreadMgr::Notify(unsigned long threadId, CCmd* cmd) {
 int CThreadMgr::TryNotify(unsigned long threadId, CCmd* cmd) {
     THREADMGR_LOCK_OR_RETURN(guard, -1);
     if (cmd == nullptr) {
-        CORE_LOG_NULL("Point pCmd is null.");
+        KEP_LOGLINE_NULLPTR("Point pCmd is null.");
         return 1;
     }
     ThreadMap::iterator it = m_mapThread.find(threadId);
@@ -143,12 +145,12 @@ bool CThreadMgr::HasThread(unsigned long threadId) {
 int CThreadMgr::NotifyEx(unsigned long threadId, CCmd* cmd, long arg) {
     THREADMGR_LOCK_OR_RETURN(guard, -1);
     if (cmd == nullptr) {
-        CORE_LOG_NULL("Point pCmd is null.");
+        KEP_LOGLINE_NULLPTR("Point pCmd is null.");
         return 1;
     }
     ThreadMap::iterator it = m_mapThread.find(threadId);
     if (it == m_mapThread.end() || it->second == nullptr) {
-        CORE_LOG_ERR("thread not exist", "thread_id = [0x%0lX]", threadId);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "thread not exist", "thread_id = [0x%0lX]", threadId);
         return 1;
     }
     return it->second->NotifyEx(cmd, arg);
@@ -160,8 +162,8 @@ void CThreadMgr::PrintCmdQueueStatInfo() {
         if (it->second == nullptr) {
             continue;
         }
-        CORE_LOG_INFO("Stat  ", "Thread(Id: 0x%x, name: %s) Cmd queue Count: %u", static_cast<unsigned>(it->first),
-                      it->second->GetThreadName().c_str(), it->second->GetCmdCount());
+        KEP_LOGLINE_INFO("Stat  ", "Thread(Id: 0x%x, name: %s) Cmd queue Count: %u", static_cast<unsigned>(it->first),
+                         it->second->GetThreadName().c_str(), it->second->GetCmdCount());
     }
 }
 
@@ -171,8 +173,8 @@ void CThreadMgr::PrintSessionStatInfo() {
         if (it->second == nullptr) {
             continue;
         }
-        CORE_LOG_INFO("Stat  ", "Thread(Id: 0x%x, name: %s) Session Count: %u", static_cast<unsigned>(it->first),
-                      it->second->GetThreadName().c_str(), it->second->GetSessionCount());
+        KEP_LOGLINE_INFO("Stat  ", "Thread(Id: 0x%x, name: %s) Session Count: %u", static_cast<unsigned>(it->first),
+                         it->second->GetThreadName().c_str(), it->second->GetSessionCount());
     }
 }
 
@@ -240,7 +242,7 @@ int CNetElemenThreadMgr::addNetElemType(int elementType, BP::CThread*& thread) {
         return 0;
     }
     if (m_mapElemThread.empty()) {
-        CORE_LOG_INFO("Get comm thread", "%s", "no thread");
+        KEP_LOGLINE_INFO("Get comm thread", "%s", "no thread");
         return -1;
     }
     if (m_cursor == m_mapElemThread.end()) {

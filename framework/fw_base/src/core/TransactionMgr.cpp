@@ -2,7 +2,8 @@
 
 #include "BPOSTime.h"
 #include "CapabilityMgr.h"
-#include "CoreLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 #include "ThreadMgr.h"
 
 #include <ace/Guard_T.h>
@@ -204,27 +205,27 @@ ITransaction* CTransactionMgr::FindAndTouch(const std::string& transId) {
 
 int CTransactionMgr::AddTransaction(const std::string& transId, ITransaction* transaction) {
     if (transId.empty() || transaction == nullptr) {
-        CORE_LOG_ERR("add transaction", "transaction id is is empty or pTransation is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "add transaction", "transaction id is is empty or pTransation is null");
         return 1;
     }
     Guard guard(m_mutex);
     if (m_mapTransaction.find(transId) != m_mapTransaction.end()) {
-        CORE_LOG_ERR("transaction already exist", "transaction id = %s", transId.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "transaction already exist", "transaction id = %s", transId.c_str());
         return 1;
     }
     // Refused only once the table holds more than its size.
     if (m_mapTransaction.size() > m_uiTranMapMaxSize) {
-        CORE_LOG_ERR("exceed max queue protected size!!", " transid = %s ", transId.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "exceed max queue protected size!!", " transid = %s ", transId.c_str());
         return 1;
     }
     m_mapTransaction.insert(std::make_pair(transId, transaction));
-    CORE_LOG_DEBUG("Add Transaction,transID:%s  serviceID:%u", transId.c_str(), transaction->GetServiceID());
+    KEP_LOGLINE_DEBUG("Add Transaction,transID:%s  serviceID:%u", transId.c_str(), transaction->GetServiceID());
     return 0;
 }
 
 void CTransactionMgr::RemoveTransaction(const std::string& transId) {
     if (transId.empty()) {
-        CORE_LOG_ERR("check param", "%s", "transaction id is empty");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "check param", "%s", "transaction id is empty");
         return;
     }
     ITransaction* transaction = nullptr;
@@ -232,7 +233,7 @@ void CTransactionMgr::RemoveTransaction(const std::string& transId) {
         Guard guard(m_mutex);
         TransactionMap::iterator it = m_mapTransaction.find(transId);
         if (it == m_mapTransaction.end()) {
-            CORE_LOG_DEBUG("in remove, transaction not exist, transaction_id=%s", transId.c_str());
+            KEP_LOGLINE_DEBUG("in remove, transaction not exist, transaction_id=%s", transId.c_str());
             return;
         }
         transaction = it->second;
@@ -257,7 +258,7 @@ unsigned long CTransactionMgr::GetThreadID(const std::string& transId) {
             return transaction->GetThreadId();
         }
     }
-    CORE_LOG_DEBUG("find transaction failed, transaction not exist, transaction id = %s", transId.c_str());
+    KEP_LOGLINE_DEBUG("find transaction failed, transaction not exist, transaction id = %s", transId.c_str());
     return 0;
 }
 
@@ -271,7 +272,7 @@ std::string CTransactionMgr::GetLinkID(const std::string& transId) {
     Guard guard(m_mutex);
     ITransaction* transaction = FindAndTouch(transId);
     if (transaction == nullptr) {
-        CORE_LOG_DEBUG("transaction is null, in get linkid");
+        KEP_LOGLINE_DEBUG("transaction is null, in get linkid");
         return std::string();
     }
     return transaction->GetNetLinkID();
@@ -279,13 +280,13 @@ std::string CTransactionMgr::GetLinkID(const std::string& transId) {
 
 void CTransactionMgr::GetTransActionAttr(const std::string& transId, TrasactionStaticAttr& attr) {
     if (transId.empty()) {
-        CORE_LOG_DEBUG("GetTrans ActionAttr fail");
+        KEP_LOGLINE_DEBUG("GetTrans ActionAttr fail");
         return;
     }
     Guard guard(m_mutex);
     ITransaction* transaction = FindAndTouch(transId);
     if (transaction == nullptr) {
-        CORE_LOG_DEBUG("in get attr, transaction not exist, strTransationID=%s", transId.c_str());
+        KEP_LOGLINE_DEBUG("in get attr, transaction not exist, strTransationID=%s", transId.c_str());
         return;
     }
     attr.szTransID = transaction->GetTransID();
@@ -298,13 +299,13 @@ void CTransactionMgr::GetTransActionAttr(const std::string& transId, TrasactionS
 
 void CTransactionMgr::GetTransactionRoute(const std::string& transId, TransactionRoute& route) {
     if (transId.empty()) {
-        CORE_LOG_DEBUG("GetTrans ActionAttr fail");
+        KEP_LOGLINE_DEBUG("GetTrans ActionAttr fail");
         return;
     }
     Guard guard(m_mutex);
     ITransaction* transaction = FindAndTouch(transId);
     if (transaction == nullptr) {
-        CORE_LOG_DEBUG("in get attr, transaction not exist, strTransationID=%s", transId.c_str());
+        KEP_LOGLINE_DEBUG("in get attr, transaction not exist, strTransationID=%s", transId.c_str());
         return;
     }
     route.threadId = transaction->GetThreadId();
@@ -335,7 +336,7 @@ int CTransactionMgr::setSyncTransactionResp(const std::string& transId, CCmd* cm
     Guard guard(m_mutex);
     ITransaction* transaction = FindAndTouch(transId);
     if (transaction == nullptr) {
-        CORE_LOG_DEBUG("transaction is null, in set sync resp");
+        KEP_LOGLINE_DEBUG("transaction is null, in set sync resp");
         return 1;
     }
     transaction->setCmd(cmd);
@@ -404,13 +405,13 @@ void CTransactionMgr::CheckTimeout(time_t now) {
         for (TransactionMap::iterator it = m_mapTransaction.begin(); it != m_mapTransaction.end();) {
             ITransaction* transaction = it->second;
             if (transaction == nullptr) {
-                CORE_LOG_ERR("transaction invalid", "transaction id = %s", it->first.c_str());
+                KEP_LOGLINE_ERROR(KEP_BP_ERROR, "transaction invalid", "transaction id = %s", it->first.c_str());
                 it = m_mapTransaction.erase(it);
                 continue;
             }
             uint32_t age = static_cast<uint32_t>(now) - static_cast<uint32_t>(transaction->GetUpdateTime());
             if (age >= static_cast<uint32_t>(transaction->GetTimeout())) {
-                CORE_LOG_ERR("transaction timeout", "transaction id = %s", it->first.c_str());
+                KEP_LOGLINE_ERROR(KEP_BP_ERROR, "transaction timeout", "transaction id = %s", it->first.c_str());
                 expired.push_back(transaction);
                 it = m_mapTransaction.erase(it);
             } else {
@@ -433,7 +434,7 @@ void CTransactionMgr::close() {
         try {
             delete it->second;
         } catch (...) {
-            CORE_LOG_DEBUG("delete map failed.");
+            KEP_LOGLINE_DEBUG("delete map failed.");
         }
     }
 }
@@ -441,12 +442,12 @@ void CTransactionMgr::close() {
 int CTransactionMgr::Begin(const char* transId, unsigned msgType, int elemType, const std::string& linkId,
                            const char* data, unsigned length) {
     if (transId == nullptr || transId[0] == '\0') {
-        CORE_LOG_ERR("Thread manager notify service", "%s", "transaction id is empty");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Thread manager notify service", "%s", "transaction id is empty");
         return 1;
     }
     CCmd* cmd = CCmdPool::Instance().Take(length);
     if (cmd == nullptr) {
-        CORE_LOG_ERR("Thread manager notify service", "%s", "get command object fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Thread manager notify service", "%s", "get command object fail");
         return 1;
     }
     unsigned long threadId = 0;
@@ -463,13 +464,14 @@ int CTransactionMgr::Begin(const char* transId, unsigned msgType, int elemType, 
     if (threadId == 0) {
         stCapabilityInfo info;
         if (CCapabilityMgr::instance().GetCapabiltybyLoad(msgType, info) != 0) {
-            CORE_LOG_ERR("Thread manager notify service", "get capability info fail, Msgtype[0x%04x]", msgType);
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Thread manager notify service",
+                              "get capability info fail, Msgtype[0x%04x]", msgType);
             CCmdPool::Instance().GiveBack(cmd);
             return 1;
         }
         CBPTransaction* transaction = CBPTransaction::NewInstance();
         if (transaction == nullptr) {
-            CORE_LOG_NULL("Point pTransaction is null.");
+            KEP_LOGLINE_NULLPTR("Point pTransaction is null.");
             CCmdPool::Instance().GiveBack(cmd);
             return 1;
         }
@@ -479,7 +481,8 @@ int CTransactionMgr::Begin(const char* transId, unsigned msgType, int elemType, 
         transaction->SetThreadID(info.threadID);
         transaction->UpdateTime();
         if (AddTransaction(transId, transaction) != 0) {
-            CORE_LOG_ERR("Thread manager notify service", "add transaction object fail, transaction id = %s", transId);
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Thread manager notify service",
+                              "add transaction object fail, transaction id = %s", transId);
             delete transaction;
             CCmdPool::Instance().GiveBack(cmd);
             return 1;
@@ -528,7 +531,8 @@ void CMKTransID::SetTransParam(const std::string& moduleName, const std::string&
 std::string CMKTransID::GenerateTransID() {
     Guard guard(m_mutex);
     if (m_strModuleName.empty() || m_strDevId.empty()) {
-        CORE_LOG_ERR("generate trans id ", "modename=%s, devid=%s", m_strModuleName.c_str(), m_strDevId.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "generate trans id ", "modename=%s, devid=%s", m_strModuleName.c_str(),
+                          m_strDevId.c_str());
         return std::string();
     }
     if (m_ulTransIDNumFeed > 999998UL) {

@@ -10,8 +10,6 @@
 
 namespace {
 
-#define DBCFG_ERROR(title, text) KEP_LOGLINE_ERROR(KEP_BP_ERROR, title, "%s", std::string(text).c_str())
-
 // A positive integer from an unsigned decimal text, or -1.
 int positiveValue(const std::string& v) {
     if (!IsUnsignedInteger(v.c_str()) || v.size() > 10) return -1;
@@ -45,7 +43,8 @@ int CLoadDatabaseConnectionConfig::LoadDatabaseNodeConfig(const std::string& sec
 
     if (!read("type", v)) {
         FindFailAlarm(item("type"), "pgsql");
-        DBCFG_ERROR("Load database config", "fail to load database type.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Load database config", "%s",
+                          std::string("fail to load database type.").c_str());
         return -1;
     }
     if (v == "oracle") {
@@ -54,7 +53,7 @@ int CLoadDatabaseConnectionConfig::LoadDatabaseNodeConfig(const std::string& sec
         cfg.SetDBType(DB_PGSQL);
     } else {
         InvalidValueAlarm(item("type"), v, "pgsql");
-        DBCFG_ERROR("Load database config", "unknow database type.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Load database config", "%s", std::string("unknow database type.").c_str());
         return -1;
     }
 
@@ -70,12 +69,12 @@ int CLoadDatabaseConnectionConfig::LoadDatabaseNodeConfig(const std::string& sec
     for (auto& t : texts) {
         if (!read(t.name, t.value)) {
             FindFailAlarm(item(t.name), t.def);
-            DBCFG_ERROR("Load database config", t.missing);
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Load database config", "%s", std::string(t.missing).c_str());
             return -1;
         }
         if (t.value.empty()) {
             InvalidValueAlarm(item(t.name), t.value, t.def);
-            DBCFG_ERROR("Load database config", t.missing);
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Load database config", "%s", std::string(t.missing).c_str());
             return -1;
         }
     }
@@ -91,24 +90,24 @@ int CLoadDatabaseConnectionConfig::LoadDatabaseNodeConfig(const std::string& sec
 
     if (!read("ip", v)) {
         FindFailAlarm(item("ip"), "NA");
-        DBCFG_ERROR("Load database config", "ip is invalid.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Load database config", "%s", std::string("ip is invalid.").c_str());
         return -1;
     }
     if (!CheckHostName(v.c_str())) {
         InvalidValueAlarm(item("ip"), v, "NA");
-        DBCFG_ERROR("Load database config", "ip is invalid.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Load database config", "%s", std::string("ip is invalid.").c_str());
         return -1;
     }
     cfg.SetServiceIp(v);
 
     if (!read("port", v)) {
         FindFailAlarm(item("port"), "NA");
-        DBCFG_ERROR("Load database config", "port is invalid.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Load database config", "%s", std::string("port is invalid.").c_str());
         return -1;
     }
     if (!CheckHostPort(v.c_str())) {
         InvalidValueAlarm(item("port"), v, "NA");
-        DBCFG_ERROR("Load database config", "port is invalid.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Load database config", "%s", std::string("port is invalid.").c_str());
         return -1;
     }
     cfg.SetPort(v);
@@ -145,13 +144,15 @@ int CLoadDatabaseConnectionConfig::LoadDatabaseNodeConfig(const std::string& sec
 
 int CLoadDatabaseConnectionConfig::LoadConfigFile(const std::string& file, bool center) {
     if (file.empty()) {
-        DBCFG_ERROR("Load database config file", "parameter is invalid.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Load database config file", "%s",
+                          std::string("parameter is invalid.").c_str());
         return -1;
     }
     SetConfigFile(file);
     if (!m_oXml.Load(file.c_str())) {
         LoadFailAlarm();
-        DBCFG_ERROR("Load database config file", "load xml file " + file + " failed.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Load database config file", "%s",
+                          std::string("load xml file " + file + " failed.").c_str());
         return -1;
     }
     const std::string section = center ? "center" : "database";
@@ -166,16 +167,19 @@ int CLoadDatabaseConnectionConfig::LoadConfigFile(const std::string& file, bool 
         inside = at != nullptr && section != at;
     } else {
         FindFailAlarm(section, "NA");
-        DBCFG_ERROR("Load database config file", section + " node not exsit.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Load database config file", "%s",
+                          std::string(section + " node not exsit.").c_str());
         return -1;
     }
     if (!inside) {
         IntoFailAlarm(section);
-        DBCFG_ERROR("Load database config file", section + " node has not child node.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Load database config file", "%s",
+                          std::string(section + " node has not child node.").c_str());
         return -1;
     }
     if (LoadDatabaseNodeConfig(section) != 0) {
-        DBCFG_ERROR("Load database config file", "fail to load database config.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Load database config file", "%s",
+                          std::string("fail to load database config.").c_str());
         return -1;
     }
     return 0;

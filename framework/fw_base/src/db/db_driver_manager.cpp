@@ -20,9 +20,6 @@ namespace {
 
 Logger* logger() { return OMAdapter::getInstance()->getLogger(); }
 
-#define DBM_ERROR(title, text) KEP_LOGLINE_ERROR(KEP_BP_ERROR, title, "%s", text)
-#define DBM_ERRORF(title, ...) KEP_LOGLINE_ERROR(KEP_BP_ERROR, title, __VA_ARGS__)
-
 const char* stateName(int s) {
     switch (s) {
         case 0:
@@ -143,7 +140,7 @@ int CDBDriverManager::Init(ExceptionCallBack callback) {
     }
     std::string dir;
     if (get_config_directory(dir) != 0) {
-        DBM_ERROR("Init", "Get DB config directory fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Init", "%s", "Get DB config directory fail");
         return -1;
     }
     return InitLocked(dir + "/db.xml", callback);
@@ -164,7 +161,7 @@ int CDBDriverManager::InitLocked(const std::string& file, ExceptionCallBack call
     BP::CLoadDatabaseConnectionConfig loader;
     int rc = loader.LoadConfigFile(file, m_iDbClass == 1);
     if (rc != 0) {
-        DBM_ERROR("Init", "Load DB config file fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Init", "%s", "Load DB config file fail");
         m_sem.close();
         return rc;
     }
@@ -172,7 +169,8 @@ int CDBDriverManager::InitLocked(const std::string& file, ExceptionCallBack call
     m_iRefreshTime = m_oConfig.GetRefreshTime();
     if (CreateConnPool(m_oConfig.GetDBType(), m_oConfig.GetServer(), m_oConfig.GetUser(), m_oConfig.GetPassword(),
                        m_oConfig.GetIv(), m_oConfig.GetPoolSize()) != 0) {
-        DBM_ERRORF("Init fail", "Create connection pool fail[size=%d], dbType=%d", m_oConfig.GetPoolSize(), m_iDbClass);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Init fail", "Create connection pool fail[size=%d], dbType=%d",
+                          m_oConfig.GetPoolSize(), m_iDbClass);
         m_sem.close();
         return -1;
     }
@@ -183,12 +181,12 @@ int CDBDriverManager::InitLocked(const std::string& file, ExceptionCallBack call
 int CDBDriverManager::loadDBConnectionConfig() {
     std::string dir;
     if (get_config_directory(dir) != 0) {
-        DBM_ERROR("loadDBConnectionConfig", "Get DB config directory fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "loadDBConnectionConfig", "%s", "Get DB config directory fail");
         return -1;
     }
     BP::CLoadDatabaseConnectionConfig loader;
     if (loader.LoadConfigFile(dir + "/db.xml", m_iDbClass == 1) != 0) {
-        DBM_ERROR("loadDBConnectionConfig", "Load DB config file fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "loadDBConnectionConfig", "%s", "Load DB config file fail");
         return -1;
     }
     std::lock_guard<std::recursive_mutex> g(m_mutex);
@@ -199,7 +197,7 @@ int CDBDriverManager::loadDBConnectionConfig() {
 
 bool CDBDriverManager::GetDBFcn(const char* libName) {
     if (libName == nullptr) {
-        DBM_ERROR("DB dlopen failed", "dllname is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "DB dlopen failed", "%s", "dllname is null");
         return false;
     }
     // "../lib/" relative to the working folder, with the platform's prefix and suffix.
@@ -213,24 +211,25 @@ bool CDBDriverManager::GetDBFcn(const char* libName) {
     if (h == nullptr) {
         const char* why = dlerror();
         if (strcmp(libName, "db_oracle") == 0) {
-            DBM_ERRORF("DB dlopen failed",
-                       "load %s fail: the Oracle driver is not part of this installation (%s); use database type pgsql",
-                       libName, why != nullptr ? why : "");
+            KEP_LOGLINE_ERROR(
+                KEP_BP_ERROR, "DB dlopen failed",
+                "load %s fail: the Oracle driver is not part of this installation (%s); use database type pgsql",
+                libName, why != nullptr ? why : "");
         } else {
-            DBM_ERRORF("DB dlopen failed", "load %s fail: %s", libName, why != nullptr ? why : "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "DB dlopen failed", "load %s fail: %s", libName, why != nullptr ? why : "");
         }
         return false;
     }
     PFN_InitDBContext init = reinterpret_cast<PFN_InitDBContext>(dlsym(h, "InitDBContext"));
     if (init == nullptr) {
-        DBM_ERROR("Init DB Context Handle", "Init DB Context is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Init DB Context Handle", "%s", "Init DB Context is null");
         dlclose(h);
         return false;
     }
     init(m_pfnCallBack);
     PFN_CreateDBConnect create = reinterpret_cast<PFN_CreateDBConnect>(dlsym(h, "CreateDBConnect"));
     if (create == nullptr) {
-        DBM_ERROR("Try to Get Proc Address", "Create DB Handle is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Try to Get Proc Address", "%s", "Create DB Handle is null");
         dlclose(h);
         return false;
     }
@@ -282,26 +281,26 @@ void CDBDriverManager::DeleteConnection(IDBConnect*& conn, bool disconnect) {
 IDBConnect* CDBDriverManager::GetConnection(DB_CONNECT_TYPE type, const std::string& server, const std::string& user,
                                             const std::string& password, const std::string& iv, int* responseMs) {
     if (server.empty() || user.empty() || password.empty() || iv.empty()) {
-        DBM_ERRORF("Get DB Connection fail", "parameter is invalid, dbTpye=%d", m_iDbClass);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Get DB Connection fail", "parameter is invalid, dbTpye=%d", m_iDbClass);
         return nullptr;
     }
     IDBConnect* conn = NewConnection(type);
     if (conn == nullptr) {
-        DBM_ERRORF("New DB Connection fail", "Fail to create DB Hand, dbType=%d. enType=%d", m_iDbClass,
-                   static_cast<int>(type));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "New DB Connection fail", "Fail to create DB Hand, dbType=%d. enType=%d",
+                          m_iDbClass, static_cast<int>(type));
         return nullptr;
     }
     unsigned char plain[CQELT::MAX_KEY_LEN + 1];
     memset(plain, 0, sizeof(plain));
     CQELT qelt;
     if (!qelt.getKey(reinterpret_cast<const unsigned char*>(password.c_str()), plain)) {
-        DBM_ERROR("Get DB Connection fail", "KEP_QELT_DecryptKey fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Get DB Connection fail", "%s", "KEP_QELT_DecryptKey fail");
         DeleteConnection(conn, false);
         OPENSSL_cleanse(plain, sizeof(plain));
         return nullptr;
     }
     if (plain[0] == '\0') {
-        DBM_ERRORF("Get DB Connection fail", "decrypt password fail, dbTpye=%d.", m_iDbClass);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Get DB Connection fail", "decrypt password fail, dbTpye=%d.", m_iDbClass);
         DeleteConnection(conn, false);
         OPENSSL_cleanse(plain, sizeof(plain));
         return nullptr;
@@ -317,8 +316,9 @@ IDBConnect* CDBDriverManager::GetConnection(DB_CONNECT_TYPE type, const std::str
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
     if (responseMs != nullptr) *responseMs = ms;
     if (rc == -1) {
-        DBM_ERRORF("Get DB Connection fail", "Connect DB fail, SrvName: %s, UserName: %s, dbType=%d", server.c_str(),
-                   user.c_str(), m_iDbClass);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Get DB Connection fail",
+                          "Connect DB fail, SrvName: %s, UserName: %s, dbType=%d", server.c_str(), user.c_str(),
+                          m_iDbClass);
         DeleteConnection(conn, false);
         return nullptr;
     }
@@ -347,8 +347,8 @@ int CDBDriverManager::CreateConnPool(DB_CONNECT_TYPE type, const std::string& se
                              attempt);
         }
         if (conn == nullptr || !m_sem.isOpen()) {
-            DBM_ERRORF("Create DB Connection Pool fail or semaphore is null",
-                       "Get DB Connection fail[Total=%d Current=%d], dbTpe=%d", size, i, m_iDbClass);
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Create DB Connection Pool fail or semaphore is null",
+                              "Get DB Connection fail[Total=%d Current=%d], dbTpe=%d", size, i, m_iDbClass);
             DeleteConnection(conn, true);
             while (!m_pool.empty()) {
                 IDBConnect* c = m_pool.front();
@@ -380,19 +380,19 @@ IDBConnect* CDBDriverManager::GetConnection() {
     {
         std::lock_guard<std::recursive_mutex> g(m_mutex);
         if (!m_bInited) {
-            DBM_ERROR("Get DB Connection from Pool", "Connection Pool is uninitiated.");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Get DB Connection from Pool", "%s", "Connection Pool is uninitiated.");
             return nullptr;
         }
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kBorrowWaitSeconds);
     if (!m_sem.acquireUntil(deadline)) {
-        DBM_ERRORF("Get DB Connection from Pool", "wait time out(5 seconds) or Semaphore is null, dbType=%d",
-                   m_iDbClass);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Get DB Connection from Pool",
+                          "wait time out(5 seconds) or Semaphore is null, dbType=%d", m_iDbClass);
         return nullptr;
     }
     std::lock_guard<std::recursive_mutex> g(m_mutex);
     if (m_pool.empty()) {
-        DBM_ERRORF("Get DB Connection from Pool fail", "pool is empty, dbType=%d", m_iDbClass);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Get DB Connection from Pool fail", "pool is empty, dbType=%d", m_iDbClass);
         return nullptr;
     }
     IDBConnect* conn = m_pool.front();
@@ -407,7 +407,7 @@ IDBConnect* CDBDriverManager::GetConnection() {
 
 void CDBDriverManager::PutConnToPool(IDBConnect* conn) {
     if (conn == nullptr) {
-        DBM_ERRORF("Push DB Connection back to Pool fail pConn is NULL", "dbTpye=%d", m_iDbClass);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Push DB Connection back to Pool fail pConn is NULL", "dbTpye=%d", m_iDbClass);
         return;
     }
     std::lock_guard<std::recursive_mutex> g(m_mutex);
@@ -421,7 +421,8 @@ void CDBDriverManager::PutConnToPool(IDBConnect* conn) {
                            static_cast<void*>(conn), static_cast<unsigned>(st.state));
         st.state = 0;
         if (!m_sem.isOpen()) {
-            DBM_ERRORF("Push DB Connection back to Pool, and try to notify", "notify fail, dbType=%d", m_iDbClass);
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Push DB Connection back to Pool, and try to notify",
+                              "notify fail, dbType=%d", m_iDbClass);
         }
         m_sem.release();
         return;
@@ -435,14 +436,14 @@ void CDBDriverManager::PutConnToPool(IDBConnect* conn) {
 int CDBDriverManager::OpenThreadDBConnection() {
     int rc = Init(nullptr);
     if (rc != 0) {
-        DBM_ERROR("Open Thread DB Connection fail", "Init fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Open Thread DB Connection fail", "%s", "Init fail");
         return rc;
     }
     std::lock_guard<std::recursive_mutex> g(m_mutex);
     IDBConnect* conn = GetConnection(m_oConfig.GetDBType(), m_oConfig.GetServer(), m_oConfig.GetUser(),
                                      m_oConfig.GetPassword(), m_oConfig.GetIv(), nullptr);
     if (conn == nullptr) {
-        DBM_ERROR("Open Thread DB Connection fail", "Get DB Connection fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Open Thread DB Connection fail", "%s", "Get DB Connection fail");
         return -1;
     }
     conn->setPoolVersion(m_iPoolVersion);
@@ -479,8 +480,9 @@ bool CDBDriverManager::RefreshThreadConn() {
     pthread_t self = pthread_self();
     auto it = m_threadConns.find(self);
     if (it == m_threadConns.end() || it->second == nullptr) {
-        DBM_ERRORF("Get Thread DB Connection fail", "Get DB Connection from Map[ThreadID=%lu CurrentSize=%d] fail",
-                   static_cast<unsigned long>(self), static_cast<int>(m_threadConns.size()));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Get Thread DB Connection fail",
+                          "Get DB Connection from Map[ThreadID=%lu CurrentSize=%d] fail",
+                          static_cast<unsigned long>(self), static_cast<int>(m_threadConns.size()));
         return false;
     }
     if (it->second->IsConnected()) {
@@ -490,7 +492,7 @@ bool CDBDriverManager::RefreshThreadConn() {
     IDBConnect* fresh = GetConnection(m_oConfig.GetDBType(), m_oConfig.GetServer(), m_oConfig.GetUser(),
                                       m_oConfig.GetPassword(), m_oConfig.GetIv(), nullptr);
     if (fresh == nullptr) {
-        DBM_ERROR("get new threadconnection", "Get DB Connection fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "get new threadconnection", "%s", "Get DB Connection fail");
         logger()->logRun(6, "refresh thread Conn end", __FILE__, __LINE__, __FUNCTION__, "no new connection");
         return false;
     }
@@ -519,7 +521,7 @@ void CDBDriverManager::RefreshConn() {
         IDBConnect* fresh = GetConnection(m_oConfig.GetDBType(), m_oConfig.GetServer(), m_oConfig.GetUser(),
                                           m_oConfig.GetPassword(), m_oConfig.GetIv(), &ms);
         if (fresh == nullptr) {
-            DBM_ERROR("refresh db conn fail", "connect db conn fail");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "refresh db conn fail", "%s", "connect db conn fail");
             break;
         }
         m_connStates[fresh] = ConnState{0, ms, fresh->GetCreateTime()};
@@ -559,7 +561,7 @@ void CDBDriverManager::ReportDBConnectState() {
         struct tm tmv;
         time_t created = entry.second.createTime;
         if (localtime_r(&created, &tmv) == nullptr) {
-            DBM_ERROR("Point p is null.", "Make sure there is something wrong");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Point p is null.", "%s", "Make sure there is something wrong");
             break;
         }
         logger()->logDebug(

@@ -14,8 +14,6 @@
 
 namespace {
 
-#define KEY_LOG_ERROR(title, text) KEP_LOGLINE_ERROR(KEP_BP_ERROR, title, "%s", text)
-
 const char kSslPath[] = "Keys/BP_SslKey";
 const char kNetPath[] = "Keys/FW_NetKey";
 const char kSftpPath[] = "Keys/BP_SftpKey";
@@ -47,24 +45,24 @@ bool CLoadBPKeyConfig::GetDBConectionKeyElement(std::string& value) { return Get
 
 int CLoadBPKeyConfig::LoadBPKeyConfig(const std::string& file) {
     if (file.empty()) {
-        KEY_LOG_ERROR("Load BP key Config File", "parameter is invalid.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Load BP key Config File", "%s", "parameter is invalid.");
         return -1;
     }
     std::string ssl, net, sftp, db;
     if (!GetSSLTcpServerKeyElement(ssl)) {
-        KEY_LOG_ERROR("Load BP key config", "fail to load BP SSL TCP server key.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Load BP key config", "%s", "fail to load BP SSL TCP server key.");
         return -1;
     }
     if (!GetZORVPKeyElement(net)) {
-        KEY_LOG_ERROR("Load BP key config", "fail to load BP ZORVP key.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Load BP key config", "%s", "fail to load BP ZORVP key.");
         return -1;
     }
     if (!GetSFTPKeyElement(sftp)) {
-        KEY_LOG_ERROR("Load BP key config", "fail to load BP SFTP key.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Load BP key config", "%s", "fail to load BP SFTP key.");
         return -1;
     }
     if (!GetDBConectionKeyElement(db)) {
-        KEY_LOG_ERROR("Load BP key config", "fail to load BP DBConnection key.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Load BP key config", "%s", "fail to load BP DBConnection key.");
         return -1;
     }
     m_oKeyConfig.SetSSLTcpServerKey(ssl);
@@ -76,7 +74,7 @@ int CLoadBPKeyConfig::LoadBPKeyConfig(const std::string& file) {
 
 int CLoadBPKeyConfig::LoadConfigFile(const std::string& file) {
     if (file.empty()) {
-        KEY_LOG_ERROR("Load BP key Config File", "parameter is invalid.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Load BP key Config File", "%s", "parameter is invalid.");
         return -1;
     }
     SetConfigFile(file);
@@ -86,7 +84,7 @@ int CLoadBPKeyConfig::LoadConfigFile(const std::string& file) {
         return -1;
     }
     if (LoadBPKeyConfig(file) != 0) {
-        KEY_LOG_ERROR("Load BP key config", "fail to load config.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Load BP key config", "%s", "fail to load config.");
         return -1;
     }
     return 0;
@@ -98,7 +96,7 @@ bool CQELT::getKey(const unsigned char* storedText, unsigned char* out) {
     if (storedText == nullptr || out == nullptr) return false;
     size_t textLen = strlen(reinterpret_cast<const char*>(storedText));
     if (textLen < 4) {
-        KEY_LOG_ERROR("SDP Decrypt key fail", "stored key text too short");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "SDP Decrypt key fail", "%s", "stored key text too short");
         return false;
     }
     size_t decodedLen = textLen / 4 * 3;
@@ -111,7 +109,7 @@ bool CQELT::getKey(const unsigned char* storedText, unsigned char* out) {
     int n = EVP_DecodeBlock(scratch.data(), storedText, static_cast<int>(textLen));
     bool ok = false;
     if (n < 0) {
-        KEY_LOG_ERROR("SDP Decrypt key fail", "stored key text is not Base64");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "SDP Decrypt key fail", "%s", "stored key text is not Base64");
     } else {
         unsigned int plainLen = MAX_KEY_LEN;
         int rc = SdpDecrypt(0, scratch.data(), static_cast<unsigned int>(decodedLen), out, &plainLen);
@@ -142,7 +140,7 @@ bool CQELT::EncryptKey(const unsigned char* plain, int length, unsigned char* ou
     int need = 0;
     getEncryptKeyLen(length, &need);
     if (need > outSize) {
-        KEY_LOG_ERROR("SDP Encrypt key fail", "output buffer too small");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "SDP Encrypt key fail", "%s", "output buffer too small");
         return false;
     }
     std::vector<unsigned char> cipher(cipherLen, 0);
@@ -152,7 +150,7 @@ bool CQELT::EncryptKey(const unsigned char* plain, int length, unsigned char* ou
         int n = EVP_EncodeBlock(out, cipher.data(), static_cast<int>(written));
         ok = n > 0;
     } else {
-        KEY_LOG_ERROR("SDP Encrypt key fail", "SDP_Encrypt fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "SDP Encrypt key fail", "%s", "SDP_Encrypt fail");
     }
     OPENSSL_cleanse(cipher.data(), cipher.size());
     return ok;
@@ -170,7 +168,7 @@ bool CQELT::getKeyFromxml(std::string& value, const char* path) {
     if (path == nullptr) return false;
     std::string dir;
     if (get_config_directory(dir) != 0) {
-        KEY_LOG_ERROR("getKeyFromxml", "get config directory failed");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "getKeyFromxml", "%s", "get config directory failed");
         return false;
     }
     std::string file = dir + "/key.xml";

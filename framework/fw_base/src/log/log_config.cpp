@@ -113,8 +113,6 @@ void readSftp(VESK::CXml& xml, FW_LOG_SFTP_INFO* info) {
     }
 }
 
-#define LOGCFG_ERROR(title, text) KEP_LOGLINE_ERROR(KEP_BP_ERROR, title, "%s", text)
-
 bool configLogXml(std::string& file) {
     std::string dir;
     if (get_config_directory(dir) != 0) return false;
@@ -144,12 +142,12 @@ std::string fieldText(const char* field, size_t size) { return std::string(field
 bool encryptSftpPassword(const std::string& password, const std::string& ivText, std::string& cipherText) {
     std::string dir;
     if (get_config_directory(dir) != 0) {
-        LOGCFG_ERROR("write sftp conf", "Get DB config directory fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "write sftp conf", "%s", "Get DB config directory fail");
         return false;
     }
     BP::CLoadBPKeyConfig keyLoader;
     if (keyLoader.LoadConfigFile(dir + "/key.xml") != 0) {
-        LOGCFG_ERROR("write sftp conf", "Load BP key config file fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "write sftp conf", "%s", "Load BP key config file fail");
         return false;
     }
     unsigned char key[CQELT::MAX_KEY_LEN + 1];
@@ -157,9 +155,9 @@ bool encryptSftpPassword(const std::string& password, const std::string& ivText,
     CQELT qelt;
     bool ok = false;
     if (!qelt.getKey(reinterpret_cast<const unsigned char*>(keyLoader.GetBPKeyConfig().GetSFTPKey().c_str()), key)) {
-        LOGCFG_ERROR("Decrypt key from key.xml", "decrypt pSFTPKey fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Decrypt key from key.xml", "%s", "decrypt pSFTPKey fail");
     } else if (ivText.empty()) {
-        LOGCFG_ERROR("write sftp conf", "the IV of the SFTP password is empty");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "write sftp conf", "%s", "the IV of the SFTP password is empty");
     } else {
         VESK::CAES aes;
         char iv[64];
@@ -167,11 +165,11 @@ bool encryptSftpPassword(const std::string& password, const std::string& ivText,
         int outSize = VESK::CAES::GetStringEncryptedBufferLen(static_cast<int>(password.size()));
         std::vector<char> out(outSize > 0 ? static_cast<size_t>(outSize) : 1, 0);
         if (!aes.SetKey(key, CQELT::MAX_KEY_LEN)) {
-            LOGCFG_ERROR("write sftp conf", "set AES key fail");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "write sftp conf", "%s", "set AES key fail");
         } else if (!aes.DncodeCbcSaltString(ivText.c_str(), iv, sizeof(iv))) {
-            LOGCFG_ERROR("write sftp conf", "decode IV of the SFTP password fail");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "write sftp conf", "%s", "decode IV of the SFTP password fail");
         } else if (outSize <= 0 || !aes.EncryptCbcString(password.c_str(), iv, out.data(), outSize)) {
-            LOGCFG_ERROR("write sftp conf", "encrypt SFTP password fail");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "write sftp conf", "%s", "encrypt SFTP password fail");
         } else {
             cipherText = out.data();
             ok = true;

@@ -8,7 +8,8 @@
 #include "BPValueCheck.h"
 #include "Cmd.h"
 #include "Dispatcher.h"
-#include "UtilLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 
 namespace {
 
@@ -39,13 +40,13 @@ void ConfigCallBack(int code, const char* file, const char* item, const char* in
     if (file == nullptr || item == nullptr || invalidValue == nullptr || defaultValue == nullptr) {
         return;
     }
-    UTIL_LOG_INFO("ConfigCallBack_config_alarm",
-                  " iErrCode(%d),pszFile(%s),pszItem(%s),pszInvalidValue(%s),pszDefaultValue(%s).", code, file, item,
-                  invalidValue, defaultValue);
+    KEP_LOGLINE_INFO("ConfigCallBack_config_alarm",
+                     " iErrCode(%d),pszFile(%s),pszItem(%s),pszInvalidValue(%s),pszDefaultValue(%s).", code, file, item,
+                     invalidValue, defaultValue);
 
     ACE_Message_Block* block = BP::NewMsgBlock(sizeof(ConfigAlarmInfo));
     if (block == nullptr) {
-        UTIL_LOG_ERR("ConfigErrorCallBack fail", "VT_NEW fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "ConfigErrorCallBack fail", "VT_NEW fail");
         return;
     }
     ConfigAlarmInfo info;
@@ -56,7 +57,7 @@ void ConfigCallBack(int code, const char* file, const char* item, const char* in
     BP::CCmd* cmd = new (std::nothrow) BP::CCmd();
     if (cmd == nullptr) {
         BP::DeleteMsgBlock(block);
-        UTIL_LOG_ERR("ConfigErrorCallBack fail", "VT_NEW fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "ConfigErrorCallBack fail", "VT_NEW fail");
         return;
     }
     cmd->SetCmdType(BP::CMD_RECEIVE);
@@ -68,7 +69,7 @@ void ConfigCallBack(int code, const char* file, const char* item, const char* in
         return;
     }
     if (BP::CDispatcher::instance().dispatcherMsgIn(cmd, false, 0, false) != 0) {
-        UTIL_LOG_ERR("ConfigErrorCallBack fail", "dispatcherMsgIn fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "ConfigErrorCallBack fail", "dispatcherMsgIn fail");
     }
 }
 

@@ -4,7 +4,8 @@
 
 #include "BPDirectory.h"
 #include "BPMemStat.h"
-#include "UtilLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 
 namespace BP {
 
@@ -42,16 +43,17 @@ bool CDllLoad::Init() {
     } else {
         std::string folder;
         if (!IsPlainFileName(m_strName)) {
-            UTIL_LOG_ERR("load dll", "dllname=%s, service plug-in name is not a plain file name.", m_strName.c_str());
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "load dll", "dllname=%s, service plug-in name is not a plain file name.",
+                              m_strName.c_str());
             return false;
         }
         if (get_service_directory(folder) != 0) {
-            UTIL_LOG_ERR("load dll", "dllname=%s, service folder unknown.", m_strName.c_str());
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "load dll", "dllname=%s, service folder unknown.", m_strName.c_str());
             return false;
         }
         m_strPath = folder + "/" + fileName;
     }
-    UTIL_LOG_INFO("load dll", "dllname=%s, path=%s", m_strName.c_str(), m_strPath.c_str());
+    KEP_LOGLINE_INFO("load dll", "dllname=%s, path=%s", m_strName.c_str(), m_strPath.c_str());
     return true;
 }
 
@@ -65,7 +67,7 @@ int CDllLoad::Load() {
     if (m_dll.open(m_strPath.c_str(), ACE_DEFAULT_SHLIB_MODE, true) != 0) {
         const ACE_TCHAR* error = m_dll.error();
         m_strError = error != nullptr ? error : "";
-        UTIL_LOG_INFO("load dll", "dllname=%s, error=%s.", m_strName.c_str(), error != nullptr ? error : "");
+        KEP_LOGLINE_INFO("load dll", "dllname=%s, error=%s.", m_strName.c_str(), error != nullptr ? error : "");
         return -1;
     }
     m_bLoaded = true;
@@ -74,13 +76,13 @@ int CDllLoad::Load() {
 
 void* CDllLoad::GetFunctionPtr(const std::string& function) {
     if (!m_bLoaded) {
-        UTIL_LOG_ERR("dll has not been loaded", "dllname=%s", m_strName.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "dll has not been loaded", "dllname=%s", m_strName.c_str());
         return nullptr;
     }
     void* symbol = m_dll.symbol(function.c_str());
     if (symbol == nullptr) {
-        UTIL_LOG_ERR("get function from dll failed", "dllname=%s, functionname=%s", m_strName.c_str(),
-                     function.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "get function from dll failed", "dllname=%s, functionname=%s",
+                          m_strName.c_str(), function.c_str());
     }
     return symbol;
 }
@@ -94,16 +96,16 @@ CDllLoad* CDllLoadMgr::GetDll(const std::string& name) {
 
 int CDllLoadMgr::LoadDll(const std::string& name, bool isService) {
     if (name.empty()) {
-        UTIL_LOG_ERR("Load Dll", "dllname=%s", name.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Load Dll", "dllname=%s", name.c_str());
         return -1;
     }
     if (GetDll(name) != nullptr) {
-        UTIL_LOG_INFO("Load Dll", "dllname=%s", name.c_str());
+        KEP_LOGLINE_INFO("Load Dll", "dllname=%s", name.c_str());
         return 0;
     }
     CDllLoad* dll = new (std::nothrow) CDllLoad(name, isService);
     if (dll == nullptr) {
-        UTIL_LOG_NULL("Point pNewDLL is null.");
+        KEP_LOGLINE_NULLPTR("Point pNewDLL is null.");
         return -1;
     }
     BP_MemInc(BP_MEM_ID_MAX);
@@ -115,7 +117,7 @@ int CDllLoadMgr::LoadDll(const std::string& name, bool isService) {
             error.compare(0, path.size(), path) == 0 ? error : path + ": " + (error.empty() ? "not loaded" : error);
         delete dll;
         BP_MemDec(BP_MEM_ID_MAX);
-        UTIL_LOG_ERR("Load Dll", "dllname=%s", name.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Load Dll", "dllname=%s", name.c_str());
         return -1;
     }
     m_mapDll[name] = dll;
@@ -124,17 +126,19 @@ int CDllLoadMgr::LoadDll(const std::string& name, bool isService) {
 
 void* CDllLoadMgr::GetFunctionPtr(const std::string& name, const std::string& function) {
     if (name.empty() || function.empty()) {
-        UTIL_LOG_ERR("Try to Get Function Ptr", "dllname=%s, functionname=%s", name.c_str(), function.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Try to Get Function Ptr", "dllname=%s, functionname=%s", name.c_str(),
+                          function.c_str());
         return nullptr;
     }
     CDllLoad* dll = GetDll(name);
     if (dll == nullptr) {
-        UTIL_LOG_ERR("Try to Get Function Ptr", "dllname=%s", name.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Try to Get Function Ptr", "dllname=%s", name.c_str());
         return nullptr;
     }
     void* symbol = dll->GetFunctionPtr(function);
     if (symbol == nullptr) {
-        UTIL_LOG_ERR("Try to Get Function Ptr", "dllname=%s, functionname=%s", name.c_str(), function.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Try to Get Function Ptr", "dllname=%s, functionname=%s", name.c_str(),
+                          function.c_str());
     }
     return symbol;
 }

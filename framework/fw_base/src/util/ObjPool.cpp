@@ -7,7 +7,8 @@
 
 #include <ace/Guard_T.h>
 
-#include "UtilLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 
 namespace BP {
 
@@ -104,7 +105,7 @@ CBuffPool::~CBuffPool() {
 
 int CBuffPool::CreatePool(int maxBufNum, int bufSize) {
     if (maxBufNum <= 0 || bufSize <= 0) {
-        UTIL_LOG_WARN("Invalid arguments", "max_buf_num=%d, buf_size=%d", maxBufNum, bufSize);
+        KEP_LOGLINE_WARN("Invalid arguments", "max_buf_num=%d, buf_size=%d", maxBufNum, bufSize);
         return 1;
     }
     ACE_Guard<ACE_Thread_Mutex> guard(m_mutex);
@@ -113,7 +114,7 @@ int CBuffPool::CreatePool(int maxBufNum, int bufSize) {
     }
     PoolRecord* pool = new (std::nothrow) PoolRecord();
     if (pool == nullptr) {
-        UTIL_LOG_ERR("ALLOCATE MEM", "Fail, max_buf_num=%d, buf_size=%d", maxBufNum, bufSize);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "ALLOCATE MEM", "Fail, max_buf_num=%d, buf_size=%d", maxBufNum, bufSize);
         return 1;
     }
     pool->bufSize = bufSize;
@@ -124,13 +125,13 @@ int CBuffPool::CreatePool(int maxBufNum, int bufSize) {
 
 void* CBuffPool::GetBuff(int bufSize) {
     if (bufSize <= 0) {
-        UTIL_LOG_WARN("Invalid arguments.", "buf_size=%d", bufSize);
+        KEP_LOGLINE_WARN("Invalid arguments.", "buf_size=%d", bufSize);
         return nullptr;
     }
     ACE_Guard<ACE_Thread_Mutex> guard(m_mutex);
     auto it = m_pools.find(bufSize);
     if (it == m_pools.end()) {
-        UTIL_LOG_WARN("NO buffer pool.", "buf_size=%d", bufSize);
+        KEP_LOGLINE_WARN("NO buffer pool.", "buf_size=%d", bufSize);
         return nullptr;
     }
     PoolRecord* pool = it->second;
@@ -140,12 +141,12 @@ void* CBuffPool::GetBuff(int bufSize) {
         return buf + kHeaderSize;
     }
     if (pool->createdNum >= pool->maxBufNum) {
-        UTIL_LOG_WARN("Mem used out", "buf_size=%d", bufSize);
+        KEP_LOGLINE_WARN("Mem used out", "buf_size=%d", bufSize);
         return nullptr;
     }
     char* buf = new (std::nothrow) char[kHeaderSize + static_cast<size_t>(bufSize)];
     if (buf == nullptr) {
-        UTIL_LOG_ERR("Mem used out", "buf_size=%d", bufSize);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Mem used out", "buf_size=%d", bufSize);
         return nullptr;
     }
     const int32_t size = bufSize;
@@ -164,7 +165,7 @@ void CBuffPool::ReleaseBuff(void* buf) {
     ACE_Guard<ACE_Thread_Mutex> guard(m_mutex);
     auto it = m_pools.find(size);
     if (it == m_pools.end()) {
-        UTIL_LOG_WARN("NO buffer pool", "buf_size=%d", size);
+        KEP_LOGLINE_WARN("NO buffer pool", "buf_size=%d", size);
         return;
     }
     it->second->freeList.push_back(whole);

@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "UtilLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 
 namespace BP {
 
@@ -179,7 +180,7 @@ std::string CToolHelp::IntToStr(int value, bool hex) {
 
 int CToolHelp::StrToInt(const std::string& text, bool hex) {
     if (text.empty()) {
-        UTIL_LOG_ERR("VT_SSCANF is faild.", "errno [%d]", errno);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "VT_SSCANF is faild.", "errno [%d]", errno);
         return 0;
     }
     int value = 0;
@@ -307,18 +308,18 @@ void CToolHelp::GetValueFromMap(const KeppNodeMap& map, const std::string& key, 
 const char* CToolHelp::ReadNextXmlNode(const char* text, const char* startTag, const char* endTag,
                                        const std::string& name, KeppNodeMap& map) {
     if (text == nullptr || startTag == nullptr || endTag == nullptr) {
-        UTIL_LOG_NULL("Point pszXmlData is null.");
+        KEP_LOGLINE_NULLPTR("Point pszXmlData is null.");
         return nullptr;
     }
     const char* start = std::strstr(text, startTag);
     if (start == nullptr) {
-        UTIL_LOG_NULL("Point pszXmlTagStartPos is null.");
+        KEP_LOGLINE_NULLPTR("Point pszXmlTagStartPos is null.");
         return nullptr;
     }
     start += std::strlen(startTag);
     const char* end = std::strstr(start, endTag);
     if (end == nullptr) {
-        UTIL_LOG_NULL("Point pszXmlTagEndPos is null.");
+        KEP_LOGLINE_NULLPTR("Point pszXmlTagEndPos is null.");
         return nullptr;
     }
     map.insert(KeppNodeMap::value_type(name, std::string(start, static_cast<size_t>(end - start))));
@@ -329,7 +330,7 @@ int CToolHelp::ReadKeppHeader(const std::string& text, KeppNodeMap& map) { retur
 
 int CToolHelp::ReadKeppHeader(const char* text, KeppNodeMap& map) {
     if (text == nullptr) {
-        UTIL_LOG_NULL("Point pszXmlData is null.");
+        KEP_LOGLINE_NULLPTR("Point pszXmlData is null.");
         return 1;
     }
     const char* position = ReadNextXmlNode(text, "<VERSION>", "</VERSION>", "VERSION", map);
@@ -342,7 +343,7 @@ int CToolHelp::ReadKeppHeader(const char* text, KeppNodeMap& map) {
     for (const auto& tag : kTags) {
         position = ReadNextXmlNode(position, tag[0], tag[1], tag[2], map);
         if (position == nullptr) {
-            UTIL_LOG_NULL("Point pszResult is null.");
+            KEP_LOGLINE_NULLPTR("Point pszResult is null.");
             return 1;
         }
     }

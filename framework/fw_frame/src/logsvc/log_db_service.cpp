@@ -76,8 +76,6 @@ const char kSecOracle[] =
 
 Logger* logger() { return OMAdapter::getInstance()->getLogger(); }
 
-#define LOGSVC_ERROR(title, text) KEP_LOGLINE_ERROR(KEP_BP_ERROR, title, "%s", text)
-
 // The bind values of a record in column order; the security log has no object code.
 int bindRecord(const MemLogRecord& r, bool withObject, CDBParam* p) {
     int n = 0;
@@ -114,7 +112,7 @@ unsigned insertOne(const char*& sql, IDBConnect*& conn, const char* oracleSql, c
         } else if (type == DB_PGSQL) {
             sql = pgSql;
         } else {
-            LOGSVC_ERROR(failTitle, "The SQL is null");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, failTitle, "%s", "The SQL is null");
             return 0;
         }
     }
@@ -130,12 +128,12 @@ unsigned insertOne(const char*& sql, IDBConnect*& conn, const char* oracleSql, c
     IDBResultSet* rs = conn->Execute(sql, params, count);
     if (secondInfoLine) logger()->logRun(6, what, __FILE__, __LINE__, __FUNCTION__, "%s", "");
     if (rs == nullptr) {
-        LOGSVC_ERROR(failTitle, "$retset=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, failTitle, "%s", "$retset=null");
     } else if (conn->Commit() == 0) {
         return 1;
     } else {
         // A record whose commit failed is not written: handled as a failed insert.
-        LOGSVC_ERROR(failTitle, "$commit=fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, failTitle, "%s", "$commit=fail");
     }
     bool alive = conn->IsConnected();
     conn->Rollback();
@@ -143,7 +141,7 @@ unsigned insertOne(const char*& sql, IDBConnect*& conn, const char* oracleSql, c
         conn = nullptr;
         logger()->logRun(6, "refresh Thread DB Connection success", __FILE__, __LINE__, __FUNCTION__, "%s", "");
     } else {
-        LOGSVC_ERROR("get thread connection fail ", "refresh thread connection");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "get thread connection fail ", "%s", "refresh thread connection");
     }
     // A record lost with its connection is tried again; one the database refused is dropped.
     if (!alive) requeue(record);

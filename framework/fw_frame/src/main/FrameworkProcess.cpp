@@ -10,7 +10,8 @@
 #include "Thread.h"
 #include "ThreadMgr.h"
 
-#include "MainLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 
 #include <ace/Init_ACE.h>
 
@@ -40,7 +41,7 @@ int RunMainCtrl(CMainCtrl* mainCtrl) {
         ready = mainThread->open("main", false) == 0 && CThreadMgr::instance().AddThread(mainThread) == 0;
     }
     if (!ready) {
-        MAIN_LOG_ERR("Create main thread failed.", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Create main thread failed.", "%s", "");
         KEP_LogCleanOutput();
         KEP_LogClean();
         CThread::SetMainThread(nullptr);
@@ -51,7 +52,7 @@ int RunMainCtrl(CMainCtrl* mainCtrl) {
 
     const unsigned reported = CStartupReport::FailCount();
     if (mainCtrl->Init() != 0) {
-        MAIN_LOG_ERR("Main control init failed.", "process=%s", mainCtrl->GetProcessName().c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Main control init failed.", "process=%s", mainCtrl->GetProcessName().c_str());
         if (CStartupReport::FailCount() == reported) {
             CStartupReport::Fail("the start-up of %s failed; the run log has the details",
                                  mainCtrl->GetProcessName().c_str());
@@ -65,7 +66,7 @@ int RunMainCtrl(CMainCtrl* mainCtrl) {
 
     CMainCtrl::SetMainCtrl(mainCtrl);
     if (mainThread->AddService(mainCtrl) != 0) {
-        MAIN_LOG_ERR("Add main control to the main thread failed.", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Add main control to the main thread failed.", "%s", "");
         mainCtrl->UnInit();
         CMainCtrl::SetMainCtrl(nullptr);
         delete mainCtrl;

@@ -17,7 +17,7 @@
 #include "ThreadMonitor.h"
 #include "TransactionMgr.h"
 
-#include "MainLog.h"
+#include "KepLogLine.h"
 
 #include <unistd.h>
 
@@ -111,7 +111,7 @@ int CMainCtrl::InitMon() {
     monitor.SetThreadMgr(&CThreadMgr::instance());
     CThreadEventHandle* handle = new (std::nothrow) CThreadEventHandle();
     if (handle == nullptr) {
-        MAIN_LOG_ERR("Create Thread event handle failed.", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Create Thread event handle failed.", "%s", "");
         return 1;
     }
     monitor.SetEventHandle(handle);
@@ -121,7 +121,7 @@ int CMainCtrl::InitMon() {
 int CMainCtrl::InitLog(const char* pszLogPath) {
     std::string dir;
     if (get_config_directory(dir) != 0) {
-        MAIN_LOG_ERR("Get log config directory failed.", "get log name=%s", dir.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Get log config directory failed.", "get log name=%s", dir.c_str());
         return 1;
     }
     const std::string file = dir + "/log.xml";
@@ -151,7 +151,7 @@ int CMainCtrl::InitLog(const char* pszLogPath) {
         return 1;
     }
     (void)LoadLogDbService(conf.BackupOperationLog, conf.BackupSecurityLog);
-    MAIN_LOG_INFO("Init Log", "%s", "success");
+    KEP_LOGLINE_INFO("Init Log", "%s", "success");
     return 0;
 }
 
@@ -197,14 +197,14 @@ int CMainCtrl::LoadBusinessService(bool bLoad) {
 
     CThread* mainThread = CThread::GetMainThread();
     if (mainThread == nullptr) {
-        MAIN_LOG_NULL("Point main thread is null.");
+        KEP_LOGLINE_NULLPTR("Point main thread is null.");
         return 1;
     }
     const unsigned long mainThreadId = static_cast<unsigned long>(mainThread->GetThreadID());
     for (size_t i = 0; i < sizeof(kNotices) / sizeof(kNotices[0]); ++i) {
         const int result = CCapabilityMgr::instance().RegCapability(kNotices[i].type, GetServiceID(), mainThreadId, 0);
         if (result != 0) {
-            MAIN_LOG_ERR(kNotices[i].failure, "msgType=0x%04x", kNotices[i].type);
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, kNotices[i].failure, "msgType=0x%04x", kNotices[i].type);
             return result;
         }
     }
@@ -213,7 +213,7 @@ int CMainCtrl::LoadBusinessService(bool bLoad) {
     }
     std::string dir;
     if (get_config_directory(dir) != 0) {
-        MAIN_LOG_ERR("Get service config directory failed.", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Get service config directory failed.", "%s", "");
         return 1;
     }
     const std::string file = dir + "/service.xml";
@@ -222,10 +222,10 @@ int CMainCtrl::LoadBusinessService(bool bLoad) {
     if (result == 0) {
         result = loader.CreateAllService();
         if (result != 0) {
-            MAIN_LOG_ERR("Create all service failed.", "result=%d", result);
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Create all service failed.", "result=%d", result);
         }
     } else {
-        MAIN_LOG_ERR("Init load business service failed.", "file=%s/service.xml", dir.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Init load business service failed.", "file=%s/service.xml", dir.c_str());
     }
     if (result != 0) {
         // A fault that the loader did not name itself is the last one it noted.
@@ -255,7 +255,7 @@ void CMainCtrl::CleanAlarmMsgStorage() {
 int CMainCtrl::LoadNetService() {
     std::string dir;
     if (get_config_directory(dir) != 0) {
-        MAIN_LOG_ERR("Get net config directory failed.", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Get net config directory failed.", "%s", "");
         return 1;
     }
     // A missing net.xml fails like a broken one.
@@ -265,7 +265,7 @@ int CMainCtrl::LoadNetService() {
     CLoadNetServcieByConfig loader;
     const unsigned reported = CStartupReport::FailCount();
     if (!loader.LoadService(file)) {
-        MAIN_LOG_ERR("Load net service failed.", "file=%s", file.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Load net service failed.", "file=%s", file.c_str());
         if (CStartupReport::FailCount() == reported) {
             CStartupReport::Fail("%s: the network could not be started", file.c_str());
         }
@@ -276,7 +276,7 @@ int CMainCtrl::LoadNetService() {
 
 int CMainCtrl::HandleCmd(CCmd* cmd) {
     if (cmd == nullptr) {
-        MAIN_LOG_ERR_CODE(1, "main ctrl handle cmd", "%s", "cmd is null");
+        KEP_LOGLINE_ERROR(1, "main ctrl handle cmd", "%s", "cmd is null");
         return 1;
     }
     switch (cmd->GetReqID()) {
@@ -296,7 +296,8 @@ int CMainCtrl::HandleCmd(CCmd* cmd) {
             ConfigWarn(cmd);
             return 0;
         default:
-            MAIN_LOG_DEBUG("main ctrl handle commod fail,message type not regisiter,msgType[0x%04x]", cmd->GetReqID());
+            KEP_LOGLINE_DEBUG("main ctrl handle commod fail,message type not regisiter,msgType[0x%04x]",
+                              cmd->GetReqID());
             return 1;
     }
 }
@@ -306,7 +307,7 @@ unsigned CMainCtrl::Routing() {
         CThread* mainThread = CThread::GetMainThread();
         if (mainThread != nullptr && mainThread->IsRunning() &&
             ACE_OS::thr_equal(mainThread->GetThreadID(), ACE_OS::thr_self())) {
-            MAIN_LOG_INFO("Stop requested", "%s", "the main loop ends");
+            KEP_LOGLINE_INFO("Stop requested", "%s", "the main loop ends");
             mainThread->close();
         }
     }
@@ -349,7 +350,7 @@ void CMainCtrl::PrintStatInfo() {
     if (now - m_tFirstStatTime < kStatSeconds) {
         return;
     }
-    MAIN_LOG_INFO("Stat  ", "Transaction Count: %u", CTransactionMgr::instance().GetTransactionCount());
+    KEP_LOGLINE_INFO("Stat  ", "Transaction Count: %u", CTransactionMgr::instance().GetTransactionCount());
     CThreadMgr::instance().PrintSessionStatInfo();
     m_tFirstStatTime = now;
 }

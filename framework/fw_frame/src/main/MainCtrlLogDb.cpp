@@ -6,7 +6,8 @@
 #include "OMAdapter.h"
 #include "ThreadMgr.h"
 
-#include "MainLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 
 #include <new>
 
@@ -27,7 +28,7 @@ int CMainCtrl::LoadLogDbService(bool bOperationLog, bool bSecurityLog) {
     if (m_pMemOutput == nullptr) {
         m_pMemOutput = new (std::nothrow) CMemOutput();
         if (m_pMemOutput == nullptr) {
-            MAIN_LOG_NULL("Point m_memOutput is null.");
+            KEP_LOGLINE_NULLPTR("Point m_memOutput is null.");
             return -1;
         }
     }
@@ -35,14 +36,14 @@ int CMainCtrl::LoadLogDbService(bool bOperationLog, bool bSecurityLog) {
 
     CThread* thread = new (std::nothrow) CThread();
     if (thread == nullptr) {
-        MAIN_LOG_NULL("Point pThread is null.");
+        KEP_LOGLINE_NULLPTR("Point pThread is null.");
         return -1;
     }
     unsigned serviceId = 0;
     if (bOperationLog) {
         COperLogService* service = new (std::nothrow) COperLogService(m_pMemOutput);
         if (service == nullptr) {
-            MAIN_LOG_NULL("Point pOperLogService is null.");
+            KEP_LOGLINE_NULLPTR("Point pOperLogService is null.");
             delete thread;
             return -1;
         }
@@ -52,7 +53,7 @@ int CMainCtrl::LoadLogDbService(bool bOperationLog, bool bSecurityLog) {
     if (bSecurityLog) {
         CSecLogService* service = new (std::nothrow) CSecLogService(m_pMemOutput);
         if (service == nullptr) {
-            MAIN_LOG_NULL("Point pSecLogService is null.");
+            KEP_LOGLINE_NULLPTR("Point pSecLogService is null.");
             delete thread;
             return -1;
         }
@@ -62,12 +63,12 @@ int CMainCtrl::LoadLogDbService(bool bOperationLog, bool bSecurityLog) {
     thread->SetConnectDatabase(true);
     thread->SetThreadName("LogDbServiceThread");
     if (thread->open("LogDbServiceThread", true) != 0) {
-        MAIN_LOG_ERR("Open log db service thread failed.", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Open log db service thread failed.", "%s", "");
         delete thread;
         return -1;
     }
     if (CThreadMgr::instance().AddThread(thread) != 0) {
-        MAIN_LOG_ERR("Add log db service thread failed.", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Add log db service thread failed.", "%s", "");
         thread->close();
         delete thread;
         return -1;
@@ -77,17 +78,17 @@ int CMainCtrl::LoadLogDbService(bool bOperationLog, bool bSecurityLog) {
 
 int CMainCtrl::LoadDBMonitorService() {
     if (!CDBDriverManager::IsNeedRefreshDBConn()) {
-        MAIN_LOG_DEBUG("no need to refresh DB conn.");
+        KEP_LOGLINE_DEBUG("no need to refresh DB conn.");
         return 0;
     }
     CThread* thread = new (std::nothrow) CThread();
     if (thread == nullptr) {
-        MAIN_LOG_NULL("Point pThread is null.");
+        KEP_LOGLINE_NULLPTR("Point pThread is null.");
         return -1;
     }
     CDBMonitorService* service = new (std::nothrow) CDBMonitorService();
     if (service == nullptr) {
-        MAIN_LOG_NULL("Point pDBMonitorService is null.");
+        KEP_LOGLINE_NULLPTR("Point pDBMonitorService is null.");
         delete thread;
         return -1;
     }
@@ -96,12 +97,12 @@ int CMainCtrl::LoadDBMonitorService() {
     thread->SetConnectDatabase(false);
     thread->SetThreadName("DBMonitorService");
     if (thread->open("DBMonitorThread", true) != 0) {
-        MAIN_LOG_ERR("Open db monitor thread failed.", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Open db monitor thread failed.", "%s", "");
         delete thread;
         return -1;
     }
     if (CThreadMgr::instance().AddThread(thread) != 0) {
-        MAIN_LOG_ERR("Add db monitor thread failed.", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Add db monitor thread failed.", "%s", "");
         thread->close();
         delete thread;
         return -1;

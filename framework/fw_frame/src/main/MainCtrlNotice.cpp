@@ -3,7 +3,8 @@
 
 #include "OMAdapter.h"
 
-#include "MainLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 
 #include <ace/Guard_T.h>
 
@@ -88,36 +89,36 @@ LinkStatusAlarmRecord* CLinkStatusAlarmMgr::NewRecord(int netElementType, const 
 
 int CLinkStatusAlarmMgr::AddAlarm(int netElementType, const tagLinkStatusReportInfo* report) {
     if (report == nullptr) {
-        MAIN_LOG_ERR("Link Status Alarm manager Add Alarm fail", "%s", "parameter invalid");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Link Status Alarm manager Add Alarm fail", "%s", "parameter invalid");
         return 1;
     }
-    MAIN_LOG_DEBUG("Link Status Alarm Mgr Add Alarm");
+    KEP_LOGLINE_DEBUG("Link Status Alarm Mgr Add Alarm");
     const std::string key = MakeKey(netElementType, report);
     Guard guard(m_mutex);
     if (report->LinkStatus == LSTATE_OPEN) {
         AlarmMap::iterator closed = m_mapCloseAlarm.find(key);
         if (closed != m_mapCloseAlarm.end()) {
-            MAIN_LOG_DEBUG("close and open alarm will be delete");
+            KEP_LOGLINE_DEBUG("close and open alarm will be delete");
             delete closed->second;
             m_mapCloseAlarm.erase(closed);
             return 0;
         }
         AlarmMap::iterator opened = m_mapOpenAlarm.find(key);
         if (opened != m_mapOpenAlarm.end()) {
-            MAIN_LOG_DEBUG("open alarm will be updated");
+            KEP_LOGLINE_DEBUG("open alarm will be updated");
             LinkStatusAlarmRecord* record = NewRecord(netElementType, report);
             if (record == nullptr) {
-                MAIN_LOG_DEBUG("open alarm updated fail,new struct fail");
+                KEP_LOGLINE_DEBUG("open alarm updated fail,new struct fail");
                 return 1;
             }
             delete opened->second;
             opened->second = record;
             return 0;
         }
-        MAIN_LOG_DEBUG("open alarm will be inserted");
+        KEP_LOGLINE_DEBUG("open alarm will be inserted");
         LinkStatusAlarmRecord* record = NewRecord(netElementType, report);
         if (record == nullptr) {
-            MAIN_LOG_DEBUG("open alarm inserted fail,new struct fail");
+            KEP_LOGLINE_DEBUG("open alarm inserted fail,new struct fail");
             return 1;
         }
         m_mapOpenAlarm[key] = record;
@@ -125,13 +126,13 @@ int CLinkStatusAlarmMgr::AddAlarm(int netElementType, const tagLinkStatusReportI
     }
     if (report->LinkStatus == LSTATE_COMPLETE) {
         if (m_mapCloseAlarm.find(key) != m_mapCloseAlarm.end()) {
-            MAIN_LOG_DEBUG("alarm already in the map");
+            KEP_LOGLINE_DEBUG("alarm already in the map");
             return 0;
         }
-        MAIN_LOG_DEBUG("close alarm will be inserted");
+        KEP_LOGLINE_DEBUG("close alarm will be inserted");
         LinkStatusAlarmRecord* record = NewRecord(netElementType, report);
         if (record == nullptr) {
-            MAIN_LOG_DEBUG("close alarm inserted fail,new struct fail");
+            KEP_LOGLINE_DEBUG("close alarm inserted fail,new struct fail");
             return 1;
         }
         m_mapCloseAlarm[key] = record;
@@ -146,7 +147,7 @@ LinkStatusAlarmRecord* CLinkStatusAlarmMgr::GetAlarm() {
         AlarmMap::iterator first = m_mapOpenAlarm.begin();
         LinkStatusAlarmRecord* record = first->second;
         m_mapOpenAlarm.erase(first);
-        MAIN_LOG_DEBUG("push a link open alarm");
+        KEP_LOGLINE_DEBUG("push a link open alarm");
         return record;
     }
     const int64_t now = WallClock();
@@ -155,7 +156,7 @@ LinkStatusAlarmRecord* CLinkStatusAlarmMgr::GetAlarm() {
         if (age >= CLOSE_HOLD_SECONDS) {
             LinkStatusAlarmRecord* record = it->second;
             m_mapCloseAlarm.erase(it);
-            MAIN_LOG_DEBUG("push a link close alarm");
+            KEP_LOGLINE_DEBUG("push a link close alarm");
             return record;
         }
     }
@@ -220,7 +221,7 @@ bool CMsgFlowStatistic::IsOverload(bool input) {
     if (static_cast<unsigned long long>(inputCount) + outputCount < limit) {
         return false;
     }
-    MAIN_LOG_WARN("check msg overload", "output_spd=%u, input_spd =%u, max_spd=%u", outputCount, inputCount, limit);
+    KEP_LOGLINE_WARN("check msg overload", "output_spd=%u, input_spd =%u, max_spd=%u", outputCount, inputCount, limit);
     return true;
 }
 
@@ -228,7 +229,7 @@ bool CMsgFlowStatistic::IsLocusOverLoad(unsigned msgType, bool input) {
     if (!IsOverload(input)) {
         return false;
     }
-    MAIN_LOG_WARN("check msg flow", "discard this message: msg_id = 0x%04x", msgType);
+    KEP_LOGLINE_WARN("check msg flow", "discard this message: msg_id = 0x%04x", msgType);
     return true;
 }
 
@@ -237,18 +238,19 @@ bool CMsgFlowStatistic::IsLocusOverLoad(unsigned msgType, bool input) {
 void CMainCtrl::LinkStatusReport(CCmd* cmd) {
     NoticeBody body(cmd, sizeof(tagLinkStatusReportInfo));
     if (body.IsShort()) {
-        MAIN_LOG_ERR("report link status", "record too short, length=%u", static_cast<unsigned>(body.Length()));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "report link status", "record too short, length=%u",
+                          static_cast<unsigned>(body.Length()));
         return;
     }
     if (!body.HasBlock()) {
         return;
     }
     tagLinkStatusReportInfo* report = body.As<tagLinkStatusReportInfo>();
-    MAIN_LOG_INFO("report link status ",
-                  "ReqID=[0x%04x],Thread=[0x%04x],ServerID=%u,CmdType=%d, CMDversionInfo=%u, "
-                  "LINK_STATUS_REPORT_Version = %u",
-                  cmd->GetReqID(), static_cast<unsigned>(cmd->GetThreadID()), cmd->GetServiceID(),
-                  static_cast<int>(cmd->GetCmdType()), cmd->GetNetLinkVersion(), report->VersionInfo);
+    KEP_LOGLINE_INFO("report link status ",
+                     "ReqID=[0x%04x],Thread=[0x%04x],ServerID=%u,CmdType=%d, CMDversionInfo=%u, "
+                     "LINK_STATUS_REPORT_Version = %u",
+                     cmd->GetReqID(), static_cast<unsigned>(cmd->GetThreadID()), cmd->GetServiceID(),
+                     static_cast<int>(cmd->GetCmdType()), cmd->GetNetLinkVersion(), report->VersionInfo);
     char linkId[41] = {0};
     std::memcpy(linkId, report->LinkId, sizeof(report->LinkId));
     // The peer's name runs from DevName to the first zero byte of the block.
@@ -273,7 +275,7 @@ void CMainCtrl::LinkStatusReport(CCmd* cmd) {
             OnLinkTimeout(elementType, report);
             break;
         default:
-            MAIN_LOG_INFO("Link status is invalid", "Link=%d", static_cast<int>(report->LinkStatus));
+            KEP_LOGLINE_INFO("Link status is invalid", "Link=%d", static_cast<int>(report->LinkStatus));
             break;
     }
 }
@@ -282,31 +284,31 @@ void CMainCtrl::ProcessLinkStatusAlarm() {
     CLinkStatusAlarmMgr& mgr = CLinkStatusAlarmMgr::Instance();
     while (LinkStatusAlarmRecord* record = mgr.GetAlarm()) {
         const std::string linkId = FieldText(record->report.LinkId, sizeof(record->report.LinkId));
-        MAIN_LOG_DEBUG("push a link status alarm,NetElementType:%d, LinkID:%s, status:%d", record->iNetElementType,
-                       linkId.c_str(), static_cast<int>(record->report.LinkStatus));
+        KEP_LOGLINE_DEBUG("push a link status alarm,NetElementType:%d, LinkID:%s, status:%d", record->iNetElementType,
+                          linkId.c_str(), static_cast<int>(record->report.LinkStatus));
         OnLinkStatusWarn(record->iNetElementType, &record->report);
         delete record;
     }
 }
 
 void CMainCtrl::FluxControlWarn(CCmd* cmd) {
-    MAIN_LOG_INFO("push flux control warn", "%s", "");
+    KEP_LOGLINE_INFO("push flux control warn", "%s", "");
     NoticeBody body(cmd, offsetof(fluxControlWarnInfo, pThreadName));
     if (!body.HasBlock()) {
         return;
     }
     fluxControlWarnInfo* info = body.As<fluxControlWarnInfo>();
     if (info->bIsFluxControlWarn) {
-        MAIN_LOG_INFO("flux control produce warn", "level=%u", info->uiLevel);
+        KEP_LOGLINE_INFO("flux control produce warn", "level=%u", info->uiLevel);
         OnFluxControlWarn(info);
     } else {
-        MAIN_LOG_INFO("flux control resume warn", "level=%u", info->uiLevel);
+        KEP_LOGLINE_INFO("flux control resume warn", "level=%u", info->uiLevel);
         OnFluxControlResume(info);
     }
 }
 
 void CMainCtrl::LogWarn(CCmd* cmd) {
-    MAIN_LOG_INFO("push log warn", "%s", "");
+    KEP_LOGLINE_INFO("push log warn", "%s", "");
     NoticeBody body(cmd, sizeof(LogAlarmInfo));
     if (body.HasBlock()) {
         OnLogWarn(body.As<LogAlarmInfo>());
@@ -314,7 +316,7 @@ void CMainCtrl::LogWarn(CCmd* cmd) {
 }
 
 void CMainCtrl::DBWarn(CCmd* cmd) {
-    MAIN_LOG_INFO("push db warn", "%s", "");
+    KEP_LOGLINE_INFO("push db warn", "%s", "");
     NoticeBody body(cmd, sizeof(DBAlarmInfo));
     if (body.HasBlock()) {
         OnDBWarn(body.As<DBAlarmInfo>());
@@ -322,7 +324,7 @@ void CMainCtrl::DBWarn(CCmd* cmd) {
 }
 
 void CMainCtrl::ConfigWarn(CCmd* cmd) {
-    MAIN_LOG_INFO("push config warn", "%s", "");
+    KEP_LOGLINE_INFO("push config warn", "%s", "");
     NoticeBody body(cmd, sizeof(ConfigAlarmInfo));
     if (body.HasBlock()) {
         OnConfigWarn(body.As<ConfigAlarmInfo>());
@@ -333,20 +335,20 @@ void CMainCtrl::ConfigWarn(CCmd* cmd) {
 
 void CMainCtrl::OnLinkOpened(const std::string& /*strDevName*/, int iNetElementType, const std::string& strLinkID,
                              const std::string& strIP, int iPort) {
-    MAIN_LOG_INFO("Link Opened", "netelementtype=%d, linkID=%s, peer=%s:%d", iNetElementType, strLinkID.c_str(),
-                  strIP.c_str(), iPort);
+    KEP_LOGLINE_INFO("Link Opened", "netelementtype=%d, linkID=%s, peer=%s:%d", iNetElementType, strLinkID.c_str(),
+                     strIP.c_str(), iPort);
 }
 
 void CMainCtrl::OnLinkClosed(const std::string& /*strDevName*/, int iNetElementType, const std::string& strLinkID,
                              const std::string& strIP, int iPort) {
-    MAIN_LOG_INFO("Link Closed", "netelementtype=%d, linkID=%s, peer=%s:%d", iNetElementType, strLinkID.c_str(),
-                  strIP.c_str(), iPort);
+    KEP_LOGLINE_INFO("Link Closed", "netelementtype=%d, linkID=%s, peer=%s:%d", iNetElementType, strLinkID.c_str(),
+                     strIP.c_str(), iPort);
 }
 
 void CMainCtrl::OnLinkTimeout(const std::string& /*strDevName*/, int iNetElementType, const std::string& strLinkID,
                               const std::string& strIP, int iPort) {
-    MAIN_LOG_INFO("Link Time out", "netelementtype=%d, linkID=%s, peer=%s:%d", iNetElementType, strLinkID.c_str(),
-                  strIP.c_str(), iPort);
+    KEP_LOGLINE_INFO("Link Time out", "netelementtype=%d, linkID=%s, peer=%s:%d", iNetElementType, strLinkID.c_str(),
+                     strIP.c_str(), iPort);
 }
 
 void CMainCtrl::OnLinkOpened(int /*iNetElementType*/, tagLinkStatusReportInfo* /*pInfo*/) {}

@@ -12,7 +12,8 @@
 #include "BPDirectory.h"
 #include "KepBaseUtil.h"
 #include "MainCtrl.h"
-#include "NetCfgLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 #include "NetElementMgr.h"
 #include "NetTCPClient.h"
 #include "NetTCPServer.h"
@@ -173,11 +174,11 @@ bool CLoadNetServcieByConfig::FindValue(const char* name, std::string& value) {
 }
 
 void CLoadNetServcieByConfig::ReportInvalidValue(const char* item, const std::string& value, const char* defaultValue) {
-    NETCFG_LOG_WARN("config value is invalid", "$item=%s, $value=%s, $default=%s", item, value.c_str(), defaultValue);
+    KEP_LOGLINE_WARN("config value is invalid", "$item=%s, $value=%s, $default=%s", item, value.c_str(), defaultValue);
 }
 
 bool CLoadNetServcieByConfig::LoadConfig(const std::string& path) {
-    NETCFG_LOG_INFO("Begin load netservice config", "%s", "");
+    KEP_LOGLINE_INFO("Begin load netservice config", "%s", "");
     SetConfigFile(path);
     ClearLastFault();
     SetFaultContext("");
@@ -190,52 +191,52 @@ bool CLoadNetServcieByConfig::LoadConfig(const std::string& path) {
 
     if (!m_oXml.Load(path.c_str())) {
         LoadFailAlarm();
-        NETCFG_LOG_ERR("net xml load failed", "$loadname=%s", path.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "net xml load failed", "$loadname=%s", path.c_str());
         CStartupReport::Fail("%s: %s", path.c_str(), CStartupReport::DescribeXmlFailure(path).c_str());
         return false;
     }
     if (!m_oXml.FindElem(kNet)) {
         FindFailAlarm(kNet, kNA);
-        NETCFG_LOG_ERR("can not find Net node", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "can not find Net node", "%s", "");
         return reportFault();
     }
     if (!m_oXml.IntoElem()) {
         IntoFailAlarm(kNet);
-        NETCFG_LOG_ERR("Net do not have children", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Net do not have children", "%s", "");
         return reportFault();
     }
     if (!LoadAllThreadConfig()) {
-        NETCFG_LOG_ERR("thread config load failed", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "thread config load failed", "%s", "");
         return reportFault();
     }
     if (!LoadAllNetElementConfig()) {
-        NETCFG_LOG_ERR("net element config load failed", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "net element config load failed", "%s", "");
         return reportFault();
     }
     SetFaultContext("");
     if (!LoadAllProtocolDllConfig()) {
-        NETCFG_LOG_ERR("protocol dll config load failed", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "protocol dll config load failed", "%s", "");
         return reportFault();
     }
     SetFaultContext("");
-    NETCFG_LOG_INFO("End Load NetServcie Config", "%s", "");
+    KEP_LOGLINE_INFO("End Load NetServcie Config", "%s", "");
     return true;
 }
 
 // ---- threads ----
 
 bool CLoadNetServcieByConfig::LoadAllThreadConfig() {
-    NETCFG_LOG_INFO("Begin Load All Thread Config", "%s", "");
+    KEP_LOGLINE_INFO("Begin Load All Thread Config", "%s", "");
     m_lstThreadConfig.clear();
 
     if (!m_oXml.FindElem("Threads")) {
         FindFailAlarm(kThreads, kNA);
-        NETCFG_LOG_ERR("can not find threads node", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "can not find threads node", "%s", "");
         return false;
     }
     if (!m_oXml.IntoElem()) {
         IntoFailAlarm(kThreads);
-        NETCFG_LOG_ERR("threads do not have children", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "threads do not have children", "%s", "");
         return false;
     }
 
@@ -249,11 +250,11 @@ bool CLoadNetServcieByConfig::LoadAllThreadConfig() {
             ReportInvalidValue(kThreadTimeout, text, "60");
         }
     }
-    NETCFG_LOG_INFO(kThreadTimeout, " m_uiThreadTimeout = %u", m_uiThreadTimeout);
+    KEP_LOGLINE_INFO(kThreadTimeout, " m_uiThreadTimeout = %u", m_uiThreadTimeout);
 
     if (!m_oXml.FindElem("CommuThread")) {
         FindFailAlarm(kCommuThread, kNA);
-        NETCFG_LOG_ERR("can not find CommuThread node", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "can not find CommuThread node", "%s", "");
         return false;
     }
     do {
@@ -261,7 +262,7 @@ bool CLoadNetServcieByConfig::LoadAllThreadConfig() {
         SetFaultContext("");
         if (!m_oXml.IntoElem()) {
             IntoFailAlarm(kCommuThread);
-            NETCFG_LOG_ERR("CommuThread do not have children", "%s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "CommuThread do not have children", "%s", "");
             return false;
         }
         if (FindValue("ThreadName", text)) {
@@ -300,7 +301,8 @@ bool CLoadNetServcieByConfig::LoadAllThreadConfig() {
             }
         }
         if (!LoadNetElementListByThread(thread)) {
-            NETCFG_LOG_ERR("load element list of thread failed", "$threadname=%s", thread.GetThreadName().c_str());
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "load element list of thread failed", "$threadname=%s",
+                              thread.GetThreadName().c_str());
             return false;
         }
         m_lstThreadConfig.push_back(thread);
@@ -309,31 +311,31 @@ bool CLoadNetServcieByConfig::LoadAllThreadConfig() {
     m_oXml.OutOfElem();
     SetFaultContext("");
 
-    NETCFG_LOG_INFO("End Load NetServcie Config", "%s", "");
+    KEP_LOGLINE_INFO("End Load NetServcie Config", "%s", "");
     return true;
 }
 
 bool CLoadNetServcieByConfig::LoadNetElementListByThread(CCommuThreadConfig& thread) {
     if (!m_oXml.FindElem("RunNetElementList")) {
         FindFailAlarm(kRunList, kNA);
-        NETCFG_LOG_ERR("RunNetElementList not found", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "RunNetElementList not found", "%s", "");
         return false;
     }
     if (!m_oXml.IntoElem()) {
         IntoFailAlarm(kRunList);
-        NETCFG_LOG_ERR("RunNetElementList do not have children", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "RunNetElementList do not have children", "%s", "");
         return false;
     }
     if (!m_oXml.FindElem("NetElementName")) {
         FindFailAlarm(kRunName, kNA);
-        NETCFG_LOG_ERR("NetElementName not found", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "NetElementName not found", "%s", "");
         return false;
     }
     do {
         const std::string name = m_oXml.GetElemValue();
         if (name.empty()) {
             InvalidValueAlarm(kRunName, name, kNA);
-            NETCFG_LOG_INFO("NetElementName is empty", "%s", "");
+            KEP_LOGLINE_INFO("NetElementName is empty", "%s", "");
         }
         thread.AddNetElement(name);
     } while (m_oXml.NextElem());
@@ -344,17 +346,17 @@ bool CLoadNetServcieByConfig::LoadNetElementListByThread(CCommuThreadConfig& thr
 // ---- network elements ----
 
 bool CLoadNetServcieByConfig::LoadAllNetElementConfig() {
-    NETCFG_LOG_INFO("begin to load all net element config", "%s", "");
+    KEP_LOGLINE_INFO("begin to load all net element config", "%s", "");
     m_mapNetElementConfig.clear();
 
     if (!m_oXml.FindElem("NetElements")) {
         FindFailAlarm(kNetElements, kNA);
-        NETCFG_LOG_ERR("can not find NetElements node", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "can not find NetElements node", "%s", "");
         return false;
     }
     if (!m_oXml.IntoElem()) {
         IntoFailAlarm(kNetElements);
-        NETCFG_LOG_ERR("NetElements do not have children", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "NetElements do not have children", "%s", "");
         return false;
     }
 
@@ -362,12 +364,12 @@ bool CLoadNetServcieByConfig::LoadAllNetElementConfig() {
     if (FindValue("multiLink", text)) {
         const bool on = text == "1";
         CNetElemenThreadMgr::instance().SetMultiLinkConfig(on);
-        NETCFG_LOG_INFO("net config", "multiLink is %d", on ? 1 : 0);
+        KEP_LOGLINE_INFO("net config", "multiLink is %d", on ? 1 : 0);
     }
 
     if (!m_oXml.FindElem("NetElement")) {
         FindFailAlarm(kNetElement, kNA);
-        NETCFG_LOG_ERR("can not find NetElement node", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "can not find NetElement node", "%s", "");
         return false;
     }
     do {
@@ -375,18 +377,18 @@ bool CLoadNetServcieByConfig::LoadAllNetElementConfig() {
         SetFaultContext("");
         if (!m_oXml.IntoElem()) {
             IntoFailAlarm(kNetElement);
-            NETCFG_LOG_ERR("NetElement do not have children", "%s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "NetElement do not have children", "%s", "");
             return false;
         }
 
         if (!FindValue("NetElementName", text)) {
             FindFailAlarm(kElementName, kNA);
-            NETCFG_LOG_ERR("element name wrong", "%s", "cannot find NetElementName");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "element name wrong", "%s", "cannot find NetElementName");
             return false;
         }
         if (text.empty()) {
             InvalidValueAlarm(kElementName, text, kNA);
-            NETCFG_LOG_ERR("element name invalid", "%s", "elementname is empty");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "element name invalid", "%s", "elementname is empty");
             return false;
         }
         element.SetElementName(text);
@@ -394,25 +396,26 @@ bool CLoadNetServcieByConfig::LoadAllNetElementConfig() {
 
         if (!FindValue("NetElementType", text)) {
             FindFailAlarm(kElementType, kNA);
-            NETCFG_LOG_ERR("element type wrong", "%s", "cannot find NetElementType");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "element type wrong", "%s", "cannot find NetElementType");
             return false;
         }
         const int type = AtoiLike(text);
         if (type == 0) {
             InvalidValueAlarm(kElementType, text, kNA);
-            NETCFG_LOG_ERR("element type invalid", "$elementtype = %s", text.c_str());
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "element type invalid", "$elementtype = %s", text.c_str());
             return false;
         }
         element.SetElementType(static_cast<uint32_t>(type));
 
         if (!LoadProtocolByNetElement(element.GetNetProtocolConfig())) {
-            NETCFG_LOG_ERR("load Protocol of NetElement failed", "$elementname = %s", element.GetElementName().c_str());
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "load Protocol of NetElement failed", "$elementname = %s",
+                              element.GetElementName().c_str());
             return false;
         }
 
         if (!FindValue("ServiceType", text)) {
             FindFailAlarm(kServiceType, kNA);
-            NETCFG_LOG_ERR("service type wrong", "%s", "cannot find ServiceType");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "service type wrong", "%s", "cannot find ServiceType");
             return false;
         }
         if (EqualsNoCase(text, "Client")) {
@@ -425,7 +428,7 @@ bool CLoadNetServcieByConfig::LoadAllNetElementConfig() {
             }
         } else {
             InvalidValueAlarm(kServiceType, text, kNA);
-            NETCFG_LOG_ERR("service type wrong", "$servicetype = %s", text.c_str());
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "service type wrong", "$servicetype = %s", text.c_str());
             return false;
         }
         element.SetServiceType(text);
@@ -437,31 +440,31 @@ bool CLoadNetServcieByConfig::LoadAllNetElementConfig() {
     m_oXml.OutOfElem();
     SetFaultContext("");
 
-    NETCFG_LOG_INFO("end to load all net element config", "%s", "");
+    KEP_LOGLINE_INFO("end to load all net element config", "%s", "");
     return true;
 }
 
 bool CLoadNetServcieByConfig::LoadProtocolByNetElement(CNetProtocolConfig& protocol) {
     if (!m_oXml.FindElem("Protocol")) {
         FindFailAlarm(kProtocol, kNA);
-        NETCFG_LOG_ERR("Protocol not found", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Protocol not found", "%s", "");
         return false;
     }
     if (!m_oXml.IntoElem()) {
         IntoFailAlarm(kProtocol);
-        NETCFG_LOG_ERR("Protocol do not have children", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Protocol do not have children", "%s", "");
         return false;
     }
 
     std::string text;
     if (!FindValue("ProtocolName", text)) {
         FindFailAlarm(kProtocolName, kNA);
-        NETCFG_LOG_ERR("cannot find ProtocolName", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "cannot find ProtocolName", "%s", "");
         return false;
     }
     if (text.empty()) {
         InvalidValueAlarm(kProtocolName, text, kNA);
-        NETCFG_LOG_ERR("ProtocolName is empty", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "ProtocolName is empty", "%s", "");
         return false;
     }
     protocol.SetProtocolName(text);
@@ -500,7 +503,7 @@ bool CLoadNetServcieByConfig::LoadProtocolByNetElement(CNetProtocolConfig& proto
             protocol.SetSecuritySocket(false);
         } else {
             InvalidValueAlarm(kSecuritySocket, text, "0");
-            NETCFG_LOG_ERR("SecuritySocket is invalid", "%s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "SecuritySocket is invalid", "%s", "");
             protocol.SetSecuritySocket(false);
         }
     }
@@ -508,18 +511,18 @@ bool CLoadNetServcieByConfig::LoadProtocolByNetElement(CNetProtocolConfig& proto
         protocol.SetPriPemFileKey(text);
     } else if (protocol.GetSecuritySocket()) {
         FindFailAlarm(kPriPemFileKey, kNA);
-        NETCFG_LOG_ERR("cannot find PriPemFileKey", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "cannot find PriPemFileKey", "%s", "");
         return false;
     }
     if (!FindValue("TransProtocol", text)) {
         FindFailAlarm(kTransProtocol, "UDP");
-        NETCFG_LOG_ERR("cannot find TransProtocol", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "cannot find TransProtocol", "%s", "");
         protocol.SetTransProtocol("UDP");
     } else if (EqualsNoCase(text, "TCP") || EqualsNoCase(text, "UDP")) {
         protocol.SetTransProtocol(text);
     } else {
         InvalidValueAlarm(kTransProtocol, text, "UDP");
-        NETCFG_LOG_ERR("TransProtocol is empty", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "TransProtocol is empty", "%s", "");
         protocol.SetTransProtocol("UDP");
     }
 
@@ -536,7 +539,7 @@ void CLoadNetServcieByConfig::LoadProtocolInfoByNetElement(CNetProtocolConfig& p
             protocol.SetConnectionType(value);
         } else {
             InvalidValueAlarm(kConnectionType, text, "0");
-            NETCFG_LOG_INFO("ConnectionType is invalid", "%s", "");
+            KEP_LOGLINE_INFO("ConnectionType is invalid", "%s", "");
             protocol.SetConnectionType(0);
         }
     }
@@ -545,7 +548,7 @@ void CLoadNetServcieByConfig::LoadProtocolInfoByNetElement(CNetProtocolConfig& p
             protocol.SetHeartbeatInterval(value);
         } else {
             InvalidValueAlarm(kHeartbeatInterval, text, "10");
-            NETCFG_LOG_INFO("HeartbeatInterval is invalid", "%s", "");
+            KEP_LOGLINE_INFO("HeartbeatInterval is invalid", "%s", "");
             protocol.SetHeartbeatInterval(10);
         }
     }
@@ -554,7 +557,7 @@ void CLoadNetServcieByConfig::LoadProtocolInfoByNetElement(CNetProtocolConfig& p
             protocol.SetHeartbeatTimeout(value);
         } else {
             InvalidValueAlarm(kHeartbeatTimeout, text, "30");
-            NETCFG_LOG_INFO("HeartbeatTimeout is invalid", "%s", "");
+            KEP_LOGLINE_INFO("HeartbeatTimeout is invalid", "%s", "");
             protocol.SetHeartbeatTimeout(30);
         }
     }
@@ -563,7 +566,7 @@ void CLoadNetServcieByConfig::LoadProtocolInfoByNetElement(CNetProtocolConfig& p
             protocol.SetBufferSize(value);
         } else {
             InvalidValueAlarm(kBufferSize, text, "1024 * 1024");
-            NETCFG_LOG_INFO("BufferSize is invalid", "%s", "");
+            KEP_LOGLINE_INFO("BufferSize is invalid", "%s", "");
             protocol.SetBufferSize(0);
         }
     }
@@ -581,7 +584,7 @@ void CLoadNetServcieByConfig::LoadProtocolMaxBodySize(CNetProtocolConfig& protoc
     if (ReadUnsigned(text, kib)) {
         protocol.SetMaxBodySize(kib);
     } else {
-        NETCFG_LOG_INFO("MaxBodySize is invalid", "%s", "");
+        KEP_LOGLINE_INFO("MaxBodySize is invalid", "%s", "");
         protocol.SetMaxBodySize(0);
     }
 }
@@ -595,7 +598,7 @@ void CLoadNetServcieByConfig::LoadProtocolReconnectInterval(CNetProtocolConfig& 
     if (ReadUnsigned(text, seconds)) {
         protocol.SetReconnectInterval(seconds);
     } else {
-        NETCFG_LOG_ERR("ReconnectInterval is invalid", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "ReconnectInterval is invalid", "%s", "");
         protocol.SetReconnectInterval(3);
     }
 }
@@ -609,7 +612,7 @@ void CLoadNetServcieByConfig::LoadProtocolMultiThread(CNetProtocolConfig& protoc
     if (ReadUnsigned(text, count)) {
         protocol.SetMultiThread(count);
     } else {
-        NETCFG_LOG_ERR("MultiThread is invalid", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "MultiThread is invalid", "%s", "");
         protocol.SetMultiThread(0);
     }
 }
@@ -617,64 +620,64 @@ void CLoadNetServcieByConfig::LoadProtocolMultiThread(CNetProtocolConfig& protoc
 // ---- client and server sides ----
 
 bool CLoadNetServcieByConfig::LoadClientListByNetElement(std::list<CNetClientConfig>& clients) {
-    NETCFG_LOG_INFO("begin to load client list by net element", "%s", "");
+    KEP_LOGLINE_INFO("begin to load client list by net element", "%s", "");
     clients.clear();
     if (!m_oXml.FindElem("ClientList")) {
-        NETCFG_LOG_INFO("no ClientList node", "%s", "");
+        KEP_LOGLINE_INFO("no ClientList node", "%s", "");
         return true;
     }
     if (!m_oXml.IntoElem()) {
-        NETCFG_LOG_INFO("ClientList do not have children", "%s", "");
+        KEP_LOGLINE_INFO("ClientList do not have children", "%s", "");
         return true;
     }
     if (!m_oXml.FindElem("Client")) {
         FindFailAlarm(kClient, kNA);
-        NETCFG_LOG_ERR("can not find Client node", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "can not find Client node", "%s", "");
         return false;
     }
     do {
         CNetClientConfig client;
         if (!LoadClientByNetElement(client)) {
-            NETCFG_LOG_ERR("LoadClientByNetElement failed", "%s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "LoadClientByNetElement failed", "%s", "");
             return false;
         }
         clients.push_back(client);
     } while (m_oXml.NextElem());
     m_oXml.OutOfElem();
-    NETCFG_LOG_INFO("end to load client list by net element", "%s", "");
+    KEP_LOGLINE_INFO("end to load client list by net element", "%s", "");
     return true;
 }
 
 bool CLoadNetServcieByConfig::LoadClientByNetElement(CNetClientConfig& client) {
     if (!m_oXml.IntoElem()) {
         IntoFailAlarm(kClient);
-        NETCFG_LOG_ERR("Client do not have children", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Client do not have children", "%s", "");
         return false;
     }
     std::string text;
 
     if (!FindValue("PeerIP", text)) {
         FindFailAlarm(kClientPeerIP, kNA);
-        NETCFG_LOG_ERR("cannot find PeerIP", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "cannot find PeerIP", "%s", "");
         return false;
     }
     if (text.empty()) {
-        NETCFG_LOG_WARN("PeerIP is blank", "%s", "will not go to link");
+        KEP_LOGLINE_WARN("PeerIP is blank", "%s", "will not go to link");
     } else if (!CheckHostName(text.c_str())) {
         InvalidValueAlarm(kClientPeerIP, text, kNA);
-        NETCFG_LOG_ERR("PeerIP is invalid", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "PeerIP is invalid", "%s", "");
         return false;
     }
     client.SetPeerIP(text);
 
     if (!FindValue("PeerPort", text)) {
         FindFailAlarm(kClientPeerPort, kNA);
-        NETCFG_LOG_ERR("cannot find PeerPort", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "cannot find PeerPort", "%s", "");
         return false;
     }
     if (!CheckHostPort(text.c_str())) {
         InvalidValueAlarm(kClientPeerPort, text, kNA);
-        NETCFG_LOG_ERR("PeerPort is invalid", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "PeerPort is invalid", "%s", "");
         return false;
     }
     client.SetPeerPort(static_cast<uint32_t>(AtoiLike(text)));
@@ -684,14 +687,14 @@ bool CLoadNetServcieByConfig::LoadClientByNetElement(CNetClientConfig& client) {
             client.SetLocalIP(text);
         } else {
             InvalidValueAlarm(kClientLocalIP, text, "0.0.0.0");
-            NETCFG_LOG_ERR("LocalIP is invalid", "%s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "LocalIP is invalid", "%s", "");
             client.SetLocalIP("0.0.0.0");
         }
     }
 
     if (!FindValue("LocalPort", text)) {
         FindFailAlarm(kClientLocalPort, kNA);
-        NETCFG_LOG_ERR("cannot find LocalPort", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "cannot find LocalPort", "%s", "");
         client.SetLocalPort(0);
     } else if (text.empty() || text == "0") {
         client.SetLocalPort(0);
@@ -699,16 +702,16 @@ bool CLoadNetServcieByConfig::LoadClientByNetElement(CNetClientConfig& client) {
         client.SetLocalPort(static_cast<uint32_t>(AtoiLike(text)));
     } else {
         InvalidValueAlarm(kClientLocalPort, text, "0");
-        NETCFG_LOG_ERR("LocalPort is invalid", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "LocalPort is invalid", "%s", "");
         client.SetLocalPort(0);
     }
 
     if (!FindValue("NetElementID", text)) {
         FindFailAlarm(kClientElementID, kNA);
-        NETCFG_LOG_ERR("cannot find NetElementID", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "cannot find NetElementID", "%s", "");
     } else if (text.empty()) {
         InvalidValueAlarm(kClientElementID, text, kNA);
-        NETCFG_LOG_ERR("NetElementID is empty", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "NetElementID is empty", "%s", "");
     } else {
         client.SetNetElementID(text);
     }
@@ -720,24 +723,24 @@ bool CLoadNetServcieByConfig::LoadClientByNetElement(CNetClientConfig& client) {
 bool CLoadNetServcieByConfig::LoadServerByNetElement(CNetServerConfig& server) {
     if (!m_oXml.FindElem("Server")) {
         FindFailAlarm(kServer, kNA);
-        NETCFG_LOG_ERR("Server not found", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Server not found", "%s", "");
         return false;
     }
     if (!m_oXml.IntoElem()) {
         IntoFailAlarm(kServer);
-        NETCFG_LOG_ERR("Server do not have children", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Server do not have children", "%s", "");
         return false;
     }
     std::string text;
 
     if (!FindValue("ListenPort", text)) {
         FindFailAlarm(kServerListenPort, kNA);
-        NETCFG_LOG_ERR("ListenPort not found", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "ListenPort not found", "%s", "");
         return false;
     }
     if (!CheckHostPort(text.c_str())) {
         InvalidValueAlarm(kServerListenPort, text, "Invalid");
-        NETCFG_LOG_ERR("ListenPort is invalid", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "ListenPort is invalid", "%s", "");
         return false;
     }
     server.SetListenPort(static_cast<uint32_t>(AtoiLike(text)));
@@ -747,17 +750,17 @@ bool CLoadNetServcieByConfig::LoadServerByNetElement(CNetServerConfig& server) {
             server.SetLocalIP(text);
         } else {
             InvalidValueAlarm(kServerLocalIP, text, "Invalid");
-            NETCFG_LOG_ERR("LocalIP is invalid, Set LocalIP at 127.0.0.1", "%s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "LocalIP is invalid, Set LocalIP at 127.0.0.1", "%s", "");
             server.SetLocalIP("127.0.0.1");
         }
     }
 
     if (!FindValue("NetElementID", text)) {
         FindFailAlarm(kServerElementID, kNA);
-        NETCFG_LOG_ERR("NetElementID not found", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "NetElementID not found", "%s", "");
     } else if (text.empty()) {
         InvalidValueAlarm(kServerElementID, text, kNA);
-        NETCFG_LOG_ERR("NetElementID is empty", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "NetElementID is empty", "%s", "");
     } else {
         server.SetNetElementID(text);
     }
@@ -769,15 +772,15 @@ bool CLoadNetServcieByConfig::LoadServerByNetElement(CNetServerConfig& server) {
 
 bool CLoadNetServcieByConfig::LoadClientIPListByServer(CNetServerConfig& server) {
     if (!m_oXml.FindElem("ClientIPList")) {
-        NETCFG_LOG_INFO("ClientIPList not found", "%s", "");
+        KEP_LOGLINE_INFO("ClientIPList not found", "%s", "");
         return true;
     }
     if (!m_oXml.IntoElem()) {
-        NETCFG_LOG_INFO("ClientIPList do not have children", "%s", "");
+        KEP_LOGLINE_INFO("ClientIPList do not have children", "%s", "");
         return true;
     }
     if (!m_oXml.FindElem("ClientIP")) {
-        NETCFG_LOG_INFO("ClientIP not found", "%s", "");
+        KEP_LOGLINE_INFO("ClientIP not found", "%s", "");
         m_oXml.OutOfElem();
         return true;
     }
@@ -785,7 +788,7 @@ bool CLoadNetServcieByConfig::LoadClientIPListByServer(CNetServerConfig& server)
         const std::string ip = m_oXml.GetElemValue();
         if (!CheckHostName(ip.c_str())) {
             InvalidValueAlarm(kServerClientIP, ip, kNA);
-            NETCFG_LOG_INFO("ClientIP is invalid", "%s", "");
+            KEP_LOGLINE_INFO("ClientIP is invalid", "%s", "");
         }
         server.AddClientIP(ip);
     } while (m_oXml.NextElem());
@@ -796,22 +799,22 @@ bool CLoadNetServcieByConfig::LoadClientIPListByServer(CNetServerConfig& server)
 // ---- protocol plug-ins ----
 
 bool CLoadNetServcieByConfig::LoadAllProtocolDllConfig() {
-    NETCFG_LOG_INFO("Begin Load All Protocol Dll Config", "%s", "");
+    KEP_LOGLINE_INFO("Begin Load All Protocol Dll Config", "%s", "");
     m_mapProtocolDllConfig.clear();
 
     if (!m_oXml.FindElem("Protocols")) {
         FindFailAlarm(kProtocols, kNA);
-        NETCFG_LOG_ERR("can not find Protocols node", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "can not find Protocols node", "%s", "");
         return false;
     }
     if (!m_oXml.IntoElem()) {
         IntoFailAlarm(kProtocols);
-        NETCFG_LOG_ERR("Protocols do not have children", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Protocols do not have children", "%s", "");
         return false;
     }
     if (!m_oXml.FindElem("Protocol")) {
         FindFailAlarm(kProtocolEntry, kNA);
-        NETCFG_LOG_ERR("can not find Protocol node", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "can not find Protocol node", "%s", "");
         return false;
     }
     std::string text;
@@ -819,28 +822,28 @@ bool CLoadNetServcieByConfig::LoadAllProtocolDllConfig() {
         CProtocolDllConfig dll;
         if (!m_oXml.IntoElem()) {
             IntoFailAlarm(kProtocolEntry);
-            NETCFG_LOG_ERR("Protocol do not have children", "%s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Protocol do not have children", "%s", "");
             return false;
         }
         if (!FindValue("ProtocolName", text)) {
             FindFailAlarm(kDllProtocolName, kNA);
-            NETCFG_LOG_ERR("cannot find ProtocolName", "%s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "cannot find ProtocolName", "%s", "");
             return false;
         }
         if (text.empty()) {
             InvalidValueAlarm(kDllProtocolName, text, kNA);
-            NETCFG_LOG_ERR("ProtocolName is empty", "%s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "ProtocolName is empty", "%s", "");
             return false;
         }
         dll.SetProtocolName(text);
         if (!FindValue("DllName", text)) {
             FindFailAlarm(kDllName, kNA);
-            NETCFG_LOG_ERR("cannot find DllName", "%s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "cannot find DllName", "%s", "");
             return false;
         }
         if (text.empty()) {
             InvalidValueAlarm(kDllName, text, kNA);
-            NETCFG_LOG_ERR("DllName is empty", "%s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "DllName is empty", "%s", "");
             return false;
         }
         dll.SetDllName(text);
@@ -850,7 +853,7 @@ bool CLoadNetServcieByConfig::LoadAllProtocolDllConfig() {
     } while (m_oXml.NextElem());
     m_oXml.OutOfElem();
 
-    NETCFG_LOG_INFO("End Load ProtocolDll Config", "%s", "");
+    KEP_LOGLINE_INFO("End Load ProtocolDll Config", "%s", "");
     return true;
 }
 
@@ -860,15 +863,15 @@ const char* const CLoadNetServcieByConfig::CREATE_LINK_CREATER_FUNC = "CreateLin
 
 bool CLoadNetServcieByConfig::LoadService(const std::string& path) {
     if (m_bStarted) {
-        NETCFG_LOG_INFO("common service has been started", "%s", "");
+        KEP_LOGLINE_INFO("common service has been started", "%s", "");
         return true;
     }
     if (!LoadConfig(path)) {
-        NETCFG_LOG_ERR("load net xml failed", "$dllname=%s", path.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "load net xml failed", "$dllname=%s", path.c_str());
         return false;
     }
     if (!StartService()) {
-        NETCFG_LOG_ERR("start net service failed", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "start net service failed", "%s", "");
         return false;
     }
     m_bStarted = true;
@@ -876,29 +879,30 @@ bool CLoadNetServcieByConfig::LoadService(const std::string& path) {
 }
 
 bool CLoadNetServcieByConfig::StartService() {
-    NETCFG_LOG_INFO("Begin Start Service", "%s", "");
+    KEP_LOGLINE_INFO("Begin Start Service", "%s", "");
     for (CCommuThreadConfig& thread : m_lstThreadConfig) {
         if (!StartSingleThread(thread)) {
-            NETCFG_LOG_ERR("StartSingleThread failed", "$threadname=%s", thread.GetThreadName().c_str());
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "StartSingleThread failed", "$threadname=%s",
+                              thread.GetThreadName().c_str());
             return false;
         }
     }
-    NETCFG_LOG_INFO("End Load NetServcie Config", "%s", "");
+    KEP_LOGLINE_INFO("End Load NetServcie Config", "%s", "");
     return true;
 }
 
 bool CLoadNetServcieByConfig::StartSingleThread(CCommuThreadConfig& threadConfig) {
-    NETCFG_LOG_INFO("Begin Start Single Net Service Thread", "%s", "");
+    KEP_LOGLINE_INFO("Begin Start Single Net Service Thread", "%s", "");
     const std::string& name = threadConfig.GetThreadName();
 
     CThread* thread = new (std::nothrow) CThread();
     if (thread == nullptr) {
-        NETCFG_LOG_NULL("Point pCommuThread is null.");
+        KEP_LOGLINE_NULLPTR("Point pCommuThread is null.");
         return false;
     }
     CNetElementMgr* manager = new (std::nothrow) CNetElementMgr();
     if (manager == nullptr) {
-        NETCFG_LOG_ERR("Create NetElementToMgr failed", "$CommuThreadName=%s", name.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Create NetElementToMgr failed", "$CommuThreadName=%s", name.c_str());
         DeleteThread(thread);
         return false;
     }
@@ -906,7 +910,7 @@ bool CLoadNetServcieByConfig::StartSingleThread(CCommuThreadConfig& threadConfig
 
     for (const std::string& elementName : threadConfig.GetNetElementList()) {
         if (!AddNetElementToMgr(elementName, manager, thread)) {
-            NETCFG_LOG_ERR("AddNetElementToMgr failed", "$name=%s", elementName.c_str());
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "AddNetElementToMgr failed", "$name=%s", elementName.c_str());
             DeleteManager(manager);
             DeleteThread(thread);
             return false;
@@ -915,7 +919,7 @@ bool CLoadNetServcieByConfig::StartSingleThread(CCommuThreadConfig& threadConfig
 
     CCommuService* service = new (std::nothrow) CCommuService();
     if (service == nullptr) {
-        NETCFG_LOG_ERR("Create CommuService failed", "$CommuThreadName=%s", name.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Create CommuService failed", "$CommuThreadName=%s", name.c_str());
         DeleteManager(manager);
         DeleteThread(thread);
         return false;
@@ -924,7 +928,7 @@ bool CLoadNetServcieByConfig::StartSingleThread(CCommuThreadConfig& threadConfig
     service->SetElementMgr(manager);
     if (thread->AddService(service) != 0) {
         // Not held by the thread: the service goes, and the manager with it.
-        NETCFG_LOG_ERR("Add CommuService failed", "$CommuThreadName=%s", name.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Add CommuService failed", "$CommuThreadName=%s", name.c_str());
         delete service;
         DeleteThread(thread);
         return false;
@@ -935,37 +939,37 @@ bool CLoadNetServcieByConfig::StartSingleThread(CCommuThreadConfig& threadConfig
     thread->SetIsCommuThread(true);
 
     if (thread->open(name.c_str(), true) != 0) {
-        NETCFG_LOG_ERR("Open CommuThread failed", "$CommuThreadName=%s", name.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Open CommuThread failed", "$CommuThreadName=%s", name.c_str());
         DeleteThread(thread);
         return false;
     }
     if (CThreadMgr::instance().AddThread(thread) != 0) {
-        NETCFG_LOG_ERR("AddThread failed", "$CommuThreadName=%s", name.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "AddThread failed", "$CommuThreadName=%s", name.c_str());
         thread->close();
         DeleteThread(thread);
         return false;
     }
-    NETCFG_LOG_INFO("End Load NetServcie Config", "%s", "");
+    KEP_LOGLINE_INFO("End Load NetServcie Config", "%s", "");
     return true;
 }
 
 bool CLoadNetServcieByConfig::AddNetElementToMgr(const std::string& elementName, CNetElementMgr* manager,
                                                  CThread* thread) {
-    NETCFG_LOG_INFO("Begin Add NetElement To Mgr", "%s", "");
+    KEP_LOGLINE_INFO("Begin Add NetElement To Mgr", "%s", "");
     if (thread == nullptr) {
-        NETCFG_LOG_NULL("Point pThread is null.");
+        KEP_LOGLINE_NULLPTR("Point pThread is null.");
         return false;
     }
     CNetElementConfig* element = GetNetElementConfigByName(elementName);
     if (element == nullptr) {
-        NETCFG_LOG_NULL("Point pElementConfig is null.");
+        KEP_LOGLINE_NULLPTR("Point pElementConfig is null.");
         CStartupReport::Fail("%s: %s names \"%s\", which no NetElement declares", GetConfigFile().c_str(), kRunName,
                              elementName.c_str());
         return false;
     }
     ILinkCreater* creater = nullptr;
     if (!CreateLinkCreater(element, creater, false)) {
-        NETCFG_LOG_ERR("Element CreateLinkCreater failed", "$dllname=%s", elementName.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Element CreateLinkCreater failed", "$dllname=%s", elementName.c_str());
         return false;
     }
     if (!CheckServerTlsFiles(*element)) {
@@ -974,7 +978,7 @@ bool CLoadNetServcieByConfig::AddNetElementToMgr(const std::string& elementName,
     }
     INetElement* made = nullptr;
     if (!CreateNetElement(element, manager, made)) {
-        NETCFG_LOG_ERR("Element CreateNetElement failed", "$dllname=%s", elementName.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Element CreateNetElement failed", "$dllname=%s", elementName.c_str());
         const CNetServerConfig& listen = element->GetNetServerConfig();
         const bool tcpServer =
             made != nullptr && !made->IsClient() && element->GetNetProtocolConfig().GetTransProtocol() == LTYPE_TCP;
@@ -997,20 +1001,20 @@ bool CLoadNetServcieByConfig::AddNetElementToMgr(const std::string& elementName,
     }
     made->SetLinkCreater(creater);
     if (!CreateClientLink(element, made)) {
-        NETCFG_LOG_ERR("Element CreateClientLink failed", "elementname=%s", elementName.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Element CreateClientLink failed", "elementname=%s", elementName.c_str());
         DeleteElement(made);
         return false;
     }
     const int type = static_cast<int>(element->GetElementType());
     if (manager == nullptr || !manager->AddElement(type, made)) {
-        NETCFG_LOG_ERR("Add Element to Mgr failed", "$elementname=%s", elementName.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Add Element to Mgr failed", "$elementname=%s", elementName.c_str());
         CStartupReport::Fail("%s: NetElement %s has the NetElementType %d of another element of its CommuThread",
                              GetConfigFile().c_str(), elementName.c_str(), type);
         DeleteElement(made);
         return false;
     }
     CNetElemenThreadMgr::instance().addToMap(type, thread);
-    NETCFG_LOG_INFO("End Load NetServcie Config", "%s", "");
+    KEP_LOGLINE_INFO("End Load NetServcie Config", "%s", "");
     return true;
 }
 
@@ -1018,7 +1022,7 @@ bool CLoadNetServcieByConfig::CreateLinkCreater(CNetElementConfig* element, ILin
                                                 bool protocolNameIsLibrary) {
     creater = nullptr;
     if (element == nullptr) {
-        NETCFG_LOG_NULL("Point pElementConfig is null.");
+        KEP_LOGLINE_NULLPTR("Point pElementConfig is null.");
         return false;
     }
     const CNetProtocolConfig& protocol = element->GetNetProtocolConfig();
@@ -1028,8 +1032,8 @@ bool CLoadNetServcieByConfig::CreateLinkCreater(CNetElementConfig* element, ILin
     } else {
         ProtocolDllConfigMap::const_iterator it = m_mapProtocolDllConfig.find(protocol.GetProtocolName());
         if (it == m_mapProtocolDllConfig.end()) {
-            NETCFG_LOG_ERR("can not find the protocol lib config", "$protocolname = %s",
-                           protocol.GetProtocolName().c_str());
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "can not find the protocol lib config", "$protocolname = %s",
+                              protocol.GetProtocolName().c_str());
             CStartupReport::Fail(
                 "%s: NetElement %s names the protocol \"%s\", which no Net/Protocols/Protocol declares",
                 GetConfigFile().c_str(), element->GetElementName().c_str(), protocol.GetProtocolName().c_str());
@@ -1042,7 +1046,7 @@ bool CLoadNetServcieByConfig::CreateLinkCreater(CNetElementConfig* element, ILin
 
     CDllLoadMgr& loader = CDllLoadMgr::Instance();
     if (loader.LoadDll(library, false) != 0) {
-        NETCFG_LOG_ERR("load dll failed", "$dllname = %s", library.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "load dll failed", "$dllname = %s", library.c_str());
         if (startup) {
             CStartupReport::Fail(
                 "%s: NetElement %s: protocol plug-in DllName \"%s\" did not load: %s; folders searched: %s",
@@ -1054,7 +1058,8 @@ bool CLoadNetServcieByConfig::CreateLinkCreater(CNetElementConfig* element, ILin
     CreateLinkCreaterFunc create =
         reinterpret_cast<CreateLinkCreaterFunc>(loader.GetFunctionPtr(library, CREATE_LINK_CREATER_FUNC));
     if (create == nullptr) {
-        NETCFG_LOG_ERR("export Create Function of Protocol failed", "$Protocolname = %s", library.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "export Create Function of Protocol failed", "$Protocolname = %s",
+                          library.c_str());
         if (startup) {
             CStartupReport::Fail("%s: NetElement %s: protocol plug-in DllName \"%s\" does not export %s",
                                  GetConfigFile().c_str(), element->GetElementName().c_str(), library.c_str(),
@@ -1064,7 +1069,7 @@ bool CLoadNetServcieByConfig::CreateLinkCreater(CNetElementConfig* element, ILin
     }
     ILinkCreater* made = create();
     if (made == nullptr) {
-        NETCFG_LOG_NULL("Point pTempCreater is null.");
+        KEP_LOGLINE_NULLPTR("Point pTempCreater is null.");
         return false;
     }
 
@@ -1090,7 +1095,7 @@ bool CLoadNetServcieByConfig::CreateNetElement(CNetElementConfig* element, CNetE
                                                INetElement*& made) {
     made = nullptr;
     if (element == nullptr) {
-        NETCFG_LOG_NULL("Point pElementConfig is null.");
+        KEP_LOGLINE_NULLPTR("Point pElementConfig is null.");
         return false;
     }
     const CNetProtocolConfig& protocol = element->GetNetProtocolConfig();
@@ -1106,7 +1111,7 @@ bool CLoadNetServcieByConfig::CreateNetElement(CNetElementConfig* element, CNetE
         temp = new (std::nothrow) CTCPClient();
     }
     if (temp == nullptr) {
-        NETCFG_LOG_NULL("Point pTempElement is null.");
+        KEP_LOGLINE_NULLPTR("Point pTempElement is null.");
         return false;
     }
     CountFrameworkObject(1);
@@ -1116,8 +1121,8 @@ bool CLoadNetServcieByConfig::CreateNetElement(CNetElementConfig* element, CNetE
         const CNetServerConfig& listen = element->GetNetServerConfig();
         ACE_INET_Addr local;
         if (!MakeIPv4Addr(local, listen.GetLocalIP(), listen.GetListenPort())) {
-            NETCFG_LOG_ERR("server local address invalid", "$elementname=%s, $ip=%s, $port=%u",
-                           element->GetElementName().c_str(), listen.GetLocalIP().c_str(), listen.GetListenPort());
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "server local address invalid", "$elementname=%s, $ip=%s, $port=%u",
+                              element->GetElementName().c_str(), listen.GetLocalIP().c_str(), listen.GetListenPort());
             made = temp;
             return false;
         }
@@ -1135,16 +1140,16 @@ bool CLoadNetServcieByConfig::CreateNetElement(CNetElementConfig* element, CNetE
 
 bool CLoadNetServcieByConfig::CreateClientLink(CNetElementConfig* element, INetElement* made) {
     if (element == nullptr) {
-        NETCFG_LOG_NULL("Point pElementConfig is null.");
+        KEP_LOGLINE_NULLPTR("Point pElementConfig is null.");
         return false;
     }
     if (made == nullptr) {
-        NETCFG_LOG_NULL("Point pNetElement is null.");
+        KEP_LOGLINE_NULLPTR("Point pNetElement is null.");
         return false;
     }
     ILinkCreater* creater = made->GetLinkCreater();
     if (creater == nullptr) {
-        NETCFG_LOG_NULL("Point pLinkCreater is null.");
+        KEP_LOGLINE_NULLPTR("Point pLinkCreater is null.");
         return false;
     }
     for (const CNetClientConfig& client : element->GetNetClientConfigList()) {
@@ -1153,13 +1158,14 @@ bool CLoadNetServcieByConfig::CreateClientLink(CNetElementConfig* element, INetE
         }
         ILink* link = creater->CreateLink();
         if (link == nullptr) {
-            NETCFG_LOG_NULL("Point pClientLink is null.");
+            KEP_LOGLINE_NULLPTR("Point pClientLink is null.");
             return false;
         }
         if (!MakeIPv4Addr(link->m_peerAddr, client.GetPeerIP(), client.GetPeerPort()) ||
             !MakeIPv4Addr(link->m_localAddr, client.GetLocalIP(), client.GetLocalPort())) {
-            NETCFG_LOG_ERR("client link address invalid", "$peer=%s:%u, $local=%s:%u", client.GetPeerIP().c_str(),
-                           client.GetPeerPort(), client.GetLocalIP().c_str(), client.GetLocalPort());
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "client link address invalid", "$peer=%s:%u, $local=%s:%u",
+                              client.GetPeerIP().c_str(), client.GetPeerPort(), client.GetLocalIP().c_str(),
+                              client.GetLocalPort());
             DeleteLink(link);
             return false;
         }
@@ -1169,14 +1175,14 @@ bool CLoadNetServcieByConfig::CreateClientLink(CNetElementConfig* element, INetE
         unsigned char buffer[NET_LINK_ID_LEN + 1];
         std::memset(buffer, 0, sizeof(buffer));
         if (GenerateRandomChars(buffer, static_cast<int>(NET_LINK_ID_LEN)) != 0) {
-            NETCFG_LOG_ERR("generate random chars for linkid failed.", "error code is [%d].", errno);
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "generate random chars for linkid failed.", "error code is [%d].", errno);
         }
         buffer[NET_LINK_ID_LEN] = '\0';
         const std::string linkId(reinterpret_cast<const char*>(buffer));
         link->m_strLinkID = linkId;
 
         if (!made->AddLink(linkId, link)) {
-            NETCFG_LOG_ERR("add link failed", "%s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "add link failed", "%s", "");
             DeleteLink(link);
             return false;
         }
@@ -1218,7 +1224,7 @@ bool CLoadNetServcieByConfig::CheckServerTlsFiles(const CNetElementConfig& eleme
 CNetElementConfig* CLoadNetServcieByConfig::GetNetElementConfigByName(const std::string& elementName) {
     NetElementConfigMap::iterator it = m_mapNetElementConfig.find(elementName);
     if (it == m_mapNetElementConfig.end()) {
-        NETCFG_LOG_ERR("can not find element config", "$name=%s", elementName.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "can not find element config", "$name=%s", elementName.c_str());
         return nullptr;
     }
     return &it->second;

@@ -7,7 +7,7 @@
 #include "ILinkCreater.h"
 #include "INetElement.h"
 #include "KepErrorCode.h"
-#include "NetCfgLog.h"
+#include "KepLogLine.h"
 #include "LoadNetServcieByConfig.h"
 #include "NetElementMgr.h"
 #include "NetLinkDefs.h"
@@ -104,7 +104,7 @@ int CNetFactory::CreateElement(CNetElementConfig& config, INetElement*& element)
         CCommuService* service = CommuServiceOf(bound);
         INetElement* running = service != nullptr ? service->GetElement(type) : nullptr;
         if (running != nullptr) {
-            NETCFG_LOG_INFO("element already runs", "$typename = %d $elementname = %s", type, name);
+            KEP_LOGLINE_INFO("element already runs", "$typename = %d $elementname = %s", type, name);
             element = running;
             return 0;
         }
@@ -113,7 +113,7 @@ int CNetFactory::CreateElement(CNetElementConfig& config, INetElement*& element)
     CLoadNetServcieByConfig loader;
     ILinkCreater* creater = nullptr;
     if (!loader.CreateLinkCreater(&config, creater, true)) {
-        NETCFG_LOG_ERR("creat link creater failed", "$elementname = %s", name);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "creat link creater failed", "$elementname = %s", name);
         if (creater != nullptr) {
             delete creater;
             CountFrameworkObject(-1);
@@ -122,7 +122,7 @@ int CNetFactory::CreateElement(CNetElementConfig& config, INetElement*& element)
     }
     INetElement* made = nullptr;
     if (!loader.CreateNetElement(&config, nullptr, made)) {
-        NETCFG_LOG_ERR("creat net element failed", "$elementname = %s", name);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "creat net element failed", "$elementname = %s", name);
         delete creater;
         CountFrameworkObject(-1);
         if (made != nullptr) {
@@ -135,21 +135,23 @@ int CNetFactory::CreateElement(CNetElementConfig& config, INetElement*& element)
 
     CThread* thread = nullptr;
     if (typeMap.addNetElemType(type, thread) != 0 || thread == nullptr) {
-        NETCFG_LOG_ERR("creat element failed for no thread", "$typename = %d $elementname = %s", type, name);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "creat element failed for no thread", "$typename = %d $elementname = %s", type,
+                          name);
         delete made;
         CountFrameworkObject(-1);
         return -1;
     }
     IService* found = thread->FindService(kCommuServiceId);
     if (found == nullptr) {
-        NETCFG_LOG_ERR("find service object fail", "$typename = %d $elementname = %s", type, name);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "find service object fail", "$typename = %d $elementname = %s", type, name);
         delete made;
         CountFrameworkObject(-1);
         return -1;
     }
     CCommuService* service = dynamic_cast<CCommuService*>(found);
     if (service == nullptr) {
-        NETCFG_LOG_ERR("dynamic cast service object fail", "$typename = %d $elementname = %s", type, name);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "dynamic cast service object fail", "$typename = %d $elementname = %s", type,
+                          name);
         delete made;
         CountFrameworkObject(-1);
         return -1;
@@ -170,19 +172,19 @@ int CNetFactory::CreateElement(CNetElementConfig& config, INetElement*& element)
             return 0;
         }
     }
-    NETCFG_LOG_ERR("add net element failed", "$typename = %d $elementname = %s", type, name);
+    KEP_LOGLINE_ERROR(KEP_BP_ERROR, "add net element failed", "$typename = %d $elementname = %s", type, name);
     return -1;
 }
 
 int CNetFactory::CreateClientLink(std::string& linkId, int elemType, const char* peerIP, int peerPort,
                                   const char* localIP, bool needSwitchId, unsigned timeout) {
     if (peerIP == nullptr) {
-        NETCFG_LOG_NULL("Point pszPeerIP is null.");
+        KEP_LOGLINE_NULLPTR("Point pszPeerIP is null.");
         return -1;
     }
     CCmd* cmd = NewLinkCmd(CMD_CREATE_LINK_SYNC, elemType, linkId);
     if (cmd == nullptr) {
-        NETCFG_LOG_NULL("Point pCmd is null.");
+        KEP_LOGLINE_NULLPTR("Point pCmd is null.");
         return -1;
     }
     LinkCreateRecord record;
@@ -196,7 +198,7 @@ int CNetFactory::CreateClientLink(std::string& linkId, int elemType, const char*
     }
     ACE_Message_Block* block = NewRecordBlock(record);
     if (block == nullptr) {
-        NETCFG_LOG_ERR("out of mem", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "out of mem", "%s", "");
         delete cmd;
         return -1;
     }
@@ -204,7 +206,7 @@ int CNetFactory::CreateClientLink(std::string& linkId, int elemType, const char*
 
     CCmd* answer = CDispatcher::instance().dispatcherSyncMsgOut(cmd, kQuickAnswerTimeout);
     if (answer == nullptr) {
-        NETCFG_LOG_ERR("in create link, recv sync resp cmd failed", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "in create link, recv sync resp cmd failed", "%s", "");
         return -1;
     }
     int result = -1;
@@ -218,19 +220,20 @@ int CNetFactory::CreateClientLink(std::string& linkId, int elemType, const char*
 
 int CNetFactory::CreateClientLinkSyn(stCreateClientInfo& info, bool verify) {
     if (info.uiTimeout == 0) {
-        NETCFG_LOG_ERR("create client link sync failed", "%s", "the value of uiTimeout shouldn't be zero");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "create client link sync failed", "%s",
+                          "the value of uiTimeout shouldn't be zero");
         return -1;
     }
     const std::string proposedId = FieldText(info.NetElementID, sizeof(info.NetElementID));
     const std::string peerIP = FieldText(info.PeerIP, sizeof(info.PeerIP));
     const std::string localIP = FieldText(info.LocalIP, sizeof(info.LocalIP));
-    NETCFG_LOG_INFO(
+    KEP_LOGLINE_INFO(
         "Create Client Link Syn", "NetElementID:[%s], NetElementType:[%d], Peer:[%s:%d], LocalIP:[%s], timeout[%u]",
         proposedId.c_str(), info.NetElementType, peerIP.c_str(), info.PeerPort, localIP.c_str(), info.uiTimeout);
 
     CCmd* cmd = NewLinkCmd(CMD_CREATE_LINK_SYNC, info.NetElementType, proposedId);
     if (cmd == nullptr) {
-        NETCFG_LOG_NULL("Point pCmd is null.");
+        KEP_LOGLINE_NULLPTR("Point pCmd is null.");
         return -1;
     }
     LinkCreateRecord record;
@@ -245,7 +248,7 @@ int CNetFactory::CreateClientLinkSyn(stCreateClientInfo& info, bool verify) {
     }
     ACE_Message_Block* block = NewRecordBlock(record);
     if (block == nullptr) {
-        NETCFG_LOG_ERR("out of mem", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "out of mem", "%s", "");
         delete cmd;
         return -1;
     }
@@ -254,7 +257,8 @@ int CNetFactory::CreateClientLinkSyn(stCreateClientInfo& info, bool verify) {
     const std::string transId = cmd->GetTransID();
     CCmd* answer = CDispatcher::instance().dispatcherSyncMsgOut(cmd, info.uiTimeout);
     if (answer == nullptr) {
-        NETCFG_LOG_ERR("in create link syn, recv sync resp cmd failed", "$transID=%s", transId.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "in create link syn, recv sync resp cmd failed", "$transID=%s",
+                          transId.c_str());
         return -1;
     }
 
@@ -262,14 +266,14 @@ int CNetFactory::CreateClientLinkSyn(stCreateClientInfo& info, bool verify) {
     if (!answer->GetNetLinkID().empty()) {
         CopyText(info.NetElementID, sizeof(info.NetElementID), answer->GetNetLinkID().c_str());
         info.uiVersionInfo = answer->GetNetLinkVersion();
-        NETCFG_LOG_INFO("Create Client Link Syn", "NetElementID:[%s], uiVersionInfo:[%u]", info.NetElementID,
-                        info.uiVersionInfo);
+        KEP_LOGLINE_INFO("Create Client Link Syn", "NetElementID:[%s], uiVersionInfo:[%u]", info.NetElementID,
+                         info.uiVersionInfo);
         result = 0;
     } else if (verify) {
         ACE_Message_Block* answerBlock = answer->GetMsgBlock();
         if (answerBlock == nullptr || answerBlock->rd_ptr() == nullptr ||
             answerBlock->length() < sizeof(LinkCreateRecord)) {
-            NETCFG_LOG_ERR("create client link sync failed", "%s", "Resp_Info=null");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "create client link sync failed", "%s", "Resp_Info=null");
         } else {
             LinkCreateRecord answered;
             std::memcpy(&answered, answerBlock->rd_ptr(), sizeof(answered));
@@ -281,15 +285,15 @@ int CNetFactory::CreateClientLinkSyn(stCreateClientInfo& info, bool verify) {
 }
 
 int CNetFactory::DeleteClientLink(const std::string& linkId, int elemType) {
-    NETCFG_LOG_INFO("delete client link", "NetElementID:%s, NetElementType:%d", linkId.c_str(), elemType);
+    KEP_LOGLINE_INFO("delete client link", "NetElementID:%s, NetElementType:%d", linkId.c_str(), elemType);
     CCmd* cmd = NewLinkCmd(CMD_DESTROY_LINK_SYNC, elemType, linkId);
     if (cmd == nullptr) {
-        NETCFG_LOG_NULL("Point pCmd is null.");
+        KEP_LOGLINE_NULLPTR("Point pCmd is null.");
         return -1;
     }
     CCmd* answer = CDispatcher::instance().dispatcherSyncMsgOut(cmd, kQuickAnswerTimeout);
     if (answer == nullptr) {
-        NETCFG_LOG_ERR("in delete client link, recv sync resp cmd failed", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "in delete client link, recv sync resp cmd failed", "%s", "");
         return -1;
     }
     const int result = answer->GetNetLinkID().empty() ? -1 : 0;
@@ -299,25 +303,25 @@ int CNetFactory::DeleteClientLink(const std::string& linkId, int elemType) {
 
 int CNetFactory::DeleteClientLinkByAddr(const char* peerIP, int peerPort, int elemType) {
     if (peerIP == nullptr) {
-        NETCFG_LOG_ERR("Peer IP is null", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Peer IP is null", "%s", "");
         return -1;
     }
-    NETCFG_LOG_INFO("delete client link", "peer=%s:%d, NetElementType:%d", peerIP, peerPort, elemType);
+    KEP_LOGLINE_INFO("delete client link", "peer=%s:%d, NetElementType:%d", peerIP, peerPort, elemType);
     // Dotted quads only: a name would cost a resolver lookup on the caller's thread.
     in_addr parsed;
     if (inet_pton(AF_INET, peerIP, &parsed) != 1) {
-        NETCFG_LOG_ERR("in delete link by addr", "peer ip is invalid, peer=%s", peerIP);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "in delete link by addr", "peer ip is invalid, peer=%s", peerIP);
         return -1;
     }
     CCmd* cmd = NewLinkCmd(CMD_DESTROY_LINK_SYNC, elemType, std::string());
     if (cmd == nullptr) {
-        NETCFG_LOG_NULL("Point pCmd is null.");
+        KEP_LOGLINE_NULLPTR("Point pCmd is null.");
         return -1;
     }
     ACE_INET_Addr addr(static_cast<u_short>(peerPort), peerIP, AF_INET);
     ACE_Message_Block* block = NewMsgBlock(sizeof(ACE_INET_Addr));
     if (block == nullptr) {
-        NETCFG_LOG_ERR("in delete link by addr", "%s", "out of mem");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "in delete link by addr", "%s", "out of mem");
         delete cmd;
         return -1;
     }
@@ -327,7 +331,7 @@ int CNetFactory::DeleteClientLinkByAddr(const char* peerIP, int peerPort, int el
 
     CCmd* answer = CDispatcher::instance().dispatcherSyncMsgOut(cmd, kQuickAnswerTimeout);
     if (answer == nullptr) {
-        NETCFG_LOG_ERR("in delete client link by addr, recv sync resp cmd failed", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "in delete client link by addr, recv sync resp cmd failed", "%s", "");
         return -1;
     }
     const int result = answer->GetNetLinkID().empty() ? -1 : 0;
@@ -338,28 +342,29 @@ int CNetFactory::DeleteClientLinkByAddr(const char* peerIP, int peerPort, int el
 void CNetFactory::SetLinkAuthed(const std::string& linkId, int elemType) {
     CCmd* cmd = NewLinkCmd(CMD_SET_LINK_AUTH, elemType, linkId);
     if (cmd == nullptr) {
-        NETCFG_LOG_NULL("Point pCmd is null.");
+        KEP_LOGLINE_NULLPTR("Point pCmd is null.");
         return;
     }
     if (CDispatcher::instance().dispatcherMsgOut(cmd, false, 30) != 0) {
-        NETCFG_LOG_ERR("set link authed fail", "dispatcher msg fail, type[%d], linkID[%s].", elemType, linkId.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "set link authed fail", "dispatcher msg fail, type[%d], linkID[%s].", elemType,
+                          linkId.c_str());
     }
 }
 
 CTCPServer* CNetFactory::GetTCPServerByNetElementType(int elemType) {
     CThread* thread = CNetElemenThreadMgr::instance().getFromMap(elemType);
     if (thread == nullptr) {
-        NETCFG_LOG_ERR("get communication thread failed", "netElemType=%d", elemType);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "get communication thread failed", "netElemType=%d", elemType);
         return nullptr;
     }
     CCommuService* service = CommuServiceOf(thread);
     if (service == nullptr) {
-        NETCFG_LOG_ERR("get communication service failed", "netElemType=%d", elemType);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "get communication service failed", "netElemType=%d", elemType);
         return nullptr;
     }
     CTCPServer* server = dynamic_cast<CTCPServer*>(service->GetElement(elemType));
     if (server == nullptr) {
-        NETCFG_LOG_ERR("get tcp server network element failed", "netElemType=%d", elemType);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "get tcp server network element failed", "netElemType=%d", elemType);
         return nullptr;
     }
     return server;
@@ -368,44 +373,48 @@ CTCPServer* CNetFactory::GetTCPServerByNetElementType(int elemType) {
 int CNetFactory::AddValidatedLink(const std::string& clientIP, int elemType) {
     CTCPServer* server = GetTCPServerByNetElementType(elemType);
     if (server == nullptr) {
-        NETCFG_LOG_ERR("add validated link failed", "$strPeerIP=%s, $netElemType=%d", clientIP.c_str(), elemType);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "add validated link failed", "$strPeerIP=%s, $netElemType=%d", clientIP.c_str(),
+                          elemType);
         return -1;
     }
     server->AddValidatedLink(clientIP);
-    NETCFG_LOG_INFO("add validated link success", "$strPeerIP=%s, $netElemType=%d", clientIP.c_str(), elemType);
+    KEP_LOGLINE_INFO("add validated link success", "$strPeerIP=%s, $netElemType=%d", clientIP.c_str(), elemType);
     return 0;
 }
 
 int CNetFactory::DelValidatedLink(const std::string& clientIP, int elemType) {
     CTCPServer* server = GetTCPServerByNetElementType(elemType);
     if (server == nullptr) {
-        NETCFG_LOG_ERR("delete validated link failed", "$strPeerIP=%s, $netElemType=%d", clientIP.c_str(), elemType);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "delete validated link failed", "$strPeerIP=%s, $netElemType=%d",
+                          clientIP.c_str(), elemType);
         return -1;
     }
     server->DelValidatedLink(clientIP);
-    NETCFG_LOG_INFO("delete validated link success", "$strPeerIP=%s, $netElemType=%d", clientIP.c_str(), elemType);
+    KEP_LOGLINE_INFO("delete validated link success", "$strPeerIP=%s, $netElemType=%d", clientIP.c_str(), elemType);
     return 0;
 }
 
 int CNetFactory::AddInvalidIP(const std::string& clientIP, int elemType, long seconds) {
     CTCPServer* server = GetTCPServerByNetElementType(elemType);
     if (server == nullptr) {
-        NETCFG_LOG_ERR("Add Invalid IP failed", "strPeerIP=%s, netElemType=%d", clientIP.c_str(), elemType);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Add Invalid IP failed", "strPeerIP=%s, netElemType=%d", clientIP.c_str(),
+                          elemType);
         return -1;
     }
     server->AddInvalidIP(clientIP, seconds);
-    NETCFG_LOG_INFO("Add Invalid IP success", "strPeerIP=%s, netElemType=%d", clientIP.c_str(), elemType);
+    KEP_LOGLINE_INFO("Add Invalid IP success", "strPeerIP=%s, netElemType=%d", clientIP.c_str(), elemType);
     return 0;
 }
 
 int CNetFactory::DelInValidIP(const std::string& clientIP, int elemType) {
     CTCPServer* server = GetTCPServerByNetElementType(elemType);
     if (server == nullptr) {
-        NETCFG_LOG_ERR("Delete InValid IP failed", "strPeerIP=%s, netElemType=%d", clientIP.c_str(), elemType);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Delete InValid IP failed", "strPeerIP=%s, netElemType=%d", clientIP.c_str(),
+                          elemType);
         return -1;
     }
     server->DelInValidIP(clientIP);
-    NETCFG_LOG_INFO("Delete InValid IP success", "strPeerIP=%s, netElemType=%d", clientIP.c_str(), elemType);
+    KEP_LOGLINE_INFO("Delete InValid IP success", "strPeerIP=%s, netElemType=%d", clientIP.c_str(), elemType);
     return 0;
 }
 

@@ -8,7 +8,8 @@
 #include "Thread.h"
 #include "ThreadMgr.h"
 
-#include "../main/MainLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 
 #include <cerrno>
 #include <cctype>
@@ -85,7 +86,7 @@ IService* CServiceInfo::CreateBusinessService() {
     }
     CDllLoadMgr& loader = CDllLoadMgr::Instance();
     if (loader.LoadDll(m_strDllName, true) != 0) {
-        MAIN_LOG_ERR("Load dll failed.", "dllname=%s", m_strDllName.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Load dll failed.", "dllname=%s", m_strDllName.c_str());
         std::string folder;
         (void)get_service_directory(folder);
         CStartupReport::Fail("service.xml: Service %s: plug-in DllName \"%s\" did not load: %s; folder searched: %s",
@@ -95,7 +96,7 @@ IService* CServiceInfo::CreateBusinessService() {
     }
     void* entry = loader.GetFunctionPtr(m_strDllName, "CreateBusinessService");
     if (entry == nullptr) {
-        MAIN_LOG_ERR("Get create service fun ptr failed.", "dllname=%s", m_strDllName.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Get create service fun ptr failed.", "dllname=%s", m_strDllName.c_str());
         CStartupReport::Fail("service.xml: Service %s: plug-in DllName \"%s\" does not export CreateBusinessService",
                              m_strServiceName.c_str(), m_strDllName.c_str());
         return nullptr;
@@ -149,28 +150,28 @@ bool CLoadServiceByConfig::ReadUnsigned(const char* text, unsigned& value) {
 
 int CLoadServiceByConfig::Init(const std::string& path) {
     if (path.empty()) {
-        MAIN_LOG_ERR("parameter is invalid.", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "parameter is invalid.", "%s", "");
         return 1;
     }
     if (m_bInit) {
-        MAIN_LOG_INFO("Load service has been inited.", "%s", "");
+        KEP_LOGLINE_INFO("Load service has been inited.", "%s", "");
         return 0;
     }
     SetConfigFile(path);
     if (!m_xml.Load(path.c_str())) {
         LoadFailAlarm();
-        MAIN_LOG_ERR("load xml file failed.", "loadname=%s", path.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "load xml file failed.", "loadname=%s", path.c_str());
         CStartupReport::Fail("%s: %s", path.c_str(), CStartupReport::DescribeXmlFailure(path).c_str());
         return 1;
     }
     if (!m_xml.FindElem(kPathRoot)) {
         FindFailAlarm(kPathRoot, "NA");
-        MAIN_LOG_ERR("ServiceConfig node not exsit.", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "ServiceConfig node not exsit.", "%s", "");
         return 1;
     }
     if (!m_xml.IntoElem()) {
         IntoFailAlarm(kPathRoot);
-        MAIN_LOG_ERR("ServiceConfig node has not child node.", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "ServiceConfig node has not child node.", "%s", "");
         return 1;
     }
     m_bInit = true;
@@ -179,7 +180,7 @@ int CLoadServiceByConfig::Init(const std::string& path) {
 
 int CLoadServiceByConfig::CreateAllService() {
     if (!m_bInit) {
-        MAIN_LOG_ERR("Service config file unloaded.", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Service config file unloaded.", "%s", "");
         return 1;
     }
     int result = GetAllService();
@@ -188,12 +189,12 @@ int CLoadServiceByConfig::CreateAllService() {
     }
     if (!m_xml.FindElem("Threads")) {
         FindFailAlarm(kPathThreads, "NA");
-        MAIN_LOG_ERR("Threads node not exsit.", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Threads node not exsit.", "%s", "");
         return 1;
     }
     if (!m_xml.IntoElem()) {
         IntoFailAlarm(kPathThreads);
-        MAIN_LOG_ERR("Threads node has not child node.", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Threads node has not child node.", "%s", "");
         return 1;
     }
 
@@ -208,13 +209,13 @@ int CLoadServiceByConfig::CreateAllService() {
 
     if (!m_xml.FindElem("ServiceThread")) {
         FindFailAlarm(kPathServiceThread, "NA");
-        MAIN_LOG_ERR("ServiceThread node not exist.", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "ServiceThread node not exist.", "%s", "");
         return 1;
     }
     for (;;) {
         if (!m_xml.IntoElem()) {
             IntoFailAlarm(kPathServiceThread);
-            MAIN_LOG_ERR("ServiceThread node not exsit.", "%s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "ServiceThread node not exsit.", "%s", "");
             return 1;
         }
 
@@ -281,7 +282,7 @@ int CLoadServiceByConfig::CreateAllService() {
 
         result = CreateBusinessService(threadNumber, threadName, connectDb, queueLength, stackSize, idleTime);
         if (result != 0) {
-            MAIN_LOG_ERR("Create business failed.", "%s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Create business failed.", "%s", "");
             return result;
         }
         m_xml.OutOfElem();
@@ -296,34 +297,34 @@ int CLoadServiceByConfig::CreateAllService() {
 int CLoadServiceByConfig::GetAllService() {
     if (!m_xml.FindElem("Services")) {
         FindFailAlarm(kPathServices, "NA");
-        MAIN_LOG_ERR("Services node not exist.", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Services node not exist.", "%s", "");
         return 1;
     }
     if (!m_xml.IntoElem()) {
         IntoFailAlarm(kPathServices);
-        MAIN_LOG_ERR("Services node has not child node.", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Services node has not child node.", "%s", "");
         return 1;
     }
     if (!m_xml.FindElem("Service")) {
         FindFailAlarm(kPathService, "NA");
-        MAIN_LOG_ERR("Service node not exist.", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Service node not exist.", "%s", "");
         return 1;
     }
     for (;;) {
         CServiceInfo* info = new (std::nothrow) CServiceInfo();
         if (info == nullptr) {
-            MAIN_LOG_ERR("Create service info failed.", "%s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Create service info failed.", "%s", "");
             return 1;
         }
         if (!m_xml.IntoElem()) {
             IntoFailAlarm(kPathService);
-            MAIN_LOG_ERR("Service node has not child node.", "%s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Service node has not child node.", "%s", "");
             delete info;
             return 1;
         }
         if (!m_xml.FindElem("ServiceName")) {
             FindFailAlarm(kPathServiceName, "NA");
-            MAIN_LOG_ERR("ServiceName node not exist.", "%s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "ServiceName node not exist.", "%s", "");
             delete info;
             return 1;
         }
@@ -333,7 +334,7 @@ int CLoadServiceByConfig::GetAllService() {
         }
         if (!m_xml.FindElem("DllName")) {
             FindFailAlarm(kPathDllName, "NA");
-            MAIN_LOG_ERR("DllName node not exist.", "%s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "DllName node not exist.", "%s", "");
             delete info;
             return 1;
         }
@@ -342,7 +343,7 @@ int CLoadServiceByConfig::GetAllService() {
             InvalidValueAlarm(kPathDllName, "", "NA");
         }
         if (GetCommand(info) != 0) {
-            MAIN_LOG_ERR("Get command failed.", "%s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Get command failed.", "%s", "");
             delete info;
             return 1;
         }
@@ -369,8 +370,8 @@ int CLoadServiceByConfig::GetAllService() {
         }
 
         if (!m_mapServiceInfo.insert(std::make_pair(info->m_strServiceName, info)).second) {
-            MAIN_LOG_WARN("Service declared twice, the first one is used.", "servicename=%s",
-                          info->m_strServiceName.c_str());
+            KEP_LOGLINE_WARN("Service declared twice, the first one is used.", "servicename=%s",
+                             info->m_strServiceName.c_str());
             delete info;
         }
         m_xml.OutOfElem();
@@ -388,16 +389,16 @@ int CLoadServiceByConfig::GetCommand(CServiceInfo*& info) {
     }
     if (!m_xml.FindElem("CommandList")) {
         FindFailAlarm(kPathCommandList, "NA");
-        MAIN_LOG_ERR("CommandList node not exist.", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "CommandList node not exist.", "%s", "");
         return 1;
     }
     if (!m_xml.IntoElem()) {
-        MAIN_LOG_INFO("CommandList node has not child node.", "%s", "");
+        KEP_LOGLINE_INFO("CommandList node has not child node.", "%s", "");
         return 0;
     }
     if (!m_xml.FindElem("Command")) {
         m_xml.OutOfElem();
-        MAIN_LOG_INFO("Command node not exist.", "%s", "");
+        KEP_LOGLINE_INFO("Command node not exist.", "%s", "");
         return 0;
     }
     for (;;) {
@@ -408,7 +409,7 @@ int CLoadServiceByConfig::GetCommand(CServiceInfo*& info) {
         const char* id = m_xml.GetAttributeValue("id");
         if (id == nullptr) {
             FindFailAlarm(kPathCommandId, "NA");
-            MAIN_LOG_ERR("id node not exist", "%s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "id node not exist", "%s", "");
             break;
         }
         int type = 0;
@@ -418,8 +419,8 @@ int CLoadServiceByConfig::GetCommand(CServiceInfo*& info) {
             // Not a hexadecimal number: registering it would claim a message
             // type that the service never asked for.
             InvalidValueAlarm(kPathCommandId, id, "NA");
-            MAIN_LOG_ERR("Command id is not a hexadecimal number.", "service=%s, id=%s", info->m_strServiceName.c_str(),
-                         id);
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Command id is not a hexadecimal number.", "service=%s, id=%s",
+                              info->m_strServiceName.c_str(), id);
         }
         if (!m_xml.NextElem()) {
             break;
@@ -433,18 +434,18 @@ int CLoadServiceByConfig::CreateBusinessService(unsigned threadNumber, const std
                                                 unsigned queueLength, int stackSize, unsigned idleTime) {
     if (!m_xml.FindElem("RunServiceList")) {
         FindFailAlarm(kPathRunServiceList, "NA");
-        MAIN_LOG_ERR("RunServiceList node not exist.", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "RunServiceList node not exist.", "%s", "");
         return 1;
     }
     if (!m_xml.IntoElem()) {
         IntoFailAlarm(kPathRunServiceList);
-        MAIN_LOG_ERR("RunServiceList node has not child node.", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "RunServiceList node has not child node.", "%s", "");
         return 1;
     }
     for (unsigned n = 0; n < threadNumber; ++n) {
         CThread* thread = new (std::nothrow) CThread();
         if (thread == nullptr) {
-            MAIN_LOG_ERR("Create thread failed.", "%s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Create thread failed.", "%s", "");
             return 1;
         }
         thread->SetConnectDatabase(connectDb);
@@ -455,13 +456,13 @@ int CLoadServiceByConfig::CreateBusinessService(unsigned threadNumber, const std
         thread->SetIdleTime(idleTime);
         int result = thread->open(threadName.c_str(), true);
         if (result != 0) {
-            MAIN_LOG_ERR("Open thread failed.", "threadname=%s", threadName.c_str());
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Open thread failed.", "threadname=%s", threadName.c_str());
             delete thread;
             return result;
         }
         result = CThreadMgr::instance().AddThread(thread);
         if (result != 0) {
-            MAIN_LOG_ERR("Add thread failed.", "threadname=%s", threadName.c_str());
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Add thread failed.", "threadname=%s", threadName.c_str());
             thread->close();
             delete thread;
             return result;
@@ -469,7 +470,7 @@ int CLoadServiceByConfig::CreateBusinessService(unsigned threadNumber, const std
 
         if (!m_xml.FindElem("RunService")) {
             FindFailAlarm(kPathRunService, "NA");
-            MAIN_LOG_ERR("RunService node not exist..", "%s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "RunService node not exist..", "%s", "");
             m_xml.OutOfElem();
             return 0;
         }
@@ -480,19 +481,19 @@ int CLoadServiceByConfig::CreateBusinessService(unsigned threadNumber, const std
             }
             std::map<std::string, CServiceInfo*>::iterator it = m_mapServiceInfo.find(serviceName);
             if (it == m_mapServiceInfo.end()) {
-                MAIN_LOG_ERR("Service not find.", "servicename=%s", serviceName.c_str());
+                KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Service not find.", "servicename=%s", serviceName.c_str());
                 CStartupReport::Fail("%s: RunService \"%s\" names no declared Service", GetConfigFile().c_str(),
                                      serviceName.c_str());
                 return 1;
             }
             CServiceInfo* info = it->second;
             if (info == nullptr) {
-                MAIN_LOG_ERR("Service info is null.", "servicename=%s", serviceName.c_str());
+                KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Service info is null.", "servicename=%s", serviceName.c_str());
                 return 1;
             }
             IService* service = info->CreateBusinessService();
             if (service == nullptr) {
-                MAIN_LOG_ERR("Create Service failed.", "servicename=%s", serviceName.c_str());
+                KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Create Service failed.", "servicename=%s", serviceName.c_str());
                 return 1;
             }
             service->SetServiceID(m_uiServiceID);
@@ -500,21 +501,22 @@ int CLoadServiceByConfig::CreateBusinessService(unsigned threadNumber, const std
             service->SetResendIntervalOffset(info->m_uiResendIntervalOffset);
             service->SetResendTimes(info->m_uiResendTimes);
             if (service->Init() != 0) {
-                MAIN_LOG_ERR("Init Service", "Init service fail,release this service,service name:%s",
-                             serviceName.c_str());
+                KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Init Service",
+                                  "Init service fail,release this service,service name:%s", serviceName.c_str());
                 CStartupReport::Fail("%s: Service %s (DllName \"%s\") failed its Init()", GetConfigFile().c_str(),
                                      serviceName.c_str(), info->m_strDllName.c_str());
                 delete service;
                 return 1;
             }
             if (thread->AddService(service) != 0) {
-                MAIN_LOG_ERR("Add service failed.", "servicename=%s, serviceid=%u", serviceName.c_str(), m_uiServiceID);
+                KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Add service failed.", "servicename=%s, serviceid=%u",
+                                  serviceName.c_str(), m_uiServiceID);
                 service->Close();
                 delete service;
                 return 1;
             }
             if (info->RegisterCommands(m_uiServiceID, static_cast<unsigned long>(thread->GetThreadID())) != 0) {
-                MAIN_LOG_ERR("Reg capability failed.", "servicename=%s", serviceName.c_str());
+                KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Reg capability failed.", "servicename=%s", serviceName.c_str());
                 return 1;
             }
             ++m_uiServiceID;

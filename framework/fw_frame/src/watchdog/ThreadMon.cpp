@@ -4,7 +4,8 @@
 #include "Thread.h"
 #include "ThreadMgr.h"
 
-#include "../main/MainLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 
 #include <unistd.h>
 
@@ -60,7 +61,7 @@ int CThreadMon::CheckMonitor() {
         return 0;
     }
     if (m_pThreadMgr == nullptr) {
-        MAIN_LOG_ERR("Check Monitor the thread manager is null", "%s", "Thread Manager is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Check Monitor the thread manager is null", "%s", "Thread Manager is null");
         return 1;
     }
     CThreadMgr::ThreadMap* threads = m_pThreadMgr->GetThreadMap();
@@ -75,7 +76,7 @@ int CThreadMon::CheckMonitor() {
         if (!thread->IsTimeout(static_cast<int64_t>(now))) {
             continue;
         }
-        MAIN_LOG_DEBUG("thread timeout is %ld", static_cast<long>(now - thread->GetUpdateTime()));
+        KEP_LOGLINE_DEBUG("thread timeout is %ld", static_cast<long>(now - thread->GetUpdateTime()));
         if (m_pEventHandle != nullptr) {
             m_pEventHandle->OnThreadTimeOut(thread);
         }
@@ -86,13 +87,13 @@ int CThreadMon::CheckMonitor() {
 
 void CThreadEventHandle::OnThreadTimeOut(CThread*& pThread) {
     if (pThread == nullptr) {
-        MAIN_LOG_ERR("The input param is null", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "The input param is null", "%s", "");
         return;
     }
     const std::string name = pThread->GetThreadName();
     const unsigned long id = static_cast<unsigned long>(pThread->GetThreadID());
-    MAIN_LOG_INFO("OnThreadTimeOut, The thread is time out, restart process.", "threadname=%s, thread_id=0x%0lX",
-                  name.c_str(), id);
+    KEP_LOGLINE_INFO("OnThreadTimeOut, The thread is time out, restart process.", "threadname=%s, thread_id=0x%0lX",
+                     name.c_str(), id);
     WriteProcessDump(name, id);
     std::this_thread::sleep_for(std::chrono::milliseconds(kExitDelayMs));
     ::_exit(kExitStuckThread);

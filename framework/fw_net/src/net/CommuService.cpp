@@ -2,7 +2,8 @@
 
 #include "INetElement.h"
 #include "NetElementMgr.h"
-#include "NetLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 
 #include <cerrno>
 
@@ -20,7 +21,7 @@ CCommuService::~CCommuService() {
 
 int CCommuService::HandleCmd(CCmd* cmd) {
     if (m_pElementMgr == nullptr) {
-        NET_LOG_ERR("CommuService HandleCmd", "%s", "element manager is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "CommuService HandleCmd", "%s", "element manager is null");
         return 0;
     }
     return m_pElementMgr->HandleCmd(cmd);
@@ -28,7 +29,7 @@ int CCommuService::HandleCmd(CCmd* cmd) {
 
 unsigned CCommuService::Routing() {
     if (m_pElementMgr == nullptr) {
-        NET_LOG_ERR("commu service routing", "%s", "element manager is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "commu service routing", "%s", "element manager is null");
         return 0;
     }
     return m_pElementMgr->Routing();

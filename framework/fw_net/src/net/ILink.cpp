@@ -5,7 +5,8 @@
 #include "Dispatcher.h"
 #include "INetElement.h"
 #include "IProtocol.h"
-#include "NetLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 #include "NetUtil.h"
 #include "ThreadMgr.h"
 #include "TransactionMgr.h"
@@ -106,8 +107,8 @@ int ILink::HandleCmd(CCmd* cmd) {
     if (cmd != nullptr && m_pProtocol != nullptr) {
         return m_pProtocol->HandleCmd(cmd);
     }
-    NET_LOG_ERR("link handle command", "%s",
-                m_pProtocol != nullptr ? "command pointer is null" : "protocol pointer is null");
+    KEP_LOGLINE_ERROR(KEP_BP_ERROR, "link handle command", "%s",
+                      m_pProtocol != nullptr ? "command pointer is null" : "protocol pointer is null");
     return 1;
 }
 
@@ -129,7 +130,8 @@ uint32_t ILink::Routing() {
         case LSTATE_COMPLETE:
             break;
         default:
-            NET_LOG_ERR("ILink routing error", "link state invalid,state:%d", static_cast<int>(m_enLinkState));
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "ILink routing error", "link state invalid,state:%d",
+                              static_cast<int>(m_enLinkState));
             Close();
             break;
     }
@@ -145,7 +147,7 @@ void ILink::HandleStateOpening() {
         return;
     }
     if (m_pElement == nullptr) {
-        NET_LOG_ERR("handle state opening", "%s", "element pointer is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "handle state opening", "%s", "element pointer is null");
         return;
     }
     bool wrote = false;
@@ -165,8 +167,9 @@ void ILink::HandleStateOpening() {
         return;
     }
     if (now - m_tStateTime > 2) {
-        NET_LOG_ERR_CODE(-1, "tcp link turn to opening time out", "peer=%s:%d, socketfd=%d",
-                         netutil::HostText(m_peerAddr).c_str(), m_peerAddr.get_port_number(), static_cast<int>(handle));
+        KEP_LOGLINE_ERROR(-1, "tcp link turn to opening time out", "peer=%s:%d, socketfd=%d",
+                          netutil::HostText(m_peerAddr).c_str(), m_peerAddr.get_port_number(),
+                          static_cast<int>(handle));
         OnExpEvent();
     }
 }
@@ -175,16 +178,16 @@ uint32_t ILink::HandleStateOpen() {
     uint32_t work = 0;
     ACE_HANDLE handle = GetHandle();
     if (handle == ACE_INVALID_HANDLE) {
-        NET_LOG_ERR("handle state open", "%s", "socket handle invalid,connect will be close");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "handle state open", "%s", "socket handle invalid,connect will be close");
         Close();
         return 0;
     }
     if (m_pElement == nullptr) {
-        NET_LOG_ERR("handle state open", "%s", "element pointer is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "handle state open", "%s", "element pointer is null");
     } else {
         if (m_bExpReady || m_pElement->PollExpEvent(handle)) {
-            NET_LOG_WARN("handle state open", "connect push exception,it will be closed. linkid=%s",
-                         m_strLinkID.c_str());
+            KEP_LOGLINE_WARN("handle state open", "connect push exception,it will be closed. linkid=%s",
+                             m_strLinkID.c_str());
             Close();
             return 0;
         }
@@ -202,7 +205,7 @@ uint32_t ILink::HandleStateOpen() {
         if (m_pProtocol != nullptr) {
             (void)m_pProtocol->Routing();
         } else {
-            NET_LOG_ERR("handle state open", "%s", "protocol pointer is null");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "handle state open", "%s", "protocol pointer is null");
         }
     }
     return work;
@@ -217,9 +220,9 @@ void ILink::HandleStateDelay() {
         if (m_pProtocol != nullptr) {
             m_pProtocol->NotifyTimeout();
             m_enLinkState = LSTATE_COMPLETE;
-            NET_LOG_ERR("Try to Handle State Delay", "create link timeout %s", m_strLinkID.c_str());
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Try to Handle State Delay", "create link timeout %s", m_strLinkID.c_str());
         } else {
-            NET_LOG_NULL("Point m_pProtocol is null.");
+            KEP_LOGLINE_NULLPTR("Point m_pProtocol is null.");
         }
         return;
     }
@@ -228,7 +231,7 @@ void ILink::HandleStateDelay() {
     }
     if (now - m_tStateTime >= static_cast<int64_t>(m_pElement->GetReconnectInterval())) {
         m_enLinkState = LSTATE_INIT;
-        NET_LOG_DEBUG("Try to Handle State Delay, reconnect link");
+        KEP_LOGLINE_DEBUG("Try to Handle State Delay, reconnect link");
     }
 }
 
@@ -238,7 +241,7 @@ void ILink::OnClose() {}
 
 int ILink::OnReadEvent() {
     if (m_pProtocol == nullptr) {
-        NET_LOG_ERR("on read event", "%s", "protocol pointer is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "on read event", "%s", "protocol pointer is null");
         return 0;
     }
     return m_pProtocol->NotifyRecv() == 0 ? 1 : 0;
@@ -279,8 +282,9 @@ int ILink::SendParts(const char* head, uint32_t headLen, const char* body, uint3
     }
     const uint64_t total = static_cast<uint64_t>(headLen) + bodyLen;
     if (head == nullptr || total == 0 || total > 0xFFFFFFFFULL) {
-        NET_LOG_ERR(head == nullptr ? "send buffer pointer is null" : "send buffer length is 0",
-                    "local=%s, peer=%s, linkID=%s", m_strLocalAddr.c_str(), m_strPeerAddr.c_str(), m_strLinkID.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, head == nullptr ? "send buffer pointer is null" : "send buffer length is 0",
+                          "local=%s, peer=%s, linkID=%s", m_strLocalAddr.c_str(), m_strPeerAddr.c_str(),
+                          m_strLinkID.c_str());
         return 1;
     }
     // Nothing waits: the socket takes what it can at once, without a copy.
@@ -292,8 +296,8 @@ int ILink::SendParts(const char* head, uint32_t headLen, const char* body, uint3
     stSendBuffer* record = new (std::nothrow) stSendBuffer;
     char* copy = new (std::nothrow) char[len];
     if (record == nullptr || copy == nullptr) {
-        NET_LOG_ERR("alloc buffer fail", "local=%s, peer=%s, linkID=%s", m_strLocalAddr.c_str(), m_strPeerAddr.c_str(),
-                    m_strLinkID.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "alloc buffer fail", "local=%s, peer=%s, linkID=%s", m_strLocalAddr.c_str(),
+                          m_strPeerAddr.c_str(), m_strLinkID.c_str());
         delete record;
         delete[] copy;
         if (written > 0) {
@@ -324,7 +328,7 @@ int ILink::SendParts(const char* head, uint32_t headLen, const char* body, uint3
         auto second = m_sendList.begin();
         ++second;
         m_sendList.insert(second, record);
-        NET_LOG_DEBUG("message send in process, insert heartbeat into second position");
+        KEP_LOGLINE_DEBUG("message send in process, insert heartbeat into second position");
     }
     DoSend();
     return 0;
@@ -335,7 +339,7 @@ int ILink::DoSend() {
     while (!m_sendList.empty()) {
         stSendBuffer* record = m_sendList.front();
         if (record == nullptr) {
-            NET_LOG_ERR("send buffer is invalidate", "%s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "send buffer is invalidate", "%s", "");
             m_sendList.pop_front();
             continue;
         }
@@ -346,8 +350,8 @@ int ILink::DoSend() {
         int64_t age = now - record->buftime;
         bool tooOld = !started && (record->uiLen < kBigMessage ? age > kSmallMessageMaxAge : age > kBigMessageMaxAge);
         if (record->pBuffer == nullptr || record->uiLen == 0 || tooOld) {
-            NET_LOG_WARN("tcp send buf timeout, delete it", "pBuffer=%p, uiLen=%u, buftime=%ld.",
-                         static_cast<void*>(record->pBuffer), record->uiLen, static_cast<long>(record->buftime));
+            KEP_LOGLINE_WARN("tcp send buf timeout, delete it", "pBuffer=%p, uiLen=%u, buftime=%ld.",
+                             static_cast<void*>(record->pBuffer), record->uiLen, static_cast<long>(record->buftime));
             if (record->pBuffer != nullptr) {
                 delete[] record->pBuffer;
                 CountFrameworkObject(-1);
@@ -360,13 +364,13 @@ int ILink::DoSend() {
         }
         int n = ExcuteSend(record->pBuffer + m_uiSentLen, record->uiLen - m_uiSentLen);
         if (n == 0) {
-            NET_LOG_DEBUG("socket busy");
+            KEP_LOGLINE_DEBUG("socket busy");
             break;
         }
         if (n < 0) {
             int err = errno;
-            NET_LOG_ERR("socket error", "errno=%d, local=%s, peer=%s", err, m_strLocalAddr.c_str(),
-                        m_strPeerAddr.c_str());
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "socket error", "errno=%d, local=%s, peer=%s", err, m_strLocalAddr.c_str(),
+                              m_strPeerAddr.c_str());
             Close();
             break;
         }
@@ -407,14 +411,14 @@ void ILink::KeepSyncRequest(const CCmd* request) {
 
 void ILink::sockStreamClose() {
     if (m_sockStream.get_handle() != ACE_INVALID_HANDLE && m_sockStream.close() != 0) {
-        NET_LOG_WARN("tcp socket close exception.", "errno=%d", errno);
+        KEP_LOGLINE_WARN("tcp socket close exception.", "errno=%d", errno);
     }
     m_sockStream.set_handle(ACE_INVALID_HANDLE);
 }
 
 void ILink::sockDgramClose() {
     if (m_sockDgram.get_handle() != ACE_INVALID_HANDLE && m_sockDgram.close() != 0) {
-        NET_LOG_WARN("udp socket close exception.", "errno=%d", errno);
+        KEP_LOGLINE_WARN("udp socket close exception.", "errno=%d", errno);
     }
     m_sockDgram.set_handle(ACE_INVALID_HANDLE);
 }
@@ -435,26 +439,26 @@ ACE_Message_Block* MakeCreateRecordBlock(const std::string& localIP) {
 }  // namespace
 
 void ILink::NotifyCreateLink() {
-    NET_LOG_DEBUG("Link NotifyCreateLink start");
+    KEP_LOGLINE_DEBUG("Link NotifyCreateLink start");
     unsigned serviceId = CTransactionMgr::instance().GetServiceID(m_strTransID);
     if (serviceId == 0) {
-        NET_LOG_ERR("send create-link-success cmd fail", "%s", "svc_id=0");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "send create-link-success cmd fail", "%s", "svc_id=0");
         return;
     }
     unsigned long threadId = CTransactionMgr::instance().GetThreadID(m_strTransID);
     if (threadId == 0) {
-        NET_LOG_ERR("send create-link-success cmd fail", "%s", "thread_id=0");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "send create-link-success cmd fail", "%s", "thread_id=0");
         return;
     }
     ACE_Message_Block* block = MakeCreateRecordBlock(GetLocalIP());
     if (block == nullptr) {
-        NET_LOG_ERR("send create-link-success cmd fail", "%s", "block=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "send create-link-success cmd fail", "%s", "block=null");
         return;
     }
     CCmd* cmd = CCmd::NewInstance();
     if (cmd == nullptr) {
         DeleteMsgBlock(block);
-        NET_LOG_ERR("send create-link-success cmd fail", "%s", "cmd=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "send create-link-success cmd fail", "%s", "cmd=null");
         return;
     }
     cmd->SetTransID(m_strTransID);
@@ -465,27 +469,27 @@ void ILink::NotifyCreateLink() {
     cmd->SetNetLinkID(m_strLinkID);
     cmd->SetTimestamp(static_cast<time_t>(OSTime::Time()));
     if (CThreadMgr::instance().Notify(threadId, cmd) != 0) {
-        NET_LOG_ERR("send create-link-success cmd fail", "%s", "notify cmd fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "send create-link-success cmd fail", "%s", "notify cmd fail");
         delete cmd;
     }
-    NET_LOG_DEBUG("Link NotifyCreateLink end");
+    KEP_LOGLINE_DEBUG("Link NotifyCreateLink end");
 }
 
 void ILink::NotifyCreateLinkSync(CCmd* request, bool ok) {
-    NET_LOG_DEBUG("Link NotifyCreateLink Sync start");
+    KEP_LOGLINE_DEBUG("Link NotifyCreateLink Sync start");
     if (request == nullptr && !m_bSyncRequestKept) {
-        NET_LOG_NULL("Point pSrcCmd is null.");
+        KEP_LOGLINE_NULLPTR("Point pSrcCmd is null.");
         return;
     }
     ACE_Message_Block* block = MakeCreateRecordBlock(GetLocalIP());
     if (block == nullptr) {
-        NET_LOG_ERR("send create link sync ok cmd", "%s", "$block=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "send create link sync ok cmd", "%s", "$block=null");
         return;
     }
     CCmd* cmd = CCmd::NewInstance();
     if (cmd == nullptr) {
         DeleteMsgBlock(block);
-        NET_LOG_ERR("send create link sync ok cmd", "%s", "$block=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "send create link sync ok cmd", "%s", "$block=null");
         return;
     }
     const std::string requestTrans = request != nullptr ? request->GetTransID() : m_strSyncTransID;
@@ -498,20 +502,20 @@ void ILink::NotifyCreateLinkSync(CCmd* request, bool ok) {
     cmd->SetNetLinkVersion(m_uiLinkVersion);
     cmd->SetTimestamp(static_cast<time_t>(OSTime::Time()));
     if (CDispatcher::instance().dispatcherMsgIn(cmd, false, 0, false) != 0) {
-        NET_LOG_ERR("notify creat link sync", "%s", "dispatch msg fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "notify creat link sync", "%s", "dispatch msg fail");
     }
-    NET_LOG_DEBUG("Link NotifyCreateLink Sync end");
+    KEP_LOGLINE_DEBUG("Link NotifyCreateLink Sync end");
 }
 
 void ILink::NotifyDestoryLinkSync(CCmd* request, bool ok) {
-    NET_LOG_DEBUG("Link NotifyDestoryLink  Sync start");
+    KEP_LOGLINE_DEBUG("Link NotifyDestoryLink  Sync start");
     if (request == nullptr) {
-        NET_LOG_ERR("send destory link sync ok cmd", "%s", "pSrcCmd is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "send destory link sync ok cmd", "%s", "pSrcCmd is null");
         return;
     }
     CCmd* cmd = CCmd::NewInstance();
     if (cmd == nullptr) {
-        NET_LOG_ERR("send destory link sync ok cmd", "%s", "$command=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "send destory link sync ok cmd", "%s", "$command=null");
         return;
     }
     cmd->SetTransID(request->GetTransID());
@@ -520,11 +524,11 @@ void ILink::NotifyDestoryLinkSync(CCmd* request, bool ok) {
     cmd->SetReqID(request->GetReqID());
     cmd->SetCmdType(CMD_DESTROY_LINK_SYNC);
     cmd->SetTimestamp(static_cast<time_t>(OSTime::Time()));
-    NET_LOG_INFO("notify up level link sync destory", "linkid in cmd=%s", request->GetNetLinkID().c_str());
+    KEP_LOGLINE_INFO("notify up level link sync destory", "linkid in cmd=%s", request->GetNetLinkID().c_str());
     if (CDispatcher::instance().dispatcherMsgIn(cmd, false, 0, false) != 0) {
-        NET_LOG_ERR("notify destory link sync", "%s", "dispatch msg fail.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "notify destory link sync", "%s", "dispatch msg fail.");
     }
-    NET_LOG_DEBUG("Link NotifyDestoryLink  Sync end");
+    KEP_LOGLINE_DEBUG("Link NotifyDestoryLink  Sync end");
 }
 
 const std::string& ILink::GetLinkID() const { return m_strLinkID; }

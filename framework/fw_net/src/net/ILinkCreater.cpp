@@ -3,7 +3,8 @@
 #include "Cmd.h"
 #include "IMsgHandle.h"
 #include "IProtocol.h"
-#include "NetLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 #include "NetTCPLink.h"
 #include "NetUDPLink.h"
 
@@ -27,22 +28,22 @@ ILinkCreater& ILinkCreater::operator=(const ILinkCreater& other) = default;
 ILinkCreater::~ILinkCreater() = default;
 
 ILink* ILinkCreater::CreateLink() {
-    NET_LOG_DEBUG("Link Creater Create Link start");
+    KEP_LOGLINE_DEBUG("Link Creater Create Link start");
     IMsgHandle* handle = BuildMsgHandle();
     if (handle == nullptr) {
-        NET_LOG_ERR("create link build msg handle fail", "%s", "$msg_handle=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "create link build msg handle fail", "%s", "$msg_handle=null");
         return nullptr;
     }
     IProtocol* protocol = BuildProtocol();
     if (protocol == nullptr) {
-        NET_LOG_ERR("create link build msg handle fail", "%s", "$protocol=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "create link build msg handle fail", "%s", "$protocol=null");
         delete handle;
         CountFrameworkObject(-1);
         return nullptr;
     }
     ILink* link = BuildLink();
     if (link == nullptr) {
-        NET_LOG_ERR("create link build msg handle fail", "%s", "$link=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "create link build msg handle fail", "%s", "$link=null");
         delete handle;
         CountFrameworkObject(-1);
         delete protocol;
@@ -52,31 +53,31 @@ ILink* ILinkCreater::CreateLink() {
     protocol->SetMsgHandle(handle);
     protocol->SetLink(link);
     link->m_pProtocol = protocol;
-    NET_LOG_DEBUG("Link Creater Create Link end");
+    KEP_LOGLINE_DEBUG("Link Creater Create Link end");
     return link;
 }
 
 ILink* ILinkCreater::BuildLink() {
-    NET_LOG_DEBUG("Link Creater Build Link start");
+    KEP_LOGLINE_DEBUG("Link Creater Build Link start");
     ILink* link = nullptr;
     if (m_iLinkProperty == LTYPE_TCP) {
         link = new (std::nothrow) CTCPLink();
         if (link == nullptr) {
-            NET_LOG_ERR("build tcp link obj", "%s", "$link=null");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "build tcp link obj", "%s", "$link=null");
             return nullptr;
         }
     } else if (m_iLinkProperty == LTYPE_UDP) {
         link = new (std::nothrow) CUDPLink();
         if (link == nullptr) {
-            NET_LOG_ERR("build udp link obj", "%s", "$link=null");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "build udp link obj", "%s", "$link=null");
             return nullptr;
         }
     } else {
-        NET_LOG_ERR("Link Creater build link fail", "$link_type=%d", m_iLinkProperty);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Link Creater build link fail", "$link_type=%d", m_iLinkProperty);
         return nullptr;
     }
     CountFrameworkObject(1);
-    NET_LOG_DEBUG("Link Creater Build Link end");
+    KEP_LOGLINE_DEBUG("Link Creater Build Link end");
     return link;
 }
 

@@ -7,7 +7,8 @@
 #include "ILinkCreater.h"
 #include "IProtocol.h"
 #include "NetElementMgr.h"
-#include "NetLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 #include "NetUtil.h"
 #include "ThreadMgr.h"
 #include "TransactionMgr.h"
@@ -76,7 +77,7 @@ void AnswerRefusedCreateSync(const CCmd* request, int elemType) {
         if (block != nullptr) {
             DeleteMsgBlock(block);
         }
-        NET_LOG_ERR("send create link sync ok cmd", "%s", "$block=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "send create link sync ok cmd", "%s", "$block=null");
         return;
     }
     LinkCreateRecord record;
@@ -90,7 +91,7 @@ void AnswerRefusedCreateSync(const CCmd* request, int elemType) {
     answer->SetReqID(request->GetReqID());
     answer->SetTimestamp(static_cast<time_t>(OSTime::Time()));
     if (CDispatcher::instance().dispatcherMsgIn(answer, false, 0, false) != 0) {
-        NET_LOG_ERR("notify creat link sync", "%s", "dispatch msg fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "notify creat link sync", "%s", "dispatch msg fail");
     }
 }
 
@@ -156,18 +157,19 @@ const std::string& INetElement::GetPriPemFileKey() const {
 // ---- tables ----
 
 bool INetElement::AddLink(const std::string& linkId, ILink* link) {
-    NET_LOG_INFO("NetElement Add Linkid", "%s", linkId.c_str());
+    KEP_LOGLINE_INFO("NetElement Add Linkid", "%s", linkId.c_str());
     Guard guard(m_mutex);
     if (m_pElementMgr == nullptr) {
-        NET_LOG_ERR("net element manger is not seted", "%s", "$element_manager=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "net element manger is not seted", "%s", "$element_manager=null");
         return false;
     }
     if (m_mapLink.find(linkId) != m_mapLink.end()) {
-        NET_LOG_ERR("duplicated linkid[%s] in link map", "$link_id=%s", linkId.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "duplicated linkid[%s] in link map", "$link_id=%s", linkId.c_str());
         return false;
     }
     if (m_mapLink.size() >= NET_MAX_LINKS) {
-        NET_LOG_ERR("Exceed default protected users max size", "$link_map_size=%d", static_cast<int>(NET_MAX_LINKS));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Exceed default protected users max size", "$link_map_size=%d",
+                          static_cast<int>(NET_MAX_LINKS));
         return false;
     }
     m_mapLink[linkId] = link;
@@ -177,11 +179,12 @@ bool INetElement::AddLink(const std::string& linkId, ILink* link) {
 bool INetElement::AddLinkByTransId(const std::string& transId, ILink* link) {
     Guard guard(m_mutex);
     if (m_mapTransLink.find(transId) != m_mapTransLink.end()) {
-        NET_LOG_ERR("duplicated trans id in link map", "$trans_id=%s", transId.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "duplicated trans id in link map", "$trans_id=%s", transId.c_str());
         return false;
     }
     if (m_mapTransLink.size() >= NET_MAX_LINKS) {
-        NET_LOG_ERR("Exceed default protected users max size", "$trans_link_size=%d", static_cast<int>(NET_MAX_LINKS));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Exceed default protected users max size", "$trans_link_size=%d",
+                          static_cast<int>(NET_MAX_LINKS));
         return false;
     }
     m_mapTransLink[transId] = link;
@@ -220,12 +223,12 @@ ILink* INetElement::GetLinkByTransID(const std::string& transId) {
 ILink* INetElement::RmvLink(const std::string& linkId) {
     Guard guard(m_mutex);
     if (m_pElementMgr == nullptr) {
-        NET_LOG_ERR("net element manger is not seted", "%s", "$element_mgr=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "net element manger is not seted", "%s", "$element_mgr=null");
         return nullptr;
     }
     auto it = m_mapLink.find(linkId);
     if (it == m_mapLink.end()) {
-        NET_LOG_ERR("remove Link by link id", "$link_id=%s", linkId.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "remove Link by link id", "$link_id=%s", linkId.c_str());
         return nullptr;
     }
     ILink* link = it->second;
@@ -237,7 +240,7 @@ ILink* INetElement::RmvLinkByTransId(const std::string& transId) {
     Guard guard(m_mutex);
     auto it = m_mapTransLink.find(transId);
     if (it == m_mapTransLink.end()) {
-        NET_LOG_ERR("remove Link by trans id", "fail, $trans_id=%s", transId.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "remove Link by trans id", "fail, $trans_id=%s", transId.c_str());
         return nullptr;
     }
     ILink* link = it->second;
@@ -248,16 +251,16 @@ ILink* INetElement::RmvLinkByTransId(const std::string& transId) {
 int INetElement::UpdateLink(const std::string& oldLinkId, const std::string& newLinkId) {
     Guard guard(m_mutex);
     if (m_pElementMgr == nullptr) {
-        NET_LOG_ERR("update Link by link id", "%s", "$element_mgr=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "update Link by link id", "%s", "$element_mgr=null");
         return -1;
     }
     if (m_mapLink.find(newLinkId) != m_mapLink.end()) {
-        NET_LOG_ERR("linkid is already in link map", "%s", newLinkId.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "linkid is already in link map", "%s", newLinkId.c_str());
         return -1;
     }
     auto it = m_mapLink.find(oldLinkId);
     if (it == m_mapLink.end()) {
-        NET_LOG_ERR("no linkid in link map", "%s", oldLinkId.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "no linkid in link map", "%s", oldLinkId.c_str());
         return -1;
     }
     ILink* link = it->second;
@@ -266,11 +269,12 @@ int INetElement::UpdateLink(const std::string& oldLinkId, const std::string& new
 }
 
 void INetElement::SetLinkAuthed(const std::string& linkId) {
-    NET_LOG_DEBUG("set link authed, type[%d], linkID[%s]", m_iType, linkId.c_str());
+    KEP_LOGLINE_DEBUG("set link authed, type[%d], linkID[%s]", m_iType, linkId.c_str());
     Guard guard(m_mutex);
     auto it = m_mapLink.find(linkId);
     if (it == m_mapLink.end() || it->second == nullptr) {
-        NET_LOG_ERR("set link authed fail", "not found link, type[%d], linkID[%s]", m_iType, linkId.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "set link authed fail", "not found link, type[%d], linkID[%s]", m_iType,
+                          linkId.c_str());
         return;
     }
     it->second->SetAuthed();
@@ -294,7 +298,7 @@ ILink* INetElement::CreateLink() {
             return link;
         }
     }
-    NET_LOG_ERR("create link fail", "%s", "");
+    KEP_LOGLINE_ERROR(KEP_BP_ERROR, "create link fail", "%s", "");
     return nullptr;
 }
 
@@ -310,7 +314,7 @@ void INetElement::RegisterHandle(CNetHandleSet& readSet, CNetHandleSet& writeSet
 
 void INetElement::RegisterLinkIdHandle() {
     if (m_pReadSet == nullptr || m_pWriteSet == nullptr || m_pExpSet == nullptr) {
-        NET_LOG_ERR("register link id handle", "%s", "$rwx_handleset_pointer=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "register link id handle", "%s", "$rwx_handleset_pointer=null");
         return;
     }
     SetLinkBits(m_mapLink, true, *m_pReadSet, *m_pWriteSet, *m_pExpSet);
@@ -318,7 +322,7 @@ void INetElement::RegisterLinkIdHandle() {
 
 void INetElement::RegisterTransLinkIdHandle() {
     if (m_pReadSet == nullptr || m_pWriteSet == nullptr || m_pExpSet == nullptr) {
-        NET_LOG_ERR("register trans link id handle", "%s", "$rwx_handleset_pointer=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "register trans link id handle", "%s", "$rwx_handleset_pointer=null");
         return;
     }
     SetLinkBits(m_mapTransLink, false, *m_pReadSet, *m_pWriteSet, *m_pExpSet);
@@ -356,7 +360,7 @@ uint32_t INetElement::DoLinkIdRouting() {
         auto current = it++;
         ILink* link = current->second;
         if (link == nullptr) {
-            NET_LOG_ERR("do link routing walk down link map", "%s", "$link_saved=null");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "do link routing walk down link map", "%s", "$link_saved=null");
             m_mapLink.erase(current);
             continue;
         }
@@ -389,7 +393,7 @@ uint32_t INetElement::DoTransLinkIdRouting() {
                 Guard guard(m_mutex);
                 m_mapTransLink.erase(current);
             } else {
-                NET_LOG_ERR("Add link to link map fail", " $linkid=%s", link->GetLinkID().c_str());
+                KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Add link to link map fail", " $linkid=%s", link->GetLinkID().c_str());
             }
         }
     }
@@ -400,19 +404,20 @@ void INetElement::Setdown() {
     for (auto& entry : m_mapLink) {
         ILink* link = entry.second;
         if (link != nullptr && link->m_enLinkState == LSTATE_OPEN) {
-            NET_LOG_ERR("link", "$local_ip=%s,$peer_ip=%s", netutil::HostText(link->m_localAddr).c_str(),
-                        netutil::HostText(link->m_peerAddr).c_str());
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "link", "$local_ip=%s,$peer_ip=%s",
+                              netutil::HostText(link->m_localAddr).c_str(),
+                              netutil::HostText(link->m_peerAddr).c_str());
             link->Close();
         }
     }
-    NET_LOG_DEBUG("NetElement Setdown end");
+    KEP_LOGLINE_DEBUG("NetElement Setdown end");
 }
 
 // ---- commands ----
 
 int INetElement::HandleCmd(CCmd* cmd) {
     if (cmd == nullptr) {
-        NET_LOG_ERR("handle msg command", "%s", "$cmd_pointer=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "handle msg command", "%s", "$cmd_pointer=null");
         return 1;
     }
     if (cmd->GetNetElemType() != m_iType) {
@@ -434,14 +439,15 @@ int INetElement::HandleCmd(CCmd* cmd) {
         case CMD_CREATE_CLIENT_LINK:
             return HandleCreateClientLinkCmd(cmd);
         default:
-            NET_LOG_ERR("handle msg command", "$command_type=%d", static_cast<int>(cmd->GetCmdType()));
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "handle msg command", "$command_type=%d",
+                              static_cast<int>(cmd->GetCmdType()));
             return 1;
     }
 }
 
 int INetElement::HandleSendCmd(CCmd* cmd) {
-    NET_LOG_DEBUG("INetElement::HandleSendCmd(NetElemType: %d, NetLinkID: %s", cmd->GetNetElemType(),
-                  cmd->GetNetLinkID().c_str());
+    KEP_LOGLINE_DEBUG("INetElement::HandleSendCmd(NetElemType: %d, NetLinkID: %s", cmd->GetNetElemType(),
+                      cmd->GetNetLinkID().c_str());
     if (cmd->GetNetLinkID().empty()) {
         std::vector<ILink*> links;
         links.reserve(m_mapLink.size());
@@ -457,7 +463,7 @@ int INetElement::HandleSendCmd(CCmd* cmd) {
     }
     ILink* link = GetLink(cmd->GetNetLinkID());
     if (link == nullptr) {
-        NET_LOG_ERR("handle send command", "$link_id=%s", cmd->GetNetLinkID().c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "handle send command", "$link_id=%s", cmd->GetNetLinkID().c_str());
         return 1;
     }
     link->HandleCmd(cmd);
@@ -471,21 +477,21 @@ int INetElement::HandleCreateClientLinkCmd(CCmd* cmd) { return HandleCreateAsync
 int INetElement::HandleCreateAsync(CCmd* cmd, bool reuseByPeer) {
     const char* title = reuseByPeer ? "HandleCreateLinkCmd" : "create link command";
     if (m_pLinkCreater == nullptr) {
-        NET_LOG_ERR(title, "%s", "$link_creator=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, title, "%s", "$link_creator=null");
         return 0;
     }
     if (cmd->GetMsgBlock() == nullptr) {
-        NET_LOG_ERR(title, "%s", "link_pointer=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, title, "%s", "link_pointer=null");
         return 0;
     }
     const std::string& transId = cmd->GetTransID();
     if (transId.empty()) {
-        NET_LOG_ERR(title, "$trans_id=%s", transId.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, title, "$trans_id=%s", transId.c_str());
         return 0;
     }
     stLinkCreateInfo info;
     if (!ReadCreateInfo(cmd, info)) {
-        NET_LOG_ERR(title, "%s", "$create_info_pointer=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, title, "%s", "$create_info_pointer=null");
         return 0;
     }
     // Dotted IPv4 addresses only: resolving a host name would block the
@@ -494,29 +500,29 @@ int INetElement::HandleCreateAsync(CCmd* cmd, bool reuseByPeer) {
     ACE_INET_Addr local;
     if (info.PeerIP[0] == '\0' || !netutil::SetIPv4(peer, info.PeerIP, info.PeerPort) ||
         !netutil::SetIPv4(local, info.LocalIP, info.LocalPort)) {
-        NET_LOG_ERR(title, "$peer_ip=%s, $local_ip=%s", info.PeerIP, info.LocalIP);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, title, "$peer_ip=%s, $local_ip=%s", info.PeerIP, info.LocalIP);
         return 0;
     }
     ILink* old = reuseByPeer ? GetLinkByPeerAddr(&peer) : GetLinkByTransID(transId);
     if (old != nullptr && !CNetElemenThreadMgr::instance().GetMultiLinkConfig()) {
-        NET_LOG_WARN(reuseByPeer ? "in create link async, peer is already in linkmap, reuse old link "
-                                 : "in create client link async, peer is already in linkmap, reuse old link ",
-                     "peer=%s:%d, old linkId=%s", netutil::HostText(old->m_peerAddr).c_str(),
-                     old->m_peerAddr.get_port_number(), old->GetLinkID().c_str());
+        KEP_LOGLINE_WARN(reuseByPeer ? "in create link async, peer is already in linkmap, reuse old link "
+                                     : "in create client link async, peer is already in linkmap, reuse old link ",
+                         "peer=%s:%d, old linkId=%s", netutil::HostText(old->m_peerAddr).c_str(),
+                         old->m_peerAddr.get_port_number(), old->GetLinkID().c_str());
         if (old->m_pProtocol != nullptr) {
             const std::string reportTrans = reuseByPeer ? CMKTransID::Instance().GenerateTransID() : transId;
             old->m_pProtocol->LinkStatusReport(LSTATE_OPEN, reportTrans.c_str());
         }
         return 0;
     }
-    NET_LOG_INFO(reuseByPeer ? "in create link async" : "in create client link async", "%s", "create a link");
+    KEP_LOGLINE_INFO(reuseByPeer ? "in create link async" : "in create client link async", "%s", "create a link");
     ILink* link = CreateLink();
     if (link == nullptr) {
-        NET_LOG_ERR(title, "%s", "$link=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, title, "%s", "$link=null");
         return 0;
     }
     if (!AddLinkByTransId(transId, link)) {
-        NET_LOG_ERR("duplicate trans id", "$trans_id=%s", transId.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "duplicate trans id", "$trans_id=%s", transId.c_str());
         DeleteLinkObj(link);
         return 0;
     }
@@ -532,16 +538,16 @@ int INetElement::HandleCreateAsync(CCmd* cmd, bool reuseByPeer) {
 
 int INetElement::HandleCreateLinkSyncCmd(CCmd* cmd) {
     if (m_pLinkCreater == nullptr) {
-        NET_LOG_ERR("null link create info", "%s", "$link_creator=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "null link create info", "%s", "$link_creator=null");
         return -1;
     }
     if (cmd->GetMsgBlock() == nullptr) {
-        NET_LOG_ERR("take null pointer link info", "%s", "$msg_block=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "take null pointer link info", "%s", "$msg_block=null");
         return -1;
     }
     stLinkCreateInfo info;
     if (!ReadCreateInfo(cmd, info)) {
-        NET_LOG_ERR("create link sync command", "%s", "$creat_info=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "create link sync command", "%s", "$creat_info=null");
         return -1;
     }
     // Dotted IPv4 addresses only: resolving a host name would block the
@@ -551,20 +557,21 @@ int INetElement::HandleCreateLinkSyncCmd(CCmd* cmd) {
     const bool anyLocal = info.LocalPort == 0 && info.LocalIP[0] == '\0';
     if (info.PeerIP[0] == '\0' || !netutil::SetIPv4(peer, info.PeerIP, info.PeerPort) ||
         !netutil::SetIPv4(local, anyLocal ? "0.0.0.0" : info.LocalIP, anyLocal ? 0 : info.LocalPort)) {
-        NET_LOG_ERR("create link sync command", "$peer_ip=%s, $local_ip=%s", info.PeerIP, info.LocalIP);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "create link sync command", "$peer_ip=%s, $local_ip=%s", info.PeerIP,
+                          info.LocalIP);
         AnswerRefusedCreateSync(cmd, m_iType);
         return -1;
     }
     ILink* link = GetLinkByPeerAddr(&peer);
     if (link != nullptr && !CNetElemenThreadMgr::instance().GetMultiLinkConfig()) {
-        NET_LOG_WARN("in create link sync, peer is already in linkmap, reuse old link.", "peer=%s:%d, old linkId=%s",
-                     info.PeerIP, info.PeerPort, link->GetLinkID().c_str());
+        KEP_LOGLINE_WARN("in create link sync, peer is already in linkmap, reuse old link.",
+                         "peer=%s:%d, old linkId=%s", info.PeerIP, info.PeerPort, link->GetLinkID().c_str());
         link->m_bSyncAnswered = true;
     } else {
-        NET_LOG_INFO("in create link sync", "%s", "create a link");
+        KEP_LOGLINE_INFO("in create link sync", "%s", "create a link");
         link = CreateLink();
         if (link == nullptr) {
-            NET_LOG_ERR("create link sync command", "%s", "$link=null");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "create link sync command", "%s", "$link=null");
             return -1;
         }
         link->m_bNeedSwitchId = info.NeedSwitchId != 0;
@@ -572,7 +579,7 @@ int INetElement::HandleCreateLinkSyncCmd(CCmd* cmd) {
         link->m_strLinkID = linkId;
         link->m_strLoginLinkID = cmd->GetNetLinkID().empty() ? linkId : cmd->GetNetLinkID();
         if (!AddLink(linkId, link)) {
-            NET_LOG_ERR("duplicate link id", "$link_id=%s", linkId.c_str());
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "duplicate link id", "$link_id=%s", linkId.c_str());
             DeleteLinkObj(link);
             return -1;
         }
@@ -597,7 +604,7 @@ int INetElement::HandleCreateLinkSyncCmd(CCmd* cmd) {
 int INetElement::HandleDestroyLinkCmd(const CCmd* cmd) {
     const std::string& transId = cmd->GetTransID();
     if (transId.empty()) {
-        NET_LOG_ERR("invalidate trans", "%s", "$trans_id=empty");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "invalidate trans", "%s", "$trans_id=empty");
         return 1;
     }
     ILink* link = nullptr;
@@ -610,7 +617,7 @@ int INetElement::HandleDestroyLinkCmd(const CCmd* cmd) {
         }
     }
     if (link == nullptr) {
-        NET_LOG_ERR("get link fail", "%s", "link=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "get link fail", "%s", "link=null");
         link = GetLinkByTransID(transId);
         if (link == nullptr) {
             return 1;
@@ -626,25 +633,25 @@ int INetElement::HandleDestroyLinkCmd(const CCmd* cmd) {
 
 int INetElement::HandleDestroyLinkSyncCmd(CCmd* cmd) {
     if (cmd == nullptr) {
-        NET_LOG_NULL("Point pCmd is null.");
+        KEP_LOGLINE_NULLPTR("Point pCmd is null.");
         return -1;
     }
     ILink* link = nullptr;
     if (cmd->GetNetLinkID().empty()) {
         ACE_Message_Block* block = cmd->GetMsgBlock();
         if (block == nullptr) {
-            NET_LOG_ERR("destory link by addr", "%s", "link_pointer=null");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "destory link by addr", "%s", "link_pointer=null");
         } else if (block->rd_ptr() == nullptr || block->length() < sizeof(ACE_INET_Addr) ||
                    reinterpret_cast<uintptr_t>(block->rd_ptr()) % alignof(ACE_INET_Addr) != 0) {
-            NET_LOG_ERR("destory link", "%s", "both linkid and addr are null");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "destory link", "%s", "both linkid and addr are null");
         } else {
             const ACE_INET_Addr& stored = *reinterpret_cast<const ACE_INET_Addr*>(block->rd_ptr());
             ACE_INET_Addr addr;
             addr.set(stored.get_port_number(), stored.get_ip_address());
             link = GetLinkByPeerAddr(&addr);
             if (link == nullptr) {
-                NET_LOG_INFO("in destory link, not find in linkmap", "peer=%s:%d", netutil::HostText(addr).c_str(),
-                             addr.get_port_number());
+                KEP_LOGLINE_INFO("in destory link, not find in linkmap", "peer=%s:%d", netutil::HostText(addr).c_str(),
+                                 addr.get_port_number());
             } else {
                 cmd->SetNetLinkID(link->GetLinkID());
             }
@@ -652,7 +659,7 @@ int INetElement::HandleDestroyLinkSyncCmd(CCmd* cmd) {
     } else {
         link = GetLink(cmd->GetNetLinkID());
         if (link == nullptr) {
-            NET_LOG_INFO("in destory link, not find in linkmap", "$link=%s", cmd->GetNetLinkID().c_str());
+            KEP_LOGLINE_INFO("in destory link, not find in linkmap", "$link=%s", cmd->GetNetLinkID().c_str());
         }
     }
     if (link != nullptr) {
@@ -668,7 +675,7 @@ int INetElement::HandleDestroyLinkSyncCmd(CCmd* cmd) {
 
 int INetElement::HandleSetLinkAuthedCmd(CCmd* cmd) {
     if (cmd == nullptr) {
-        NET_LOG_NULL("Point pCmd is null.");
+        KEP_LOGLINE_NULLPTR("Point pCmd is null.");
         return 1;
     }
     SetLinkAuthed(cmd->GetNetLinkID());

@@ -1,6 +1,7 @@
 #include "NetElementConfig.h"
 
-#include "NetLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 
 #include <algorithm>
 #include <strings.h>
@@ -27,11 +28,11 @@ CCommuThreadConfig::~CCommuThreadConfig() = default;
 
 void CCommuThreadConfig::AddNetElement(const std::string& name) {
     if (name.empty()) {
-        NET_LOG_ERR("element name empty", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "element name empty", "%s", "");
         return;
     }
     if (std::find(m_lstNetElement.begin(), m_lstNetElement.end(), name) != m_lstNetElement.end()) {
-        NET_LOG_INFO("element has already found", "$elementname = %s", name.c_str());
+        KEP_LOGLINE_INFO("element has already found", "$elementname = %s", name.c_str());
         return;
     }
     m_lstNetElement.push_back(name);
@@ -53,11 +54,11 @@ CNetServerConfig::~CNetServerConfig() = default;
 
 void CNetServerConfig::AddClientIP(const std::string& ip) {
     if (ip.empty()) {
-        NET_LOG_ERR("ip is empty", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "ip is empty", "%s", "");
         return;
     }
     if (std::find(m_lstClientIP.begin(), m_lstClientIP.end(), ip) != m_lstClientIP.end()) {
-        NET_LOG_INFO("ip has already found", "$ip = %s", ip.c_str());
+        KEP_LOGLINE_INFO("ip has already found", "$ip = %s", ip.c_str());
         return;
     }
     m_lstClientIP.push_back(ip);

@@ -3,7 +3,8 @@
 #include "Cmd.h"
 #include "ILink.h"
 #include "INetElement.h"
-#include "NetLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 
 #include <ace/Guard_T.h>
 
@@ -35,47 +36,47 @@ CNetElementMgr::~CNetElementMgr() {
 }
 
 bool CNetElementMgr::AddElement(int type, INetElement* element) {
-    NET_LOG_DEBUG("NetElement Manager Add Element start");
+    KEP_LOGLINE_DEBUG("NetElement Manager Add Element start");
     bool result = false;
     int reason = 0;
     {
         Guard guard(m_mutex);
         if (element == nullptr) {
-            NET_LOG_ERR("add element in manager", "%s", "$element_pointer=null");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "add element in manager", "%s", "$element_pointer=null");
             reason = EINVAL;
         } else if (m_mapElement.find(type) != m_mapElement.end()) {
-            NET_LOG_ERR("add element in manager", "$element_type=%d", type);
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "add element in manager", "$element_type=%d", type);
             reason = EEXIST;
         } else if (m_mapElement.size() < NET_MAX_ELEMENTS) {
-            NET_LOG_DEBUG("output data for queue protected m_mapElement size is -------->>%lu",
-                          static_cast<unsigned long>(m_mapElement.size()));
+            KEP_LOGLINE_DEBUG("output data for queue protected m_mapElement size is -------->>%lu",
+                              static_cast<unsigned long>(m_mapElement.size()));
             m_mapElement[type] = element;
             result = true;
         } else {
-            NET_LOG_ERR("Exceed default protected users max size", "$element_map_size=%d",
-                        static_cast<int>(NET_MAX_ELEMENTS));
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Exceed default protected users max size", "$element_map_size=%d",
+                              static_cast<int>(NET_MAX_ELEMENTS));
             reason = EMFILE;
         }
     }
     errno = reason;
-    NET_LOG_DEBUG("NetElement Manager Add Element end");
+    KEP_LOGLINE_DEBUG("NetElement Manager Add Element end");
     return result;
 }
 
 INetElement* CNetElementMgr::RmvElement(int type) {
-    NET_LOG_DEBUG("NetElement Manager Rmv Element start");
+    KEP_LOGLINE_DEBUG("NetElement Manager Rmv Element start");
     INetElement* element = nullptr;
     {
         Guard guard(m_mutex);
         auto it = m_mapElement.find(type);
         if (it == m_mapElement.end()) {
-            NET_LOG_ERR("remove element in manager", "$element_type=%d", type);
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "remove element in manager", "$element_type=%d", type);
             return nullptr;
         }
         element = it->second;
         m_mapElement.erase(it);
     }
-    NET_LOG_DEBUG("NetElement Manager Rmv Element end");
+    KEP_LOGLINE_DEBUG("NetElement Manager Rmv Element end");
     return element;
 }
 
@@ -83,7 +84,7 @@ INetElement* CNetElementMgr::GetElement(int type) {
     Guard guard(m_mutex);
     auto it = m_mapElement.find(type);
     if (it == m_mapElement.end()) {
-        NET_LOG_ERR("get element in manager", "$element_type=%d", type);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "get element in manager", "$element_type=%d", type);
         return nullptr;
     }
     return it->second;
@@ -96,12 +97,12 @@ size_t CNetElementMgr::GetElementCount() {
 
 int CNetElementMgr::HandleCmd(CCmd* cmd) {
     if (cmd == nullptr) {
-        NET_LOG_ERR("NetElement Manager Handle Cmd fail", "%s", "cmd is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "NetElement Manager Handle Cmd fail", "%s", "cmd is null");
         return 1;
     }
     INetElement* element = GetElement(cmd->GetNetElemType());
     if (element == nullptr) {
-        NET_LOG_ERR("NetElement Manager Handle Cmd fail", "%s", "pElement is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "NetElement Manager Handle Cmd fail", "%s", "pElement is null");
         return 1;
     }
     ILink* link = element->GetLink(cmd->GetNetLinkID());
@@ -122,7 +123,8 @@ int CNetElementMgr::HandleCmd(CCmd* cmd) {
             element->HandleCmd(cmd);
             break;
         default:
-            NET_LOG_ERR("handle msg command", "$command_type=%d", static_cast<int>(cmd->GetCmdType()));
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "handle msg command", "$command_type=%d",
+                              static_cast<int>(cmd->GetCmdType()));
             break;
     }
     return 1;
@@ -142,7 +144,7 @@ void CNetElementMgr::RegisterHandle() {
         Guard guard(m_mutex);
         for (auto& entry : m_mapElement) {
             if (entry.second == nullptr) {
-                NET_LOG_ERR("walk down element map when register handle", "%s", "$pointer=null");
+                KEP_LOGLINE_ERROR(KEP_BP_ERROR, "walk down element map when register handle", "%s", "$pointer=null");
                 continue;
             }
             entry.second->RegisterHandle(m_readSet, m_writeSet, m_expSet);
@@ -279,7 +281,7 @@ uint32_t CNetElementMgr::DoRouting() {
     Guard guard(m_mutex);
     for (auto& entry : m_mapElement) {
         if (entry.second == nullptr) {
-            NET_LOG_ERR("walk down element map in manager", "%s", "$pointer=null");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "walk down element map in manager", "%s", "$pointer=null");
             continue;
         }
         sum += entry.second->Routing();

@@ -1,6 +1,7 @@
 #include "NetTCPClient.h"
 
-#include "NetLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 
 namespace BP {
 
@@ -10,7 +11,7 @@ CTCPClient::~CTCPClient() {}
 
 int CTCPClient::HandleCmd(CCmd* cmd) {
     if (cmd == nullptr) {
-        NET_LOG_ERR("handle msg command", "%s", "$cmd_pointer=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "handle msg command", "%s", "$cmd_pointer=null");
         return 1;
     }
     return INetElement::HandleCmd(cmd);

@@ -4,7 +4,8 @@
 #include "BPOSTime.h"
 #include "INetElement.h"
 #include "IProtocol.h"
-#include "NetLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 #include "NetUtil.h"
 
 #include <openssl/err.h>
@@ -72,19 +73,19 @@ ACE_HANDLE CTCPLink::GetHandle() const { return m_sockStream.get_handle(); }
 std::string CTCPLink::GetLocalIP() {
     ACE_INET_Addr local;
     if (m_sockStream.get_handle() == ACE_INVALID_HANDLE || m_sockStream.get_local_addr(local) != 0) {
-        NET_LOG_ERR("TCP link get local ip fail", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "TCP link get local ip fail", "%s", "");
         return std::string();
     }
     std::string ip = netutil::HostText(local);
-    NET_LOG_DEBUG("TCP link get local ip=%s", ip.c_str());
+    KEP_LOGLINE_DEBUG("TCP link get local ip=%s", ip.c_str());
     return ip;
 }
 
 bool CTCPLink::Open() {
-    NET_LOG_DEBUG("tcp link open start, linkid=%s", m_strLinkID.c_str());
+    KEP_LOGLINE_DEBUG("tcp link open start, linkid=%s", m_strLinkID.c_str());
     if (m_pElement == nullptr || !m_pElement->IsClient()) {
         OnOpen();
-        NET_LOG_DEBUG("tcp link open end");
+        KEP_LOGLINE_DEBUG("tcp link open end");
         return true;
     }
     // A socket left from an earlier attempt is released first.
@@ -131,28 +132,29 @@ bool CTCPLink::Open() {
                 return false;
             }
         }
-        NET_LOG_INFO("complete connect to server success", "after %lu attemp(s), linkid=%s, peer=%s:%d, local=%s:%d",
-                     static_cast<unsigned long>(m_ulConnectTimes), m_strLinkID.c_str(), peerIP.c_str(), peerPort,
-                     localIP.c_str(), localPort);
+        KEP_LOGLINE_INFO("complete connect to server success",
+                         "after %lu attemp(s), linkid=%s, peer=%s:%d, local=%s:%d",
+                         static_cast<unsigned long>(m_ulConnectTimes), m_strLinkID.c_str(), peerIP.c_str(), peerPort,
+                         localIP.c_str(), localPort);
         OnOpen();
         m_ulConnectTimes = 0;
-        NET_LOG_DEBUG("tcp link open end");
+        KEP_LOGLINE_DEBUG("tcp link open end");
         return true;
     }
     if (fd >= 0 && (err == EINPROGRESS || netutil::IsTransient(err))) {
-        NET_LOG_DEBUG(
+        KEP_LOGLINE_DEBUG(
             "client connect to server in process, turn to opening, linkid=%s, peer=%s:%d, local=%s:%d, errno=%d",
             m_strLinkID.c_str(), peerIP.c_str(), peerPort, localIP.c_str(), localPort, err);
         m_enLinkState = LSTATE_OPENING;
     } else {
-        NET_LOG_WARN("client connect to server fail, turn to delay", "linkid=%s, peer=%s:%d, local=%s:%d, errno=%d",
-                     m_strLinkID.c_str(), peerIP.c_str(), peerPort, localIP.c_str(), localPort, err);
+        KEP_LOGLINE_WARN("client connect to server fail, turn to delay", "linkid=%s, peer=%s:%d, local=%s:%d, errno=%d",
+                         m_strLinkID.c_str(), peerIP.c_str(), peerPort, localIP.c_str(), localPort, err);
         m_enLinkState = LSTATE_DELAY;
         sockStreamClose();
     }
     m_tStateTime = OSTime::Time();
     ++m_ulConnectTimes;
-    NET_LOG_DEBUG("tcp link open end");
+    KEP_LOGLINE_DEBUG("tcp link open end");
     return false;
 }
 
@@ -181,15 +183,15 @@ void CTCPLink::OnWriteEvent() {
                 return;
             }
         }
-        NET_LOG_INFO("complete connect to server success", "after %lu attemp(s), linkID:%s, peer=%s:%d",
-                     static_cast<unsigned long>(m_ulConnectTimes), m_strLinkID.c_str(),
-                     netutil::HostText(m_peerAddr).c_str(), m_peerAddr.get_port_number());
+        KEP_LOGLINE_INFO("complete connect to server success", "after %lu attemp(s), linkID:%s, peer=%s:%d",
+                         static_cast<unsigned long>(m_ulConnectTimes), m_strLinkID.c_str(),
+                         netutil::HostText(m_peerAddr).c_str(), m_peerAddr.get_port_number());
         m_ulConnectTimes = 0;
         OnOpen();
         return;
     }
-    NET_LOG_INFO("complete connect to server fail, turn to delay", "linkid=%s, peer=%s:%d, errno=%d",
-                 m_strLinkID.c_str(), netutil::HostText(m_peerAddr).c_str(), m_peerAddr.get_port_number(), soError);
+    KEP_LOGLINE_INFO("complete connect to server fail, turn to delay", "linkid=%s, peer=%s:%d, errno=%d",
+                     m_strLinkID.c_str(), netutil::HostText(m_peerAddr).c_str(), m_peerAddr.get_port_number(), soError);
     ++m_ulConnectTimes;
     sockStreamClose();
     m_enLinkState = LSTATE_DELAY;
@@ -215,50 +217,50 @@ void CTCPLink::OnOpen() {
     if (m_pProtocol != nullptr) {
         m_pProtocol->NotifyOpen();
     } else {
-        NET_LOG_ERR("on open", "%s", "protocol pointer is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "on open", "%s", "protocol pointer is null");
     }
 }
 
 void CTCPLink::Close() {
-    NET_LOG_INFO("tcp link close", "linkID=%s, peer=%s:%d, local=%s:%d", m_strLinkID.c_str(),
-                 netutil::HostText(m_peerAddr).c_str(), m_peerAddr.get_port_number(),
-                 netutil::HostText(m_localAddr).c_str(), m_localAddr.get_port_number());
+    KEP_LOGLINE_INFO("tcp link close", "linkID=%s, peer=%s:%d, local=%s:%d", m_strLinkID.c_str(),
+                     netutil::HostText(m_peerAddr).c_str(), m_peerAddr.get_port_number(),
+                     netutil::HostText(m_localAddr).c_str(), m_localAddr.get_port_number());
     if (m_pElement != nullptr && m_pElement->GetSecuritySocket() && m_pSSL != nullptr) {
         ShutdownSSL();
     }
     ACE_HANDLE fd = m_sockStream.get_handle();
     if (fd == ACE_INVALID_HANDLE || ::shutdown(fd, SHUT_WR) != 0) {
-        NET_LOG_INFO("socket shutdown fail", "linkID=%s, errno=%d", m_strLinkID.c_str(),
-                     fd == ACE_INVALID_HANDLE ? EBADF : errno);
+        KEP_LOGLINE_INFO("socket shutdown fail", "linkID=%s, errno=%d", m_strLinkID.c_str(),
+                         fd == ACE_INVALID_HANDLE ? EBADF : errno);
     }
     sockStreamClose();
     OnClose();
-    NET_LOG_DEBUG("TCPLink Close end");
+    KEP_LOGLINE_DEBUG("TCPLink Close end");
 }
 
 void CTCPLink::OnClose() {
-    NET_LOG_DEBUG("On tcp Close, notify protocol statck");
+    KEP_LOGLINE_DEBUG("On tcp Close, notify protocol statck");
     if (m_pProtocol != nullptr) {
         m_pProtocol->NotifyClose();
     } else {
-        NET_LOG_ERR("on close", "%s", "protocol pointer is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "on close", "%s", "protocol pointer is null");
     }
     ResetSendProgress();
     if (m_pElement == nullptr) {
         return;
     }
     if (m_pElement->IsClient() && m_pElement->GetKeepAlive()) {
-        NET_LOG_INFO("on close, turning to delay", "linkid=%s", m_strLinkID.c_str());
+        KEP_LOGLINE_INFO("on close, turning to delay", "linkid=%s", m_strLinkID.c_str());
         m_enLinkState = LSTATE_DELAY;
         m_tStateTime = OSTime::Time();
     } else {
-        NET_LOG_INFO("on close, turning to complete", "linkid=%s", m_strLinkID.c_str());
+        KEP_LOGLINE_INFO("on close, turning to complete", "linkid=%s", m_strLinkID.c_str());
         m_enLinkState = LSTATE_COMPLETE;
     }
 }
 
 void CTCPLink::OnExpEvent() {
-    NET_LOG_DEBUG("On Exp Event, turning to delay, LinkID:%s", m_strLinkID.c_str());
+    KEP_LOGLINE_DEBUG("On Exp Event, turning to delay, LinkID:%s", m_strLinkID.c_str());
     if (m_pElement != nullptr && m_pElement->GetSecuritySocket() && m_pSSL != nullptr) {
         ShutdownSSL();
     }
@@ -271,12 +273,12 @@ int CTCPLink::ExcuteSend(const char* buf, uint32_t len) {
     if (!UsesTLS()) {
         ssize_t n = ::send(m_sockStream.get_handle(), buf, len, MSG_NOSIGNAL);
         int err = errno;
-        NET_LOG_DEBUG("socket stream send end.send result:%d", static_cast<int>(n));
+        KEP_LOGLINE_DEBUG("socket stream send end.send result:%d", static_cast<int>(n));
         if (n > 0) {
             return static_cast<int>(n);
         }
-        NET_LOG_ERR("tcp send ", "local=%s, peer=%s, linkID=%s,  errorno=%d", m_strLocalAddr.c_str(),
-                    m_strPeerAddr.c_str(), m_strLinkID.c_str(), err);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "tcp send ", "local=%s, peer=%s, linkID=%s,  errorno=%d",
+                          m_strLocalAddr.c_str(), m_strPeerAddr.c_str(), m_strLinkID.c_str(), err);
         errno = err;
         return (n < 0 && netutil::IsTransient(err)) ? 0 : -1;
     }
@@ -290,7 +292,7 @@ int CTCPLink::ExcuteSend(const char* buf, uint32_t len) {
         n = SSL_write(m_pSSL, buf, static_cast<int>(len));
     }
     int err = errno;
-    NET_LOG_DEBUG("SSL_write send end.send result:%d", n);
+    KEP_LOGLINE_DEBUG("SSL_write send end.send result:%d", n);
     if (n > 0) {
         m_bWriteRetry = false;
         return n;
@@ -300,20 +302,21 @@ int CTCPLink::ExcuteSend(const char* buf, uint32_t len) {
         // The session may hold part of these bytes: the retry must offer the
         // same ones, so nothing may go ahead of this message or drop it now.
         m_bWriteRetry = true;
-        NET_LOG_ERR("tcp send ssl TryAgain", "local=%s, peer=%s, linkID=%s,sslErrno=%d,errorno=%d.",
-                    m_strLocalAddr.c_str(), m_strPeerAddr.c_str(), m_strLinkID.c_str(), sslErr, err);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "tcp send ssl TryAgain", "local=%s, peer=%s, linkID=%s,sslErrno=%d,errorno=%d.",
+                          m_strLocalAddr.c_str(), m_strPeerAddr.c_str(), m_strLinkID.c_str(), sslErr, err);
         return 0;
     }
-    NET_LOG_ERR("tcp send ssl error", "local=%s, peer=%s, linkID=%s, sslErrno=%d,errorno=%d.", m_strLocalAddr.c_str(),
-                m_strPeerAddr.c_str(), m_strLinkID.c_str(), sslErr, err);
+    KEP_LOGLINE_ERROR(KEP_BP_ERROR, "tcp send ssl error", "local=%s, peer=%s, linkID=%s, sslErrno=%d,errorno=%d.",
+                      m_strLocalAddr.c_str(), m_strPeerAddr.c_str(), m_strLinkID.c_str(), sslErr, err);
     errno = err;
     return -1;
 }
 
 int CTCPLink::Recv(char* buf, uint32_t len) {
     if (buf == nullptr || len == 0) {
-        NET_LOG_ERR(buf == nullptr ? "recv buffer pointer is null." : "recv buffer length is 0.",
-                    "local=%s, peer=%s, linkID=%s", m_strLocalAddr.c_str(), m_strPeerAddr.c_str(), m_strLinkID.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, buf == nullptr ? "recv buffer pointer is null." : "recv buffer length is 0.",
+                          "local=%s, peer=%s, linkID=%s", m_strLocalAddr.c_str(), m_strPeerAddr.c_str(),
+                          m_strLinkID.c_str());
         return 0;
     }
     const bool tls = UsesTLS();
@@ -337,33 +340,33 @@ int CTCPLink::Recv(char* buf, uint32_t len) {
         return n;
     }
     if (n == 0) {
-        NET_LOG_WARN("tcp recv, link has been closed by peer", "local=%s, peer=%s, linkID=%s,  errorno=%d",
-                     m_strLocalAddr.c_str(), m_strPeerAddr.c_str(), m_strLinkID.c_str(), err);
+        KEP_LOGLINE_WARN("tcp recv, link has been closed by peer", "local=%s, peer=%s, linkID=%s,  errorno=%d",
+                         m_strLocalAddr.c_str(), m_strPeerAddr.c_str(), m_strLinkID.c_str(), err);
         Close();
         return 0;
     }
-    NET_LOG_WARN("tcp recv this time, TryAgain or ErrorClose ", "iRet(%d),local=%s, peer=%s, linkID=%s, errorno=%d", n,
-                 m_strLocalAddr.c_str(), m_strPeerAddr.c_str(), m_strLinkID.c_str(), err);
+    KEP_LOGLINE_WARN("tcp recv this time, TryAgain or ErrorClose ", "iRet(%d),local=%s, peer=%s, linkID=%s, errorno=%d",
+                     n, m_strLocalAddr.c_str(), m_strPeerAddr.c_str(), m_strLinkID.c_str(), err);
     if (tls) {
         if (sslErr == SSL_ERROR_WANT_READ || sslErr == SSL_ERROR_WANT_WRITE) {
-            NET_LOG_WARN("tcp recv ssl timeout, TryAgain", "local=%s, peer=%s, linkID=%s, sslErrno=%d",
-                         m_strLocalAddr.c_str(), m_strPeerAddr.c_str(), m_strLinkID.c_str(), sslErr);
+            KEP_LOGLINE_WARN("tcp recv ssl timeout, TryAgain", "local=%s, peer=%s, linkID=%s, sslErrno=%d",
+                             m_strLocalAddr.c_str(), m_strPeerAddr.c_str(), m_strLinkID.c_str(), sslErr);
         } else if (netutil::IsTransient(err)) {
-            NET_LOG_WARN("tcp recv ssl sys timeout, TryAgain", "local=%s, peer=%s, linkID=%s, Errno=%d",
-                         m_strLocalAddr.c_str(), m_strPeerAddr.c_str(), m_strLinkID.c_str(), err);
+            KEP_LOGLINE_WARN("tcp recv ssl sys timeout, TryAgain", "local=%s, peer=%s, linkID=%s, Errno=%d",
+                             m_strLocalAddr.c_str(), m_strPeerAddr.c_str(), m_strLinkID.c_str(), err);
         } else {
-            NET_LOG_WARN("tcp recv ssl Error, close socket", "local=%s, peer=%s, linkID=%s, sslErrno=%d",
-                         m_strLocalAddr.c_str(), m_strPeerAddr.c_str(), m_strLinkID.c_str(), sslErr);
+            KEP_LOGLINE_WARN("tcp recv ssl Error, close socket", "local=%s, peer=%s, linkID=%s, sslErrno=%d",
+                             m_strLocalAddr.c_str(), m_strPeerAddr.c_str(), m_strLinkID.c_str(), sslErr);
             Close();
             return n;
         }
     } else if (!netutil::IsTransient(err)) {
-        NET_LOG_WARN("tcp recv error, close socket", "local=%s, peer=%s, linkID=%s,  errorno=%d",
-                     m_strLocalAddr.c_str(), m_strPeerAddr.c_str(), m_strLinkID.c_str(), err);
+        KEP_LOGLINE_WARN("tcp recv error, close socket", "local=%s, peer=%s, linkID=%s,  errorno=%d",
+                         m_strLocalAddr.c_str(), m_strPeerAddr.c_str(), m_strLinkID.c_str(), err);
         Close();
         return n;
     }
-    NET_LOG_DEBUG("tcp recv fail, result=%d, Link State:%d, errno:%d", n, static_cast<int>(m_enLinkState), err);
+    KEP_LOGLINE_DEBUG("tcp recv fail, result=%d, Link State:%d, errno:%d", n, static_cast<int>(m_enLinkState), err);
     return n;
 }
 
@@ -378,7 +381,7 @@ bool CTCPLink::ClientSSLConnect() {
         m_pSSL = ssl;
         return true;
     }
-    NET_LOG_ERR("Client SSL Connect fail, turn to delay", "linkID=%s", m_strLinkID.c_str());
+    KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Client SSL Connect fail, turn to delay", "linkID=%s", m_strLinkID.c_str());
     m_enLinkState = LSTATE_DELAY;
     sockStreamClose();
     return false;
@@ -403,12 +406,12 @@ bool CTCPLink::InitClientSSLCtx() {
     m_bVerifying = m_bVerifyServerCert || (haveConfigDir && FileExists(caFile));
     if (m_bVerifying) {
         if (!haveConfigDir) {
-            NET_LOG_ERR("Get CA certificate directory failed.", "%s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Get CA certificate directory failed.", "%s", "");
             return false;
         }
         SSL_CTX_set_verify(m_pClientSSLCtx, SSL_VERIFY_PEER, nullptr);
         if (SSL_CTX_load_verify_locations(m_pClientSSLCtx, caFile.c_str(), nullptr) != 1) {
-            NET_LOG_ERR("load CA certificate failed.", "%s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "load CA certificate failed.", "%s", "");
             return false;
         }
         SSL_CTX_set_verify_depth(m_pClientSSLCtx, 2);
@@ -419,16 +422,16 @@ bool CTCPLink::InitClientSSLCtx() {
 
 SSL* CTCPLink::CreateClientSSL() {
     if (!m_bClientSSLCtxOK) {
-        NET_LOG_ERR("Create Client SSL fail", "%s", "ClientSSLCtx is not initial");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Create Client SSL fail", "%s", "ClientSSLCtx is not initial");
         return nullptr;
     }
     SSL* ssl = SSL_new(m_pClientSSLCtx);
     if (ssl == nullptr) {
-        NET_LOG_ERR("Create Client SSL fail", "%s", "SSL_new fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Create Client SSL fail", "%s", "SSL_new fail");
         return nullptr;
     }
     if (SSL_set_fd(ssl, m_sockStream.get_handle()) < 1) {
-        NET_LOG_ERR("Create Client SSL fail", "%s", "SSL_set_fd fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Create Client SSL fail", "%s", "SSL_set_fd fail");
         SSL_free(ssl);
         return nullptr;
     }
@@ -448,10 +451,10 @@ SSL* CTCPLink::CreateClientSSL() {
     const bool verifyFailed = m_bVerifying && SSL_get_verify_result(ssl) != X509_V_OK;
     if (rc != 1 || verifyFailed) {
         if (rc != 1) {
-            NET_LOG_ERR("Create Client SSL fail", "%s", "SSL_connect fail");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Create Client SSL fail", "%s", "SSL_connect fail");
         }
         if (verifyFailed) {
-            NET_LOG_ERR("Create Client SSL fail", "%s", "Client verify Server certificate fail");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Create Client SSL fail", "%s", "Client verify Server certificate fail");
             if (m_bSyncRequestKept && !m_bSyncAnswered) {
                 // The waiting requester learns of the refused certificate now.
                 NotifyCreateLinkSync(m_pSyncCreateCmd, false);
@@ -461,25 +464,25 @@ SSL* CTCPLink::CreateClientSSL() {
         SSL_free(ssl);
         return nullptr;
     }
-    NET_LOG_INFO("Create Client SSL success", "%s", "SSL_connect success");
+    KEP_LOGLINE_INFO("Create Client SSL success", "%s", "SSL_connect success");
     if (m_bVerifying) {
-        NET_LOG_INFO("Create Client SSL success", "%s", "Client verify Server certificate success");
+        KEP_LOGLINE_INFO("Create Client SSL success", "%s", "Client verify Server certificate success");
     }
     const SSL_CIPHER* cipher = SSL_get_current_cipher(ssl);
     if (cipher == nullptr || SSL_CIPHER_get_name(cipher) == nullptr) {
-        NET_LOG_ERR("Create Client SSL fail", "%s", "SSL_get_cipher fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Create Client SSL fail", "%s", "SSL_get_cipher fail");
         SSL_free(ssl);
         return nullptr;
     }
     X509* cert = SSL_get1_peer_certificate(ssl);
     if (cert == nullptr) {
-        NET_LOG_ERR("Create Client SSL fail", "%s", "SSL_get_peer_certificate fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Create Client SSL fail", "%s", "SSL_get_peer_certificate fail");
         SSL_free(ssl);
         return nullptr;
     }
     char* subject = X509_NAME_oneline(X509_get_subject_name(cert), nullptr, 0);
     if (subject == nullptr) {
-        NET_LOG_ERR("Create Client SSL fail", "%s", "X509_get_subject_name fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Create Client SSL fail", "%s", "X509_get_subject_name fail");
         X509_free(cert);
         SSL_free(ssl);
         return nullptr;
@@ -487,7 +490,7 @@ SSL* CTCPLink::CreateClientSSL() {
     OPENSSL_free(subject);
     char* issuer = X509_NAME_oneline(X509_get_issuer_name(cert), nullptr, 0);
     if (issuer == nullptr) {
-        NET_LOG_ERR("Create Client SSL fail", "%s", "X509_get_issuer_name fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Create Client SSL fail", "%s", "X509_get_issuer_name fail");
         X509_free(cert);
         SSL_free(ssl);
         return nullptr;

@@ -7,7 +7,8 @@
 #include "Cmd.h"
 #include "DosGuard.h"
 #include "ILink.h"
-#include "NetLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 #include "NetUtil.h"
 
 #include <ace/Guard_T.h>
@@ -137,7 +138,7 @@ CTCPServer::~CTCPServer() {
 
 int CTCPServer::HandleCmd(CCmd* cmd) {
     if (cmd == nullptr) {
-        NET_LOG_ERR("handle msg command", "%s", "$cmd_pointer=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "handle msg command", "%s", "$cmd_pointer=null");
         return 1;
     }
     return INetElement::HandleCmd(cmd);
@@ -154,7 +155,7 @@ uint32_t CTCPServer::Routing() {
 
 bool CTCPServer::Startup() {
     const std::string local = netutil::AddrText(m_localAddr);
-    NET_LOG_INFO("tcp server startup.", "$ip=%s", local.c_str());
+    KEP_LOGLINE_INFO("tcp server startup.", "$ip=%s", local.c_str());
     for (int attempt = 0; attempt < kStartupAttempts; ++attempt) {
         if (m_Acceptor.open(m_localAddr, 1, PF_INET, SOMAXCONN) == 0) {
             netutil::SetNonBlocking(m_Acceptor.get_handle(), true);
@@ -163,7 +164,7 @@ bool CTCPServer::Startup() {
             return true;
         }
         m_iStartupErrno = errno;
-        NET_LOG_ERR("startup fail ", "sock open fail, errno:%d", m_iStartupErrno);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "startup fail ", "sock open fail, errno:%d", m_iStartupErrno);
         m_Acceptor.set_handle(ACE_INVALID_HANDLE);
         // The wait between attempts ends early when the process is asked to stop.
         for (unsigned slice = 0; slice < kStartupRetrySeconds * 10 && !StartupCancelled(); ++slice) {
@@ -177,7 +178,7 @@ bool CTCPServer::Startup() {
 }
 
 void CTCPServer::Setdown() {
-    NET_LOG_DEBUG("TCP Server Setdown");
+    KEP_LOGLINE_DEBUG("TCP Server Setdown");
     if (m_Acceptor.get_handle() != ACE_INVALID_HANDLE) {
         m_Acceptor.close();
     }
@@ -215,7 +216,7 @@ uint32_t CTCPServer::DoAccept() {
         return 0;
     }
     if (m_bAcceptError || PollExpEvent(listenHandle)) {
-        NET_LOG_ERR("tcp server acceptor error", "%s", "restart acceptor");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "tcp server acceptor error", "%s", "restart acceptor");
         m_Acceptor.close();
         m_Acceptor.set_handle(ACE_INVALID_HANDLE);
         (void)Startup();
@@ -226,7 +227,7 @@ uint32_t CTCPServer::DoAccept() {
     }
     ILink* link = CreateLink();
     if (link == nullptr) {
-        NET_LOG_ERR("creat link obj", "%s", "$link=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "creat link obj", "%s", "$link=null");
         return 1;
     }
     sockaddr_in peerSock;
@@ -238,7 +239,7 @@ uint32_t CTCPServer::DoAccept() {
     if (fd < 0) {
         int err = errno;
         DeleteLinkObj(link);
-        NET_LOG_ERR("do accept", "$accept=false, errno = %d, netElementType:%d", err, m_iType);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "do accept", "$accept=false, errno = %d, netElementType:%d", err, m_iType);
         return 1;
     }
     link->m_sockStream.set_handle(fd);
@@ -250,16 +251,16 @@ uint32_t CTCPServer::DoAccept() {
     if (link->m_sockStream.get_local_addr(local) == 0) {
         link->m_localAddr = local;
     }
-    NET_LOG_INFO("accept tcp link", "local=%s, $peer=%s:%d", netutil::AddrText(m_localAddr).c_str(), peerText.c_str(),
-                 peer.get_port_number());
+    KEP_LOGLINE_INFO("accept tcp link", "local=%s, $peer=%s:%d", netutil::AddrText(m_localAddr).c_str(),
+                     peerText.c_str(), peer.get_port_number());
 
     if (VESK::CAvoidDoSAttack::GetInstance().Check(peer.get_ip_address()) != 0) {
-        NET_LOG_ERR("the ip of the client access too continually", "$ip=%s", peerText.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "the ip of the client access too continually", "$ip=%s", peerText.c_str());
         RefuseLink(link);
         return 1;
     }
     if (CheckIPInvalid(peerText)) {
-        NET_LOG_ERR("the ip of the client is in the invalid ip list", "$ip=%s", peerText.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "the ip of the client is in the invalid ip list", "$ip=%s", peerText.c_str());
         RefuseLink(link);
         return 1;
     }
@@ -283,7 +284,7 @@ uint32_t CTCPServer::DoAccept() {
         if (emptyList || CheckIPValidated(peerText.c_str())) {
             link->m_bNoSSL = true;
         } else {
-            NET_LOG_ERR("the ip of the client is not in the ip list", "$ip=%s", peerText.c_str());
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "the ip of the client is not in the ip list", "$ip=%s", peerText.c_str());
             RefuseLink(link);
             return 1;
         }
@@ -297,14 +298,14 @@ void CTCPServer::FinishAccept(ILink*& link) {
     const std::string linkId = link->m_strLinkID;
     link->Open();
     if (!AddLink(linkId, link)) {
-        NET_LOG_ERR("duplicated link id", "$link_id=%s", linkId.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "duplicated link id", "$link_id=%s", linkId.c_str());
         RefuseLink(link);
     }
 }
 
 bool CTCPServer::CheckIPValidated(const char* pszClientIP) {
     if (pszClientIP == nullptr) {
-        NET_LOG_NULL("Point pszClientIP is null.");
+        KEP_LOGLINE_NULLPTR("Point pszClientIP is null.");
         return false;
     }
     {
@@ -315,7 +316,7 @@ bool CTCPServer::CheckIPValidated(const char* pszClientIP) {
             }
         }
     }
-    NET_LOG_INFO("ip is not in the white list", "$ip=%s", pszClientIP);
+    KEP_LOGLINE_INFO("ip is not in the white list", "$ip=%s", pszClientIP);
     return false;
 }
 
@@ -384,7 +385,7 @@ void CTCPServer::AddInvalidIP(const std::string& address, long seconds) {
     }
     stInvalidIPInfo* info = new (std::nothrow) stInvalidIPInfo;
     if (info == nullptr) {
-        NET_LOG_ERR("Add Invalid IP fail", "%s", "new ip info fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Add Invalid IP fail", "%s", "new ip info fail");
         return;
     }
     info->tAddTime = static_cast<time_t>(OSTime::Time());
@@ -396,7 +397,7 @@ void CTCPServer::DelInValidIP(const std::string& address) {
     ListGuard guard(m_listMutex);
     auto it = m_mapInvalidIP.find(address);
     if (it == m_mapInvalidIP.end()) {
-        NET_LOG_ERR("delete invalid ip", "delete fail,IP[%s] not in the map", address.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "delete invalid ip", "delete fail,IP[%s] not in the map", address.c_str());
         return;
     }
     delete it->second;
@@ -421,7 +422,7 @@ void CTCPServer::ServerSSLConnect(ILink*& link) {
     if (ssl == nullptr) {
         link->Close();
         DeleteLinkObj(link);
-        NET_LOG_ERR("create server ssl obj fail", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "create server ssl obj fail", "%s", "");
         return;
     }
     stPendingHandshake pending;
@@ -439,16 +440,16 @@ void CTCPServer::ServerSSLConnect(ILink*& link) {
 
 SSL* CTCPServer::CreateServerSSL(ACE_HANDLE handle) {
     if (!m_bInitServerSSLCtx) {
-        NET_LOG_ERR("CreateServerSSL Fail", "%s", "Fail to InitServerSSLCtx");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "CreateServerSSL Fail", "%s", "Fail to InitServerSSLCtx");
         return nullptr;
     }
     SSL* ssl = SSL_new(m_pServerSSLCtx);
     if (ssl == nullptr) {
-        NET_LOG_ERR("CreateServerSSL Fail", "%s", "pServerSSL is NULL");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "CreateServerSSL Fail", "%s", "pServerSSL is NULL");
         return nullptr;
     }
     if (SSL_set_fd(ssl, handle) <= 0) {
-        NET_LOG_ERR("CreateServerSSL Fail", "%s", "SSL_set_fd faild");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "CreateServerSSL Fail", "%s", "SSL_set_fd faild");
         SSL_free(ssl);
         return nullptr;
     }
@@ -471,18 +472,18 @@ CTCPServer::enHandshakeStep CTCPServer::StepHandshake(stPendingHandshake& pendin
             pending.bWantWrite = sslErr == SSL_ERROR_WANT_WRITE;
             return HANDSHAKE_AGAIN;
         }
-        NET_LOG_ERR("CreateServerSSL Fail", "%s", "SSL_accept faild");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "CreateServerSSL Fail", "%s", "SSL_accept faild");
         FailHandshake(pending);
         return HANDSHAKE_FAILED;
     }
     const SSL_CIPHER* cipher = SSL_get_current_cipher(pending.pSSL);
     const char* name = cipher != nullptr ? SSL_CIPHER_get_name(cipher) : nullptr;
     if (name == nullptr) {
-        NET_LOG_ERR("CreateServerSSL Fail", "%s", "SSL_get_cipher faild");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "CreateServerSSL Fail", "%s", "SSL_get_cipher faild");
         FailHandshake(pending);
         return HANDSHAKE_FAILED;
     }
-    NET_LOG_INFO("CreateServerSSL successful", "SSL connection using %s", name);
+    KEP_LOGLINE_INFO("CreateServerSSL successful", "SSL connection using %s", name);
     ILink* link = pending.pLink;
     link->SetSSL(pending.pSSL);
     link->m_bNoSSL = false;
@@ -501,7 +502,7 @@ void CTCPServer::FailHandshake(stPendingHandshake& pending) {
         pending.pLink->Close();
         DeleteLinkObj(pending.pLink);
     }
-    NET_LOG_ERR("create server ssl obj fail", "%s", "");
+    KEP_LOGLINE_ERROR(KEP_BP_ERROR, "create server ssl obj fail", "%s", "");
 }
 
 uint32_t CTCPServer::DoHandshakes() {
@@ -517,7 +518,7 @@ uint32_t CTCPServer::DoHandshakes() {
             step = StepHandshake(pending);
         }
         if (step == HANDSHAKE_AGAIN && now >= pending.deadline) {
-            NET_LOG_ERR("CreateServerSSL Fail", "%s", "SSL_accept faild");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "CreateServerSSL Fail", "%s", "SSL_accept faild");
             KEP_LOGLINE_WARN("tls handshake time-out", "peer=%s, limit=%d ms",
                              netutil::AddrText(pending.pLink->m_peerAddr).c_str(), HANDSHAKE_LIMIT_MS);
             FailHandshake(pending);
@@ -547,14 +548,14 @@ void CTCPServer::DropHandshakes() {
 
 bool CTCPServer::InitServerSSLCtx() {
     if (!InitServerSSLCipher()) {
-        NET_LOG_ERR("InitServerSSLCipher fail", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "InitServerSSLCipher fail", "%s", "");
         return false;
     }
     const std::string keyText = GetPriPemFileKey();
     const size_t bufferSize = keyText.size() + 1;
     char* pBPSSLKey = new (std::nothrow) char[bufferSize];
     if (pBPSSLKey == nullptr) {
-        NET_LOG_ERR("InitServerSSLCtx faild", "%s", "new block for PriPemFileKey faild");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "InitServerSSLCtx faild", "%s", "new block for PriPemFileKey faild");
         return false;
     }
     std::memset(pBPSSLKey, 0, bufferSize);
@@ -568,25 +569,25 @@ bool CTCPServer::InitServerSSLCtx() {
         }
         // The output keeps its last byte as terminator.
         if (keyText.size() < 4 || !decoder || !decoder(keyText, pBPSSLKey, bufferSize - 1)) {
-            NET_LOG_ERR("Decrypt key from key.xml", "%s", "decrypt pBPSSLKey fail");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Decrypt key from key.xml", "%s", "decrypt pBPSSLKey fail");
             break;
         }
         pBPSSLKey[bufferSize - 1] = '\0';
         SSL_CTX_set_default_passwd_cb_userdata(m_pServerSSLCtx, pBPSSLKey);
         std::string binDir;
         if (get_bin_directory(binDir) != 0) {
-            NET_LOG_ERR("Get bin directory fail", "PRIKEY_PATH = %s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Get bin directory fail", "PRIKEY_PATH = %s", "");
             break;
         }
         const std::string keyFile = binDir + "/PrivateKey_" + CERT_FILE_TAG + ".pem";
         int loaded = SSL_CTX_use_PrivateKey_file(m_pServerSSLCtx, keyFile.c_str(), SSL_FILETYPE_PEM);
         SSL_CTX_set_default_passwd_cb_userdata(m_pServerSSLCtx, nullptr);
         if (loaded <= 0) {
-            NET_LOG_ERR("Fail to use PrivateKey_file", "%s", "SSL_CTX_use_PrivateKey_file fail");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Fail to use PrivateKey_file", "%s", "SSL_CTX_use_PrivateKey_file fail");
             break;
         }
         if (SSL_CTX_check_private_key(m_pServerSSLCtx) == 0) {
-            NET_LOG_ERR("Fail to check private_key", "%s", "SSL_CTX_check_private_key fail");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Fail to check private_key", "%s", "SSL_CTX_check_private_key fail");
             break;
         }
         ok = true;
@@ -601,17 +602,17 @@ bool CTCPServer::InitServerSSLCtx() {
 
 bool CTCPServer::InitServerSSLCipher() {
     if (OPENSSL_init_ssl(0, nullptr) <= 0) {
-        NET_LOG_ERR("InitServerSSLCipher faild", "%s", "SSLeay_add_ssl_algorithms less than 0");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "InitServerSSLCipher faild", "%s", "SSLeay_add_ssl_algorithms less than 0");
         return false;
     }
     m_pServerSSLMethod = TLS_server_method();
     if (m_pServerSSLMethod == nullptr) {
-        NET_LOG_ERR("InitServerSSLCipher faild", "%s", "m_pServerSSLMethod is NULL");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "InitServerSSLCipher faild", "%s", "m_pServerSSLMethod is NULL");
         return false;
     }
     m_pServerSSLCtx = SSL_CTX_new(m_pServerSSLMethod);
     if (m_pServerSSLCtx == nullptr) {
-        NET_LOG_ERR("InitServerSSLCipher faild", "%s", "SSL_CTX_new faild");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "InitServerSSLCipher faild", "%s", "SSL_CTX_new faild");
         return false;
     }
     SSL_CTX_set_mode(m_pServerSSLCtx, SSL_MODE_ENABLE_PARTIAL_WRITE);
@@ -623,20 +624,20 @@ bool CTCPServer::InitServerSSLCipher() {
         }
     }
     if (SSL_CTX_set_cipher_list(m_pServerSSLCtx, CIPHER_LIST) == 0) {
-        NET_LOG_ERR("InitServerSSLCipher faild", "%s", "SSL_CTX_set_cipher_list faild");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "InitServerSSLCipher faild", "%s", "SSL_CTX_set_cipher_list faild");
         return false;
     }
     std::string binDir;
     if (get_bin_directory(binDir) != 0) {
-        NET_LOG_ERR("Get bin directory fail", "CACERT_PATH = %s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Get bin directory fail", "CACERT_PATH = %s", "");
         return false;
     }
     const std::string chainFile = binDir + "/cacer_" + CERT_FILE_TAG + ".cer";
     if (SSL_CTX_use_certificate_chain_file(m_pServerSSLCtx, chainFile.c_str()) <= 0) {
-        NET_LOG_ERR("InitServerSSLCipher faild", "%s", "SSL_CTX_use_certificate_chain_file faild");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "InitServerSSLCipher faild", "%s", "SSL_CTX_use_certificate_chain_file faild");
         char text[256] = {0};
         ERR_error_string_n(ERR_get_error(), text, sizeof(text));
-        NET_LOG_ERR("InitServerSSLCipher", " Cannot use Certificate File:%s", text);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "InitServerSSLCipher", " Cannot use Certificate File:%s", text);
         return false;
     }
     EVP_PKEY* dh = MakeDhGroup14();

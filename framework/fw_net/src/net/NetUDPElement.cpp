@@ -1,6 +1,7 @@
 #include "NetUDPElement.h"
 
-#include "NetLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 
 namespace BP {
 
@@ -10,7 +11,7 @@ CUDPElement::~CUDPElement() {}
 
 int CUDPElement::HandleCmd(CCmd* cmd) {
     if (cmd == nullptr) {
-        NET_LOG_ERR("handle msg command", "%s", "cmd pointer is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "handle msg command", "%s", "cmd pointer is null");
         return 1;
     }
     return INetElement::HandleCmd(cmd);

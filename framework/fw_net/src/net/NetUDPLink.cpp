@@ -3,7 +3,8 @@
 #include "BPOSTime.h"
 #include "INetElement.h"
 #include "IProtocol.h"
-#include "NetLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 #include "NetUtil.h"
 
 #include <sys/socket.h>
@@ -29,25 +30,25 @@ ACE_HANDLE CUDPLink::GetHandle() const { return m_sockDgram.get_handle(); }
 std::string CUDPLink::GetLocalIP() {
     ACE_INET_Addr local;
     if (m_sockDgram.get_handle() == ACE_INVALID_HANDLE || m_sockDgram.get_local_addr(local) != 0) {
-        NET_LOG_ERR("UDP link get local ip", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "UDP link get local ip", "%s", "");
         return std::string();
     }
     std::string ip = netutil::HostText(local);
-    NET_LOG_INFO("UDP link get local ip", "$ip=%s", ip.c_str());
+    KEP_LOGLINE_INFO("UDP link get local ip", "$ip=%s", ip.c_str());
     return ip;
 }
 
 bool CUDPLink::Open() {
-    NET_LOG_DEBUG("UDP Link Open start,linkID:%s", m_strLinkID.c_str());
+    KEP_LOGLINE_DEBUG("UDP Link Open start,linkID:%s", m_strLinkID.c_str());
     sockDgramClose();
     if (m_pElement != nullptr && m_sockDgram.open(m_localAddr, PF_INET, 0, 1) == 0) {
         OnOpen();
-        NET_LOG_DEBUG("UDP Link Open end, local ip = %s, peer ip =%s, linkID = %s", m_strLocalAddr.c_str(),
-                      m_strPeerAddr.c_str(), m_strLinkID.c_str());
+        KEP_LOGLINE_DEBUG("UDP Link Open end, local ip = %s, peer ip =%s, linkID = %s", m_strLocalAddr.c_str(),
+                          m_strPeerAddr.c_str(), m_strLinkID.c_str());
         return true;
     }
-    NET_LOG_ERR("open udp link", "local=%s, peer=%s, linkID=%s, errorno=%d", m_strLocalAddr.c_str(),
-                m_strPeerAddr.c_str(), m_strLinkID.c_str(), m_pElement == nullptr ? 0 : errno);
+    KEP_LOGLINE_ERROR(KEP_BP_ERROR, "open udp link", "local=%s, peer=%s, linkID=%s, errorno=%d", m_strLocalAddr.c_str(),
+                      m_strPeerAddr.c_str(), m_strLinkID.c_str(), m_pElement == nullptr ? 0 : errno);
     m_tStateTime = OSTime::Time();
     sockDgramClose();
     m_enLinkState = LSTATE_DELAY;
@@ -55,7 +56,7 @@ bool CUDPLink::Open() {
 }
 
 void CUDPLink::OnOpen() {
-    NET_LOG_INFO("connect to remote server, turn to open", "%s", "");
+    KEP_LOGLINE_INFO("connect to remote server, turn to open", "%s", "");
     ACE_HANDLE fd = m_sockDgram.get_handle();
     netutil::SetNonBlocking(fd, true);
     int size = kReceiveBufferSize;
@@ -64,7 +65,7 @@ void CUDPLink::OnOpen() {
     if (m_pProtocol != nullptr) {
         m_pProtocol->NotifyOpen();
     } else {
-        NET_LOG_ERR("on open", "%s", "protocol pointer is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "on open", "%s", "protocol pointer is null");
     }
     m_tCreateDeadline = 0;
     m_enLinkState = LSTATE_OPEN;
@@ -81,8 +82,9 @@ int CUDPLink::ExcuteSend(const char* buf, uint32_t len) {
 
 int CUDPLink::Recv(char* buf, uint32_t len) {
     if (buf == nullptr || len == 0) {
-        NET_LOG_ERR(buf == nullptr ? "recv buffer pointer is null" : "recv buffer pointer length is 0",
-                    "local=%s, peer=%s, linkID=%s", m_strLocalAddr.c_str(), m_strPeerAddr.c_str(), m_strLinkID.c_str());
+        KEP_LOGLINE_ERROR(
+            KEP_BP_ERROR, buf == nullptr ? "recv buffer pointer is null" : "recv buffer pointer length is 0",
+            "local=%s, peer=%s, linkID=%s", m_strLocalAddr.c_str(), m_strPeerAddr.c_str(), m_strLinkID.c_str());
         return 0;
     }
     ACE_INET_Addr sender;
@@ -99,24 +101,25 @@ int CUDPLink::Recv(char* buf, uint32_t len) {
     if (netutil::IsTransient(err)) {
         return static_cast<int>(n);
     }
-    NET_LOG_ERR("udp recv", "local=%s, peer=%s,  errorno=%d", m_strLocalAddr.c_str(), m_strPeerAddr.c_str(), err);
+    KEP_LOGLINE_ERROR(KEP_BP_ERROR, "udp recv", "local=%s, peer=%s,  errorno=%d", m_strLocalAddr.c_str(),
+                      m_strPeerAddr.c_str(), err);
     Close();
     return -1;
 }
 
 void CUDPLink::Close() {
-    NET_LOG_DEBUG("UDP Link Close start");
+    KEP_LOGLINE_DEBUG("UDP Link Close start");
     sockDgramClose();
     OnClose();
-    NET_LOG_DEBUG("UDP Link Close end");
+    KEP_LOGLINE_DEBUG("UDP Link Close end");
 }
 
 void CUDPLink::OnClose() {
-    NET_LOG_INFO("connect to remote server, turn to init", "%s", "");
+    KEP_LOGLINE_INFO("connect to remote server, turn to init", "%s", "");
     if (m_pProtocol != nullptr) {
         m_pProtocol->NotifyClose();
     } else {
-        NET_LOG_ERR("on close", "%s", "protocol pointer is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "on close", "%s", "protocol pointer is null");
     }
     m_enLinkState = LSTATE_INIT;
     ResetSendProgress();

@@ -3,7 +3,8 @@
 #include "BPOSTime.h"
 #include "KepBaseUtil.h"
 #include "NetLinkDefs.h"
-#include "NetLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -67,7 +68,7 @@ std::string MakeLinkId() {
     unsigned char buffer[NET_LINK_ID_LEN + 1];
     std::memset(buffer, 0, sizeof(buffer));
     if (GenerateRandomChars(buffer, static_cast<int>(NET_LINK_ID_LEN)) != 0) {
-        NET_LOG_ERR("generate random chars for linkid failed.", "error code is [%d].", errno);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "generate random chars for linkid failed.", "error code is [%d].", errno);
     }
     return std::string(reinterpret_cast<const char*>(buffer));
 }

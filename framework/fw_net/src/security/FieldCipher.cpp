@@ -9,7 +9,8 @@
 #include "KepBaseUtil.h"
 #include "KeyExchange.h"
 #include "SecurityBuffer.h"
-#include "SecurityLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 
 namespace BP {
 namespace keyx {
@@ -56,7 +57,7 @@ bool RandomIvEncrypt(const VESK::CAES& oAes, bool bBase64Iv, const char* pPlain,
     const int iSize = EncryptedTextBufferLen(iLen);
     CScratchBuffer oCipher(iSize > 0 ? static_cast<size_t>(iSize) : 0);
     if (!oCipher.Valid()) {
-        KEYX_ERR(pszTitle, "tempOutCipherBuff == NULL.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, pszTitle, "%s", "tempOutCipherBuff == NULL.");
         return false;
     }
     strOut.clear();
@@ -64,26 +65,26 @@ bool RandomIvEncrypt(const VESK::CAES& oAes, bool bBase64Iv, const char* pPlain,
     std::string strIvPart;  // what follows the cipher text
     if (bBase64Iv) {
         if (GenerateRandom(szIv, EXCHANGE_IV_LENGTH) != 0) {
-            KEYX_ERR(pszTitle, "GenerateRandom fail");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, pszTitle, "%s", "GenerateRandom fail");
             return false;
         }
         unsigned char szIvText[IV_AREA_SIZE] = {0};
         int iIvTextLen = IV_AREA_SIZE;
         if (!VESK::CBase64::EncodeBinary(szIv, EXCHANGE_IV_LENGTH, szIvText, iIvTextLen)) {
-            KEYX_ERR(pszTitle, "EncodeBinary failed!");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, pszTitle, "%s", "EncodeBinary failed!");
             return false;
         }
         strIvPart.assign("$#").append(reinterpret_cast<const char*>(szIvText), static_cast<size_t>(iIvTextLen));
     } else {
         if (GenerateRandomChars(szIv, EXCHANGE_IV_LENGTH) != 0) {
-            KEYX_ERR(pszTitle, "GenerateRandomChars fail");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, pszTitle, "%s", "GenerateRandomChars fail");
             return false;
         }
         strIvPart.assign("$").append(reinterpret_cast<const char*>(szIv), EXCHANGE_IV_LENGTH);
     }
     if (!oAes.EncryptCbcByRandomIV(pPlain, iLen, reinterpret_cast<const char*>(szIv), EXCHANGE_IV_LENGTH,
                                    oCipher.Text(), iSize)) {
-        KEYX_ERR(pszTitle, "EncryptCbcByRandomIV failed!");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, pszTitle, "%s", "EncryptCbcByRandomIV failed!");
         return false;
     }
     strOut.assign(oCipher.Text());
@@ -93,7 +94,7 @@ bool RandomIvEncrypt(const VESK::CAES& oAes, bool bBase64Iv, const char* pPlain,
 
 bool CheckRandomIvDecryptArgs(const std::string& strIn, char* pOut, int iOutLen, bool& bResult) {
     if (pOut == nullptr || iOutLen < RandomIvDecryptBufferLen(strIn) || iOutLen < 1) {
-        KEYX_ERR("CheckSecurityDecryptArsg", "input para is wrong!");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "CheckSecurityDecryptArsg", "%s", "input para is wrong!");
         bResult = false;
         return false;
     }
@@ -109,7 +110,7 @@ bool RandomIvDecrypt(const VESK::CAES& oAes, const std::string& strIn, char* pOu
     const size_t uiCipherLen = uiDollar == std::string::npos ? strIn.size() : uiDollar;
     CScratchBuffer oCipher(uiCipherLen + 1);
     if (!oCipher.Valid()) {
-        KEYX_ERR(pszTitle, "tempInCipherBuff == NULL.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, pszTitle, "%s", "tempInCipherBuff == NULL.");
         return false;
     }
     std::memcpy(oCipher.Data(), strIn.data(), uiCipherLen);
@@ -117,7 +118,7 @@ bool RandomIvDecrypt(const VESK::CAES& oAes, const std::string& strIn, char* pOu
 
     if (uiDollar == std::string::npos) {
         if (!oAes.DecryptString(oCipher.Text(), pOut, iOutLen)) {
-            KEYX_ERR(pszTitle, "DecryptString failed!");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, pszTitle, "%s", "DecryptString failed!");
             return false;
         }
         return true;
@@ -131,20 +132,20 @@ bool RandomIvDecrypt(const VESK::CAES& oAes, const std::string& strIn, char* pOu
         if (strIvText.empty() || strIvText.size() > static_cast<size_t>(INT_MAX) ||
             !VESK::CBase64::DecodeBinary(reinterpret_cast<const unsigned char*>(strIvText.data()),
                                          static_cast<int>(strIvText.size()), szIv, iIvLen)) {
-            KEYX_ERR(pszTitle, "Decode base64iv failed!");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, pszTitle, "%s", "Decode base64iv failed!");
             return false;
         }
     } else {
         const std::string strIvText = strIn.substr(uiDollar + 1);
         if (strIvText.size() >= static_cast<size_t>(IV_AREA_SIZE)) {
-            KEYX_ERR(pszTitle, "iv is invalid!");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, pszTitle, "%s", "iv is invalid!");
             return false;
         }
         std::memcpy(szIv, strIvText.data(), strIvText.size());
     }
     if (!oAes.DecryptCbcByRandomIV(oCipher.Text(), reinterpret_cast<const char*>(szIv), EXCHANGE_IV_LENGTH, pOut,
                                    iOutLen)) {
-        KEYX_ERR(pszTitle, "DecryptCbcByRandomIV failed!");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, pszTitle, "%s", "DecryptCbcByRandomIV failed!");
         return false;
     }
     return true;

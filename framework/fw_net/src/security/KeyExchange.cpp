@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "Cmd.h"
-#include "SecurityLog.h"
+#include "KepLogLine.h"
 
 namespace BP {
 namespace keyx {

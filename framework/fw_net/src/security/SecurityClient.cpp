@@ -11,7 +11,8 @@
 #include "KepBaseUtil.h"
 #include "RSAKey.h"
 #include "SecurityBuffer.h"
-#include "SecurityLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 #include "TransactionMgr.h"
 #include "Xml.h"
 #include "ZorvMsgType.h"
@@ -77,7 +78,7 @@ bool CSecurityClient::Init() {
     }
     m_pAES = new (std::nothrow) VESK::CAES();
     if (m_pAES == nullptr) {
-        KEYX_ERR("Init", "Security_Client Init fail: NULL == m_pAES");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Init", "%s", "Security_Client Init fail: NULL == m_pAES");
         return false;
     }
     m_bInit = true;
@@ -100,7 +101,7 @@ int CSecurityClient::RequestExchangeKey(unsigned int uiServiceID, int iNetElemTy
                                         const char* pszDeviceCode, const char* pszNVRCode, DOMAIN_TYPE enDomainType) {
     static const char* const kTitle = "RequestExchangeKey";
     if (pszNetLinkID == nullptr) {
-        KEYX_ERR(kTitle, "NULL == pszNetLinkID");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "NULL == pszNetLinkID");
         return 1;
     }
     if (!Init()) {
@@ -108,35 +109,35 @@ int CSecurityClient::RequestExchangeKey(unsigned int uiServiceID, int iNetElemTy
     }
     if (RequestPublicKey(uiServiceID, iNetElemType, pszNetLinkID, pszCameraCode, pszDomainCode, pszDestModule,
                          pszDeviceCode, pszNVRCode, enDomainType) != 0) {
-        KEYX_ERR(kTitle, "RequestPublicKey fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "RequestPublicKey fail");
         return 1;
     }
 
     VESK::CXml oXml;
     if (BuildRequestExchangeKeyXml(oXml, pszCameraCode, pszDomainCode, pszDestModule, pszDeviceCode, pszNVRCode,
                                    enDomainType) != 0) {
-        KEYX_ERR(kTitle, "BuildRequestExchangeKeyXml fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "BuildRequestExchangeKeyXml fail");
         return 1;
     }
     unsigned int uiStreamLen = 0;
     const char* pszXml = oXml.GetXMLStream(uiStreamLen);
     const size_t uiXmlLen = pszXml != nullptr ? std::strlen(pszXml) : 0;
     if (uiXmlLen == 0) {
-        KEYX_ERR(kTitle, "GetXMLStream fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "GetXMLStream fail");
         return 1;
     }
 
     const SecurityMsgHeader tHeader = MakeRequestHeader(ZORV_KEY_EXCHANGE_REQ, m_uiSeqID++, m_strReqTransID);
     ACE_Message_Block* pBlock = MakeSecurityMessage(tHeader, pszXml, static_cast<uint32_t>(uiXmlLen));
     if (pBlock == nullptr) {
-        KEYX_ERR(kTitle, "NULL == pReqExchKeyBlock");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "NULL == pReqExchKeyBlock");
         return 1;
     }
     CCmd* pResp = Channel()->SendRequest(uiServiceID, iNetElemType, pszNetLinkID, m_strReqTransID,
                                          ZORV_KEY_EXCHANGE_REQ, pBlock, EXCHANGE_SYNC_TIMEOUT);
     ReleaseSecurityBlock(pBlock);
     if (pResp == nullptr) {
-        KEYX_ERR(kTitle, "NULL == pRespExchKeyCmd");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "NULL == pRespExchKeyCmd");
         return 1;
     }
     const int iRet = HandleExchangeKeyResponse(pResp);
@@ -160,33 +161,33 @@ int CSecurityClient::RequestPublicKey(unsigned int uiServiceID, int iNetElemType
     VESK::CXml oXml;
     if (BuildDestInfoXml(oXml, pszCameraCode, pszDomainCode, pszDestModule, pszDeviceCode, pszNVRCode, enDomainType) !=
         0) {
-        KEYX_ERR(kTitle, "BuildDestInfoXml fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "BuildDestInfoXml fail");
         return 1;
     }
     unsigned int uiStreamLen = 0;
     const char* pszXml = oXml.GetXMLStream(uiStreamLen);
     const size_t uiXmlLen = pszXml != nullptr ? std::strlen(pszXml) : 0;
     if (uiXmlLen == 0) {
-        KEYX_ERR(kTitle, "GetXMLStream fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "GetXMLStream fail");
         return 1;
     }
     m_strReqTransID = CMKTransID::Instance().GenerateTransID();
     if (m_strReqTransID.empty()) {
-        KEYX_ERR(kTitle, "GenerateTransID fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "GenerateTransID fail");
         return 1;
     }
 
     const SecurityMsgHeader tHeader = MakeRequestHeader(ZORV_GET_PUBKEY_REQ, m_uiSeqID++, m_strReqTransID);
     ACE_Message_Block* pBlock = MakeSecurityMessage(tHeader, pszXml, static_cast<uint32_t>(uiXmlLen));
     if (pBlock == nullptr) {
-        KEYX_ERR(kTitle, "pReqPubKeyBlock is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "pReqPubKeyBlock is null");
         return 1;
     }
     CCmd* pResp = Channel()->SendRequest(uiServiceID, iNetElemType, pszNetLinkID, m_strReqTransID, ZORV_GET_PUBKEY_REQ,
                                          pBlock, EXCHANGE_SYNC_TIMEOUT);
     ReleaseSecurityBlock(pBlock);
     if (pResp == nullptr) {
-        KEYX_ERR(kTitle, "pRespPubKeyCmd is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "pRespPubKeyCmd is null");
         return 1;
     }
     const int iRet = HandlePublicKeyResponse(pResp);
@@ -200,7 +201,7 @@ int CSecurityClient::BuildDestInfoXml(VESK::CXml& oXml, const char* pszCameraCod
                                       DOMAIN_TYPE enDomainType) {
     static const char* const kTitle = "BuildDestInfoXml";
     if (!oXml.AddDeclaration("1.0", "UTF-8", "")) {
-        KEYX_ERR(kTitle, "AddDeclaration fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "AddDeclaration fail");
         return 1;
     }
     struct Item {
@@ -220,7 +221,7 @@ int CSecurityClient::BuildDestInfoXml(VESK::CXml& oXml, const char* pszCameraCod
     };
     for (const Item& tItem : aItems) {
         if (!oXml.MkAndSetElemValueEx(tItem.pszPath, tItem.pszValue)) {
-            KEYX_ERR(kTitle, tItem.pszFail);
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", tItem.pszFail);
             return 1;
         }
     }
@@ -229,7 +230,7 @@ int CSecurityClient::BuildDestInfoXml(VESK::CXml& oXml, const char* pszCameraCod
         KEP_SNPRINTF(szDomainType, sizeof(szDomainType), sizeof(szDomainType) - 1, "%d",
                      static_cast<int>(enDomainType));
         if (!oXml.MkAndSetElemValueEx(XML_DOMAIN_TYPE, szDomainType)) {
-            KEYX_ERR(kTitle, "MkAndSetElemValueEx(DomainType) fail");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "MkAndSetElemValueEx(DomainType) fail");
             return 1;
         }
     }
@@ -239,7 +240,7 @@ int CSecurityClient::BuildDestInfoXml(VESK::CXml& oXml, const char* pszCameraCod
 int CSecurityClient::HandlePublicKeyResponse(CCmd* pCmd) {
     static const char* const kTitle = "HandlePublicKeyResponse fail";
     if (!m_bInit) {
-        KEYX_ERR(kTitle, "!m_bInit");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "!m_bInit");
         return 1;
     }
     if (m_bPubKey) {
@@ -248,19 +249,19 @@ int CSecurityClient::HandlePublicKeyResponse(CCmd* pCmd) {
     const unsigned char* pMsg = nullptr;
     size_t uiLen = 0;
     if (!GetCmdMessage(pCmd, pMsg, uiLen) || uiLen <= SECURITY_MESSAGE_MIN_LENGTH) {
-        KEYX_ERR(kTitle, "header check fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "header check fail");
         return 1;
     }
     CScratchBuffer oCopy(uiLen + 1);
     if (!oCopy.Valid()) {
-        KEYX_ERR(kTitle, "NULL == pszRespPubKeyHeader");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "NULL == pszRespPubKeyHeader");
         return 1;
     }
     std::memcpy(oCopy.Data(), pMsg, uiLen);
     SecurityMsgHeader tHeader;
     DecodeSecurityHeader(oCopy.Data(), uiLen, tHeader);
     if (tHeader.uiRspCode != 0) {
-        KEYX_ERR(kTitle, "KEP_SUCCEED != uiRspCode");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "KEP_SUCCEED != uiRspCode");
         return static_cast<int>(tHeader.uiRspCode);
     }
     const char* pszXml = oCopy.Text() + SECURITY_MESSAGE_MIN_LENGTH;
@@ -271,8 +272,8 @@ int CSecurityClient::HandlePublicKeyResponse(CCmd* pCmd) {
                       "Parse  msgblocksize:%lu, char length:%lu, SECURITY_MESSAGE_MIN_LENGTH:%u",
                       static_cast<unsigned long>(uiLen), static_cast<unsigned long>(std::strlen(pszXml)),
                       SECURITY_MESSAGE_MIN_LENGTH);
-        KEYX_ERR(kTitle, szDetail);
-        KEYX_DEBUG("%s", pszXml);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", szDetail);
+        KEP_LOGLINE_DEBUG("%s", pszXml);
         return 1;
     }
     return ParseRSAPublicKeyFromXML(oXml);
@@ -291,7 +292,7 @@ int CSecurityClient::ParseRSAPublicKeyFromXML(VESK::CXml& oXml) {
     const bool bRns = ReadElem(oXml, XML_RNS, strRns);
     const bool bServerVersion = ReadElem(oXml, XML_SERVER_VERSION, strServerVersion);
     if (!bN || !bE) {
-        KEYX_ERR(kTitle, " NULL == N || NULL == E ");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", " NULL == N || NULL == E ");
         return 1;
     }
 
@@ -316,7 +317,7 @@ int CSecurityClient::ParseRSAPublicKeyFromXML(VESK::CXml& oXml) {
     DropPublicKey();
     m_pRSAPubKey = new (std::nothrow) VESK::CRSA_Public_Key(strN.c_str(), strE.c_str());
     if (m_pRSAPubKey == nullptr) {
-        KEYX_ERR(kTitle, " NULL == m_pRSAPubKey");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", " NULL == m_pRSAPubKey");
         return 1;
     }
     m_iEncryptedLen = m_pRSAPubKey->EncryptedBufferLength();
@@ -326,10 +327,10 @@ int CSecurityClient::ParseRSAPublicKeyFromXML(VESK::CXml& oXml) {
         m_pEncodedBuff = new (std::nothrow) char[m_iEncodedLen + 1]();
     }
     if (m_iEncryptedLen > 0 && m_iEncodedLen > 0 && m_pEncryptedBuff != nullptr && m_pEncodedBuff != nullptr) {
-        KEYX_DEBUG("Security_Client ParseRSAPublicKeyFromXML success");
+        KEP_LOGLINE_DEBUG("Security_Client ParseRSAPublicKeyFromXML success");
         return 0;
     }
-    KEYX_ERR(kTitle, "length or buffer invalid");
+    KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "length or buffer invalid");
     DropPublicKey();
     return 1;
 }
@@ -350,12 +351,12 @@ bool CSecurityClient::SetRns(const char* pszRns) {
     if (m_iServerVersion >= EXCHANGE_NEWEST_VERSION) {
         const size_t uiTextLen = std::strlen(pszRns);
         if (uiTextLen == 0 || uiTextLen > static_cast<size_t>(INT32_MAX) - 4) {
-            KEYX_ERR("ParseRSAPublicKeyFromXML fail", "DecodeBinary");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "ParseRSAPublicKeyFromXML fail", "%s", "DecodeBinary");
             return false;
         }
         CScratchBuffer oDecoded(static_cast<size_t>(Base64DecodedSize(static_cast<int>(uiTextLen))));
         if (!oDecoded.Valid()) {
-            KEYX_DEBUG("Security_Client SetRns fail: malloc");
+            KEP_LOGLINE_DEBUG("Security_Client SetRns fail: malloc");
             return true;
         }
         // A decoded length that is not exactly the RNS size would leave the
@@ -364,7 +365,7 @@ bool CSecurityClient::SetRns(const char* pszRns) {
         if (!VESK::CBase64::DecodeBinary(reinterpret_cast<const unsigned char*>(pszRns), static_cast<int>(uiTextLen),
                                          oDecoded.Data(), iDecodedLen) ||
             iDecodedLen != EXCHANGE_RANDOM_LENGTH) {
-            KEYX_ERR("ParseRSAPublicKeyFromXML fail", "DecodeBinary");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "ParseRSAPublicKeyFromXML fail", "%s", "DecodeBinary");
             return false;
         }
         std::memcpy(m_szRns, oDecoded.Data(), EXCHANGE_RANDOM_LENGTH);
@@ -378,21 +379,21 @@ int CSecurityClient::BuildRequestExchangeKeyXml(VESK::CXml& oXml, const char* ps
                                                 const char* pszNVRCode, DOMAIN_TYPE enDomainType) {
     static const char* const kTitle = "BuildRequestExchangeKeyXml fail";
     if (m_pRSAPubKey == nullptr || m_pEncryptedBuff == nullptr || m_pEncodedBuff == nullptr || m_pAES == nullptr) {
-        KEYX_ERR(kTitle, "no public key");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "no public key");
         return 1;
     }
     if (GenerateRandom(m_szExchangeKey, EXCHANGE_KEY_LENGTH) != 0) {
-        KEYX_ERR(kTitle, "GenerateRandom");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "GenerateRandom");
         return 1;
     }
     if (m_iServerVersion == 1) {
         if (GenerateRandomChars(m_szRnc, EXCHANGE_RANDOM_LENGTH) != 0) {
-            KEYX_ERR(kTitle, "GenerateRandomChars");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "GenerateRandomChars");
             return 1;
         }
     } else if (m_iServerVersion >= EXCHANGE_NEWEST_VERSION) {
         if (GenerateRandom(m_szRnc, EXCHANGE_RANDOM_LENGTH) != 0) {
-            KEYX_ERR(kTitle, "GenerateRandom");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "GenerateRandom");
             return 1;
         }
     }
@@ -401,7 +402,7 @@ int CSecurityClient::BuildRequestExchangeKeyXml(VESK::CXml& oXml, const char* ps
     m_strSecurityDataTransID = CMKTransID::Instance().GenerateTransID();
     if (m_strSecurityDataTransID.empty() ||
         m_strSecurityDataTransID.size() > static_cast<size_t>(EXCHANGE_ID_MAX_LENGTH)) {
-        KEYX_ERR(kTitle, "security data transid invalid");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "security data transid invalid");
         m_strSecurityDataTransID.clear();
         return 1;
     }
@@ -417,29 +418,29 @@ int CSecurityClient::BuildRequestExchangeKeyXml(VESK::CXml& oXml, const char* ps
             : m_pRSAPubKey->Encrypt(szPlain, iPlainLen, m_pEncryptedBuff, iCipherLen, EXCHANGE_RSA_OAEP_PADDING);
     memset_s(szPlain, sizeof(szPlain), 0, sizeof(szPlain));
     if (!bEncrypted || iCipherLen != m_iEncryptedLen) {
-        KEYX_ERR(kTitle, "Encrypt");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "Encrypt");
         return 1;
     }
 
     int iEncodedLen = m_iEncodedLen;
     if (!VESK::CBase64::EncodeBinary(m_pEncryptedBuff, m_iEncryptedLen,
                                      reinterpret_cast<unsigned char*>(m_pEncodedBuff), iEncodedLen)) {
-        KEYX_ERR(kTitle, "EncodeBinary");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "EncodeBinary");
         return 1;
     }
     m_pEncodedBuff[iEncodedLen] = '\0';
 
     if (BuildDestInfoXml(oXml, pszCameraCode, pszDomainCode, pszDestModule, pszDeviceCode, pszNVRCode, enDomainType) !=
         0) {
-        KEYX_ERR(kTitle, "BuildDestInfoXml");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "BuildDestInfoXml");
         return 1;
     }
     if (!oXml.MkAndSetElemValueEx(XML_EXCHANGE_KEY, m_pEncodedBuff)) {
-        KEYX_ERR(kTitle, "MkAndSetElemValueEx(ExchangKeyAndTransID)");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "MkAndSetElemValueEx(ExchangKeyAndTransID)");
         return 1;
     }
     if (!m_strVersion.empty() && !oXml.MkAndSetElemValueEx(XML_VERSION, m_strVersion.c_str())) {
-        KEYX_ERR(kTitle, "MkAndSetElemValueEx(Version)");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "MkAndSetElemValueEx(Version)");
         return 1;
     }
 
@@ -447,49 +448,50 @@ int CSecurityClient::BuildRequestExchangeKeyXml(VESK::CXml& oXml, const char* ps
         const char* pszClientVersion = nullptr;
         if (m_iServerVersion == 1) {
             if (!oXml.MkAndSetElemValueEx(XML_RNC, reinterpret_cast<const char*>(m_szRnc))) {
-                KEYX_ERR(kTitle, "MkAndSetElemValueEx(RNC)");
+                KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "MkAndSetElemValueEx(RNC)");
                 return 1;
             }
             pszClientVersion = "1";
         } else {
             CScratchBuffer oRncText(static_cast<size_t>(Base64EncodedSize(EXCHANGE_RANDOM_LENGTH)));
             if (!oRncText.Valid()) {
-                KEYX_ERR(kTitle, "rncTmp == NULL.");
+                KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "rncTmp == NULL.");
                 return 1;
             }
             int iRncTextLen = static_cast<int>(oRncText.Size());
             if (!VESK::CBase64::EncodeBinary(m_szRnc, EXCHANGE_RANDOM_LENGTH, oRncText.Data(), iRncTextLen)) {
-                KEYX_ERR(kTitle, "EncodeBinary");
+                KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "EncodeBinary");
                 return 1;
             }
             if (!oXml.MkAndSetElemValueEx(XML_RNC, oRncText.Text())) {
-                KEYX_ERR(kTitle, "MkAndSetElemValueEx(RNC)");
+                KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "MkAndSetElemValueEx(RNC)");
                 return 1;
             }
             pszClientVersion = "3";
         }
         if (!oXml.MkAndSetElemValueEx(XML_CLIENT_VERSION, pszClientVersion)) {
-            KEYX_DEBUG("Security_Client BuildRequestExchangeKeyXml old fail: MkAndSetElemValueEx(ClientVersion)");
+            KEP_LOGLINE_DEBUG(
+                "Security_Client BuildRequestExchangeKeyXml old fail: MkAndSetElemValueEx(ClientVersion)");
             return 1;
         }
 
         CScratchBuffer oKey(EXCHANGE_KEY_LENGTH);
         if (!oKey.Valid()) {
-            KEYX_ERR(kTitle, "new outKey fail");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "new outKey fail");
             return 1;
         }
         unsigned char szSalt[EXCHANGE_SALT_LENGTH] = {0};
         std::memcpy(szSalt, m_szRnc, EXCHANGE_RANDOM_LENGTH);
         std::memcpy(szSalt + EXCHANGE_RANDOM_LENGTH, m_szRns, EXCHANGE_RANDOM_LENGTH);
         if (!DeriveAgreedKey(m_szExchangeKey, szSalt, ClientIterations(m_iServerVersion), oKey.Data())) {
-            KEYX_ERR(kTitle, "PKCS5_PBKDF2_HMAC");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "PKCS5_PBKDF2_HMAC");
             return 1;
         }
         std::memcpy(m_szExchangeKey, oKey.Data(), EXCHANGE_KEY_LENGTH);
     }
 
     if (!m_pAES->SetKey(m_szExchangeKey, EXCHANGE_KEY_LENGTH)) {
-        KEYX_ERR(kTitle, "SetKey fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "SetKey fail");
         return 1;
     }
     return 0;
@@ -498,31 +500,31 @@ int CSecurityClient::BuildRequestExchangeKeyXml(VESK::CXml& oXml, const char* ps
 int CSecurityClient::HandleExchangeKeyResponse(CCmd* pCmd) {
     static const char* const kTitle = "HandleExchangeKeyResponse fail";
     if (!m_bInit) {
-        KEYX_ERR(kTitle, "!m_bInit");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "!m_bInit");
         return 1;
     }
     if (pCmd == nullptr || pCmd->GetMsgBlock() == nullptr ||
         pCmd->GetMsgBlock()->length() != SECURITY_MESSAGE_MIN_LENGTH) {
-        KEYX_ERR(kTitle, "header check");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "header check");
         return 1;
     }
     const unsigned char* pMsg = nullptr;
     size_t uiLen = 0;
     if (!GetCmdMessage(pCmd, pMsg, uiLen)) {
-        KEYX_ERR(kTitle, "NULL == pszRespExchKeyHeader");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "NULL == pszRespExchKeyHeader");
         return 1;
     }
     SecurityMsgHeader tHeader;
     DecodeSecurityHeader(pMsg, uiLen, tHeader);
     int iRet = static_cast<int>(tHeader.uiRspCode);
     if (tHeader.uiRspCode == RSA_DECRYPT_FAIL) {
-        KEYX_ERR(kTitle, "RSA_DECRYPT_FAIL == uiRspCode");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "RSA_DECRYPT_FAIL == uiRspCode");
         DropPublicKey();
         m_strSecurityDataTransID.clear();
         m_bPubKey = false;
         iRet = 1;
     }
-    KEYX_DEBUG("Security_Client HandleExchangeKeyResponse seccess,uiRspCode:%u", static_cast<unsigned>(iRet));
+    KEP_LOGLINE_DEBUG("Security_Client HandleExchangeKeyResponse seccess,uiRspCode:%u", static_cast<unsigned>(iRet));
     return iRet;
 }
 
@@ -538,7 +540,7 @@ int CSecurityClient::GetSecurityDataTransID(char* pBuf, unsigned int uiSize) con
 
 bool CSecurityClient::SecurityEncrypt(const char* pPlain, int iLen, std::string& strOut) {
     if (m_pAES == nullptr || pPlain == nullptr || iLen <= 0) {
-        KEYX_ERR("SecurityEncrypt", "m_pAES or input para is wrong!");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "SecurityEncrypt", "%s", "m_pAES or input para is wrong!");
         return false;
     }
     return RandomIvEncrypt(*m_pAES, CheckIVEncodeType(), pPlain, iLen, strOut, "SecurityEncrypt");
@@ -547,7 +549,7 @@ bool CSecurityClient::SecurityEncrypt(const char* pPlain, int iLen, std::string&
 bool CSecurityClient::CheckSecurityDecryptArsg(const std::string& strIn, char* pOut, int iOutLen, bool& bResult) {
     static const char* const kTitle = "CheckSecurityDecryptArsg";
     if (m_pAES == nullptr) {
-        KEYX_ERR(kTitle, "m_pAES is wrong!");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, kTitle, "%s", "m_pAES is wrong!");
         bResult = false;
         return false;
     }

@@ -13,7 +13,8 @@
 #include "KepBaseUtil.h"
 #include "RSAKey.h"
 #include "SecurityBuffer.h"
-#include "SecurityLog.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 #include "Xml.h"
 #include "ZorvMsgType.h"
 #include "boundsafe.h"
@@ -75,7 +76,7 @@ CSecurityServer::CSecurityServer(VESK::CRSA_Key* pRSAKey)
       m_pfnClock(nullptr) {}
 
 CSecurityServer::~CSecurityServer() {
-    KEYX_INFO("Security Server close", "close");
+    KEP_LOGLINE_INFO("Security Server close", "%s", "close");
     delete m_pRSAPriKey;
     m_pRSAPriKey = nullptr;
     delete m_pRSAPubKeyInfo;
@@ -161,13 +162,13 @@ bool CSecurityServer::Init() {
     delete m_pRSAPriKey;
     m_pRSAPriKey = m_pRSAKey != nullptr ? m_pRSAKey->DupPrivateKey() : nullptr;
     if (m_pRSAPriKey == nullptr) {
-        KEYX_DEBUG("Security_Server Init fail: NULL == m_pRSAPriKey");
+        KEP_LOGLINE_DEBUG("Security_Server Init fail: NULL == m_pRSAPriKey");
         return false;
     }
     delete m_pRSAPubKeyInfo;
     m_pRSAPubKeyInfo = m_pRSAKey->DupPublicKeyInfo();
     if (m_pRSAPubKeyInfo == nullptr || !m_pRSAPubKeyInfo->HasInit()) {
-        KEYX_DEBUG("Security_Server Init fail: NULL == m_pRSAPubKeyInfo");
+        KEP_LOGLINE_DEBUG("Security_Server Init fail: NULL == m_pRSAPubKeyInfo");
         delete m_pRSAPubKeyInfo;
         m_pRSAPubKeyInfo = nullptr;
         return false;
@@ -182,7 +183,7 @@ int CSecurityServer::HandlePublicKeyRequest(CCmd* pCmd) {
     }
     int iRet = 1;
     if (pCmd->GetMsgBlock() == nullptr || pCmd->GetMsgBlock()->length() <= SECURITY_MESSAGE_MIN_LENGTH) {
-        KEYX_DEBUG("Security_Server HandlePublicKeyRequest fail: header check");
+        KEP_LOGLINE_DEBUG("Security_Server HandlePublicKeyRequest fail: header check");
     } else {
         iRet = HandlePublicKeyRequestImplement(pCmd);
     }
@@ -196,7 +197,7 @@ int CSecurityServer::HandleExchangeKeyRequest(CCmd* pCmd, VESK::CAES* pAes) {
     }
     int iRet = 1;
     if (pCmd->GetMsgBlock() == nullptr || pCmd->GetMsgBlock()->length() <= SECURITY_MESSAGE_MIN_LENGTH) {
-        KEYX_DEBUG("Security_Server HandleExchangeKeyRequest fail: header check");
+        KEP_LOGLINE_DEBUG("Security_Server HandleExchangeKeyRequest fail: header check");
     } else {
         iRet = HandleExchangeKeyRequestImplement(pCmd, pAes);
     }
@@ -208,7 +209,7 @@ int CSecurityServer::SendAnswer(CCmd* pCmd, const unsigned char* pRequest, size_
                                 uint32_t uiRspCode, const char* pszXml, uint32_t uiXmlLen, const char* pszStep) {
     ACE_Message_Block* pBlock = MakeSecurityAnswer(pRequest, uiRequestLen, usiAnswerType, uiRspCode, pszXml, uiXmlLen);
     if (pBlock == nullptr) {
-        KEYX_DEBUG("Security_Server %s fail: ACE_Message_Block 1", pszStep);
+        KEP_LOGLINE_DEBUG("Security_Server %s fail: ACE_Message_Block 1", pszStep);
         return 1;
     }
     const int iRet = Channel()->SendAnswer(pCmd->GetServiceID(), pCmd->GetNetElemType(), pCmd->GetNetLinkID().c_str(),
@@ -222,14 +223,14 @@ int CSecurityServer::HandlePublicKeyRequestImplement(CCmd* pCmd) {
     const unsigned char* pMsg = nullptr;
     size_t uiLen = 0;
     if (!GetCmdMessage(pCmd, pMsg, uiLen)) {
-        KEYX_DEBUG("Security_Server HandlePublicKeyRequestImplement fail: NULL == pszReqPubKeyHeader");
+        KEP_LOGLINE_DEBUG("Security_Server HandlePublicKeyRequestImplement fail: NULL == pszReqPubKeyHeader");
         return 1;
     }
     VESK::CXml oAnswer;
     unsigned char szRns[EXCHANGE_RANDOM_LENGTH + 1] = {0};
     CScratchBuffer oRnsText(static_cast<size_t>(Base64EncodedSize(EXCHANGE_RANDOM_LENGTH)));
     if (!oRnsText.Valid()) {
-        KEYX_ERR("HandlePublicKeyRequestImplement", "rnsTmp == NULL.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "HandlePublicKeyRequestImplement", "%s", "rnsTmp == NULL.");
         return 1;
     }
 
@@ -238,7 +239,7 @@ int CSecurityServer::HandlePublicKeyRequestImplement(CCmd* pCmd) {
     size_t uiAnswerLen = 0;
     CScratchBuffer oCopy(uiLen + 1);
     if (!m_bInit) {
-        KEYX_DEBUG("Security_Server HandlePublicKeyRequestImplement fail: !m_bInit");
+        KEP_LOGLINE_DEBUG("Security_Server HandlePublicKeyRequestImplement fail: !m_bInit");
     } else if (oCopy.Valid()) {
         std::memcpy(oCopy.Data(), pMsg, uiLen);
         SecurityMsgHeader tHeader;
@@ -246,14 +247,14 @@ int CSecurityServer::HandlePublicKeyRequestImplement(CCmd* pCmd) {
         const char* pszXml = oCopy.Text() + SECURITY_MESSAGE_MIN_LENGTH;
         VESK::CXml oRequest;
         if (tHeader.uiRspCode != 0) {
-            KEYX_DEBUG("Security_Server HandlePublicKeyReq fail: KEP_SUCCEED != uiRspCode");
+            KEP_LOGLINE_DEBUG("Security_Server HandlePublicKeyReq fail: KEP_SUCCEED != uiRspCode");
         } else if (!oRequest.Parse(pszXml)) {
-            KEYX_DEBUG(
+            KEP_LOGLINE_DEBUG(
                 "Security_Server HandlePublicKeyReq fail: Parse  msgblocksize:%lu, char length:%lu, "
                 "SECURITY_MESSAGE_MIN_LENGTH:%u",
                 static_cast<unsigned long>(uiLen), static_cast<unsigned long>(std::strlen(pszXml)),
                 SECURITY_MESSAGE_MIN_LENGTH);
-            KEYX_DEBUG("%s", pszXml);
+            KEP_LOGLINE_DEBUG("%s", pszXml);
         } else {
             int iRnsVersion = 0;
             if (ParseUnsignedDecimal(oRequest.GetElemValueEx(XML_RNS_VERSION), iRnsVersion)) {
@@ -265,7 +266,7 @@ int CSecurityServer::HandlePublicKeyRequestImplement(CCmd* pCmd) {
             std::string strRns;
             if (iVersion == 1) {
                 if (GenerateRandomChars(szRns, EXCHANGE_RANDOM_LENGTH) != 0) {
-                    KEYX_DEBUG("Security_Server HandlePublicKeyRequestImplement fail: GenerateRandom");
+                    KEP_LOGLINE_DEBUG("Security_Server HandlePublicKeyRequestImplement fail: GenerateRandom");
                     bOk = false;
                 } else {
                     strRns.assign(reinterpret_cast<const char*>(szRns), EXCHANGE_RANDOM_LENGTH);
@@ -273,10 +274,10 @@ int CSecurityServer::HandlePublicKeyRequestImplement(CCmd* pCmd) {
             } else if (iVersion >= EXCHANGE_NEWEST_VERSION) {
                 int iTextLen = static_cast<int>(oRnsText.Size());
                 if (GenerateRandom(szRns, EXCHANGE_RANDOM_LENGTH) != 0) {
-                    KEYX_DEBUG("Security_Server HandlePublicKeyRequestImplement fail: GenerateRandom");
+                    KEP_LOGLINE_DEBUG("Security_Server HandlePublicKeyRequestImplement fail: GenerateRandom");
                     bOk = false;
                 } else if (!VESK::CBase64::EncodeBinary(szRns, EXCHANGE_RANDOM_LENGTH, oRnsText.Data(), iTextLen)) {
-                    KEYX_DEBUG("Security_Server HandlePublicKeyRequestImplement fail: EncodeBinary");
+                    KEP_LOGLINE_DEBUG("Security_Server HandlePublicKeyRequestImplement fail: EncodeBinary");
                     bOk = false;
                 } else {
                     strRns.assign(oRnsText.Text(), static_cast<size_t>(iTextLen));
@@ -289,29 +290,29 @@ int CSecurityServer::HandlePublicKeyRequestImplement(CCmd* pCmd) {
             }
 
             if (bOk && !oAnswer.AddDeclaration("1.0", "UTF-8", "")) {
-                KEYX_DEBUG("Security_Server HandlePublicKeyRequestImplement fail: AddDeclaration");
+                KEP_LOGLINE_DEBUG("Security_Server HandlePublicKeyRequestImplement fail: AddDeclaration");
                 bOk = false;
             }
             if (bOk && !oAnswer.MkAndSetElemValueEx(XML_PUBKEY_N, m_pRSAPubKeyInfo->GetPublicKeyN())) {
-                KEYX_DEBUG("Security_Server HandlePublicKeyRequestImplement fail: MkAndSetElemValueEx(N)");
+                KEP_LOGLINE_DEBUG("Security_Server HandlePublicKeyRequestImplement fail: MkAndSetElemValueEx(N)");
                 bOk = false;
             }
             if (bOk && !oAnswer.MkAndSetElemValueEx(XML_PUBKEY_E, m_pRSAPubKeyInfo->GetPublicKeyE())) {
-                KEYX_DEBUG("Security_Server HandlePublicKeyRequestImplement fail: MkAndSetElemValueEx(E)");
+                KEP_LOGLINE_DEBUG("Security_Server HandlePublicKeyRequestImplement fail: MkAndSetElemValueEx(E)");
                 bOk = false;
             }
             if (bOk && !oAnswer.MkAndSetElemValueEx(XML_VERSION, EXCHANGE_RSA_OAEP_VERSION)) {
-                KEYX_DEBUG("Security_Server HandlePublicKeyRequestImplement fail: MkAndSetElemValueEx(Version)");
+                KEP_LOGLINE_DEBUG("Security_Server HandlePublicKeyRequestImplement fail: MkAndSetElemValueEx(Version)");
                 bOk = false;
             }
             if (bOk && !strRns.empty()) {
                 const char* pszServerVersion = iVersion == 1 ? "1" : "3";
                 if (!oAnswer.MkAndSetElemValueEx(XML_SERVER_VERSION, pszServerVersion)) {
-                    KEYX_DEBUG(
+                    KEP_LOGLINE_DEBUG(
                         "Security_Server HandlePublicKeyRequestImplement fail: MkAndSetElemValueEx(ServerVersion)");
                     bOk = false;
                 } else if (!oAnswer.MkAndSetElemValueEx(XML_RNS, strRns.c_str())) {
-                    KEYX_DEBUG("Security_Server HandlePublicKeyRequestImplement fail: MkAndSetElemValueEx(RNS)");
+                    KEP_LOGLINE_DEBUG("Security_Server HandlePublicKeyRequestImplement fail: MkAndSetElemValueEx(RNS)");
                     bOk = false;
                 }
             }
@@ -320,7 +321,7 @@ int CSecurityServer::HandlePublicKeyRequestImplement(CCmd* pCmd) {
                 pszAnswerXml = oAnswer.GetXMLStream(uiStreamLen);
                 uiAnswerLen = pszAnswerXml != nullptr ? std::strlen(pszAnswerXml) : 0;
                 if (uiAnswerLen == 0) {
-                    KEYX_DEBUG("Security_Server HandlePublicKeyRequestImplement fail: GetXMLStream");
+                    KEP_LOGLINE_DEBUG("Security_Server HandlePublicKeyRequestImplement fail: GetXMLStream");
                     pszAnswerXml = nullptr;
                 } else {
                     uiRspCode = 0;
@@ -344,7 +345,7 @@ int CSecurityServer::HandleExchangeKeyRequestImplement(CCmd* pCmd, VESK::CAES* p
     GetCmdMessage(pCmd, pMsg, uiLen);
     CScratchBuffer oCopy(uiLen + 1);
     if (pMsg == nullptr || !oCopy.Valid()) {
-        KEYX_DEBUG("Security_Server HandleExchangeKeyRequestImplement fail: NULL == pszReqExchKeyHeader");
+        KEP_LOGLINE_DEBUG("Security_Server HandleExchangeKeyRequestImplement fail: NULL == pszReqExchKeyHeader");
         return 1;
     }
     std::memcpy(oCopy.Data(), pMsg, uiLen);
@@ -354,24 +355,24 @@ int CSecurityServer::HandleExchangeKeyRequestImplement(CCmd* pCmd, VESK::CAES* p
     std::string strTransID;
     unsigned char* pKey = nullptr;
     if (!m_bInit) {
-        KEYX_DEBUG("Security_Server HandleExchangeKeyRequestImplement fail: !m_bInit");
+        KEP_LOGLINE_DEBUG("Security_Server HandleExchangeKeyRequestImplement fail: !m_bInit");
     } else {
         const char* pszXml = oCopy.Text() + SECURITY_MESSAGE_MIN_LENGTH;
         VESK::CXml oRequest;
         if (!oRequest.Parse(pszXml)) {
-            KEYX_DEBUG(
+            KEP_LOGLINE_DEBUG(
                 "Security_Server HandleExchangeKeyRequestImplement fail: Parse  msgblocksize:%lu, char "
                 "length:%lu, SECURITY_MESSAGE_MIN_LENGTH:%u",
                 static_cast<unsigned long>(uiLen), static_cast<unsigned long>(std::strlen(pszXml)),
                 SECURITY_MESSAGE_MIN_LENGTH);
-            KEYX_DEBUG("%s", pszXml);
+            KEP_LOGLINE_DEBUG("%s", pszXml);
         } else {
             uiRspCode = static_cast<uint32_t>(ParseReqExchangeKeyXml(oRequest, strTransID, pKey));
             if (uiRspCode == 0 && strTransID.empty()) {
                 uiRspCode = 1;
             }
             if (uiRspCode != 0 || pKey == nullptr || strTransID.empty()) {
-                KEYX_DEBUG("Security_Server HandleExchangeKeyRequestImplement fail: ParseReqExchangeKeyXml");
+                KEP_LOGLINE_DEBUG("Security_Server HandleExchangeKeyRequestImplement fail: ParseReqExchangeKeyXml");
             }
         }
     }
@@ -381,7 +382,7 @@ int CSecurityServer::HandleExchangeKeyRequestImplement(CCmd* pCmd, VESK::CAES* p
         std::lock_guard<std::mutex> oGuard(m_keyMutex);
         auto it = m_mapExchangeKey.find(strTransID);
         if (it != m_mapExchangeKey.end()) {
-            KEYX_DEBUG("Security_Server HandleExchangeKeyRequestImplement: same transid");
+            KEP_LOGLINE_DEBUG("Security_Server HandleExchangeKeyRequestImplement: same transid");
             ReleaseExchangeKeyBuffer(it->second.first);
             it->second = KeyEntry(pKey, Now());
         } else {
@@ -392,7 +393,7 @@ int CSecurityServer::HandleExchangeKeyRequestImplement(CCmd* pCmd, VESK::CAES* p
         }
         return 0;
     }
-    KEYX_DEBUG("Security_Server HandleExchangeKeyRequestImplement fail");
+    KEP_LOGLINE_DEBUG("Security_Server HandleExchangeKeyRequestImplement fail");
     ReleaseExchangeKeyBuffer(pKey);
     return 1;
 }
@@ -412,20 +413,20 @@ int CSecurityServer::ParseReqExchangeKeyXml(VESK::CXml& oXml, std::string& strTr
     const int iClientVersion = ParseLeadingInt(pszClientVersion);
 
     if (strCipherText.size() > static_cast<size_t>(INT32_MAX) - 4) {
-        KEYX_DEBUG("Security_Server ParseReqExchangeKeyXml fail: NULL == pExchKeyAndTransIDEncryptedBuff");
+        KEP_LOGLINE_DEBUG("Security_Server ParseReqExchangeKeyXml fail: NULL == pExchKeyAndTransIDEncryptedBuff");
         return 1;
     }
     const int iCipherTextLen = static_cast<int>(strCipherText.size());
     CScratchBuffer oCipher(static_cast<size_t>(Base64DecodedSize(iCipherTextLen)));
     if (!oCipher.Valid()) {
-        KEYX_DEBUG("Security_Server ParseReqExchangeKeyXml fail: NULL == pExchKeyAndTransIDEncryptedBuff");
+        KEP_LOGLINE_DEBUG("Security_Server ParseReqExchangeKeyXml fail: NULL == pExchKeyAndTransIDEncryptedBuff");
         return 1;
     }
     int iCipherLen = static_cast<int>(oCipher.Size());
     if (!VESK::CBase64::DecodeBinary(reinterpret_cast<const unsigned char*>(strCipherText.data()), iCipherTextLen,
                                      oCipher.Data(), iCipherLen) ||
         iCipherLen < 0 || static_cast<size_t>(iCipherLen) > oCipher.Size()) {
-        KEYX_DEBUG("Security_Server ParseReqExchangeKeyXml fail: DecodeBinary");
+        KEP_LOGLINE_DEBUG("Security_Server ParseReqExchangeKeyXml fail: DecodeBinary");
         return 1;
     }
 
@@ -433,7 +434,7 @@ int CSecurityServer::ParseReqExchangeKeyXml(VESK::CXml& oXml, std::string& strTr
         static_cast<size_t>(iCipherLen) > RSA_PLAIN_AREA ? static_cast<size_t>(iCipherLen) : RSA_PLAIN_AREA;
     CScratchBuffer oPlain(uiPlainArea);
     if (!oPlain.Valid()) {
-        KEYX_DEBUG("Security_Server ParseReqExchangeKeyXml fail: NULL == pExchKeyAndTransIDDecryptedBuff");
+        KEP_LOGLINE_DEBUG("Security_Server ParseReqExchangeKeyXml fail: NULL == pExchKeyAndTransIDDecryptedBuff");
         return 1;
     }
     int iPlainLen = 0;
@@ -442,18 +443,18 @@ int CSecurityServer::ParseReqExchangeKeyXml(VESK::CXml& oXml, std::string& strTr
               : m_pRSAPriKey->Decrypt(oCipher.Data(), iCipherLen, oPlain.Data(), iPlainLen);
     oCipher.Release();
     if (!bDecrypted || iPlainLen < EXCHANGE_PLAIN_MIN_LENGTH || iPlainLen > EXCHANGE_PLAIN_MAX_LENGTH) {
-        KEYX_DEBUG("Security_Server ParseReqExchangeKeyXml fail: Decrypt");
+        KEP_LOGLINE_DEBUG("Security_Server ParseReqExchangeKeyXml fail: Decrypt");
         return static_cast<int>(RSA_DECRYPT_FAIL);
     }
     if (oPlain.Data()[iPlainLen - 1] != 0) {
         // Same answer as a padding failure: a different code would tell a
         // caller which ciphertexts carry valid padding.
-        KEYX_DEBUG("Security_Server ParseReqExchangeKeyXml fail: bad string tail");
+        KEP_LOGLINE_DEBUG("Security_Server ParseReqExchangeKeyXml fail: bad string tail");
         return static_cast<int>(RSA_DECRYPT_FAIL);
     }
     pKey = GetExchangeKeyBuffer();
     if (pKey == nullptr) {
-        KEYX_DEBUG("Security_Server ParseReqExchangeKeyXml fail: NULL == pExchKey");
+        KEP_LOGLINE_DEBUG("Security_Server ParseReqExchangeKeyXml fail: NULL == pExchKey");
         return 1;
     }
 
@@ -465,7 +466,7 @@ int CSecurityServer::ParseReqExchangeKeyXml(VESK::CXml& oXml, std::string& strTr
             std::lock_guard<std::mutex> oGuard(m_rnsMutex);
             auto it = m_mapRns.find(m_strCurExchangeTransID);
             if (it == m_mapRns.end()) {
-                KEYX_DEBUG("Security_Server ParseReqExchangeKeyXml fail:Can not find ");
+                KEP_LOGLINE_DEBUG("Security_Server ParseReqExchangeKeyXml fail:Can not find ");
                 return 1;
             }
             strRns = it->second.strRns;
@@ -481,11 +482,11 @@ int CSecurityServer::ParseReqExchangeKeyXml(VESK::CXml& oXml, std::string& strTr
             CopyRandomChars(strRns, szSalt + EXCHANGE_RANDOM_LENGTH);
         } else {
             if (!DecodeRandom(strRns, szSalt + EXCHANGE_RANDOM_LENGTH)) {
-                KEYX_DEBUG("Security_Server ParseReqExchangeKeyXml fail:DecodeBinary RNS failed ");
+                KEP_LOGLINE_DEBUG("Security_Server ParseReqExchangeKeyXml fail:DecodeBinary RNS failed ");
                 return 1;
             }
             if (!DecodeRandom(strRnc, szSalt)) {
-                KEYX_DEBUG("Security_Server ParseReqExchangeKeyXml fail:DecodeBinary RNC failed ");
+                KEP_LOGLINE_DEBUG("Security_Server ParseReqExchangeKeyXml fail:DecodeBinary RNC failed ");
                 return 1;
             }
         }
@@ -544,11 +545,11 @@ bool CSecurityServer::GetAES(const std::string& strTransID, VESK::CAES& oAes) {
     std::lock_guard<std::mutex> oGuard(m_keyMutex);
     auto it = m_mapExchangeKey.find(strTransID);
     if (it == m_mapExchangeKey.end()) {
-        KEYX_DEBUG("Security_Server GetAES fail: strTransID[%s]", strTransID.c_str());
+        KEP_LOGLINE_DEBUG("Security_Server GetAES fail: strTransID[%s]", strTransID.c_str());
         return false;
     }
     if (it->second.first == nullptr) {
-        KEYX_DEBUG("Security_Server GetAES fail: NULL == iter->second.first");
+        KEP_LOGLINE_DEBUG("Security_Server GetAES fail: NULL == iter->second.first");
         return false;
     }
     return oAes.SetKey(it->second.first, EXCHANGE_KEY_LENGTH);
@@ -558,7 +559,7 @@ bool CSecurityServer::SecurityEncrypt(const std::string& strTransID, const char*
                                       std::string& strOut) {
     VESK::CAES oAes;
     if (!GetAES(strTransID, oAes) || pPlain == nullptr || iLen < 1) {
-        KEYX_ERR_CODE("SecurityEncrypt", KEP_BP_PARA_INVALID, "AES or input para is wrong!");
+        KEP_LOGLINE_ERROR(KEP_BP_PARA_INVALID, "SecurityEncrypt", "%s", "AES or input para is wrong!");
         return false;
     }
     return RandomIvEncrypt(oAes, CheckIVEncodeType(), pPlain, iLen, strOut, "SecurityEncrypt");
@@ -576,7 +577,7 @@ bool CSecurityServer::SecurityDecrypt(const std::string& strTransID, const std::
     }
     VESK::CAES oAes;
     if (!GetAES(strTransID, oAes)) {
-        KEYX_ERR("SecurityDecrypt", "get AES fail!");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "SecurityDecrypt", "%s", "get AES fail!");
         return false;
     }
     return RandomIvDecrypt(oAes, strIn, pOut, iOutLen, "SecurityDecrypt");

@@ -4,13 +4,14 @@
 
 #include "ZORVMsgHandle.h"
 #include "ZORVP.h"
-#include "zorv_log.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 #include "zorv_memstat.h"
 
 namespace BP {
 
 IMsgHandle* CZORVLinkCreater::BuildMsgHandle() {
-    ZORV_LOG_DEBUG("ZORV Link Creater Build Msg Handle");
+    KEP_LOGLINE_DEBUG("ZORV Link Creater Build Msg Handle");
     CZORVMsgHandle* pHandle = new (std::nothrow) CZORVMsgHandle();
     if (pHandle != nullptr) {
         zorvmem::AddGeneral();
@@ -19,10 +20,10 @@ IMsgHandle* CZORVLinkCreater::BuildMsgHandle() {
 }
 
 IProtocol* CZORVLinkCreater::BuildProtocol() {
-    ZORV_LOG_DEBUG("ZORV Link Creater Build Protocol start");
+    KEP_LOGLINE_DEBUG("ZORV Link Creater Build Protocol start");
     CZORVP* pProtocol = new (std::nothrow) CZORVP();
     if (pProtocol == nullptr) {
-        ZORV_LOG_ERR("build zorv protocol stack obj failed.", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "build zorv protocol stack obj failed.", "%s", "");
         return nullptr;
     }
     zorvmem::AddGeneral();
@@ -34,20 +35,20 @@ IProtocol* CZORVLinkCreater::BuildProtocol() {
     pProtocol->SetAuthKey(m_strAuthKey);
     pProtocol->SetAuthKeyIv(m_strAuthKeyIv);
     pProtocol->SetAuthMessageList(m_lstAuthMessage);
-    ZORV_LOG_DEBUG("ZORV Link Creater Build Protocol end");
+    KEP_LOGLINE_DEBUG("ZORV Link Creater Build Protocol end");
     return pProtocol;
 }
 
 }  // namespace BP
 
 extern "C" BP::ILinkCreater* CreateLinkCreater() {
-    ZORV_LOG_DEBUG("Link Creater  Create Link Creater start");
+    KEP_LOGLINE_DEBUG("Link Creater  Create Link Creater start");
     BP::CZORVLinkCreater* pCreater = new (std::nothrow) BP::CZORVLinkCreater();
     if (pCreater == nullptr) {
-        ZORV_LOG_ERR("create zorv link creater obj failed", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "create zorv link creater obj failed", "%s", "");
         return nullptr;
     }
     BP::zorvmem::AddGeneral();
-    ZORV_LOG_DEBUG("Link Creater  Create Link Creater end");
+    KEP_LOGLINE_DEBUG("Link Creater  Create Link Creater end");
     return pCreater;
 }

@@ -4,7 +4,8 @@
 
 #include "Cmd.h"
 #include "Dispatcher.h"
-#include "zorv_log.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 #include "zorv_msg_header.h"
 
 namespace BP {
@@ -12,12 +13,12 @@ namespace BP {
 void CZORVMsgHandle::HandlePkg(const std::string& /*strText*/, int iElementType, const std::string& strLinkId,
                                const char* pPkgData, unsigned int uiLen) {
     if (pPkgData == nullptr) {
-        ZORV_LOG_ERR_CODE(KEP_FAIL, "Point pPkgData is null.", "Make sure there is something wrong");
+        KEP_LOGLINE_ERROR(KEP_FAIL, "Point pPkgData is null.", "Make sure there is something wrong");
         return;
     }
     ACE_Message_Block* pBlock = NewMsgBlock(uiLen);
     if (pBlock == nullptr) {
-        ZORV_LOG_ERR_CODE(KEP_FAIL, "Point pMsgBlock is null.", "Make sure there is something wrong");
+        KEP_LOGLINE_ERROR(KEP_FAIL, "Point pMsgBlock is null.", "Make sure there is something wrong");
         return;
     }
     if (uiLen > 0) {
@@ -41,7 +42,7 @@ void CZORVMsgHandle::HandlePkg(const std::string& /*strText*/, int iElementType,
         pCmd->SetReqID(usiType);
     }
     if (CDispatcher::instance().dispatcherMsgIn(pCmd, false, 0, false) != 0) {
-        ZORV_LOG_ERR("dispatcher cmd", "failed");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "dispatcher cmd", "failed");
         if (pCmd != nullptr) {
             delete pCmd;
         }

@@ -29,7 +29,7 @@
 #include "OMAdapter.h"
 #include "TransactionMgr.h"
 #include "ZorvMsgType.h"
-#include "zorv_log.h"
+#include "KepLogLine.h"
 #include "zorv_memstat.h"
 #include "zorv_register_msg.h"
 
@@ -115,13 +115,14 @@ public:
             return false;
         }
         if (tNow - it->second.tLast <= ZORV_LOCK_SECONDS) {
-            ZORV_LOG_INFO("ZORV login , check client lock status", "Client IP[%s] is locked", MaskedIp(uiIp).c_str());
+            KEP_LOGLINE_INFO("ZORV login , check client lock status", "Client IP[%s] is locked",
+                             MaskedIp(uiIp).c_str());
             return true;
         }
         m_map.erase(it);
-        ZORV_LOG_INFO("ZORV login , check client lock state",
-                      "Client IP[%s] is unlocked by out lock time, remain Map size is[%lu]", MaskedIp(uiIp).c_str(),
-                      static_cast<unsigned long>(m_map.size()));
+        KEP_LOGLINE_INFO("ZORV login , check client lock state",
+                         "Client IP[%s] is unlocked by out lock time, remain Map size is[%lu]", MaskedIp(uiIp).c_str(),
+                         static_cast<unsigned long>(m_map.size()));
         return false;
     }
 
@@ -131,8 +132,8 @@ public:
             return;
         }
         m_map.erase(uiIp);
-        ZORV_LOG_INFO("ZORV login , check client lock state", "Client IP[%s] is cleared, remain Map size is[%lu]",
-                      MaskedIp(uiIp).c_str(), static_cast<unsigned long>(m_map.size()));
+        KEP_LOGLINE_INFO("ZORV login , check client lock state", "Client IP[%s] is cleared, remain Map size is[%lu]",
+                         MaskedIp(uiIp).c_str(), static_cast<unsigned long>(m_map.size()));
     }
 
     void Clear() {
@@ -246,8 +247,8 @@ void CZORVP::Reset() {
 // ---------------------------------------------------------------- link notices
 
 int CZORVP::NotifyOpen() {
-    ZORV_LOG_DEBUG("ZORVP Notify Open start, auth flag[%d], auth type[%d].", m_bAuthFlag ? 1 : 0,
-                   static_cast<int>(m_enAuthType));
+    KEP_LOGLINE_DEBUG("ZORVP Notify Open start, auth flag[%d], auth type[%d].", m_bAuthFlag ? 1 : 0,
+                      static_cast<int>(m_enAuthType));
     int64_t tNow = Now();
     m_bLinkOpen = true;
     m_iLoginState = LOGIN_NONE;
@@ -264,17 +265,17 @@ int CZORVP::NotifyOpen() {
         }
     }
     if (IsClientLink()) {
-        ZORV_LOG_INFO("zorv client opened", "zorv=client, linkid=%s", GetLinkIdText().c_str());
+        KEP_LOGLINE_INFO("zorv client opened", "zorv=client, linkid=%s", GetLinkIdText().c_str());
     } else {
         if (m_enAuthType == AUTH_PASSWD) {
             m_bAuthFlag = false;
             m_tOpenTime = tNow;
         }
-        ZORV_LOG_INFO("zorv server opened", "zorv=server, linkid=%s", GetLinkIdText().c_str());
+        KEP_LOGLINE_INFO("zorv server opened", "zorv=server, linkid=%s", GetLinkIdText().c_str());
     }
-    ZORV_LOG_INFO("ZORVP Notify Open Print m_bufferSize", "m_bufferSize==%u", m_uiBufferSize);
+    KEP_LOGLINE_INFO("ZORVP Notify Open Print m_bufferSize", "m_bufferSize==%u", m_uiBufferSize);
     if (m_pBuffer == nullptr) {
-        ZORV_LOG_ERR_CODE(KEP_FAIL, "Point m_pBuffer is null.", "Make sure there is something wrong");
+        KEP_LOGLINE_ERROR(KEP_FAIL, "Point m_pBuffer is null.", "Make sure there is something wrong");
     }
     // The client logs on once the link is ready to receive the answer.
     if (IsClientLink()) {
@@ -284,15 +285,15 @@ int CZORVP::NotifyOpen() {
 }
 
 int CZORVP::NotifyClose() {
-    ZORV_LOG_DEBUG("zorv client closed, link id is (%s),device name is %s,device id is %s.", GetLinkIdText().c_str(),
-                   m_strDeviceName.c_str(), m_strDeviceId.c_str());
+    KEP_LOGLINE_DEBUG("zorv client closed, link id is (%s),device name is %s,device id is %s.", GetLinkIdText().c_str(),
+                      m_strDeviceName.c_str(), m_strDeviceId.c_str());
     EndLink(LSTATE_COMPLETE);
     return 0;
 }
 
 int CZORVP::NotifyTimeout() {
-    ZORV_LOG_DEBUG("zorv client time out, link id is (%s),device name is %s,device id is %s.", GetLinkIdText().c_str(),
-                   m_strDeviceName.c_str(), m_strDeviceId.c_str());
+    KEP_LOGLINE_DEBUG("zorv client time out, link id is (%s),device name is %s,device id is %s.",
+                      GetLinkIdText().c_str(), m_strDeviceName.c_str(), m_strDeviceId.c_str());
     EndLink(LSTATE_TIMEOUT);
     return 0;
 }
@@ -309,12 +310,12 @@ void CZORVP::EndLink(int iStatus) {
 
 int CZORVP::LinkStatusReport(int iStatus, const char* pszTransNo) {
     if (m_pILink == nullptr) {
-        ZORV_LOG_ERR_CODE(KEP_FAIL, "Point m_pILink is null.", "Make sure there is something wrong");
+        KEP_LOGLINE_ERROR(KEP_FAIL, "Point m_pILink is null.", "Make sure there is something wrong");
         return 1;
     }
     ACE_Message_Block* pBlock = NewMsgBlock(ZORV_LINK_STATUS_REPORT_SIZE + m_strDeviceName.size());
     if (pBlock == nullptr) {
-        ZORV_LOG_ERR("link status report error", "new ace message block failed");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "link status report error", "new ace message block failed");
         return 1;
     }
     char* p = pBlock->wr_ptr();
@@ -340,7 +341,7 @@ int CZORVP::LinkStatusReport(int iStatus, const char* pszTransNo) {
 
     CCmd* pCmd = CCmd::NewInstance();
     if (pCmd == nullptr) {
-        ZORV_LOG_ERR("link status report error", "new cmd failed");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "link status report error", "new cmd failed");
         DeleteMsgBlock(pBlock);
         return 1;
     }
@@ -353,7 +354,7 @@ int CZORVP::LinkStatusReport(int iStatus, const char* pszTransNo) {
     pCmd->SetNetLinkVersion(m_pILink->m_uiLinkVersion);
     pCmd->SetTimestamp(static_cast<time_t>(Now()));
     if (DispatchCmd(pCmd) != 0) {
-        ZORV_LOG_ERR("dispatcher cmd ", "failed");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "dispatcher cmd ", "failed");
         if (pCmd != nullptr) {
             delete pCmd;
         }
@@ -363,12 +364,12 @@ int CZORVP::LinkStatusReport(int iStatus, const char* pszTransNo) {
 }
 
 bool CZORVP::NotifyCreateLinkSync(bool bKeepLinkId) {
-    ZORV_LOG_INFO("send create link sync resp cmd start", "%s", "");
+    KEP_LOGLINE_INFO("send create link sync resp cmd start", "%s", "");
     bool bOk = false;
     ACE_Message_Block* pBlock = m_pILink != nullptr ? NewMsgBlock(ZORV_LINK_CREATE_INFO_SIZE) : nullptr;
     CCmd* pCmd = pBlock != nullptr ? CCmd::NewInstance() : nullptr;
     if (pBlock == nullptr || pCmd == nullptr) {
-        ZORV_LOG_ERR("send create link sync resp cmd", "$block=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "send create link sync resp cmd", "$block=null");
         if (pBlock != nullptr) {
             DeleteMsgBlock(pBlock);
         }
@@ -394,42 +395,43 @@ bool CZORVP::NotifyCreateLinkSync(bool bKeepLinkId) {
         pCmd->SetNetLinkID(bKeepLinkId ? m_pILink->GetLinkID() : std::string());
         pCmd->SetNetLinkVersion(m_pILink->m_uiLinkVersion);
         pCmd->SetTimestamp(static_cast<time_t>(Now()));
-        ZORV_LOG_INFO("notify up level link sync resp created", "%s", "");
+        KEP_LOGLINE_INFO("notify up level link sync resp created", "%s", "");
         if (DispatchCmd(pCmd) == 0) {
             m_pILink->m_bSyncAnswered = true;
             bOk = true;
         } else {
-            ZORV_LOG_ERR("notify creat link sync resp", "$dispatch_msg=fail");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "notify creat link sync resp", "$dispatch_msg=fail");
             if (pCmd != nullptr) {
                 delete pCmd;
             }
         }
     }
-    ZORV_LOG_INFO("send create link sync resp cmd end", "%s", "");
+    KEP_LOGLINE_INFO("send create link sync resp cmd end", "%s", "");
     return bOk;
 }
 
 bool CZORVP::UpdateLinkId(const std::string& strNewId) {
     if (m_pILink == nullptr) {
-        ZORV_LOG_ERR_CODE(KEP_FAIL, "Point m_pILink is null.", "Make sure there is something wrong");
+        KEP_LOGLINE_ERROR(KEP_FAIL, "Point m_pILink is null.", "Make sure there is something wrong");
         return false;
     }
     if (!m_pILink->m_bNeedSwitchId) {
-        ZORV_LOG_INFO("not need to switch link id", "link id not to switch");
+        KEP_LOGLINE_INFO("not need to switch link id", "link id not to switch");
         return true;
     }
     if (strNewId.empty()) {
-        ZORV_LOG_INFO("link id is empty, not need to update link", "link empty");
+        KEP_LOGLINE_INFO("link id is empty, not need to update link", "link empty");
         return true;
     }
     const std::string strOldId = m_pILink->GetLinkID();
     if (strOldId == strNewId) {
-        ZORV_LOG_INFO("old linkid is same as new linkid", "$oldlinkid=%s,$newlinkid=%s", strOldId.c_str(),
-                      strNewId.c_str());
+        KEP_LOGLINE_INFO("old linkid is same as new linkid", "$oldlinkid=%s,$newlinkid=%s", strOldId.c_str(),
+                         strNewId.c_str());
         return true;
     }
     if (m_pILink->m_pElement == nullptr || m_pILink->m_pElement->UpdateLink(strOldId, strNewId) != 0) {
-        ZORV_LOG_ERR("update link to id", "$linkname=%s,$idname=%s", strOldId.c_str(), strNewId.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "update link to id", "$linkname=%s,$idname=%s", strOldId.c_str(),
+                          strNewId.c_str());
         return false;
     }
     m_pILink->SetLinkID(strNewId);
@@ -440,12 +442,12 @@ bool CZORVP::UpdateLinkId(const std::string& strNewId) {
 
 int CZORVP::NotifyRecv() {
     if (!m_bLinkOpen) {
-        ZORV_LOG_ERR("Notify Recive fail", "link is closed");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Notify Recive fail", "link is closed");
         Reset();
         return 1;
     }
     if (m_pBuffer == nullptr || m_pILink == nullptr) {
-        ZORV_LOG_ERR("Notify Recive fail", "buffer is null.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Notify Recive fail", "buffer is null.");
         Reset();
         return 1;
     }
@@ -459,13 +461,13 @@ int CZORVP::NotifyRecv() {
         uiFree = kDirectReadMin;
     }
     int iRead = m_pILink->Recv(pInto, uiFree);
-    ZORV_LOG_DEBUG("Recved message end. Massage Length: %d", iRead);
+    KEP_LOGLINE_DEBUG("Recved message end. Massage Length: %d", iRead);
     if (!m_bLinkOpen || m_pBuffer == nullptr) {
-        ZORV_LOG_ERR("zorv recv data fail, link is closed", "linkid=%s", GetLinkIdText().c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "zorv recv data fail, link is closed", "linkid=%s", GetLinkIdText().c_str());
         return 1;
     }
     if (iRead <= 0) {
-        ZORV_LOG_ERR("zorv recv data fail", "linkid=%s, length=%d", GetLinkIdText().c_str(), iRead);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "zorv recv data fail", "linkid=%s, length=%d", GetLinkIdText().c_str(), iRead);
         return 1;
     }
     if (bIntoBlock) {
@@ -502,14 +504,14 @@ int CZORVP::CheckIncomingHeader(const char* pszHeader, uint32_t uiPacketLength, 
         } else if (usiType == ZORV_KEEPALIVE_REQ || usiType == ZORV_KEEPALIVE_RSP) {
             uiMax = ZORV_HEADER_LENGTH;
         } else {
-            ZORV_LOG_ERR("zorv Illegal message, close the connection", "fail to login");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "zorv Illegal message, close the connection", "fail to login");
             Reset();
             bStop = true;
             return 1;
         }
         if (uiPacketLength > uiMax) {
-            ZORV_LOG_ERR("process recv ", "Decode Packet Length fail,Massage Packet Length:%d",
-                         static_cast<int>(uiPacketLength));
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "process recv ", "Decode Packet Length fail,Massage Packet Length:%d",
+                              static_cast<int>(uiPacketLength));
             m_uiDataLength = 0;
             m_uiDataStart = 0;
             bStop = true;
@@ -523,7 +525,7 @@ int CZORVP::CheckIncomingHeader(const char* pszHeader, uint32_t uiPacketLength, 
         char szHeader[ZORV_HEADER_LENGTH];
         std::memcpy(szHeader, pszHeader, ZORV_HEADER_LENGTH);
         SendErrorRsp(szHeader, KEP_LINK_NOT_AUTH);
-        ZORV_LOG_ERR_CODE(KEP_LINK_NOT_AUTH, "zorv Illegal message, close the connection", "link not auth.");
+        KEP_LOGLINE_ERROR(KEP_LINK_NOT_AUTH, "zorv Illegal message, close the connection", "link not auth.");
         Reset();
         bStop = true;
         return 1;
@@ -541,11 +543,11 @@ int CZORVP::CheckIncomingHeader(const char* pszHeader, uint32_t uiPacketLength, 
 
 int CZORVP::ProcessRecvData() {
     if (!m_bLinkOpen) {
-        ZORV_LOG_ERR("process recive fail", "link is closed");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "process recive fail", "link is closed");
         return 1;
     }
     if (m_pBuffer == nullptr) {
-        ZORV_LOG_ERR("process recive fail", "buffer is null.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "process recive fail", "buffer is null.");
         return 1;
     }
     for (;;) {
@@ -597,8 +599,8 @@ int CZORVP::ProcessRecvData() {
         const char* pszHeader = m_pBuffer + m_uiDataStart;
         uint32_t uiPacketLength = KEP_GetBE32(pszHeader + kPacketLengthOffset);
         if (uiPacketLength < ZORV_HEADER_LENGTH || uiPacketLength > ZORV_MAX_PACKET_LENGTH) {
-            ZORV_LOG_ERR("process recv ", "Decode Packet Length fail,Massage Packet Length:%d",
-                         static_cast<int>(uiPacketLength));
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "process recv ", "Decode Packet Length fail,Massage Packet Length:%d",
+                              static_cast<int>(uiPacketLength));
             m_uiDataLength = 0;
             m_uiDataStart = 0;
             return 1;
@@ -617,7 +619,7 @@ int CZORVP::ProcessRecvData() {
         }
         m_pMsgBlock = NewMsgBlock(uiPacketLength);
         if (m_pMsgBlock == nullptr) {
-            ZORV_LOG_ERR("process recv data fail", "create msg block error");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "process recv data fail", "create msg block error");
             return 1;
         }
         std::memcpy(m_pMsgBlock->wr_ptr(), pszHeader, ZORV_HEADER_LENGTH);
@@ -633,7 +635,7 @@ bool CZORVP::UnZipMsgBlock(ACE_Message_Block*& pBlock) {
     if ((static_cast<unsigned char>(pBase[kReserveOffset]) & ZORV_RESERVE_COMPRESSED_BIT) == 0) {
         return true;
     }
-    ZORV_LOG_DEBUG("un zip msg block begin");
+    KEP_LOGLINE_DEBUG("un zip msg block begin");
     uint32_t uiBodyLength = static_cast<uint32_t>(pBlock->length()) - ZORV_HEADER_LENGTH;
     // The inflated body is bounded like a plain one: by the configured body size
     // after log-on, by the register form before.
@@ -644,16 +646,16 @@ bool CZORVP::UnZipMsgBlock(ACE_Message_Block*& pBlock) {
     uint32_t uiNeed = 0;
     bool bTry = VESK::CCompression::GetUnZipBufferLength(pBase + ZORV_HEADER_LENGTH, uiBodyLength, uiNeed);
     bool bBelow = uiNeed < uiLimit;
-    ZORV_LOG_INFO("UnZip Msg Block", "bTryUnzipRet = %d, bUnzipBoom =%d uiNeedBufferSize = %u", bTry ? 1 : 0,
-                  bBelow ? 1 : 0, uiNeed);
+    KEP_LOGLINE_INFO("UnZip Msg Block", "bTryUnzipRet = %d, bUnzipBoom =%d uiNeedBufferSize = %u", bTry ? 1 : 0,
+                     bBelow ? 1 : 0, uiNeed);
     if (!bTry || !bBelow) {
-        ZORV_LOG_ERR("UnZip Msg Block", "Get UnZip Buffer Length from vesk fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "UnZip Msg Block", "Get UnZip Buffer Length from vesk fail");
         DeleteMsgBlock(pBlock);
         return false;
     }
     ACE_Message_Block* pNew = NewMsgBlock(static_cast<size_t>(uiNeed) + ZORV_HEADER_LENGTH);
     if (pNew == nullptr) {
-        ZORV_LOG_ERR("UnZip Msg Block", "create Message Block fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "UnZip Msg Block", "create Message Block fail");
         DeleteMsgBlock(pBlock);
         return false;
     }
@@ -665,7 +667,7 @@ bool CZORVP::UnZipMsgBlock(ACE_Message_Block*& pBlock) {
     pNew->wr_ptr(ZORV_HEADER_LENGTH);
     uint32_t uiWritten = uiNeed;
     if (!VESK::CCompression::UnZip(pBase + ZORV_HEADER_LENGTH, uiBodyLength, pNew->wr_ptr(), uiWritten)) {
-        ZORV_LOG_ERR("UnZip Msg Block", "UnZip from vesk fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "UnZip Msg Block", "UnZip from vesk fail");
         DeleteMsgBlock(pNew);
         DeleteMsgBlock(pBlock);
         return false;
@@ -673,7 +675,7 @@ bool CZORVP::UnZipMsgBlock(ACE_Message_Block*& pBlock) {
     pNew->wr_ptr(uiWritten);
     DeleteMsgBlock(pBlock);
     pBlock = pNew;
-    ZORV_LOG_DEBUG("un zip msg block end. success");
+    KEP_LOGLINE_DEBUG("un zip msg block end. success");
     return true;
 }
 
@@ -682,32 +684,36 @@ int CZORVP::ProcessData(ACE_Message_Block*& pBlock) {
     uint32_t uiLen = static_cast<uint32_t>(pBlock->length());
     uint16_t usiType = 0;
     if (!CZorvMsgBase::DecodeMsgType(pMsg, static_cast<int>(uiLen), &usiType)) {
-        ZORV_LOG_ERR("process data failed", "decode messagetype failed ");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "process data failed", "decode messagetype failed ");
         Reset();
         return 1;
     }
     int iElemType = GetElementType();
-    ZORV_LOG_DEBUG("recv MSG 0x%04x from net elem(%d),link id is (%s) ", usiType, iElemType, GetLinkIdText().c_str());
+    KEP_LOGLINE_DEBUG("recv MSG 0x%04x from net elem(%d),link id is (%s) ", usiType, iElemType,
+                      GetLinkIdText().c_str());
 
     if (usiType == ZORV_BP_REGISTER_REQ) {
         if (ProcessLoginReq(pMsg, uiLen) != 0) {
-            ZORV_LOG_ERR("process data failed", "process login req failed.");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "process data failed", "process login req failed.");
             Reset();
             return 1;
         }
     } else if (usiType == ZORV_BP_REGISTER_RSP) {
         if (m_iLoginState != LOGIN_ING) {
-            ZORV_LOG_ERR("register rsp message is Illegal message, the login flag is not LOGIN_ING", "%s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "register rsp message is Illegal message, the login flag is not LOGIN_ING",
+                              "%s", "");
             return 1;
         }
         if (ProcessLoginRsp(pMsg, uiLen) != 0) {
-            ZORV_LOG_ERR("process data failed", "process login rsp failed.");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "process data failed", "process login rsp failed.");
             Reset();
             return 1;
         }
     } else if (usiType == ZORV_KEEPALIVE_REQ || usiType == ZORV_KEEPALIVE_RSP) {
         if (m_iLoginState != LOGIN_OK) {
-            ZORV_LOG_ERR("register KEEPALIVE message is Illegal message, the login flag is not LOGIN_OK", "%s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR,
+                              "register KEEPALIVE message is Illegal message, the login flag is not LOGIN_OK", "%s",
+                              "");
             return 1;
         }
         if (usiType == ZORV_KEEPALIVE_REQ) {
@@ -717,7 +723,7 @@ int CZORVP::ProcessData(ACE_Message_Block*& pBlock) {
         }
     } else {
         if (m_iLoginState != LOGIN_OK) {
-            ZORV_LOG_ERR("zorv Illegal message, close the connection", "fail to login");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "zorv Illegal message, close the connection", "fail to login");
             Reset();
             return 1;
         }
@@ -728,12 +734,13 @@ int CZORVP::ProcessData(ACE_Message_Block*& pBlock) {
         bool bRequest = usiType < kRspOffset;
         if (usiType >= kInternalNoticeFirst && usiType <= kInternalNoticeLast) {
             SendErrorRsp(szHeader, KEP_NOT_SUPPORT_MSG);
-            ZORV_LOG_ERR("process data fail", "internal notice from a link refused,usiMsgType=%d", usiType);
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "process data fail", "internal notice from a link refused,usiMsgType=%d",
+                              usiType);
             return 1;
         }
         if (bRequest && !m_bAuthFlag && !IsInAuthMsgList(usiType)) {
             SendErrorRsp(szHeader, KEP_LINK_NOT_AUTH);
-            ZORV_LOG_ERR_CODE(KEP_LINK_NOT_AUTH, "zorv Illegal message, close the connection", "link not auth.");
+            KEP_LOGLINE_ERROR(KEP_LINK_NOT_AUTH, "zorv Illegal message, close the connection", "link not auth.");
             Reset();
             return KEP_LINK_NOT_AUTH;
         }
@@ -744,7 +751,8 @@ int CZORVP::ProcessData(ACE_Message_Block*& pBlock) {
             } else if (bRequest && iRet == KEP_BP_NOT_SUPPORT) {
                 SendErrorRsp(szHeader, KEP_NOT_SUPPORT_MSG);
             }
-            ZORV_LOG_ERR("process data fail", "dispatcher msg to service fail,ret=%d,usiMsgType=%d", iRet, usiType);
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "process data fail", "dispatcher msg to service fail,ret=%d,usiMsgType=%d",
+                              iRet, usiType);
             return 1;
         }
     }
@@ -756,37 +764,37 @@ int CZORVP::ProcessData(ACE_Message_Block*& pBlock) {
 
 int CZORVP::HandleCmd(CCmd* pCmd) {
     if (m_iLoginState != LOGIN_OK) {
-        ZORV_LOG_INFO("zorv Connections are not logged in, discard the message ", "loginflag=fail");
+        KEP_LOGLINE_INFO("zorv Connections are not logged in, discard the message ", "loginflag=fail");
         return 1;
     }
     if (pCmd == nullptr || pCmd->GetMsgBlock() == nullptr) {
-        ZORV_LOG_ERR("Empty_MSG,Maybe OutOf Memory!", "message=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Empty_MSG,Maybe OutOf Memory!", "message=null");
         return 1;
     }
     ACE_Message_Block* pBlock = pCmd->GetMsgBlock();
     size_t uiLength = pBlock->length();
     if (uiLength > kHugeMessage) {
-        ZORV_LOG_INFO("send huge MSG", "0x%04x to net elem(%d)length=%lu, link id is %s", pCmd->GetReqID(),
-                      GetElementType(), static_cast<unsigned long>(uiLength), GetLinkIdText().c_str());
+        KEP_LOGLINE_INFO("send huge MSG", "0x%04x to net elem(%d)length=%lu, link id is %s", pCmd->GetReqID(),
+                         GetElementType(), static_cast<unsigned long>(uiLength), GetLinkIdText().c_str());
     } else {
-        ZORV_LOG_DEBUG("send MSG 0x%04x to net elem(%d), length=%lu, link id is (%s).", pCmd->GetReqID(),
-                       GetElementType(), static_cast<unsigned long>(uiLength), GetLinkIdText().c_str());
+        KEP_LOGLINE_DEBUG("send MSG 0x%04x to net elem(%d), length=%lu, link id is (%s).", pCmd->GetReqID(),
+                          GetElementType(), static_cast<unsigned long>(uiLength), GetLinkIdText().c_str());
     }
     if (uiLength < ZORV_HEADER_LENGTH || uiLength > 0xFFFFFFFFU) {
-        ZORV_LOG_ERR("Send request fail", "error code:%d", 1);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Send request fail", "error code:%d", 1);
         return 1;
     }
     KEP_PutBE32(pBlock->rd_ptr() + kTraceOffset, pCmd->GetTraceID());
     int iRet = SendRequest(pBlock->rd_ptr(), static_cast<uint32_t>(uiLength), pCmd->Compress(), false);
     if (iRet != 0) {
-        ZORV_LOG_ERR("Send request fail", "error code:%d", iRet);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Send request fail", "error code:%d", iRet);
     }
     return iRet;
 }
 
 int CZORVP::SendRequest(const char* pMsg, uint32_t uiLen, bool bCompress, bool bUrgent) {
     if (pMsg == nullptr || uiLen < ZORV_HEADER_LENGTH || m_pILink == nullptr) {
-        ZORV_LOG_ERR("Send request fail", "parameter invalid");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Send request fail", "parameter invalid");
         return 1;
     }
     uint32_t uiBodyLength = uiLen - ZORV_HEADER_LENGTH;
@@ -795,7 +803,7 @@ int CZORVP::SendRequest(const char* pMsg, uint32_t uiLen, bool bCompress, bool b
         if (!VESK::CCompression::GetZipBufferLength(pMsg + ZORV_HEADER_LENGTH, uiBodyLength, uiZipLength,
                                                     VESK::CCompression::DEFAULT_LEVEL) ||
             uiZipLength > 0xFFFFFFFFU - ZORV_HEADER_LENGTH) {
-            ZORV_LOG_ERR("Get Zip Buffer Length fail", "%s", "");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Get Zip Buffer Length fail", "%s", "");
             return 1;
         }
     }
@@ -811,7 +819,8 @@ int CZORVP::SendRequest(const char* pMsg, uint32_t uiLen, bool bCompress, bool b
     uint32_t uiSendLength = ZORV_HEADER_LENGTH + uiZipLength;
     char* pSend = new (std::nothrow) char[uiSendLength];
     if (pSend == nullptr) {
-        ZORV_LOG_ERR("new buffer fail", "dst data buffer is null,packet length:%d", static_cast<int>(uiSendLength));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "new buffer fail", "dst data buffer is null,packet length:%d",
+                          static_cast<int>(uiSendLength));
         return 1;
     }
     zorvmem::AddGeneral();
@@ -820,7 +829,7 @@ int CZORVP::SendRequest(const char* pMsg, uint32_t uiLen, bool bCompress, bool b
     if (!VESK::CCompression::Zip(pMsg + ZORV_HEADER_LENGTH, uiBodyLength, pSend + ZORV_HEADER_LENGTH, uiWritten,
                                  VESK::CCompression::DEFAULT_LEVEL) ||
         uiWritten != uiZipLength) {
-        ZORV_LOG_ERR("zip file fail", "%s", "");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "zip file fail", "%s", "");
         delete[] pSend;
         zorvmem::SubGeneral();
         return 1;
@@ -843,13 +852,13 @@ void CZORVP::SendErrorRsp(const char* pszHeader, uint32_t uiCode) {
     uint16_t usiType = 0;
     std::memcpy(&usiType, szRsp + kTypeOffset, sizeof(usiType));
     usiType = ntohs(usiType);
-    ZORV_LOG_DEBUG("Send System Busy Msg,msgtype[0x%04x], errortype[%d]", usiType, static_cast<int>(uiCode));
+    KEP_LOGLINE_DEBUG("Send System Busy Msg,msgtype[0x%04x], errortype[%d]", usiType, static_cast<int>(uiCode));
     uint16_t usiRspType = htons(static_cast<uint16_t>(usiType + kRspOffset));
     std::memcpy(szRsp + kTypeOffset, &usiRspType, sizeof(usiRspType));
     KEP_PutBE32(szRsp + kPacketLengthOffset, ZORV_HEADER_LENGTH);
     KEP_PutBE32(szRsp + kRspCodeOffset, uiCode);
     if (SendRequest(szRsp, ZORV_HEADER_LENGTH, false, false) != 0) {
-        ZORV_LOG_ERR_CODE(KEP_BP_THREAD_BUSY, "Send System Busy Msg fail", "send request fail,msgtype[0x%04x]",
+        KEP_LOGLINE_ERROR(KEP_BP_THREAD_BUSY, "Send System Busy Msg fail", "send request fail,msgtype[0x%04x]",
                           usiType);
     }
 }
@@ -861,7 +870,7 @@ int CZORVP::Login() {
         m_iLoginState = LOGIN_ING;
         return 0;
     }
-    ZORV_LOG_INFO("zorv send login end", "loginmsg=fail");
+    KEP_LOGLINE_INFO("zorv send login end", "loginmsg=fail");
     return 1;
 }
 
@@ -902,16 +911,16 @@ const ZorvSendFailTexts kHeartbeatTexts = {"Send Heartbeat failed", "Send Heartb
 
 bool CZORVP::SendRegistReqMsg() {
     if (m_pILink == nullptr) {
-        ZORV_LOG_ERR_CODE(KEP_FAIL, "Point m_pILink is null.", "Make sure there is something wrong");
+        KEP_LOGLINE_ERROR(KEP_FAIL, "Point m_pILink is null.", "Make sure there is something wrong");
         return false;
     }
     const std::string strOwnId = m_pILink->GetLoginLinkID();
-    ZORV_LOG_INFO("zorv send login start", "login is start, linkid=%s", strOwnId.c_str());
+    KEP_LOGLINE_INFO("zorv send login start", "login is start, linkid=%s", strOwnId.c_str());
     std::string strTransNo = CMKTransID::Instance().GenerateTransID();
     CZorvRegisterMsg tReq(ZORV_BP_REGISTER_REQ, 0, strTransNo.c_str(), 0, 0);
     tReq.GetHeader().usiProtocolVersion = ZORV_PROTOCOL_VERSION_NONCE;
     tReq.GetHeader().szReserve[ZORV_RESERVE_LINK_VERSION_BYTE] = 1;
-    ZORV_LOG_INFO("SendRegistReqMsg", "tHeader.szReserve[1] =%d", tReq.GetHeader().szReserve[1]);
+    KEP_LOGLINE_INFO("SendRegistReqMsg", "tHeader.szReserve[1] =%d", tReq.GetHeader().szReserve[1]);
     tReq.SetDeviceCode(strOwnId.c_str());
     std::string strDigest;
     CalcRegisterDigest(strDigest, strOwnId, m_strNonce.empty() ? strTransNo : m_strNonce);
@@ -925,35 +934,35 @@ bool CZORVP::SendRegistReqMsg() {
 
 int CZORVP::ProcessLoginRsp(const char* pMsg, uint32_t uiLen) {
     if (m_pILink == nullptr) {
-        ZORV_LOG_ERR_CODE(KEP_FAIL, "Point m_pILink is null.", "Make sure there is something wrong");
+        KEP_LOGLINE_ERROR(KEP_FAIL, "Point m_pILink is null.", "Make sure there is something wrong");
         return 1;
     }
     CZorvRegisterMsg tRsp;
     if (tRsp.decodeStream(pMsg, static_cast<int>(uiLen)) != ZORV_CODEC_SUCCESS) {
-        ZORV_LOG_ERR("process zorv login resp failed", "decode register resp failed.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "process zorv login resp failed", "decode register resp failed.");
         return 1;
     }
     uint32_t uiCode = tRsp.GetHeader().uiRspCode;
     if (uiCode == KEP_LINK_NOT_AUTH) {
         m_strNonce = tRsp.GetDeviceCode();
         (void)SendRegistReqMsg();
-        ZORV_LOG_WARN("process login response", "not auth, need to login again.");
+        KEP_LOGLINE_WARN("process login response", "not auth, need to login again.");
         return 0;
     }
     if (uiCode != 0) {
-        ZORV_LOG_ERR("zorv login to server, FAIL", "$code=%d,DeviceName=%s", static_cast<int>(uiCode),
-                     m_strDeviceName.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "zorv login to server, FAIL", "$code=%d,DeviceName=%s",
+                          static_cast<int>(uiCode), m_strDeviceName.c_str());
         return 1;
     }
     m_iLoginState = LOGIN_OK;
     m_tLastHeartbeat = Now();
-    ZORV_LOG_INFO("in client ProcessLoginRsp", "linkid=%s, registerRsp.GetHeader().szReserve[1] = %d",
-                  GetLinkIdText().c_str(), tRsp.GetHeader().szReserve[1]);
+    KEP_LOGLINE_INFO("in client ProcessLoginRsp", "linkid=%s, registerRsp.GetHeader().szReserve[1] = %d",
+                     GetLinkIdText().c_str(), tRsp.GetHeader().szReserve[1]);
     m_pILink->m_uiLinkVersion =
         static_cast<uint32_t>(static_cast<int>(static_cast<signed char>(tRsp.GetHeader().szReserve[1])));
     const std::string strPeerId = tRsp.GetDeviceCode();
     if (!UpdateLinkId(strPeerId)) {
-        ZORV_LOG_ERR("in process login resp, update to link failed", "$id=%s", strPeerId.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "in process login resp, update to link failed", "$id=%s", strPeerId.c_str());
         return 1;
     }
     m_pILink->SetSyncDeadline(0);
@@ -963,30 +972,30 @@ int CZORVP::ProcessLoginRsp(const char* pMsg, uint32_t uiLen) {
     } else {
         (void)NotifyCreateLinkSync(true);
     }
-    ZORV_LOG_INFO("in client, ZORV login to server success", "peer linkID=%s", strPeerId.c_str());
+    KEP_LOGLINE_INFO("in client, ZORV login to server success", "peer linkID=%s", strPeerId.c_str());
     return 0;
 }
 
 int CZORVP::ProcessLoginReq(const char* pMsg, uint32_t uiLen) {
     m_iLoginState = LOGIN_CHECK;
     if (m_pILink == nullptr) {
-        ZORV_LOG_ERR_CODE(KEP_FAIL, "Point m_pILink is null.", "Make sure there is something wrong");
+        KEP_LOGLINE_ERROR(KEP_FAIL, "Point m_pILink is null.", "Make sure there is something wrong");
         return 1;
     }
     CZorvRegisterMsg tReq;
     if (tReq.decodeStream(pMsg, static_cast<int>(uiLen)) != ZORV_CODEC_SUCCESS) {
-        ZORV_LOG_ERR("zorv client login failed", "decode register request failed.");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "zorv client login failed", "decode register request failed.");
         return 1;
     }
     const ZorvMsgHeader& tHeader = tReq.GetHeader();
     std::string strTransNo = FieldText(tHeader.szTransactionNo, ZORV_TRANSNO_LENGTH);
     if (m_pMsgHandle != nullptr &&
         !m_pMsgHandle->OnLoginServer(strTransNo, GetElementType(), GetLinkIdText(), pMsg, uiLen)) {
-        ZORV_LOG_ERR("zorv client login failed", "not pass the OnLoginServer");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "zorv client login failed", "not pass the OnLoginServer");
         return 1;
     }
-    ZORV_LOG_INFO("in Server ProcessLoginReq", "linkid=%s, zorvHeader.szReserve[1] = %d", GetLinkIdText().c_str(),
-                  tHeader.szReserve[1]);
+    KEP_LOGLINE_INFO("in Server ProcessLoginReq", "linkid=%s, zorvHeader.szReserve[1] = %d", GetLinkIdText().c_str(),
+                     tHeader.szReserve[1]);
     m_pILink->m_uiLinkVersion = static_cast<uint32_t>(static_cast<int>(static_cast<signed char>(tHeader.szReserve[1])));
 
     const std::string strDeviceCode = tReq.GetDeviceCode();
@@ -997,14 +1006,15 @@ int CZORVP::ProcessLoginReq(const char* pMsg, uint32_t uiLen) {
             unsigned char aRandom[ZORV_NONCE_RANDOM_BYTES] = {0};
             // No random bytes: the link is closed rather than answered with a predictable nonce.
             if (!DrawRandom(aRandom, static_cast<int>(sizeof(aRandom)))) {
-                ZORV_LOG_ERR("generate random chars for linkid failed.", "error code is [%d].", errno);
+                KEP_LOGLINE_ERROR(KEP_BP_ERROR, "generate random chars for linkid failed.", "error code is [%d].",
+                                  errno);
                 OPENSSL_cleanse(aRandom, sizeof(aRandom));
                 return 1;
             }
             unsigned char aText[64] = {0};
             int iTextLen = static_cast<int>(sizeof(aText));
             if (!VESK::CBase64::EncodeBinary(aRandom, static_cast<int>(sizeof(aRandom)), aText, iTextLen)) {
-                ZORV_LOG_ERR("ProcessLoginReq", "nonceTmp == NULL.");
+                KEP_LOGLINE_ERROR(KEP_BP_ERROR, "ProcessLoginReq", "nonceTmp == NULL.");
                 OPENSSL_cleanse(aRandom, sizeof(aRandom));
                 return 1;
             }
@@ -1013,28 +1023,28 @@ int CZORVP::ProcessLoginReq(const char* pMsg, uint32_t uiLen) {
             (void)SendRegistRespMsg(tHeader, KEP_LINK_NOT_AUTH);
             // The client's second request has the whole register time-out from here.
             m_tLastHeartbeat = Now();
-            ZORV_LOG_WARN("in client, ZORV login to server success", "not auth, linkID=%s", GetLinkIdText().c_str());
+            KEP_LOGLINE_WARN("in client, ZORV login to server success", "not auth, linkID=%s", GetLinkIdText().c_str());
             return 0;
         }
         if (IsClinetLocked()) {
-            ZORV_LOG_ERR("zorv client login", "Client IP or link id is locked.");
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "zorv client login", "Client IP or link id is locked.");
             return 1;
         }
         const std::string strDigest(tReq.GetDigest(), tReq.GetDigestLength());
         if (CheckRegDigest(strDigest, strDeviceCode, m_strNonce)) {
             m_bAuthFlag = true;
-            ZORV_LOG_DEBUG("zorv client login, check digest success.");
+            KEP_LOGLINE_DEBUG("zorv client login, check digest success.");
         } else {
-            ZORV_LOG_WARN("zorv client login", "check digest fail");
+            KEP_LOGLINE_WARN("zorv client login", "check digest fail");
         }
     }
     if (!UpdateLinkId(strDeviceCode)) {
-        ZORV_LOG_ERR("in process login req, update to link failed", "$id=%s", strDeviceCode.c_str());
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "in process login req, update to link failed", "$id=%s", strDeviceCode.c_str());
         return 1;
     }
     m_iLoginState = LOGIN_OK;
     (void)SendRegistRespMsg(tHeader, 0);
-    ZORV_LOG_INFO("in server, process zorv client login", " peer LinkId = %s.", strDeviceCode.c_str());
+    KEP_LOGLINE_INFO("in server, process zorv client login", " peer LinkId = %s.", strDeviceCode.c_str());
     (void)LinkStatusReport(LSTATE_OPEN, strTransNo.c_str());
     m_tLastHeartbeat = Now();
     return 0;
@@ -1045,7 +1055,7 @@ bool CZORVP::SendRegistRespMsg(const ZorvMsgHeader& tReqHeader, uint32_t uiCode)
     CZorvRegisterMsg tRsp(ZORV_BP_REGISTER_RSP, tReqHeader.uiSeqID, strTransNo.c_str(), uiCode, tReqHeader.uiTraceID);
     tRsp.GetHeader().usiProtocolVersion = tReqHeader.usiProtocolVersion;
     tRsp.GetHeader().szReserve[ZORV_RESERVE_LINK_VERSION_BYTE] = 1;
-    ZORV_LOG_INFO("SendRegistRespMsg", "tHeader.szReserve[1] =%d", tRsp.GetHeader().szReserve[1]);
+    KEP_LOGLINE_INFO("SendRegistRespMsg", "tHeader.szReserve[1] =%d", tRsp.GetHeader().szReserve[1]);
     if (uiCode == KEP_LINK_NOT_AUTH) {
         tRsp.SetDeviceCode(m_strNonce.c_str());
     } else if (m_pILink != nullptr && m_pILink->m_pElement != nullptr) {
@@ -1061,15 +1071,15 @@ void CZORVP::CalcRegisterDigest(std::string& strDigest, const std::string& strLi
     if (m_pILink == nullptr || m_strAuthKey.empty()) {
         return;
     }
-    ZORV_LOG_DEBUG("calc register digest, linkId[%s], trasID[%s].", strLinkId.c_str(), strKeyText.c_str());
+    KEP_LOGLINE_DEBUG("calc register digest, linkId[%s], trasID[%s].", strLinkId.c_str(), strKeyText.c_str());
     unsigned char* pszKey = new (std::nothrow) unsigned char[kDecryptedKeySize];
     if (pszKey == nullptr) {
-        ZORV_LOG_ERR_CODE(KEP_FAIL, "Point pszDecryptedKey is null.", "Make sure there is something wrong");
+        KEP_LOGLINE_ERROR(KEP_FAIL, "Point pszDecryptedKey is null.", "Make sure there is something wrong");
         return;
     }
     std::memset(pszKey, 0, kDecryptedKeySize);
     if (!DecryptAuthKey(pszKey)) {
-        ZORV_LOG_ERR("CalcRegisterDigest", "KEP_QELT_DecryptKey fail");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "CalcRegisterDigest", "KEP_QELT_DecryptKey fail");
         OPENSSL_cleanse(pszKey, kDecryptedKeySize);
         delete[] pszKey;
         return;
@@ -1087,7 +1097,7 @@ void CZORVP::CalcRegisterDigest(std::string& strDigest, const std::string& strLi
                                             static_cast<int>(strKeyText.size()), szHex);
     OPENSSL_cleanse(&strText[0], strText.size());
     if (iRet == 0) {
-        ZORV_LOG_ERR_CODE(KEP_PARA_INVALID, "calc register digest", "GetHMACSHA256Hex failed, hmace len is zero");
+        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "calc register digest", "GetHMACSHA256Hex failed, hmace len is zero");
         return;
     }
     strDigest.assign(szHex, strnlen(szHex, kDigestHexSize - 1));
@@ -1095,7 +1105,7 @@ void CZORVP::CalcRegisterDigest(std::string& strDigest, const std::string& strLi
 
 bool CZORVP::CheckRegDigest(const std::string& strDigest, const std::string& strLinkId, const std::string& strKeyText) {
     if (m_pILink == nullptr) {
-        ZORV_LOG_ERR_CODE(KEP_FAIL, "Point m_pILink is null.", "Make sure there is something wrong");
+        KEP_LOGLINE_ERROR(KEP_FAIL, "Point m_pILink is null.", "Make sure there is something wrong");
         return false;
     }
     std::string strExpected;
@@ -1107,20 +1117,20 @@ bool CZORVP::CheckRegDigest(const std::string& strDigest, const std::string& str
         return true;
     }
     CheckAndLockLoginClient();
-    ZORV_LOG_ERR("ZORVP check register", "the digest is wrong, linkId[%s], transNo[%s]", strLinkId.c_str(),
-                 strKeyText.c_str());
+    KEP_LOGLINE_ERROR(KEP_BP_ERROR, "ZORVP check register", "the digest is wrong, linkId[%s], transNo[%s]",
+                      strLinkId.c_str(), strKeyText.c_str());
     return false;
 }
 
 void CZORVP::CheckAndLockLoginClient() {
     uint32_t uiIp = GetPeerIPv4();
-    ZORV_LOG_DEBUG("CheckAndLockLoginClient client ip is [%s]", MaskedIp(uiIp).c_str());
+    KEP_LOGLINE_DEBUG("CheckAndLockLoginClient client ip is [%s]", MaskedIp(uiIp).c_str());
     CLoginFailureTable::Instance().Count(uiIp, Now());
 }
 
 bool CZORVP::IsClinetLocked() {
     uint32_t uiIp = GetPeerIPv4();
-    ZORV_LOG_DEBUG("ZORV login , check client lock state, IP is [%s]", MaskedIp(uiIp).c_str());
+    KEP_LOGLINE_DEBUG("ZORV login , check client lock state, IP is [%s]", MaskedIp(uiIp).c_str());
     return CLoginFailureTable::Instance().IsLocked(uiIp, Now());
 }
 
@@ -1134,7 +1144,7 @@ int CZORVP::SendHeartbeat() {
         return 1;
     }
     m_tLastHeartbeat = Now();
-    ZORV_LOG_DEBUG("zorv send heartbeat! link is %s on", GetLinkIdText().c_str());
+    KEP_LOGLINE_DEBUG("zorv send heartbeat! link is %s on", GetLinkIdText().c_str());
     return 0;
 }
 
@@ -1144,12 +1154,12 @@ int CZORVP::ProcessHeartbeatReq(const char* /*pMsg*/, uint32_t /*uiLen*/) {
     if (!EncodeAndSend(tRsp, true, kHeartbeatTexts, __FUNCTION__)) {
         return 1;
     }
-    ZORV_LOG_DEBUG("send Heartbeat Rsp 0x9002, linkid=%s", GetLinkIdText().c_str());
+    KEP_LOGLINE_DEBUG("send Heartbeat Rsp 0x9002, linkid=%s", GetLinkIdText().c_str());
     return 0;
 }
 
 int CZORVP::ProcessHeartbeatRsp(const char* /*pMsg*/, uint32_t /*uiLen*/) {
-    ZORV_LOG_DEBUG("recv Heartbeat rsp 0x9002, linkid=%s", GetLinkIdText().c_str());
+    KEP_LOGLINE_DEBUG("recv Heartbeat rsp 0x9002, linkid=%s", GetLinkIdText().c_str());
     m_tLastRecv = Now();
     return 0;
 }
@@ -1158,9 +1168,9 @@ int CZORVP::Routing() {
     int64_t tNow = Now();
     bool bClient = IsClientLink();
     if (m_tLastHeartbeat > tNow || m_tLastRecv > tNow) {
-        ZORV_LOG_WARN("zorv system time modified", "linkid=%s, last heartbeatStamp=%ld, last recv=%ld, now=%ld",
-                      GetLinkIdText().c_str(), static_cast<long>(m_tLastHeartbeat), static_cast<long>(m_tLastRecv),
-                      static_cast<long>(tNow));
+        KEP_LOGLINE_WARN("zorv system time modified", "linkid=%s, last heartbeatStamp=%ld, last recv=%ld, now=%ld",
+                         GetLinkIdText().c_str(), static_cast<long>(m_tLastHeartbeat), static_cast<long>(m_tLastRecv),
+                         static_cast<long>(tNow));
         if (bClient && m_iLoginState == LOGIN_OK) {
             (void)SendHeartbeat();
         }
@@ -1172,7 +1182,8 @@ int CZORVP::Routing() {
                         (m_bLinkOpen && !bClient && (m_iLoginState == LOGIN_NONE || m_iLoginState == LOGIN_CHECK));
     if (bRegistering) {
         if (tNow - m_tLastHeartbeat > static_cast<int64_t>(m_uiTimeout)) {
-            ZORV_LOG_ERR("zorv login recv Timeout close connnect", "$devicename=%s", m_strDeviceName.c_str());
+            KEP_LOGLINE_ERROR(KEP_BP_ERROR, "zorv login recv Timeout close connnect", "$devicename=%s",
+                              m_strDeviceName.c_str());
             CloseLink();
         }
         return 0;
@@ -1185,14 +1196,15 @@ int CZORVP::Routing() {
         m_tLastHeartbeat = tNow;
     }
     if (tNow - m_tLastRecv > 4 * static_cast<int64_t>(m_uiHeartbeatInterval)) {
-        ZORV_LOG_ERR("zorv Hartbeat Timeout close connnect", "linkid=%s, last heartbeat time=%d",
-                     GetLinkIdText().c_str(), static_cast<int>(m_tLastRecv));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "zorv Hartbeat Timeout close connnect", "linkid=%s, last heartbeat time=%d",
+                          GetLinkIdText().c_str(), static_cast<int>(m_tLastRecv));
         CloseLink();
         return 0;
     }
     if (!m_bAuthFlag && tNow - m_tOpenTime > ZORV_AUTH_TIME_LIMIT) {
-        ZORV_LOG_ERR("zorv link auth timeout close connnect", "linkid=%s, current time[%d], link open time[%d].",
-                     GetLinkIdText().c_str(), static_cast<int>(tNow), static_cast<int>(m_tOpenTime));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "zorv link auth timeout close connnect",
+                          "linkid=%s, current time[%d], link open time[%d].", GetLinkIdText().c_str(),
+                          static_cast<int>(tNow), static_cast<int>(m_tOpenTime));
         CloseLink();
     }
     return 0;

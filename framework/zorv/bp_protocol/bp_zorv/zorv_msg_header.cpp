@@ -7,7 +7,8 @@
 
 #include <ace/Message_Block.h>
 
-#include "zorv_log.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 
 namespace BP {
 
@@ -24,8 +25,8 @@ void CopyTransNo(char* pszDst, const char* pszSrc) {
 
 bool PeekCheck(const char* pBuf, int iLen) {
     if (pBuf == nullptr || iLen < static_cast<int>(ZORV_HEADER_LENGTH)) {
-        ZORV_LOG_ERR("massage buff is null or length < head length", "$massagelength=%d,$headlength=%d", iLen,
-                     static_cast<int>(ZORV_HEADER_LENGTH));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "massage buff is null or length < head length",
+                          "$massagelength=%d,$headlength=%d", iLen, static_cast<int>(ZORV_HEADER_LENGTH));
         return false;
     }
     return true;
@@ -71,8 +72,8 @@ void CZorvMsgBase::HeaderFromNet(const char* pIn, ZorvMsgHeader& tHost) {
 
 uint32_t CZorvMsgBase::decodeStream(const char* pBuf, int iLen) {
     if (pBuf == nullptr || iLen < static_cast<int>(ZORV_HEADER_LENGTH)) {
-        ZORV_LOG_ERR("massage buff is null or length < head length", "$massagelength=%d,$headlength=%d", iLen,
-                     static_cast<int>(ZORV_HEADER_LENGTH));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "massage buff is null or length < head length",
+                          "$massagelength=%d,$headlength=%d", iLen, static_cast<int>(ZORV_HEADER_LENGTH));
         return ZORV_CODEC_LENGTH_INVALID;
     }
     HeaderFromNet(pBuf, m_tHeader);
@@ -81,15 +82,15 @@ uint32_t CZorvMsgBase::decodeStream(const char* pBuf, int iLen) {
 
 uint32_t CZorvMsgBase::encode(ACE_Message_Block* pBlock) {
     if (pBlock == nullptr) {
-        ZORV_LOG_ERR("encode failed, the the block pointer is null.", "$massageblock=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "encode failed, the the block pointer is null.", "$massageblock=null");
         return ZORV_CODEC_INTERNAL_ERROR;
     }
     m_tHeader.uiPacketLength = GetMsgLength();
     // A message always starts at the beginning of the block's buffer.
     pBlock->reset();
     if (pBlock->size(m_tHeader.uiPacketLength) != 0 || pBlock->space() < ZORV_HEADER_LENGTH) {
-        ZORV_LOG_ERR("encode failed, the the block pointer is null.", "resize block to %u failed",
-                     m_tHeader.uiPacketLength);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "encode failed, the the block pointer is null.", "resize block to %u failed",
+                          m_tHeader.uiPacketLength);
         return ZORV_CODEC_INTERNAL_ERROR;
     }
     HeaderToNet(m_tHeader, pBlock->wr_ptr());
@@ -101,12 +102,13 @@ uint32_t CZorvMsgBase::GetMsgLength() { return ZORV_HEADER_LENGTH; }
 
 uint32_t CZorvMsgBase::decode(ACE_Message_Block* pBlock) {
     if (pBlock == nullptr) {
-        ZORV_LOG_ERR("decode failed", "the the block pointer is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "decode failed", "the the block pointer is null");
         return ZORV_CODEC_LENGTH_INVALID;
     }
     size_t uiSize = pBlock->total_size();
     if (uiSize < ZORV_HEADER_LENGTH) {
-        ZORV_LOG_ERR("decode failed", "msg block size < zorv head length, size=%d", static_cast<int>(uiSize));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "decode failed", "msg block size < zorv head length, size=%d",
+                          static_cast<int>(uiSize));
         return ZORV_CODEC_LENGTH_INVALID;
     }
     // A block is one message; its size fits the protocol's limit, far below INT_MAX.
@@ -116,12 +118,13 @@ uint32_t CZorvMsgBase::decode(ACE_Message_Block* pBlock) {
 
 char* CZorvMsgBase::GetContentBuff(ACE_Message_Block* pBlock) {
     if (pBlock == nullptr) {
-        ZORV_LOG_ERR("Get Content Buff, the the block pointer is null.", "$massageblock=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Get Content Buff, the the block pointer is null.", "$massageblock=null");
         return nullptr;
     }
     size_t uiSize = pBlock->total_size();
     if (uiSize <= ZORV_HEADER_LENGTH) {
-        ZORV_LOG_ERR("Get Content Buff, msg Block size < zorv head length.", "size=%d", static_cast<int>(uiSize));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Get Content Buff, msg Block size < zorv head length.", "size=%d",
+                          static_cast<int>(uiSize));
         return nullptr;
     }
     return pBlock->base() + ZORV_HEADER_LENGTH;
@@ -129,12 +132,13 @@ char* CZorvMsgBase::GetContentBuff(ACE_Message_Block* pBlock) {
 
 int CZorvMsgBase::GetContentLength(ACE_Message_Block* pBlock) {
     if (pBlock == nullptr) {
-        ZORV_LOG_ERR("get content length, the the block pointer is null.", "$massageblock=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "get content length, the the block pointer is null.", "$massageblock=null");
         return -1;
     }
     size_t uiSize = pBlock->total_size();
     if (uiSize < ZORV_HEADER_LENGTH) {
-        ZORV_LOG_ERR("get content length, msg Block size < zorv head length.", "size=%d", static_cast<int>(uiSize));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "get content length, msg Block size < zorv head length.", "size=%d",
+                          static_cast<int>(uiSize));
         return -1;
     }
     return static_cast<int>(uiSize - ZORV_HEADER_LENGTH);

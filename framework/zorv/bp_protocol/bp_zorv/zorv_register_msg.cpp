@@ -4,7 +4,8 @@
 
 #include <ace/Message_Block.h>
 
-#include "zorv_log.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 
 namespace BP {
 
@@ -43,12 +44,12 @@ uint32_t CZorvRegisterMsg::GetMsgLength() { return ZORV_REGISTER_MIN_LENGTH + m_
 uint32_t CZorvRegisterMsg::decodeStream(const char* pBuf, int iLen) {
     uint32_t uiRet = CZorvMsgBase::decodeStream(pBuf, iLen);
     if (uiRet != ZORV_CODEC_SUCCESS) {
-        ZORV_LOG_ERR("decode failed.", "stream error");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "decode failed.", "stream error");
         return uiRet;
     }
     if (iLen < static_cast<int>(ZORV_REGISTER_MIN_LENGTH)) {
-        ZORV_LOG_ERR("failed Message content length < min length.", "$message length=%d,min length=%d", iLen,
-                     static_cast<int>(ZORV_REGISTER_MIN_LENGTH));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "failed Message content length < min length.",
+                          "$message length=%d,min length=%d", iLen, static_cast<int>(ZORV_REGISTER_MIN_LENGTH));
         return ZORV_CODEC_LENGTH_INVALID;
     }
     std::memset(m_szDeviceCode, 0, sizeof(m_szDeviceCode));
@@ -68,27 +69,27 @@ uint32_t CZorvRegisterMsg::decodeStream(const char* pBuf, int iLen) {
         m_uiDigestLength = uiDigestLen;
         return ZORV_CODEC_SUCCESS;
     }
-    ZORV_LOG_WARN("failed register digest", "$digest len=%d, max len=%u, msg len=%d.", static_cast<int>(uiDigestLen),
-                  ZORV_REGISTER_DIGEST_MAX, iLen);
+    KEP_LOGLINE_WARN("failed register digest", "$digest len=%d, max len=%u, msg len=%d.", static_cast<int>(uiDigestLen),
+                     ZORV_REGISTER_DIGEST_MAX, iLen);
     return ZORV_CODEC_SUCCESS;
 }
 
 uint32_t CZorvRegisterMsg::encode(ACE_Message_Block* pBlock) {
     uint32_t uiRet = CZorvMsgBase::encode(pBlock);
     if (uiRet != ZORV_CODEC_SUCCESS) {
-        ZORV_LOG_ERR("encode failed.", "msgblock error");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "encode failed.", "msgblock error");
         return uiRet;
     }
     uint32_t uiMsgLength = GetMsgLength();
     size_t uiTotal = pBlock->total_size();
     if (uiTotal < uiMsgLength) {
-        ZORV_LOG_ERR("massage buff length < real size.", "$buff length=%d,$real size=%d", static_cast<int>(uiTotal),
-                     static_cast<int>(uiMsgLength));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "massage buff length < real size.", "$buff length=%d,$real size=%d",
+                          static_cast<int>(uiTotal), static_cast<int>(uiMsgLength));
         return ZORV_CODEC_LENGTH_INVALID;
     }
     char* pszContent = GetContentBuff(pBlock);
     if (pszContent == nullptr) {
-        ZORV_LOG_ERR("get content buff failed.", "pszcontent is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "get content buff failed.", "pszcontent is null");
         return ZORV_CODEC_INTERNAL_ERROR;
     }
     std::memcpy(pszContent, m_szDeviceCode, ZORV_REGISTER_DEVCODE_LENGTH);

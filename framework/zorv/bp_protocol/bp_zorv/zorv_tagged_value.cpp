@@ -7,7 +7,8 @@
 
 #include <ace/Message_Block.h>
 
-#include "zorv_log.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
 #include "zorv_memstat.h"
 
 namespace BP {
@@ -62,11 +63,11 @@ void CTaggedValue::Set(const char* pValue, uint32_t uiLen) {
         return;
     }
     if (uiLen > 0xFFFFFFFFU - ZORV_TAGGED_BODY_MIN_LENGTH) {
-        ZORV_LOG_ERR("new buff failed.", "value length=%u", uiLen);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "new buff failed.", "value length=%u", uiLen);
         return;
     }
     if (!Replace(pValue, uiLen)) {
-        ZORV_LOG_ERR("new buff failed.", "value=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "new buff failed.", "value=null");
     }
 }
 
@@ -83,12 +84,12 @@ uint32_t Decode(const char* pBuf, int iLen, uint16_t usiTagMin, uint16_t usiTagM
     usiTag = ntohs(usiTag);
     uiLen = ntohl(uiLen);
     if (usiTag < usiTagMin || usiTag > usiTagMax) {
-        ZORV_LOG_ERR(texts.pszBadTag, "$tag=0x%04x", usiTag);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, texts.pszBadTag, "$tag=0x%04x", usiTag);
         return ZORV_CODEC_UNEXPECTED_TAG;
     }
     uint32_t uiAvail = static_cast<uint32_t>(iLen) - ZORV_TAGGED_BODY_MIN_LENGTH;
     if (uiLen > uiAvail) {
-        ZORV_LOG_ERR(texts.pszTooLong, texts.pszTooLongFmt, static_cast<int>(uiLen), iLen);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, texts.pszTooLong, texts.pszTooLongFmt, static_cast<int>(uiLen), iLen);
         return ZORV_CODEC_LENGTH_INVALID;
     }
     if (uiLen == 0) {
@@ -97,7 +98,7 @@ uint32_t Decode(const char* pBuf, int iLen, uint16_t usiTagMin, uint16_t usiTagM
         return ZORV_CODEC_SUCCESS;
     }
     if (!value.Replace(pBuf + ZORV_TAGGED_BODY_MIN_LENGTH, uiLen)) {
-        ZORV_LOG_ERR("new buff failed.", "value=null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "new buff failed.", "value=null");
         return ZORV_CODEC_INTERNAL_ERROR;
     }
     return ZORV_CODEC_SUCCESS;
@@ -106,13 +107,13 @@ uint32_t Decode(const char* pBuf, int iLen, uint16_t usiTagMin, uint16_t usiTagM
 uint32_t Encode(ACE_Message_Block* pBlock, uint32_t uiMsgLength, uint16_t usiTag, const CTaggedValue& value) {
     size_t uiTotal = pBlock->total_size();
     if (uiTotal < uiMsgLength) {
-        ZORV_LOG_ERR("massage buff length < real size.", "$massage length=%d,$real size=%d", static_cast<int>(uiTotal),
-                     static_cast<int>(uiMsgLength));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "massage buff length < real size.", "$massage length=%d,$real size=%d",
+                          static_cast<int>(uiTotal), static_cast<int>(uiMsgLength));
         return ZORV_CODEC_LENGTH_INVALID;
     }
     char* pszContent = CZorvMsgBase::GetContentBuff(pBlock);
     if (pszContent == nullptr) {
-        ZORV_LOG_ERR("get content buff failed.", "pszcontent is null");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "get content buff failed.", "pszcontent is null");
         return ZORV_CODEC_INTERNAL_ERROR;
     }
     uint32_t uiLen = value.Data() != nullptr ? value.Length() : 0;
@@ -140,7 +141,7 @@ CTaggedMsg::CTaggedMsg(uint16_t usiMsgType, uint32_t uiSeqID, const char* pszTra
 uint32_t CTaggedMsg::decodeStream(const char* pBuf, int iLen) {
     uint32_t uiRet = CZorvMsgBase::decodeStream(pBuf, iLen);
     if (uiRet != ZORV_CODEC_SUCCESS) {
-        ZORV_LOG_ERR("decode failed.", "stream error");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "decode failed.", "stream error");
         return uiRet;
     }
     return Decode(pBuf, iLen, m_pKind->usiTagMin, m_pKind->usiTagMax, m_value, m_pKind->texts);
@@ -149,7 +150,7 @@ uint32_t CTaggedMsg::decodeStream(const char* pBuf, int iLen) {
 uint32_t CTaggedMsg::encode(ACE_Message_Block* pBlock) {
     uint32_t uiRet = CZorvMsgBase::encode(pBlock);
     if (uiRet != ZORV_CODEC_SUCCESS) {
-        ZORV_LOG_ERR("encode failed.", "msgblock error");
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "encode failed.", "msgblock error");
         return uiRet;
     }
     return Encode(pBlock, GetMsgLength(), m_usiTag, m_value);

@@ -16,7 +16,7 @@
 #include "VuzConnectionMgr.h"
 #include "VuzQfc.h"
 #include "VuzUtility.h"
-#include "../reactor/VuzGwLog.h"
+#include "KepLogLine.h"
 #include "VuzFixedText.h"
 
 const char* const VUZ_ALARM_DEV_TYPE = "12";
@@ -35,11 +35,11 @@ const size_t kTextBuffer = 256;
 bool MakeItem(VESK::Alarm_Item& item, const std::string& alarmId, const std::string& desc, bool logId = true) {
     std::memset(&item, 0, sizeof(item));
     if (!PutText(item.AlarmType, alarmId)) {
-        if (logId) VUZ_LOG_ERR(1, kTitle, "%s", "strncpy_s alarmItem.AlarmType failed!");
+        if (logId) KEP_LOGLINE_ERROR(1, kTitle, "%s", "strncpy_s alarmItem.AlarmType failed!");
         return false;
     }
     if (!PutText(item.AlarmInfo, desc)) {
-        VUZ_LOG_ERR(1, kTitle, "%s", "strncpy_s alarmItem.AlarmInfo failed!");
+        KEP_LOGLINE_ERROR(1, kTitle, "%s", "strncpy_s alarmItem.AlarmInfo failed!");
         return false;
     }
     return true;
@@ -53,7 +53,7 @@ std::string HostInfo() {
     if (runMode == RunMode_CLOUD || runMode == RunMode_CLOUDEDGE) {
         char buffer[16] = {0};
         if (KEP_GetIpByNetworkface("EXTERNAL_API", buffer) != 0) {
-            VUZ_LOG_ERR(1, kTitle, "%s", "get ip of EXTERNAL_API failed.");
+            KEP_LOGLINE_ERROR(1, kTitle, "%s", "get ip of EXTERNAL_API failed.");
         }
         address = buffer;
     }
@@ -124,12 +124,12 @@ SCU_STR_STR_MULTIMAP CEmergencyProtection::GetAlarmStatusItems() {
 
 int CEmergencyProtection::LoadAlarmStatus(const std::string& path) {
     if (Vuz_AlarmInit(path.c_str()) != 0) {
-        VUZ_LOG_ERR(1, "[LOADING]alarm status init!", "%s", "failed");
+        KEP_LOGLINE_ERROR(1, "[LOADING]alarm status init!", "%s", "failed");
         return 1;
     }
     int count = 0;
     Vuz_GetAllAlarmItem(nullptr, &count);
-    VUZ_LOG_DEBUG("[getAllAlarmItem] The count of Alarm Item is %d\n", count);
+    KEP_LOGLINE_DEBUG("[getAllAlarmItem] The count of Alarm Item is %d\n", count);
     if (count <= 0) {
         return 1;
     }
@@ -167,14 +167,14 @@ int CEmergencyProtection::AddAlarmStatusItem(const std::string& alarmId, const s
 
 int CEmergencyProtection::DelAlarmStatusItem(const std::string& alarmId, const std::string& desc) {
     if (alarmId.empty() || desc.empty()) {
-        VUZ_LOG_WARN("Delete alarm status item.", "alarmid = %s, alarmDesc = %s.", alarmId.c_str(), desc.c_str());
+        KEP_LOGLINE_WARN("Delete alarm status item.", "alarmid = %s, alarmDesc = %s.", alarmId.c_str(), desc.c_str());
         return 2;
     }
     ACE_Guard<ACE_Thread_Mutex> guard(m_Mutex);
     VESK::Alarm_Item item;
     std::memset(&item, 0, sizeof(item));
     if (!PutText(item.AlarmType, alarmId)) {
-        VUZ_LOG_ERR(1, kTitle, "%s", "strncpy_s alarmItem.AlarmType failed!");
+        KEP_LOGLINE_ERROR(1, kTitle, "%s", "strncpy_s alarmItem.AlarmType failed!");
         return 1;
     }
     SCU_STR_STR_MULTIMAP::iterator it = m_alarmStatusMap.lower_bound(alarmId);
@@ -184,7 +184,7 @@ int CEmergencyProtection::DelAlarmStatusItem(const std::string& alarmId, const s
             continue;
         }
         if (!PutText(item.AlarmInfo, it->second)) {
-            VUZ_LOG_ERR(1, kTitle, "%s", "strncpy_s alarmItem.AlarmInfo failed!");
+            KEP_LOGLINE_ERROR(1, kTitle, "%s", "strncpy_s alarmItem.AlarmInfo failed!");
             return 1;
         }
         if (Vuz_DelAlarmItem(&item) == 0) {
@@ -201,14 +201,14 @@ int CEmergencyProtection::DelAlarmStatusItemAndSendResume(const std::string& ala
     VESK::Alarm_Item item;
     std::memset(&item, 0, sizeof(item));
     if (!PutText(item.AlarmType, alarmId)) {
-        VUZ_LOG_ERR(1, kTitle, "%s", "strncpy_s alarmItem.AlarmType failed!");
+        KEP_LOGLINE_ERROR(1, kTitle, "%s", "strncpy_s alarmItem.AlarmType failed!");
         return 1;
     }
     ACE_Guard<ACE_Thread_Mutex> guard(m_Mutex);
     SCU_STR_STR_MULTIMAP::iterator it = m_alarmStatusMap.lower_bound(alarmId);
     while (it != m_alarmStatusMap.end() && it->first == alarmId) {
         if (!PutText(item.AlarmInfo, it->second)) {
-            VUZ_LOG_ERR(1, kTitle, "%s", "strncpy_s alarmItem.AlarmInfo failed!");
+            KEP_LOGLINE_ERROR(1, kTitle, "%s", "strncpy_s alarmItem.AlarmInfo failed!");
             return 1;
         }
         const std::string text = alarmInfo.empty() ? it->second : alarmInfo;
@@ -217,7 +217,7 @@ int CEmergencyProtection::DelAlarmStatusItemAndSendResume(const std::string& ala
         // Entries already cleared leave the map at once, so that map and store agree.
         it = m_alarmStatusMap.erase(it);
     }
-    VUZ_LOG_INFO(kTitle, "%s", "Clear alarm Status map ok.");
+    KEP_LOGLINE_INFO(kTitle, "%s", "Clear alarm Status map ok.");
     return 0;
 }
 
@@ -226,16 +226,16 @@ int CEmergencyProtection::IsAlarmStatusItemExist(const std::string& alarmId, con
     auto range = m_alarmStatusMap.equal_range(alarmId);
     for (auto it = range.first; it != range.second; ++it) {
         if (it->second == desc) {
-            VUZ_LOG_DEBUG("this alarm item is exist. alarmid = %s.", alarmId.c_str());
+            KEP_LOGLINE_DEBUG("this alarm item is exist. alarmid = %s.", alarmId.c_str());
             return 0;
         }
     }
-    VUZ_LOG_DEBUG("this alarm item is not exist. alarmid = %s.", alarmId.c_str());
+    KEP_LOGLINE_DEBUG("this alarm item is not exist. alarmid = %s.", alarmId.c_str());
     return 1;
 }
 
 void CEmergencyProtection::RaiseOrClear(bool raise, const std::string& alarmType, const std::string& text) {
-    VUZ_LOG_INFO(kTitle, raise ? "On Flux Control Warn %s" : "On Flux Control Resume %s", text.c_str());
+    KEP_LOGLINE_INFO(kTitle, raise ? "On Flux Control Warn %s" : "On Flux Control Resume %s", text.c_str());
     SetVuzBPAlarmRepMsg(alarmType, VUZ_ALARM_DEV_TYPE, text, text, false);
     if (raise) {
         AddAlarmStatusItem(ALARM_VUZ_FLOW_CONTROL, text);
@@ -254,7 +254,7 @@ bool ThreadFluxText(const BP::fluxControlWarnInfo* info, std::string& text) {
         std::snprintf(buffer, sizeof(buffer), "<Level>%d</Level><ThreadID>%d</ThreadID><ThreadName>%s</ThreadName>",
                       static_cast<int>(info->uiLevel), static_cast<int>(info->uiThreadID), name.c_str());
     if (n < 0 || static_cast<size_t>(n) >= sizeof(buffer)) {
-        VUZ_LOG_ERR(1, kTitle, "%s", "snprintf_s buf failed");
+        KEP_LOGLINE_ERROR(1, kTitle, "%s", "snprintf_s buf failed");
         return false;
     }
     text = buffer;
@@ -267,7 +267,7 @@ bool QueueFluxText(const std::string& protocol, const std::string& queue, const 
     const int n = std::snprintf(buffer, sizeof(buffer), "Protocal=%s,Msg Queue=%s,FlowControlCode=[%s]",
                                 protocol.c_str(), queue.c_str(), reason.c_str());
     if (n < 0 || static_cast<size_t>(n) >= sizeof(buffer)) {
-        VUZ_LOG_ERR(1, kTitle, "%s", "snprintf_s buf failed");
+        KEP_LOGLINE_ERROR(1, kTitle, "%s", "snprintf_s buf failed");
         return false;
     }
     text = buffer;
@@ -278,7 +278,7 @@ bool QueueFluxText(const std::string& protocol, const std::string& queue, const 
 
 void CEmergencyProtection::OnFluxControlWarn(BP::fluxControlWarnInfo* pInfo) {
     if (pInfo == nullptr) {
-        VUZ_LOG_NULL("Point pInfo is null.");
+        KEP_LOGLINE_NULLPTR("Point pInfo is null.");
         return;
     }
     std::string text;
@@ -289,7 +289,7 @@ void CEmergencyProtection::OnFluxControlWarn(BP::fluxControlWarnInfo* pInfo) {
 
 void CEmergencyProtection::OnFluxControlResume(BP::fluxControlWarnInfo* pInfo) {
     if (pInfo == nullptr) {
-        VUZ_LOG_NULL("Point pInfo is null.");
+        KEP_LOGLINE_NULLPTR("Point pInfo is null.");
         return;
     }
     std::string text;
@@ -313,7 +313,7 @@ void CEmergencyProtection::OnFluxControlResume(std::string& protocol, std::strin
 }
 
 void CEmergencyProtection::OnConfigReadAlarm(const std::string& localInfo, const std::string& desc) {
-    VUZ_LOG_INFO(kTitle, "Congfig file alarm %s", localInfo.c_str());
+    KEP_LOGLINE_INFO(kTitle, "Congfig file alarm %s", localInfo.c_str());
     SetVuzBPAlarmRepMsg("ALARM_VUZ_CONFIG_READ_FAIL", VUZ_ALARM_DEV_TYPE, localInfo, desc, false);
     AddAlarmStatusItem(ALARM_VUZ_CONFIG_READ_FAIL, localInfo);
 }
@@ -340,7 +340,7 @@ void CEmergencyProtection::OnLogWarn(uint32_t errorCode, const char* pathName, c
         return;
     }
     if (action->recordKind) {
-        VUZ_LOG_DEBUG("OnLogWarn ErrorCode = %u.", errorCode);
+        KEP_LOGLINE_DEBUG("OnLogWarn ErrorCode = %u.", errorCode);
     }
     const char* alarmId = action->recordKind ? ALARM_VUZ_LOG_RECORD_FAIL : ALARM_VUZ_LOG_BACK_FAIL;
     const char* alarmType = action->recordKind
@@ -353,34 +353,35 @@ void CEmergencyProtection::OnLogWarn(uint32_t errorCode, const char* pathName, c
                                 pathName != nullptr ? pathName : "", fileName != nullptr ? fileName : "",
                                 static_cast<int>(textCode));
     if (n < 0 || static_cast<size_t>(n) >= sizeof(buffer)) {
-        VUZ_LOG_ERR(1, kTitle, "%s", "snprintf_s buf failed");
+        KEP_LOGLINE_ERROR(1, kTitle, "%s", "snprintf_s buf failed");
         return;
     }
     const std::string text = buffer;
     const bool exists = IsAlarmStatusItemExist(alarmId, text) == 0;
     if (action->raise) {
         if (exists) {
-            if (action->recordKind) VUZ_LOG_DEBUG("OnLogWarn ErrorCode = %u has sended.", errorCode);
+            if (action->recordKind) KEP_LOGLINE_DEBUG("OnLogWarn ErrorCode = %u has sended.", errorCode);
             return;
         }
         CVuzConnectionMgr::Instance().SetVuzAlarmRepMsg(alarmType, VUZ_ALARM_DEV_TYPE, text, std::string());
         AddAlarmStatusItem(alarmId, text);
-        if (action->recordKind) VUZ_LOG_DEBUG("OnLogWarn add alarm item. alarmid = %s .", alarmId);
+        if (action->recordKind) KEP_LOGLINE_DEBUG("OnLogWarn add alarm item. alarmid = %s .", alarmId);
         return;
     }
     if (!exists) {
-        if (action->recordKind) VUZ_LOG_DEBUG("OnLogWarn ErrorCode = %u has not sended.", errorCode);
+        if (action->recordKind) KEP_LOGLINE_DEBUG("OnLogWarn ErrorCode = %u has not sended.", errorCode);
         return;
     }
     CVuzConnectionMgr::Instance().SetVuzAlarmRepMsg(alarmType, VUZ_ALARM_DEV_TYPE, text, std::string());
     DelAlarmStatusItem(alarmId, text);
-    if (action->recordKind) VUZ_LOG_DEBUG("OnLogWarn delete alarm item. alarmid = %s .", alarmId);
+    if (action->recordKind) KEP_LOGLINE_DEBUG("OnLogWarn delete alarm item. alarmid = %s .", alarmId);
 }
 
 void CEmergencyProtection::SetVuzBPAlarmRepMsg(const std::string& alarmType, const std::string& alarmInType,
                                                const std::string& localInfo, const std::string& desc, bool resend) {
     const char* title = "Set Vuz BP Alarm Rep Msg";
-    VUZ_LOG_INFO("Emergency Protection set vuz alarm reponse message is called.", "alarm type[%s]", alarmType.c_str());
+    KEP_LOGLINE_INFO("Emergency Protection set vuz alarm reponse message is called.", "alarm type[%s]",
+                     alarmType.c_str());
     VUZ_ALARM_REPORT report;
     std::memset(&report, 0, sizeof(report));
     // The number is taken before the link test: cached reports use one too.
@@ -393,17 +394,17 @@ void CEmergencyProtection::SetVuzBPAlarmRepMsg(const std::string& alarmType, con
     uint32_t elemType = 0;
     std::string linkId;
     if (!links.GetLinkInfoByType(BP::SUBSYS_VUZ, elemType, linkId)) {
-        VUZ_LOG_INFO(title, "Get PeerNetLinkID Error [%d]", 4);
+        KEP_LOGLINE_INFO(title, "Get PeerNetLinkID Error [%d]", 4);
         CachePluginAlarm(alarmType, alarmInType, localInfo, desc);
         return;
     }
     const std::string omuLinkId = links.GetOmuLinkId();
     const std::string elementId = omuLinkId.size() > 4 ? omuLinkId.substr(4) : std::string();
     if (!PutText(report.cNetEleID, elementId)) {
-        VUZ_LOG_ERR(1, title, "%s", "memcpy_s cNetEleID failed!");
+        KEP_LOGLINE_ERROR(1, title, "%s", "memcpy_s cNetEleID failed!");
     }
     if (!PutText(report.cAlarmInCode, "VUZ#" + elementId)) {
-        VUZ_LOG_ERR(1, title, "%s", "memcpy_s cAlarmInCode failed!");
+        KEP_LOGLINE_ERROR(1, title, "%s", "memcpy_s cAlarmInCode failed!");
     }
     PutText(report.cAlarmInName, "CloudKVO_VUZ");
     std::string occurTime;
@@ -421,7 +422,7 @@ void CEmergencyProtection::SetVuzBPAlarmRepMsg(const std::string& alarmType, con
     };
     for (const auto& copy : copies) {
         if (!copy.ok) {
-            VUZ_LOG_ERR(1, title, "%s", copy.error);
+            KEP_LOGLINE_ERROR(1, title, "%s", copy.error);
             return;
         }
     }
@@ -433,26 +434,26 @@ int CEmergencyProtection::CachePluginAlarm(const std::string& alarmType, const s
                                            const std::string& localInfo, const std::string& desc) {
     // An empty location is filled with the gateway's address when the report is sent.
     if (alarmType.empty() || alarmInType.empty()) {
-        VUZ_LOG_WARN("Cache alarm failed,", "alarm type[%s], alarm in type[%s]", alarmType.c_str(),
-                     alarmInType.c_str());
+        KEP_LOGLINE_WARN("Cache alarm failed,", "alarm type[%s], alarm in type[%s]", alarmType.c_str(),
+                         alarmInType.c_str());
         return 2;
     }
     KEP_REPORT_LIST item;
     std::memset(&item, 0, sizeof(item));
     if (!PutText(item.cAlarmType, alarmType)) {
-        VUZ_LOG_ERR(1, kTitle, "%s", "alarmType snprintf failed");
+        KEP_LOGLINE_ERROR(1, kTitle, "%s", "alarmType snprintf failed");
         return 1;
     }
     if (!PutText(item.cAlarmInType, alarmInType)) {
-        VUZ_LOG_ERR(1, kTitle, "%s", "alarmInType snprintf failed");
+        KEP_LOGLINE_ERROR(1, kTitle, "%s", "alarmInType snprintf failed");
         return 1;
     }
     if (!PutText(item.cLocationInfo, localInfo)) {
-        VUZ_LOG_ERR(1, kTitle, "%s", "localInfo strncpy_s failed");
+        KEP_LOGLINE_ERROR(1, kTitle, "%s", "localInfo strncpy_s failed");
         return 1;
     }
     if (!PutText(item.cAlarmDesc, desc)) {
-        VUZ_LOG_ERR(1, kTitle, "alarmDesc[%s] snprintf failed", desc.c_str());
+        KEP_LOGLINE_ERROR(1, kTitle, "alarmDesc[%s] snprintf failed", desc.c_str());
         return 1;
     }
     {
@@ -465,7 +466,7 @@ int CEmergencyProtection::CachePluginAlarm(const std::string& alarmType, const s
         }
         m_alarmCacheVect.push_back(item);
     }
-    VUZ_LOG_INFO("Cache alarm success,", "alarm type[%s]", alarmType.c_str());
+    KEP_LOGLINE_INFO("Cache alarm success,", "alarm type[%s]", alarmType.c_str());
     return 0;
 }
 
@@ -479,7 +480,7 @@ int CEmergencyProtection::SendAlarmCacheToVuz() {
         cached.swap(m_alarmCacheVect);
     }
     for (const KEP_REPORT_LIST& item : cached) {
-        VUZ_LOG_INFO("SendAlarmCacheToVuz", "Send alarm[%s] to VUZ.", item.cAlarmType);
+        KEP_LOGLINE_INFO("SendAlarmCacheToVuz", "Send alarm[%s] to VUZ.", item.cAlarmType);
         SetVuzBPAlarmRepMsg(item.cAlarmType, item.cAlarmInType, item.cLocationInfo, item.cAlarmDesc, false);
     }
     return 0;
@@ -487,19 +488,19 @@ int CEmergencyProtection::SendAlarmCacheToVuz() {
 
 int CEmergencyProtection::StoreResult(bool ok, const char* okLine, const char* failLine) {
     if (!ok) {
-        if (failLine != nullptr) VUZ_LOG_DEBUG("%s", failLine);
+        if (failLine != nullptr) KEP_LOGLINE_DEBUG("%s", failLine);
         if (m_bAlarmReport.exchange(false)) {
             CVuzConnectionMgr::Instance().SetVuzAlarmRepMsg("ALARM_VUZ_ALARM_RECORD_FAIL_ON", VUZ_ALARM_DEV_TYPE,
                                                             HostInfo(), std::string());
-            VUZ_LOG_DEBUG("%s", "send alarm record fail on msg.");
+            KEP_LOGLINE_DEBUG("%s", "send alarm record fail on msg.");
         }
         return 1;
     }
-    if (okLine != nullptr) VUZ_LOG_DEBUG("%s", okLine);
+    if (okLine != nullptr) KEP_LOGLINE_DEBUG("%s", okLine);
     CVuzConnectionMgr::Instance().SetVuzAlarmRepMsg("ALARM_VUZ_ALARM_RECORD_FAIL_OFF", VUZ_ALARM_DEV_TYPE, HostInfo(),
                                                     std::string());
     m_bAlarmReport = true;
-    VUZ_LOG_DEBUG("%s", "send alarm record fail off msg.");
+    KEP_LOGLINE_DEBUG("%s", "send alarm record fail off msg.");
     return 0;
 }
 
@@ -527,13 +528,13 @@ void CVuzConnectionMgr::SetVuzAlarmRepMsg(const std::string& alarmType, const st
                                           const std::string& localInfo, const std::string& desc) {
     const char* title = "CVuzConnectionMgr";
     if (!CloudConfigInited()) {
-        VUZ_LOG_WARN(title, "%s", "Cloud config inited is false, no need to send alarm");
+        KEP_LOGLINE_WARN(title, "%s", "Cloud config inited is false, no need to send alarm");
         return;
     }
     KEP_REPORT_LIST item;
     std::memset(&item, 0, sizeof(item));
     if (!PutText(item.cLocationInfo, localInfo)) {
-        VUZ_LOG_ERR(1, title, "%s", "strncpy_s stVuzAlarmReport.cLocationInfo failed!");
+        KEP_LOGLINE_ERROR(1, title, "%s", "strncpy_s stVuzAlarmReport.cLocationInfo failed!");
         return;
     }
     std::string text = desc;
@@ -543,17 +544,17 @@ void CVuzConnectionMgr::SetVuzAlarmRepMsg(const std::string& alarmType, const st
     }
     if (!PutText(item.cAlarmType, alarmType) || !PutText(item.cAlarmInType, alarmInType) ||
         !PutText(item.cAlarmDesc, text)) {
-        VUZ_LOG_ERR(1, title, "%s", "snprintf_s cAlarmType failed");
+        KEP_LOGLINE_ERROR(1, title, "%s", "snprintf_s cAlarmType failed");
         return;
     }
     // Held until the O&M link has opened once (its id is then remembered); after
     // that they pass straight through. The lock keeps the reports in order.
     ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_selfAlarmMutex);
     if (!m_strOmuNetLinkID.empty()) {
-        VUZ_LOG_INFO(title, "Send vuz alarm to msglist, alarm type is [%s].", alarmType.c_str());
+        KEP_LOGLINE_INFO(title, "Send vuz alarm to msglist, alarm type is [%s].", alarmType.c_str());
         CEmergencyProtection::Instance().SetVuzBPAlarmRepMsg(alarmType, alarmInType, localInfo, text, false);
     } else {
-        VUZ_LOG_INFO(title, "Push vuz alarm to msglist, alarm type is %s.", alarmType.c_str());
+        KEP_LOGLINE_INFO(title, "Push vuz alarm to msglist, alarm type is %s.", alarmType.c_str());
         if (m_sendMessageList.size() >= VUZ_PENDING_SELF_ALARM_MAX) {
             const uint64_t dropped = ++m_droppedSelfAlarmCount;
             KEP_LOGLINE_WARN(title, "self alarm list full, dropped oldest alarm type[%s], %llu dropped so far",

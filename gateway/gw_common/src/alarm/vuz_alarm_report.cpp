@@ -17,7 +17,7 @@
 #include "VuzUtility.h"
 #include "ZorvMsgType.h"
 #include "zorv_msg_header.h"
-#include "../reactor/VuzGwLog.h"
+#include "KepLogLine.h"
 #include "VuzFixedText.h"
 
 namespace {
@@ -185,7 +185,7 @@ uint64_t getKVOAlarmID(const std::string& alarmId) {
 template <size_t N>
 void PutKvoField(char (&field)[N], const std::string& text, const char* name) {
     if (!PutText(field, text)) {
-        VUZ_LOG_ERR(1, "Alarm manager", "sendVUZAlarmReportToKVO strncpy_s failed, %s", name);
+        KEP_LOGLINE_ERROR(1, "Alarm manager", "sendVUZAlarmReportToKVO strncpy_s failed, %s", name);
     }
 }
 
@@ -254,7 +254,7 @@ int setLocationInfo(const std::string& alarmId, const std::string& devCode, cons
     }
     const std::string hostIp = CVuzConfigMgr::Instance()->GetLocalIP();
     if (hostIp.empty()) {
-        VUZ_LOG_ERR(1, "Alarm manager, setLocationInfo failed", "%s", "get host ip failed!");
+        KEP_LOGLINE_ERROR(1, "Alarm manager, setLocationInfo failed", "%s", "get host ip failed!");
         return 1;
     }
     location = "HostIP=" + hostIp + ",LocalDesc=" + desc;
@@ -272,18 +272,18 @@ int getNodeCodeFromLogXml(std::string& nodeCode) {
     std::string dir;
     const int result = get_config_directory(dir);
     if (result != 0) {
-        VUZ_LOG_ERR(result, "get config directory fail", "iRet[%d]", result);
+        KEP_LOGLINE_ERROR(result, "get config directory fail", "iRet[%d]", result);
         return 1;
     }
     const std::string path = dir + "/log.xml";
     VESK::CXml xml;
     if (!xml.Load(path.c_str())) {
-        VUZ_LOG_ERR(KEP_XML_INVALID, "load xml", "%s", "fial.");
+        KEP_LOGLINE_ERROR(KEP_XML_INVALID, "load xml", "%s", "fial.");
         return 1;
     }
     const char* root = xml.GetElem();
     if (root == nullptr || std::strcmp(root, "Log") != 0 || !xml.FindElemEx("/NodeCode")) {
-        VUZ_LOG_ERR(2, "load xml", "the Elem is [%s]", "NodeCode");
+        KEP_LOGLINE_ERROR(2, "load xml", "the Elem is [%s]", "NodeCode");
         return 1;
     }
     const char* value = xml.GetElemValue();
@@ -294,13 +294,13 @@ int getNodeCodeFromLogXml(std::string& nodeCode) {
 uint32_t CVuzConnectionMgr::SendDevAlarmReqMsgToSCU(const KEP_ALARM_REPORT& report) {
     const char* title = "Vuz connection mgr send dev alarm req msg to scu.";
     if (!CloudConfigInited()) {
-        VUZ_LOG_WARN(CloudGateTitle, "%s", CloudGateText);
+        KEP_LOGLINE_WARN(CloudGateTitle, "%s", CloudGateText);
         return 0;
     }
     bool present = false;
     const uint32_t serviceId = ServiceId(present);
     if (!present) {
-        VUZ_LOG_ERR(2, title, "%s", "Vuz service pointer is null.");
+        KEP_LOGLINE_ERROR(2, title, "%s", "Vuz service pointer is null.");
         return 2;
     }
     const uint32_t descLength = static_cast<uint32_t>(strnlen(report.cAlarmDesc, sizeof(report.cAlarmDesc)));
@@ -309,7 +309,7 @@ uint32_t CVuzConnectionMgr::SendDevAlarmReqMsgToSCU(const KEP_ALARM_REPORT& repo
         ZORV_HEADER_LENGTH + kDevAlarmFixedPart + ZORV_TAG_LENGTH_SIZE + descLength + ZORV_TAG_LENGTH_SIZE + extLength;
     ACE_Message_Block* block = BP::NewMsgBlock(packetLength);
     if (block == nullptr) {
-        VUZ_LOG_NULL("Point pMsgBlock is null.");
+        KEP_LOGLINE_NULLPTR("Point pMsgBlock is null.");
         return 1;
     }
     const uint32_t seqId = VuzUtility().CreatSeqID();
@@ -339,14 +339,14 @@ uint32_t CVuzConnectionMgr::SendDevAlarmReqMsgToSCU(const KEP_ALARM_REPORT& repo
 
 uint32_t CVuzConnectionMgr::SendVuzAlarmReqMsgToOMU(const VUZ_ALARM_REPORT& report, bool /*resend*/, bool /*unused*/) {
     const std::string alarmType = FieldText(report.cAlarmType, sizeof(report.cAlarmType));
-    VUZ_LOG_DEBUG("Vuz connection mgr send vuz alarm req msg to omu is called, Vuz Alarm type is %s",
-                  alarmType.c_str());
+    KEP_LOGLINE_DEBUG("Vuz connection mgr send vuz alarm req msg to omu is called, Vuz Alarm type is %s",
+                      alarmType.c_str());
     const uint32_t descLength = static_cast<uint32_t>(strnlen(report.cAlarmDesc, sizeof(report.cAlarmDesc)));
     const uint32_t packetLength =
         ZORV_HEADER_LENGTH + kVuzAlarmFixedPart + ZORV_TAG_LENGTH_SIZE + descLength + ZORV_TAG_LENGTH_SIZE;
     ACE_Message_Block* block = BP::NewMsgBlock(packetLength);
     if (block == nullptr) {
-        VUZ_LOG_NULL("Point pMsgBlock is null.");
+        KEP_LOGLINE_NULLPTR("Point pMsgBlock is null.");
         return 1;
     }
     const std::string trans = BP::CMKTransID::Instance().GenerateTransID();
@@ -360,7 +360,7 @@ uint32_t CVuzConnectionMgr::SendVuzAlarmReqMsgToOMU(const VUZ_ALARM_REPORT& repo
 
 uint32_t CVuzConnectionMgr::sendVUZAlarmReportToKVO(const VUZ_ALARM_REPORT& report) {
     if (!CloudConfigInited()) {
-        VUZ_LOG_WARN(CloudGateTitle, "%s", CloudGateText);
+        KEP_LOGLINE_WARN(CloudGateTitle, "%s", CloudGateText);
         return 0;
     }
     ZorvAlarmReportToOmu record;
@@ -368,13 +368,14 @@ uint32_t CVuzConnectionMgr::sendVUZAlarmReportToKVO(const VUZ_ALARM_REPORT& repo
     const std::string alarmType = FieldText(report.cAlarmType, sizeof(report.cAlarmType));
     const std::string alarmId = getVuzAlarmIDByType(alarmType);
     if (alarmId.empty()) {
-        VUZ_LOG_INFO("Alarm manager, send vuz device end, no matching alarmID", "AlarmType is[%s]", alarmType.c_str());
+        KEP_LOGLINE_INFO("Alarm manager, send vuz device end, no matching alarmID", "AlarmType is[%s]",
+                         alarmType.c_str());
         return 1;
     }
     record.ullAlarmEventId = getKVOAlarmID(alarmId);
     std::string nodeCode;
     if (getNodeCodeFromLogXml(nodeCode) != 0) {
-        VUZ_LOG_ERR(1, "Alarm manager, send vuz device alarm failed", "%s", "get NodeCode From log.xml failed!");
+        KEP_LOGLINE_ERROR(1, "Alarm manager, send vuz device alarm failed", "%s", "get NodeCode From log.xml failed!");
         return 1;
     }
     PutKvoField(record.cNodeCode, nodeCode, "stDeviceAlarmReportInfo.cNodeCode");
@@ -399,7 +400,7 @@ uint32_t CVuzConnectionMgr::sendVUZAlarmReportToKVO(const VUZ_ALARM_REPORT& repo
         location = "HostIP=" + CVuzConfigMgr::Instance()->GetLocalIP() + ",LocalDesc=Alarm from VUZ";
     } else if (alarmId == ALARM_VUZ_CONNECT_THIRD_PARTY_SERVERS_FAIL) {
         if (setLocationInfo(alarmId, std::string(), desc, location) != 0) {
-            VUZ_LOG_ERR(1, "Alarm manager, send vuz device alarm failed", "%s", "setLocationInfo failed");
+            KEP_LOGLINE_ERROR(1, "Alarm manager, send vuz device alarm failed", "%s", "setLocationInfo failed");
             return 1;
         }
     }
@@ -413,7 +414,7 @@ uint32_t CVuzConnectionMgr::sendVUZAlarmReportToKVO(const VUZ_ALARM_REPORT& repo
 uint32_t CVuzConnectionMgr::sendVUZDeviceAlarmReportToKVO(const KEP_ALARM_REPORT& report,
                                                           const enPuDevFormType& formType) {
     if (!CloudConfigInited()) {
-        VUZ_LOG_WARN(CloudGateTitle, "%s", CloudGateText);
+        KEP_LOGLINE_WARN(CloudGateTitle, "%s", CloudGateText);
         return 0;
     }
     ZorvAlarmReportToOmu record;
@@ -421,21 +422,22 @@ uint32_t CVuzConnectionMgr::sendVUZDeviceAlarmReportToKVO(const KEP_ALARM_REPORT
     const std::string alarmType = FieldText(report.cAlarmType, sizeof(report.cAlarmType));
     const std::string alarmId = getVuzAlarmIDByType(alarmType);
     if (alarmId.empty()) {
-        VUZ_LOG_DEBUG("Alarm manager, send vuz device end, no matching alarmID, AlarmType is[%s]", alarmType.c_str());
+        KEP_LOGLINE_DEBUG("Alarm manager, send vuz device end, no matching alarmID, AlarmType is[%s]",
+                          alarmType.c_str());
         return 1;
     }
     record.ullAlarmEventId = getKVOAlarmID(alarmId);
     std::string nodeCode;
     if (getNodeCodeFromLogXml(nodeCode) != 0) {
-        VUZ_LOG_ERR(1, "Alarm manager, send vuz device alarm failed", "%s", "get NodeCode From log.xml failed!");
+        KEP_LOGLINE_ERROR(1, "Alarm manager, send vuz device alarm failed", "%s", "get NodeCode From log.xml failed!");
         return 1;
     }
     const std::string alarmInCode = FieldText(report.cAlarmInCode, sizeof(report.cAlarmInCode));
     const std::string filler = "0000";
     if (alarmInCode.size() <= filler.size()) {
-        VUZ_LOG_ERR(1, "Alarm manager, send vuz device alarm failed",
-                    "the length of strDevCode[%d] must be longer than strDeviceIDTemp[%d]",
-                    static_cast<int>(alarmInCode.size()), static_cast<int>(filler.size()));
+        KEP_LOGLINE_ERROR(1, "Alarm manager, send vuz device alarm failed",
+                          "the length of strDevCode[%d] must be longer than strDeviceIDTemp[%d]",
+                          static_cast<int>(alarmInCode.size()), static_cast<int>(filler.size()));
         return 1;
     }
     // A channel code names its main device with the last four characters set to "0000".
@@ -455,7 +457,7 @@ uint32_t CVuzConnectionMgr::sendVUZDeviceAlarmReportToKVO(const KEP_ALARM_REPORT
             alarmInName = "RDL_eNVR";
             break;
         default:
-            VUZ_LOG_WARN("Vuz config mgr", "ePuDevFormType is default: %d", static_cast<int>(formType));
+            KEP_LOGLINE_WARN("Vuz config mgr", "ePuDevFormType is default: %d", static_cast<int>(formType));
             break;
     }
     PutKvoField(record.cNodeCode, nodeCode, "stDeviceAlarmReportInfo.cNodeCode");
@@ -467,7 +469,7 @@ uint32_t CVuzConnectionMgr::sendVUZDeviceAlarmReportToKVO(const KEP_ALARM_REPORT
     PutKvoField(record.cAlarmType, alarmType, "stDeviceAlarmReportInfo.cAlarmType");
     std::string location;
     if (setLocationInfo(alarmId, mainDevCode, alarmInCode, location) != 0) {
-        VUZ_LOG_ERR(1, "Alarm manager, send vuz device alarm failed", "%s", "setLocationInfo failed");
+        KEP_LOGLINE_ERROR(1, "Alarm manager, send vuz device alarm failed", "%s", "setLocationInfo failed");
         return 1;
     }
     PutKvoField(record.cLocationInfo, location, "stDeviceAlarmReportInfo.cLocationInfo");

@@ -13,7 +13,6 @@
 #include "KepLogLine.h"
 
 #include "BPOSTime.h"
-#include "../reactor/VuzGwLog.h"
 
 namespace {
 
@@ -450,7 +449,7 @@ void CVuzUtility::GetCurrentUtcTime(std::string& strUtcTime, const char* pFormat
     time_t now = static_cast<time_t>(BP::OSTime::Time());
     struct tm utc;
     if (gmtime_r(&now, &utc) == nullptr) {
-        VUZ_LOG_ERR(1, "GetCurrentUtcTime", "%s", "snprintf_s strTime failed");
+        KEP_LOGLINE_ERROR(1, "GetCurrentUtcTime", "%s", "snprintf_s strTime failed");
         return;
     }
     const char* pattern = "%04d-%02d-%02d %02d:%02d:%02d";
@@ -463,7 +462,7 @@ void CVuzUtility::GetCurrentUtcTime(std::string& strUtcTime, const char* pFormat
     int n = std::snprintf(buf, sizeof(buf), pattern, utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour,
                           utc.tm_min, utc.tm_sec);
     if (n < 0 || static_cast<size_t>(n) >= sizeof(buf)) {
-        VUZ_LOG_ERR(1, "GetCurrentUtcTime", "%s", "snprintf_s strTime failed");
+        KEP_LOGLINE_ERROR(1, "GetCurrentUtcTime", "%s", "snprintf_s strTime failed");
         return;
     }
     strUtcTime = buf;
@@ -488,7 +487,7 @@ std::string CVuzUtility::GenerateTransactionNo(const std::string& strNetElementN
                           local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
                           local.tm_sec, uSeqID);
     if (n < 0 || static_cast<size_t>(n) >= sizeof(buf)) {
-        VUZ_LOG_ERR(1, "GenerateTransactionNo", "%s", "snprintf_s szTransID failed");
+        KEP_LOGLINE_ERROR(1, "GenerateTransactionNo", "%s", "snprintf_s szTransID failed");
         return std::string();
     }
     return buf;

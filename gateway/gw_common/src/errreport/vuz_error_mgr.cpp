@@ -20,7 +20,7 @@
 #include "VuzConnectionMgr.h"
 #include "VuzUtility.h"
 #include "ZorvMsgType.h"
-#include "../reactor/VuzGwLog.h"
+#include "KepLogLine.h"
 
 VUZErrorMgr VUZErrorMgr::m_this;
 
@@ -136,7 +136,7 @@ VUZErrorMgr* VUZErrorMgr::getInstance() {
         // The report thread ends before the objects it uses are destroyed at exit.
         std::atexit([] { VUZErrorMgr::release(); });
         if (m_this.initial() != 0) {
-            VUZ_LOG_WARN("VUZErrorMgr", "%s", "initial error");
+            KEP_LOGLINE_WARN("VUZErrorMgr", "%s", "initial error");
         }
         m_this.m_bInitial = true;
     }
@@ -146,7 +146,7 @@ VUZErrorMgr* VUZErrorMgr::getInstance() {
 int VUZErrorMgr::initial() {
     const int result = initialReportThread();
     if (result != 0) {
-        VUZ_LOG_ERR(result, "VUZErrorMgr", "%s", "Create Thread ReportThread Error");
+        KEP_LOGLINE_ERROR(result, "VUZErrorMgr", "%s", "Create Thread ReportThread Error");
     }
     return result;
 }
@@ -226,7 +226,7 @@ void VUZErrorMgr::reportError(const char* cDevCode, const char* cChannelCode, in
                 {cErrDetailOpt, "Point cErrDetailOpt is null."}};
     for (const auto& arg : args) {
         if (arg.pointer == nullptr) {
-            VUZ_LOG_NULL(arg.title);
+            KEP_LOGLINE_NULLPTR(arg.title);
             return;
         }
     }
@@ -235,8 +235,8 @@ void VUZErrorMgr::reportError(const char* cDevCode, const char* cChannelCode, in
     const std::string detail = getDetailError(cErrDetailFunc, cErrDetailOpt, list);
     va_end(list);
     const int32_t key = CurrentThreadKey();
-    VUZ_LOG_ERR(errNo, "VUZErrorMgr report error", "Tid=[%x], cDevCode = [%s] cErrDetail = [%s]",
-                static_cast<unsigned>(key), cDevCode, detail.c_str());
+    KEP_LOGLINE_ERROR(errNo, "VUZErrorMgr report error", "Tid=[%x], cDevCode = [%s] cErrDetail = [%s]",
+                      static_cast<unsigned>(key), cDevCode, detail.c_str());
     saveError(key, cDevCode, cChannelCode, errNo, detail);
 }
 
@@ -252,7 +252,7 @@ void VUZErrorMgr::reportHstError(const char* cLinkID, const char* cDevCode, cons
                 {cErrDetailOpt, "Point cErrDetailOpt is null."}};
     for (const auto& arg : args) {
         if (arg.pointer == nullptr) {
-            VUZ_LOG_NULL(arg.title);
+            KEP_LOGLINE_NULLPTR(arg.title);
             return;
         }
     }
@@ -260,8 +260,8 @@ void VUZErrorMgr::reportHstError(const char* cLinkID, const char* cDevCode, cons
     va_start(list, cErrDetailOpt);
     const std::string detail = getDetailError(cErrDetailFunc, cErrDetailOpt, list);
     va_end(list);
-    VUZ_LOG_ERR(errNo, "VUZErrorMgr report hst error", "cLinkID = [%s], cDevCode = [%s], cErrDetail = [%s]", cLinkID,
-                cDevCode, detail.c_str());
+    KEP_LOGLINE_ERROR(errNo, "VUZErrorMgr report hst error", "cLinkID = [%s], cDevCode = [%s], cErrDetail = [%s]",
+                      cLinkID, cDevCode, detail.c_str());
     saveHstError(cLinkID, cDevCode, cChannelCode, errNo, detail);
 }
 
@@ -308,7 +308,7 @@ void VUZErrorMgr::saveRspErrToMap(int nTid, VUZDevErr& record) {
     }
     VUZDevErr* copy = new (std::nothrow) VUZDevErr(record);
     if (copy == nullptr) {
-        VUZ_LOG_NULL("Point pDevErrStru is null.");
+        KEP_LOGLINE_NULLPTR("Point pDevErrStru is null.");
         return;
     }
     BP_MemInc(BP_MEM_ID_MAX);
@@ -333,7 +333,7 @@ void VUZErrorMgr::saveReportToList(VUZDevErr& record) {
     }
     VUZDevErr* copy = new (std::nothrow) VUZDevErr(record);
     if (copy == nullptr) {
-        VUZ_LOG_NULL("Point pVUZDevErr is null.");
+        KEP_LOGLINE_NULLPTR("Point pVUZDevErr is null.");
         return;
     }
     BP_MemInc(BP_MEM_ID_MAX);
@@ -371,19 +371,19 @@ int VUZErrorMgr::getXmlInfoByTidWithDestory(VESK::CXml& xmlResp, int nErrCode) {
     it->second->fromStruToXml(xmlResp);
     unsigned length = 0;
     const char* text = xmlResp.GetXMLStream(length);
-    VUZ_LOG_INFO("VUZErrorMgr", "xml=%s", text != nullptr ? text : "");
+    KEP_LOGLINE_INFO("VUZErrorMgr", "xml=%s", text != nullptr ? text : "");
     eraseErrRsp(key);
     return 0;
 }
 
 int VUZErrorMgr::eraseErrRsp(int nTid) {
     if (m_mapError.empty()) {
-        VUZ_LOG_ERR(2, "VUZErrorMgr", "%s", "the error map is empty");
+        KEP_LOGLINE_ERROR(2, "VUZErrorMgr", "%s", "the error map is empty");
         return KEP_PARA_INVALID;
     }
     std::map<int32_t, VUZDevErr*>::iterator it = m_mapError.find(nTid);
     if (it == m_mapError.end()) {
-        VUZ_LOG_ERR(2, "VUZErrorMgr", "no error of Tid=[%x]", static_cast<unsigned>(nTid));
+        KEP_LOGLINE_ERROR(2, "VUZErrorMgr", "no error of Tid=[%x]", static_cast<unsigned>(nTid));
         return KEP_PARA_INVALID;
     }
     delete it->second;
@@ -473,8 +473,8 @@ void VUZErrorMgr::sendErrorToSCU(VUZDevErr& record, const std::string& linkID, c
     record.fromStruToXml(xml);
     unsigned length = 0;
     const char* text = xml.GetXMLStream(length);
-    VUZ_LOG_INFO("VUZErrorMgr send error to scu", "sLinkID = [%s], sTransID = [%s], xmlResp = [%s]", linkID.c_str(),
-                 transID.c_str(), text != nullptr ? text : "");
+    KEP_LOGLINE_INFO("VUZErrorMgr send error to scu", "sLinkID = [%s], sTransID = [%s], xmlResp = [%s]", linkID.c_str(),
+                     transID.c_str(), text != nullptr ? text : "");
     CVuzConnectionMgr::Instance().SendReqMsgWithXml(BP::SUBSYS_SCU, VUZ_ELEM_TYPE_SCU, ZORV_COMMON_INFO_REQ, xml,
                                                     linkID, transID);
 }

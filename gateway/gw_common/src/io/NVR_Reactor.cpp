@@ -9,7 +9,7 @@
 #include <ace/Guard_T.h>
 
 #include "BPMemStat.h"
-#include "GwIoLog.h"
+#include "KepLogLine.h"
 #include "VuzNvrReactor.h"
 
 namespace {
@@ -64,12 +64,12 @@ int NVR_Reactor::init() {
 
     m_epfd = ::epoll_create(1024);
     if (m_epfd == -1) {
-        GWIO_ERR(kTitle, 1, "NVR Reactor fail to init");
+        KEP_LOGLINE_ERROR(1, kTitle, "NVR Reactor fail to init");
         return -1;
     }
     (void)::fcntl(m_epfd, F_SETFD, FD_CLOEXEC);
     if (initEx(0, 0, 0) == -1) {
-        GWIO_ERR(kTitle, 1, "NVR Reactor fail to initEx");
+        KEP_LOGLINE_ERROR(1, kTitle, "NVR Reactor fail to initEx");
         return -1;
     }
     return 0;
@@ -100,23 +100,23 @@ int NVR_Reactor::initEx(ACE_Timer_Heap* tq, int disable_notify_pipe, ACE_Reactor
         if (m_notifyHandler != 0) {
             NVR_Reactor_Notify* n = dynamic_cast<NVR_Reactor_Notify*>(m_notifyHandler);
             if (n == 0) {
-                GWIO_ERR(kTitle, 1, "failed to dynamic_cast m_notifyHandler ");
+                KEP_LOGLINE_ERROR(1, kTitle, "failed to dynamic_cast m_notifyHandler ");
                 result = -1;
             } else if (n->openEx(this, 0, disable_notify_pipe) == -1) {
-                GWIO_ERR(kTitle, 1, "failed to open m_notifyHandler ");
+                KEP_LOGLINE_ERROR(1, kTitle, "failed to open m_notifyHandler ");
                 result = -1;
             } else if (disable_notify_pipe == 0 &&
                        register_handler(n->notify_handle(), n, ACE_Event_Handler::READ_MASK) == -1) {
-                GWIO_ERR(kTitle, 1, "failed to register m_notifyHandler");
+                KEP_LOGLINE_ERROR(1, kTitle, "failed to register m_notifyHandler");
                 result = -1;
             }
         } else {
-            GWIO_ERR(kTitle, 1, "failed to register m_notifyHandler");
+            KEP_LOGLINE_ERROR(1, kTitle, "failed to register m_notifyHandler");
             result = -1;
         }
     }
     if (result == -1) {
-        GWIO_ERR(kTitle, 1, "NVR Reactor initEx failed, the reactor is closed.");
+        KEP_LOGLINE_ERROR(1, kTitle, "NVR Reactor initEx failed, the reactor is closed.");
         (void)close();
         return -1;
     }
@@ -146,7 +146,7 @@ void NVR_Reactor::releaseResources() {
 }
 
 int NVR_Reactor::close() {
-    GWIO_INFO(kTitle, "NVR Reactor close, epoll fd[%d].", m_epfd);
+    KEP_LOGLINE_INFO(kTitle, "NVR Reactor close, epoll fd[%d].", m_epfd);
     int result = 0;
     if (m_epfd != -1) {
         result = ::close(m_epfd);
@@ -158,7 +158,7 @@ int NVR_Reactor::close() {
 
 short NVR_Reactor::reactor_mask_to_poll_event(ACE_Reactor_Mask mask) {
     if (mask == ACE_Event_Handler::NULL_MASK) {
-        GWIO_INFO(kTitle, "mask is ACE_Event_Handler::NULL_MASK.");
+        KEP_LOGLINE_INFO(kTitle, "mask is ACE_Event_Handler::NULL_MASK.");
         return EPOLLPRI;
     }
     short events = 0;
@@ -177,7 +177,7 @@ short NVR_Reactor::reactor_mask_to_poll_event(ACE_Reactor_Mask mask) {
 
 int NVR_Reactor::register_handler(ACE_Event_Handler* eh, ACE_Reactor_Mask mask) {
     if (eh == 0) {
-        GWIO_ERR(kTitle, 1, "handler is NULL.");
+        KEP_LOGLINE_ERROR(1, kTitle, "handler is NULL.");
         return -1;
     }
     return register_handler(eh->get_handle(), eh, mask);
@@ -185,7 +185,7 @@ int NVR_Reactor::register_handler(ACE_Event_Handler* eh, ACE_Reactor_Mask mask) 
 
 int NVR_Reactor::register_handler(ACE_HANDLE fd, ACE_Event_Handler* eh, ACE_Reactor_Mask mask) {
     if (fd == ACE_INVALID_HANDLE || mask == 0 || eh == 0) {
-        GWIO_ERR(kTitle, 1, "invalid handle[%d] or mask[%p].]", fd, (void*)(uintptr_t)mask);
+        KEP_LOGLINE_ERROR(1, kTitle, "invalid handle[%d] or mask[%p].]", fd, (void*)(uintptr_t)mask);
         return -1;
     }
     epoll_event ev;
@@ -202,7 +202,7 @@ int NVR_Reactor::register_handler(ACE_HANDLE fd, ACE_Event_Handler* eh, ACE_Reac
         // A partial removal leaves the descriptor in the epoll set without an
         // entry; a new registration takes it over.
         if (!(errno == EEXIST && it == m_handleMap.end() && ::epoll_ctl(m_epfd, EPOLL_CTL_MOD, fd, &ev) == 0)) {
-            GWIO_ERR(kTitle, 1, "epoll_ctl add failed, handle[%d] epfd[%d] errno[%d].", fd, m_epfd, errno);
+            KEP_LOGLINE_ERROR(1, kTitle, "epoll_ctl add failed, handle[%d] epfd[%d] errno[%d].", fd, m_epfd, errno);
             return -1;
         }
     }
@@ -210,7 +210,7 @@ int NVR_Reactor::register_handler(ACE_HANDLE fd, ACE_Event_Handler* eh, ACE_Reac
         HandlerAndMask* record = BP_New<HandlerAndMask>(BP_MEM_ID_MAX, eh, mask);
         if (record == 0) {
             (void)::epoll_ctl(m_epfd, EPOLL_CTL_DEL, fd, &ev);
-            GWIO_ERR(kTitle, 1, "Make sure there is something wrong");
+            KEP_LOGLINE_ERROR(1, kTitle, "Make sure there is something wrong");
             return -1;
         }
         m_handleMap[fd] = record;
@@ -219,8 +219,8 @@ int NVR_Reactor::register_handler(ACE_HANDLE fd, ACE_Event_Handler* eh, ACE_Reac
     } else {
         // The descriptor was closed without removal and its number reused:
         // the old entry is stale and must not receive the new events.
-        GWIO_WARN(kTitle, "replace stale handler[%p] of handle[%d] with handler[%p].", (void*)it->second->event_handler,
-                  fd, (void*)eh);
+        KEP_LOGLINE_WARN(kTitle, "replace stale handler[%p] of handle[%d] with handler[%p].",
+                         (void*)it->second->event_handler, fd, (void*)eh);
         it->second->event_handler = eh;
         it->second->mask = mask;
     }
@@ -229,7 +229,7 @@ int NVR_Reactor::register_handler(ACE_HANDLE fd, ACE_Event_Handler* eh, ACE_Reac
 
 int NVR_Reactor::remove_handler(ACE_Event_Handler* eh, ACE_Reactor_Mask mask) {
     if (eh == 0) {
-        GWIO_ERR(kTitle, 1, "handler is NULL.");
+        KEP_LOGLINE_ERROR(1, kTitle, "handler is NULL.");
         return -1;
     }
     return remove_handler(eh->get_handle(), mask);
@@ -239,11 +239,11 @@ int NVR_Reactor::remove_handler(ACE_HANDLE fd, ACE_Reactor_Mask mask) {
     ACE_GUARD_RETURN(ACE_Recursive_Thread_Mutex, guard, m_mutex, -1);
     std::map<int, HandlerAndMask*>::iterator it = m_handleMap.find(fd);
     if (it == m_handleMap.end()) {
-        GWIO_ERR(kTitle, 1, "cannot find handle[%d] in m_handleMap m_epfd[%d]", fd, m_epfd);
+        KEP_LOGLINE_ERROR(1, kTitle, "cannot find handle[%d] in m_handleMap m_epfd[%d]", fd, m_epfd);
         return -1;
     }
     if (it->second == 0) {
-        GWIO_ERR(kTitle, 1, "HandlerMask is NULL %p.", (void*)it->second);
+        KEP_LOGLINE_ERROR(1, kTitle, "HandlerMask is NULL %p.", (void*)it->second);
         m_handleMap.erase(it);
         return -1;
     }
@@ -262,7 +262,7 @@ int NVR_Reactor::remove_handler(ACE_HANDLE fd, ACE_Reactor_Mask mask) {
     m_handleMap.erase(it);
     BP_Delete(record, BP_MEM_ID_MAX);
     if (rc != 0) {
-        GWIO_ERR(kTitle, 1, "epoll_ctl remove failed, handle[%d] epfd[%d] errno[%d].", fd, m_epfd, errno);
+        KEP_LOGLINE_ERROR(1, kTitle, "epoll_ctl remove failed, handle[%d] epfd[%d] errno[%d].", fd, m_epfd, errno);
         return -1;
     }
     return 0;
@@ -271,7 +271,8 @@ int NVR_Reactor::remove_handler(ACE_HANDLE fd, ACE_Reactor_Mask mask) {
 long NVR_Reactor::schedule_timer(ACE_Event_Handler* eh, const void* arg, const ACE_Time_Value& delay,
                                  const ACE_Time_Value& interval) {
     if (m_timerQueue == 0 || eh == 0) {
-        GWIO_ERR(kTitle, 1, "schedule timer failed, timer queue[%p] handler[%p].", (void*)m_timerQueue, (void*)eh);
+        KEP_LOGLINE_ERROR(1, kTitle, "schedule timer failed, timer queue[%p] handler[%p].", (void*)m_timerQueue,
+                          (void*)eh);
         return -1;
     }
     const ACE_Time_Value first = m_timerQueue->gettimeofday() + delay;
@@ -289,7 +290,7 @@ int NVR_Reactor::cancel_timer(long timer_id, const void** arg, int dont_call_han
 
 int NVR_Reactor::notify(ACE_Event_Handler* eh, ACE_Reactor_Mask mask, ACE_Time_Value* timeout) {
     if (m_notifyHandler == 0) {
-        GWIO_ERR(kTitle, 1, " failed to notify:m_notifyHandler is NULL.");
+        KEP_LOGLINE_ERROR(1, kTitle, " failed to notify:m_notifyHandler is NULL.");
         return 1;
     }
     return m_notifyHandler->notify(eh, mask, timeout);
@@ -305,14 +306,14 @@ int NVR_Reactor::purge_pending_notifications(ACE_Event_Handler* eh, ACE_Reactor_
 void NVR_Reactor::WakeUpTimer() {
     ACE_Time_Value zero = ACE_Time_Value::zero;
     if (notify(0, ACE_Event_Handler::EXCEPT_MASK, &zero) != 0) {
-        GWIO_INFO(kTitle, "failed to excute WakeUpTimer.[%p].", (void*)this);
+        KEP_LOGLINE_INFO(kTitle, "failed to excute WakeUpTimer.[%p].", (void*)this);
     }
 }
 
 int NVR_Reactor::ClearHandleMap() {
     ACE_GUARD_RETURN(ACE_Recursive_Thread_Mutex, guard, m_mutex, -1);
     if (!m_handleMap.empty()) {
-        GWIO_DBG("clear handle map, size[%lu].", (unsigned long)m_handleMap.size());
+        KEP_LOGLINE_DEBUG("clear handle map, size[%lu].", (unsigned long)m_handleMap.size());
     }
     for (std::map<int, HandlerAndMask*>::iterator it = m_handleMap.begin(); it != m_handleMap.end(); ++it) {
         BP_Delete(it->second, BP_MEM_ID_MAX);
@@ -328,7 +329,7 @@ size_t NVR_Reactor::GetHandlerCount() {
 
 int NVR_Reactor::handle_events(ACE_Time_Value* max_wait_time) {
     if (m_timerQueue == 0) {
-        GWIO_ERR(kTitle, 1, "m_timerQueue is NULL.");
+        KEP_LOGLINE_ERROR(1, kTitle, "m_timerQueue is NULL.");
         return -1;
     }
     epoll_event event;
@@ -349,7 +350,7 @@ int NVR_Reactor::handle_events(ACE_Time_Value* max_wait_time) {
                 break;
             }
             if (errno != EINTR) {
-                GWIO_ERR(kTitle, 1, "epoll_wait failed, epfd[%d] errno[%d].", m_epfd, errno);
+                KEP_LOGLINE_ERROR(1, kTitle, "epoll_wait failed, epfd[%d] errno[%d].", m_epfd, errno);
                 return -1;
             }
         }
@@ -401,7 +402,7 @@ int NVR_Reactor::upcallWithMask(ACE_Event_Handler* eh, int (ACE_Event_Handler::*
 
 int NVR_Reactor::DispatchIoEvent(epoll_event* events, const int& count) {
     if (events == 0) {
-        GWIO_ERR(kTitle, 1, "failed to disptach io event events is NULL %p.", (void*)events);
+        KEP_LOGLINE_ERROR(1, kTitle, "failed to disptach io event events is NULL %p.", (void*)events);
         return -1;
     }
     ACE_GUARD_RETURN(ACE_Recursive_Thread_Mutex, guard, m_mutex, -1);
@@ -413,7 +414,7 @@ int NVR_Reactor::DispatchIoEvent(epoll_event* events, const int& count) {
             continue;
         }
         if (it->second == 0) {
-            GWIO_ERR(kTitle, 1, "it->second is NULL");
+            KEP_LOGLINE_ERROR(1, kTitle, "it->second is NULL");
             continue;
         }
         ACE_Event_Handler* eh = it->second->event_handler;
@@ -433,7 +434,7 @@ int NVR_Reactor::DispatchIoEvent(epoll_event* events, const int& count) {
             (void)remove_handler(fd, ACE_Event_Handler::ALL_EVENTS_MASK);
             continue;
         } else {
-            GWIO_ERR(kTitle, 1, "dispatch_io h[%u] unknown events 0x%x", (unsigned)fd, returned);
+            KEP_LOGLINE_ERROR(1, kTitle, "dispatch_io h[%u] unknown events 0x%x", (unsigned)fd, returned);
             continue;
         }
 
@@ -443,7 +444,7 @@ int NVR_Reactor::DispatchIoEvent(epoll_event* events, const int& count) {
             if (n->dequeue_one(buffer) != -1) {
                 return n->dispatch_notify(buffer);
             }
-            GWIO_ERR(kTitle, 1, "failed to dequeue a notification, handle[%d].", fd);
+            KEP_LOGLINE_ERROR(1, kTitle, "failed to dequeue a notification, handle[%d].", fd);
             continue;
         }
 
@@ -457,15 +458,16 @@ int NVR_Reactor::DispatchIoEvent(epoll_event* events, const int& count) {
                 ev.events = returned | EPOLLONESHOT;
                 ev.data.fd = fd;
                 if (::epoll_ctl(m_epfd, EPOLL_CTL_MOD, fd, &ev) != 0) {
-                    GWIO_ERR(kTitle, 1,
-                             "epoll_ctl: listen_sock pReactor[%p] eventHandler[%p] io_handle[%u] events[0x%x]",
-                             (void*)this, (void*)eh, (unsigned)fd, ev.events);
+                    KEP_LOGLINE_ERROR(1, kTitle,
+                                      "epoll_ctl: listen_sock pReactor[%p] eventHandler[%p] io_handle[%u] events[0x%x]",
+                                      (void*)this, (void*)eh, (unsigned)fd, ev.events);
                 }
             }
         } else if (status == -1) {
             const int closed = upcallWithMask(eh, &ACE_Event_Handler::handle_close, fd, dispatchMask);
-            GWIO_INFO(kTitle, "handler closed, pReactor[%p] eventHandler[%p] io_handle[%u] events[0x%x] status[%d]",
-                      (void*)this, (void*)eh, (unsigned)fd, returned, closed);
+            KEP_LOGLINE_INFO(kTitle,
+                             "handler closed, pReactor[%p] eventHandler[%p] io_handle[%u] events[0x%x] status[%d]",
+                             (void*)this, (void*)eh, (unsigned)fd, returned, closed);
         }
     }
     return 0;

@@ -11,7 +11,7 @@
 #include <ace/OS_NS_fcntl.h>
 #include <ace/OS_NS_unistd.h>
 
-#include "GwIoLog.h"
+#include "KepLogLine.h"
 #include "VuzNvrReactor.h"
 
 NVR_Reactor_Notify::NVR_Reactor_Notify() : m_reactor(0), m_maxNotifyIterations(-1) {}
@@ -26,7 +26,7 @@ int NVR_Reactor_Notify::open(ACE_Reactor_Impl*, ACE_Timer_Queue*, int disable_no
         return 0;
     }
     // An implementation object is never the reactor this channel serves.
-    GWIO_ERR("NVR_Reactor_Notify open", 1, ":openEx,failed to open m_notificationPipe.");
+    KEP_LOGLINE_ERROR(1, "NVR_Reactor_Notify open", ":openEx,failed to open m_notificationPipe.");
     return -1;
 }
 
@@ -35,27 +35,29 @@ int NVR_Reactor_Notify::openEx(NVR_Reactor* r, ACE_Timer_Heap*, int disable_noti
         return 0;
     }
     if (r == 0) {
-        GWIO_ERR("NVR_Reactor_Notify openEx", 1, "failed to tie this->m_reactor[%p],NVR_Reactor*", (void*)r);
+        KEP_LOGLINE_ERROR(1, "NVR_Reactor_Notify openEx", "failed to tie this->m_reactor[%p],NVR_Reactor*", (void*)r);
         return -1;
     }
     if (m_notificationPipe.open(65535) == -1) {
-        GWIO_ERR("NVR_Reactor_Notify openEx", 1, "failed to open m_notificationPipe.");
+        KEP_LOGLINE_ERROR(1, "NVR_Reactor_Notify openEx", "failed to open m_notificationPipe.");
         return -1;
     }
     (void)ACE_OS::fcntl(m_notificationPipe.read_handle(), F_SETFD, FD_CLOEXEC);
     (void)ACE_OS::fcntl(m_notificationPipe.write_handle(), F_SETFD, FD_CLOEXEC);
     if (m_notificationQueue.open() == -1) {
-        GWIO_ERR("NVR_Reactor_Notify openEx", 1, "failed to init m_notificationQueue.");
+        KEP_LOGLINE_ERROR(1, "NVR_Reactor_Notify openEx", "failed to init m_notificationQueue.");
         m_notificationPipe.close();
         return -1;
     }
     if (ACE::set_flags(m_notificationPipe.write_handle(), ACE_NONBLOCK) == -1) {
-        GWIO_ERR("NVR_Reactor_Notify openEx", 1, "failed to open set_flags. m_notificationPipe.write_handle ()");
+        KEP_LOGLINE_ERROR(1, "NVR_Reactor_Notify openEx",
+                          "failed to open set_flags. m_notificationPipe.write_handle ()");
         m_notificationPipe.close();
         return -1;
     }
     if (ACE::set_flags(m_notificationPipe.read_handle(), ACE_NONBLOCK) == -1) {
-        GWIO_ERR("NVR_Reactor_Notify openEx", 1, "failed to open set_flags. m_notificationPipe.read_handle ()");
+        KEP_LOGLINE_ERROR(1, "NVR_Reactor_Notify openEx",
+                          "failed to open set_flags. m_notificationPipe.read_handle ()");
         m_notificationPipe.close();
         return -1;
     }
@@ -72,7 +74,7 @@ int NVR_Reactor_Notify::close() {
 
 int NVR_Reactor_Notify::notify(ACE_Event_Handler* eh, ACE_Reactor_Mask mask, ACE_Time_Value*) {
     if (m_reactor == 0) {
-        GWIO_INFO("NVR_Reactor_Notify notify", "this->m_reactor is null.");
+        KEP_LOGLINE_INFO("NVR_Reactor_Notify notify", "this->m_reactor is null.");
         return 0;
     }
     ACE_GUARD_RETURN(ACE_Thread_Mutex, guard, m_mutex, -1);
@@ -86,16 +88,17 @@ int NVR_Reactor_Notify::notify(ACE_Event_Handler* eh, ACE_Reactor_Mask mask, ACE
         if (eh != 0) {
             eh->remove_reference();
         }
-        GWIO_ERR("NVR_Reactor_Notify notify", 1,
-                 "failed to push notification buffer                [eventHandler %p, eventMask %lu] into quene.",
-                 (void*)eh, (unsigned long)mask);
+        KEP_LOGLINE_ERROR(
+            1, "NVR_Reactor_Notify notify",
+            "failed to push notification buffer                [eventHandler %p, eventMask %lu] into quene.", (void*)eh,
+            (unsigned long)mask);
         return -1;
     }
     const char byte = 0;
     if (ACE_OS::write(m_notificationPipe.write_handle(), &byte, 1) != 1) {
-        GWIO_ERR("NVR_Reactor_Notify notify", 1,
-                 "failed to write notification buffer            [eventHandler %p, eventMask %lu] into pipe.",
-                 (void*)eh, (unsigned long)mask);
+        KEP_LOGLINE_ERROR(1, "NVR_Reactor_Notify notify",
+                          "failed to write notification buffer            [eventHandler %p, eventMask %lu] into pipe.",
+                          (void*)eh, (unsigned long)mask);
         return -1;
     }
     return 0;
@@ -127,8 +130,8 @@ int NVR_Reactor_Notify::read_notify_pipe(ACE_HANDLE handle, ACE_Notification_Buf
         more = false;
         const int popped = m_notificationQueue.pop_next_notification(current, more, next);
         if (popped == -1) {
-            GWIO_ERR("NVR_Reactor_Notify read_notify_pipe", 1,
-                     "failed to pop next notification from m_notificationQueue.");
+            KEP_LOGLINE_ERROR(1, "NVR_Reactor_Notify read_notify_pipe",
+                              "failed to pop next notification from m_notificationQueue.");
             return -1;
         }
         if (popped == 0) {
@@ -191,7 +194,7 @@ void NVR_Reactor_Notify::max_notify_iterations(int n) { m_maxNotifyIterations = 
 int NVR_Reactor_Notify::max_notify_iterations() { return m_maxNotifyIterations; }
 
 int NVR_Reactor_Notify::purge_pending_notifications(ACE_Event_Handler* eh, ACE_Reactor_Mask mask) {
-    GWIO_DBG("purge pending notifications handler[%p] mask[%lu]", (void*)eh, (unsigned long)mask);
+    KEP_LOGLINE_DEBUG("purge pending notifications handler[%p] mask[%lu]", (void*)eh, (unsigned long)mask);
     return m_notificationQueue.purge_pending_notifications(eh, mask);
 }
 

@@ -9,7 +9,7 @@
 #include <ace/OS_NS_errno.h>
 #include <ace/OS_NS_fcntl.h>
 
-#include "GwIoLog.h"
+#include "KepLogLine.h"
 
 const ACE_Time_Value CONNECT_TIME(3, 0);
 const ACE_Time_Value DEF_TIME_OUT(3, 0);
@@ -29,22 +29,22 @@ CCommonSocketStream::~CCommonSocketStream() {}
 
 int CCommonSocketStream::Connect(const char* szIP, ACE_UINT16 nPort, ACE_UINT32 nLocalVideoIp) {
     if (szIP == 0) {
-        GWIO_ERR(kConnectTitle, 1, "Failed to connect to the remote server [%s:%d], errorno:%d.", "(null)", (int)nPort,
-                 ACE_OS::last_error());
+        KEP_LOGLINE_ERROR(1, kConnectTitle, "Failed to connect to the remote server [%s:%d], errorno:%d.", "(null)",
+                          (int)nPort, ACE_OS::last_error());
         return 1;
     }
     std::memset(m_szPeerAddr, 0, sizeof(m_szPeerAddr));
     const size_t len = std::strlen(szIP);
     if (len >= sizeof(m_szPeerAddr)) {
-        GWIO_ERR(kConnectTitle, 1, "strncpy_s m_szPeerAddr failed!");
+        KEP_LOGLINE_ERROR(1, kConnectTitle, "strncpy_s m_szPeerAddr failed!");
         return 1;
     }
     std::memcpy(m_szPeerAddr, szIP, len);
     m_usPeerPort = nPort;
 
     if (m_addr.set(nPort, m_szPeerAddr, 1, AF_UNSPEC) != 0) {
-        GWIO_ERR(kConnectTitle, 1, "Failed to connect to the remote server [%s:%d], errorno:%d.", m_szPeerAddr,
-                 (int)nPort, ACE_OS::last_error());
+        KEP_LOGLINE_ERROR(1, kConnectTitle, "Failed to connect to the remote server [%s:%d], errorno:%d.", m_szPeerAddr,
+                          (int)nPort, ACE_OS::last_error());
         return 1;
     }
     (void)m_localAddr.set((u_short)0, nLocalVideoIp);
@@ -58,8 +58,8 @@ int CCommonSocketStream::Connect(const char* szIP, ACE_UINT16 nPort, ACE_UINT32 
     const ACE_Addr& local = (nLocalVideoIp != 0) ? static_cast<const ACE_Addr&>(m_localAddr) : ACE_Addr::sap_any;
     if (connector.connect(m_stream, m_addr, &timeout, local, 0) == -1) {
         const int err = ACE_OS::last_error();
-        GWIO_ERR(kConnectTitle, 1, "Failed to connect to the remote server [%s:%d], errorno:%d.", m_szPeerAddr,
-                 (int)nPort, err);
+        KEP_LOGLINE_ERROR(1, kConnectTitle, "Failed to connect to the remote server [%s:%d], errorno:%d.", m_szPeerAddr,
+                          (int)nPort, err);
         (void)m_stream.close();
         errno = err;
         return 1;
@@ -70,22 +70,22 @@ int CCommonSocketStream::Connect(const char* szIP, ACE_UINT16 nPort, ACE_UINT32 
 
 int CCommonSocketStream::Send(const char* szData, ACE_UINT32 nDataLen) {
     if (szData == 0) {
-        GWIO_ERR(kSendTitle, 1, "Data is null.");
+        KEP_LOGLINE_ERROR(1, kSendTitle, "Data is null.");
         return -1;
     }
     errno = 0;
     size_t sent = 0;
     const ssize_t result = m_stream.send_n(szData, nDataLen, &m_tvSend, &sent);
     if (sent != nDataLen) {
-        GWIO_WARN(kSendTitle, "size:%lu,nDataLen:%u, ACE_OS last_error: %d", (unsigned long)sent, nDataLen,
-                  ACE_OS::last_error());
+        KEP_LOGLINE_WARN(kSendTitle, "size:%lu,nDataLen:%u, ACE_OS last_error: %d", (unsigned long)sent, nDataLen,
+                         ACE_OS::last_error());
     }
     return (int)result;
 }
 
 int CCommonSocketStream::Recv(char* szData, ACE_UINT32 nDataLen, int nFlag) const {
     if (szData == 0) {
-        GWIO_ERR(kRecvTitle, 1, "Data is null.");
+        KEP_LOGLINE_ERROR(1, kRecvTitle, "Data is null.");
         return -1;
     }
     return (int)m_stream.recv(szData, nDataLen, nFlag, &m_tvRecv);
@@ -93,7 +93,7 @@ int CCommonSocketStream::Recv(char* szData, ACE_UINT32 nDataLen, int nFlag) cons
 
 int CCommonSocketStream::RecvEx(char* szData, ACE_UINT32 nDataLen, bool bErrMsgFlag, int nFlag) {
     if (szData == 0) {
-        GWIO_ERR(kRecvTitle, 1, "szIP is null.");
+        KEP_LOGLINE_ERROR(1, kRecvTitle, "szIP is null.");
         return -1;
     }
     ACE_UINT32 received = 0;
@@ -101,7 +101,7 @@ int CCommonSocketStream::RecvEx(char* szData, ACE_UINT32 nDataLen, bool bErrMsgF
         const ssize_t n = m_stream.recv(szData + received, nDataLen - received, nFlag, &m_tvRecv);
         if (n <= 0) {
             if (bErrMsgFlag) {
-                GWIO_ERR(kRecvTitle, 1, "The param of nRecvLength is %d.", (int)n);
+                KEP_LOGLINE_ERROR(1, kRecvTitle, "The param of nRecvLength is %d.", (int)n);
             }
             return -1;
         }
@@ -122,7 +122,7 @@ void CCommonSocketStream::SetTimeout(SocketType type, const ACE_Time_Value& tv) 
             m_tvConnect = tv;
             break;
         default:
-            GWIO_DBG("Socket stream set timeout, The socket type is [%d].", (int)type);
+            KEP_LOGLINE_DEBUG("Socket stream set timeout, The socket type is [%d].", (int)type);
             break;
     }
 }
@@ -139,7 +139,7 @@ void CCommonSocketStream::GetTimeout(SocketType type, ACE_Time_Value& tv) {
             tv = m_tvConnect;
             break;
         default:
-            GWIO_DBG("Socket stream get timeout, The socket type is [%d].", (int)type);
+            KEP_LOGLINE_DEBUG("Socket stream get timeout, The socket type is [%d].", (int)type);
             break;
     }
 }
@@ -147,11 +147,11 @@ void CCommonSocketStream::GetTimeout(SocketType type, ACE_Time_Value& tv) {
 void CCommonSocketStream::SetSockNoBlock(ACE_HANDLE handle) {
     const int flags = ACE_OS::fcntl(handle, F_GETFL, 0);
     if (flags < 0) {
-        GWIO_ERR("Failure to call fcntl F_GETFL", 1, " errno: %d.", errno);
+        KEP_LOGLINE_ERROR(1, "Failure to call fcntl F_GETFL", " errno: %d.", errno);
         return;
     }
     if (ACE_OS::fcntl(handle, F_SETFL, flags | O_NONBLOCK) < 0) {
-        GWIO_ERR("Fail to call fcntl.", 1, " errno: %d.", errno);
+        KEP_LOGLINE_ERROR(1, "Fail to call fcntl.", " errno: %d.", errno);
     }
 }
 
@@ -160,6 +160,6 @@ void CCommonSocketStream::Close() {
     if (handle == ACE_INVALID_HANDLE) {
         return;
     }
-    GWIO_INFO("FD close", "VUZ Close fd[%d] ", (int)handle);
+    KEP_LOGLINE_INFO("FD close", "VUZ Close fd[%d] ", (int)handle);
     (void)m_stream.close();
 }

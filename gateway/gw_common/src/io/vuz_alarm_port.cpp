@@ -15,7 +15,7 @@
 #include <ace/OS_NS_sys_time.h>
 
 #include "BPMemStat.h"
-#include "GwIoLog.h"
+#include "KepLogLine.h"
 #include "VuzUtility.h"
 
 namespace {
@@ -129,7 +129,7 @@ CDCGReceiver::~CDCGReceiver() {
     const ACE_HANDLE handle = peer().get_handle();
     if (handle != ACE_INVALID_HANDLE) {
         (void)ACE_OS::shutdown(handle, SHUT_RDWR);
-        GWIO_INFO("FD close", "VUZ Close fd[%d] ", (int)handle);
+        KEP_LOGLINE_INFO("FD close", "VUZ Close fd[%d] ", (int)handle);
         (void)peer().close();
     }
 }
@@ -137,7 +137,7 @@ CDCGReceiver::~CDCGReceiver() {
 size_t CDCGReceiver::GetQueuedBytes() const { return m_ownBytes->load(); }
 
 int CDCGReceiver::open(void* arg) {
-    GWIO_INFO("CDCGReceiver::open", "called");
+    KEP_LOGLINE_INFO("CDCGReceiver::open", "called");
 
     ACE_INET_Addr peerAddr;
     if (peer().get_remote_addr(peerAddr) == 0) {
@@ -150,8 +150,8 @@ int CDCGReceiver::open(void* arg) {
     m_counted = true;
     const unsigned int maxConnections = m_limits->maxConnections;
     if (maxConnections != 0 && open > maxConnections) {
-        GWIO_WARN("CDCGReceiver::open", "connection limit %u reached, refuse peer [%s:%d].", maxConnections, m_peerAddr,
-                  m_peerPort);
+        KEP_LOGLINE_WARN("CDCGReceiver::open", "connection limit %u reached, refuse peer [%s:%d].", maxConnections,
+                         m_peerAddr, m_peerPort);
         return -1;
     }
 
@@ -161,7 +161,7 @@ int CDCGReceiver::open(void* arg) {
 
     const ACE_Time_Value idle = fromMs(m_limits->idleTimeoutMs);
     if (reactor() == 0 || reactor()->schedule_timer(this, 0, idle, idle) == -1) {
-        GWIO_ERR("CDCGReceiver::open", 1, "failed to schedule timer, [%d]", ACE_OS::last_error());
+        KEP_LOGLINE_ERROR(1, "CDCGReceiver::open", "failed to schedule timer, [%d]", ACE_OS::last_error());
     }
     return 0;
 }
@@ -185,20 +185,21 @@ int CDCGReceiver::handle_input(ACE_HANDLE) {
     const size_t perConnection = m_limits->maxBytesPerConnection;
     const size_t total = m_limits->maxQueuedBytes;
     if (perConnection != 0 && m_ownBytes->load() + size > perConnection) {
-        GWIO_WARN("CDCGReceiver", "peer [%s:%d] holds %lu bytes in the queue, over its limit %lu; close it.",
-                  m_peerAddr, m_peerPort, (unsigned long)m_ownBytes->load(), (unsigned long)perConnection);
+        KEP_LOGLINE_WARN("CDCGReceiver", "peer [%s:%d] holds %lu bytes in the queue, over its limit %lu; close it.",
+                         m_peerAddr, m_peerPort, (unsigned long)m_ownBytes->load(), (unsigned long)perConnection);
         return -1;
     }
     if (total != 0 && m_limits->queuedBytes.load() + size > total) {
-        GWIO_WARN("CDCGReceiver", "alarm port holds %lu bytes in the queue, over its limit %lu; close peer [%s:%d].",
-                  (unsigned long)m_limits->queuedBytes.load(), (unsigned long)total, m_peerAddr, m_peerPort);
+        KEP_LOGLINE_WARN("CDCGReceiver",
+                         "alarm port holds %lu bytes in the queue, over its limit %lu; close peer [%s:%d].",
+                         (unsigned long)m_limits->queuedBytes.load(), (unsigned long)total, m_peerAddr, m_peerPort);
         return -1;
     }
 
     ACE_Message_Block* mb = newRecordBlock(size, m_ownBytes, m_limits);
     if (mb == 0) {
         errno = ENOMEM;
-        GWIO_INFO("CDCGReceiver", "handle_input New ACE_Message_Block failed!");
+        KEP_LOGLINE_INFO("CDCGReceiver", "handle_input New ACE_Message_Block failed!");
         return -1;
     }
     char* record = mb->wr_ptr();
@@ -206,7 +207,7 @@ int CDCGReceiver::handle_input(ACE_HANDLE) {
     std::string now;
     VuzUtility().GetCurrentUtcTime(now, "YYYYMMDDhhmmss");
     if (now.size() >= 20) {
-        GWIO_INFO("CDCGReceiver", "strncpy_s failed!");
+        KEP_LOGLINE_INFO("CDCGReceiver", "strncpy_s failed!");
         mb->release();
         return 0;
     }
@@ -219,13 +220,13 @@ int CDCGReceiver::handle_input(ACE_HANDLE) {
     mb->wr_ptr(size);
 
     if (m_queue == 0) {
-        GWIO_INFO("CDCGReceiver", "handle_input msg queue is NULL!");
+        KEP_LOGLINE_INFO("CDCGReceiver", "handle_input msg queue is NULL!");
         mb->release();
         return -1;
     }
     ACE_Time_Value deadline = ACE_OS::gettimeofday() + ACE_Time_Value(3, 0);
     if (m_queue->enqueue_tail(mb, &deadline) == -1) {
-        GWIO_INFO("CDCGReceiver", "handle_input enqueue_tail failed!");
+        KEP_LOGLINE_INFO("CDCGReceiver", "handle_input enqueue_tail failed!");
         mb->release();
     }
     return 0;
@@ -234,7 +235,7 @@ int CDCGReceiver::handle_input(ACE_HANDLE) {
 int CDCGReceiver::handle_timeout(const ACE_Time_Value&, const void*) {
     const ACE_Time_Value idle = fromMs(m_limits->idleTimeoutMs);
     if (ACE_OS::gettimeofday() - m_lastRecvTime > idle) {
-        GWIO_WARN("CDCGReceiver::handle_timeout", "socket timeout, will close the connection");
+        KEP_LOGLINE_WARN("CDCGReceiver::handle_timeout", "socket timeout, will close the connection");
         (void)close();
     }
     return 0;
@@ -260,7 +261,7 @@ CDCGAcceptor::CDCGAcceptor()
     : m_pQueue(0), m_concurrencyStrategy(0), m_pReactor(0), m_limits(std::make_shared<CDCGPortLimits>()) {}
 
 CDCGAcceptor::~CDCGAcceptor() {
-    GWIO_INFO("CDCGAcceptor", "~CDCGAcceptor is called!");
+    KEP_LOGLINE_INFO("CDCGAcceptor", "~CDCGAcceptor is called!");
     stop();
 }
 
@@ -273,7 +274,7 @@ void CDCGAcceptor::SetLimits(unsigned int maxConnections, size_t maxBytesPerConn
 void CDCGAcceptor::SetIdleTimeout(const ACE_Time_Value& idle) { m_limits->idleTimeoutMs = (long)idle.msec(); }
 
 int CDCGAcceptor::start(const ACE_INET_Addr& addr, ACE_Reactor* reactor) {
-    GWIO_INFO("CDCGAcceptor", "start the alarm service accpetor.");
+    KEP_LOGLINE_INFO("CDCGAcceptor", "start the alarm service accpetor.");
     if (m_concurrencyStrategy != 0) {
         // Already listening: the old listener goes first.
         stop();
@@ -295,7 +296,7 @@ int CDCGAcceptor::start(const ACE_INET_Addr& addr, ACE_Reactor* reactor) {
 }
 
 void CDCGAcceptor::stop() {
-    GWIO_INFO("CDCGAcceptor", "stop() is called!");
+    KEP_LOGLINE_INFO("CDCGAcceptor", "stop() is called!");
     (void)handle_close(ACE_INVALID_HANDLE, ACE_Event_Handler::ALL_EVENTS_MASK);
     if (m_concurrencyStrategy != 0) {
         delete m_concurrencyStrategy;

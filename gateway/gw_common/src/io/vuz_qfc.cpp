@@ -17,7 +17,7 @@
 
 #include "BPMemStat.h"
 #include "BPOSTime.h"
-#include "GwIoLog.h"
+#include "KepLogLine.h"
 #include "QfcDefaults.h"
 #include "VuzUtility.h"
 
@@ -90,7 +90,8 @@ CQfcAlarmTimer::~CQfcAlarmTimer() {}
 
 int CQfcAlarmTimer::handle_timeout(const ACE_Time_Value&, const void* arg) {
     if (arg == 0) {
-        GWIO_ERR("Qfc alarm resume timer handle timeout.", KEP_VUZ_ONVIF_APP_OBJECT_INVALID, "Input arg is null.");
+        KEP_LOGLINE_ERROR(KEP_VUZ_ONVIF_APP_OBJECT_INVALID, "Qfc alarm resume timer handle timeout.",
+                          "Input arg is null.");
         return -1;
     }
     CQueueFlowControl* queue = static_cast<CQueueFlowControl*>(const_cast<void*>(arg));
@@ -202,14 +203,15 @@ bool CQueueFlowControl::Init() {
         m_ThreadNum = iMaxFlowControlThreadNum;
     }
     if (m_ThreadNum == 0) {
-        GWIO_ERR("Init flow control queue.", 1, "[QueName: %s , Protocal :%s]The worker thread count is 0.",
-                 m_strQueName.c_str(), m_strProtocal.c_str());
+        KEP_LOGLINE_ERROR(1, "Init flow control queue.", "[QueName: %s , Protocal :%s]The worker thread count is 0.",
+                          m_strQueName.c_str(), m_strProtocal.c_str());
         return false;
     }
     if (thr_count() > 0) {
         // Workers of an earlier run that stopped itself from a worker are still leaving.
-        GWIO_ERR("Init flow control queue.", 1, "[QueName: %s , Protocal :%s]Workers of the last run are still active.",
-                 m_strQueName.c_str(), m_strProtocal.c_str());
+        KEP_LOGLINE_ERROR(1, "Init flow control queue.",
+                          "[QueName: %s , Protocal :%s]Workers of the last run are still active.", m_strQueName.c_str(),
+                          m_strProtocal.c_str());
         return false;
     }
     m_work_b = true;
@@ -229,8 +231,9 @@ bool CQueueFlowControl::Init() {
     }
     m_timerSource = source;
     if (m_lQfcAlarmTimerID == -1) {
-        GWIO_ERR("Init flow control queue.", 1, "[QueName: %s , Protocal :%s]Failed to register the alarm timer.",
-                 m_strQueName.c_str(), m_strProtocal.c_str());
+        KEP_LOGLINE_ERROR(1, "Init flow control queue.",
+                          "[QueName: %s , Protocal :%s]Failed to register the alarm timer.", m_strQueName.c_str(),
+                          m_strProtocal.c_str());
         setLive(this, false);
         m_work_b = false;
         return false;
@@ -243,8 +246,9 @@ bool CQueueFlowControl::Init() {
     // Joinable workers, so that Fini can wait until every one has fully left.
     if (activate(THR_NEW_LWP | THR_JOINABLE, (int)m_ThreadNum, 0, ACE_DEFAULT_THREAD_PRIORITY, -1, 0, 0, 0, 0,
                  threadIds) != 0) {
-        GWIO_ERR("Init flow control queue.", 1, "[QueName: %s , Protocal :%s]Failed to start %u worker threads.",
-                 m_strQueName.c_str(), m_strProtocal.c_str(), m_ThreadNum);
+        KEP_LOGLINE_ERROR(1, "Init flow control queue.",
+                          "[QueName: %s , Protocal :%s]Failed to start %u worker threads.", m_strQueName.c_str(),
+                          m_strProtocal.c_str(), m_ThreadNum);
         m_work_b = false;
         return false;
     }
@@ -316,14 +320,14 @@ int CQueueFlowControl::enqueue_tail(void* pData) {
     if (m_ulEnterQueCnt >= m_ulMaxMsgCnt) {
         sendFlowContolAlarm(QFC_ALARM_TYPE_QUEUE_FULL);
         ++m_ulRejectQueFullCnt;
-        GWIO_ERR("Enqueue message.", 1,
-                 "[QueName: %s , Protocal :%s]The message count is reached the upper limit %u, discarded: %u",
-                 m_strQueName.c_str(), m_strProtocal.c_str(), m_ulMaxMsgCnt, m_ulRejectQueFullCnt);
+        KEP_LOGLINE_ERROR(1, "Enqueue message.",
+                          "[QueName: %s , Protocal :%s]The message count is reached the upper limit %u, discarded: %u",
+                          m_strQueName.c_str(), m_strProtocal.c_str(), m_ulMaxMsgCnt, m_ulRejectQueFullCnt);
         return 1;
     }
     FLOW_CONGTROL_MSG* msg = BP_New<FLOW_CONGTROL_MSG>(BP_MEM_ID_MAX);
     if (msg == 0) {
-        GWIO_ERR("Point pMsgEnQue is null.", 1, "Make sure there is something wrong");
+        KEP_LOGLINE_ERROR(1, "Point pMsgEnQue is null.", "Make sure there is something wrong");
         return 1;
     }
     msg->EnQueueTime = ACE_Time_Value(nowSeconds(), 0);
@@ -332,21 +336,21 @@ int CQueueFlowControl::enqueue_tail(void* pData) {
         m_FlowControlQue.push_back(msg);
     } catch (const std::bad_alloc&) {
         BP_Delete(msg, BP_MEM_ID_MAX);
-        GWIO_ERR("Point pMsgEnQue is null.", 1, "Make sure there is something wrong");
+        KEP_LOGLINE_ERROR(1, "Point pMsgEnQue is null.", "Make sure there is something wrong");
         return 1;
     }
     ++m_ulEnterQueCnt;
     m_evWait.signal();
-    GWIO_DBG("[QueName: %s , Protocal :%s]The queue message count is %u", m_strQueName.c_str(), m_strProtocal.c_str(),
-             m_ulEnterQueCnt);
+    KEP_LOGLINE_DEBUG("[QueName: %s , Protocal :%s]The queue message count is %u", m_strQueName.c_str(),
+                      m_strProtocal.c_str(), m_ulEnterQueCnt);
     return 0;
 }
 
 int CQueueFlowControl::QFC_CheckQueueRate() {
     const time_t now = nowSeconds();
     if (m_lastRecordTime > now || now - m_lastRecordTime > 1) {
-        GWIO_DBG("[QFC] Discard received message. DiscardCnt :%u, RecvCnt:%u, lastTime:%ld , Cur:%ld ", m_ulDiscardCnt,
-                 m_ulRecvCnt, (long)m_lastRecordTime, (long)now);
+        KEP_LOGLINE_DEBUG("[QFC] Discard received message. DiscardCnt :%u, RecvCnt:%u, lastTime:%ld , Cur:%ld ",
+                          m_ulDiscardCnt, m_ulRecvCnt, (long)m_lastRecordTime, (long)now);
         m_ulDiscardCnt = 0;
         m_lastRecordTime = now;
         m_ulRecvCnt = 1;
@@ -394,8 +398,8 @@ int CQueueFlowControl::svc() {
             BP_Delete(msg, BP_MEM_ID_MAX);
             timedOut = true;
             sendFlowContolAlarm(QFC_ALARM_TYPE_TIME_OUT);
-            GWIO_ERR("Process msg.", 1, "[QueName: %s , Protocal :%s]The message process timeout.",
-                     m_strQueName.c_str(), m_strProtocal.c_str());
+            KEP_LOGLINE_ERROR(1, "Process msg.", "[QueName: %s , Protocal :%s]The message process timeout.",
+                              m_strQueName.c_str(), m_strProtocal.c_str());
         } else {
             if (QFC_MsgProc(msg->pData) == 0) {
                 succeeded = true;
@@ -419,7 +423,7 @@ int CQueueFlowControl::svc() {
 }
 
 int CQueueFlowControl::QFC_MsgProc(void*) {
-    GWIO_ERR("Process message.", 1, "The message process must be overwrite.");
+    KEP_LOGLINE_ERROR(1, "Process message.", "The message process must be overwrite.");
     return 0;
 }
 
@@ -484,8 +488,9 @@ void CQueueFlowControl::printMsgStatToString() {
         m_ulLastProcTimeOutCnt = m_ulProcTimeOutCnt;
         m_ulLastProcSuccedCnt = m_ulProcSuccedCnt;
     }
-    GWIO_INFO("Flow control message statistics in this period.",
-              "[QueName: %s , Protocal :%s] Recieve total message : %u, discard: exceed rate limit : %u, queue full : "
-              "%u, process timeout : %u, process succeed : %u.",
-              m_strQueName.c_str(), m_strProtocal.c_str(), total, rate, full, timeout, succeed);
+    KEP_LOGLINE_INFO(
+        "Flow control message statistics in this period.",
+        "[QueName: %s , Protocal :%s] Recieve total message : %u, discard: exceed rate limit : %u, queue full : "
+        "%u, process timeout : %u, process succeed : %u.",
+        m_strQueName.c_str(), m_strProtocal.c_str(), total, rate, full, timeout, succeed);
 }

@@ -14,7 +14,7 @@
 #include "VuzInternalMsgType.h"
 #include "ZorvMsgType.h"
 #include "zorv_msg_header.h"
-#include "../reactor/VuzGwLog.h"
+#include "KepLogLine.h"
 
 // The alarm-type table is filled when the manager is made.
 void buildVuzAlarmTypeMap();
@@ -37,8 +37,8 @@ std::string ReplaceModule(const std::string& linkId, const char* module) {
 bool OwnNodeCode(std::string& ownId, std::string& nodeCode) {
     ownId = CVuzConfigMgr::Instance()->GetVuzNetElementID();
     if (ownId.size() < 4) {
-        VUZ_LOG_ERR(KEP_BP_ERROR, "Vuz connection mgr", "substr start index[%d] > strVuzNetElementID.length[%d]", 4,
-                    static_cast<int>(ownId.size()));
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Vuz connection mgr", "substr start index[%d] > strVuzNetElementID.length[%d]",
+                          4, static_cast<int>(ownId.size()));
         return false;
     }
     nodeCode = ownId.substr(4);
@@ -68,7 +68,7 @@ CVuzConnectionMgr::~CVuzConnectionMgr() {}
 
 void CVuzConnectionMgr::SetVuzService(BP::IService* service) {
     if (service == nullptr) {
-        VUZ_LOG_ERR(1, "Vuz connection mgr set vuz service.", "%s", "Input param is null.");
+        KEP_LOGLINE_ERROR(1, "Vuz connection mgr set vuz service.", "%s", "Input param is null.");
         return;
     }
     ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_recordMutex);
@@ -84,7 +84,7 @@ BP::IService* CVuzConnectionMgr::GetVuzService() {
 
 void CVuzConnectionMgr::SetException(ADAPTER_COMMON_MESSAGE_CALLBACK callback) {
     if (callback == nullptr) {
-        VUZ_LOG_ERR(2, "Vuz connection mgr set exception.", "%s", "Input param invalid.");
+        KEP_LOGLINE_ERROR(2, "Vuz connection mgr set exception.", "%s", "Input param invalid.");
         return;
     }
     ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_recordMutex);
@@ -165,7 +165,8 @@ void CVuzConnectionMgr::OnLinkOpened(const std::string& devName, int elemType, c
             OnIMGULinkOpened(devName, elemType, linkId, ip, port);
             break;
         default:
-            VUZ_LOG_INFO("Vuz connection mgr on link opened.", "Can not identify[%d:%s].", elemType, linkId.c_str());
+            KEP_LOGLINE_INFO("Vuz connection mgr on link opened.", "Can not identify[%d:%s].", elemType,
+                             linkId.c_str());
             break;
     }
 }
@@ -189,7 +190,7 @@ void CVuzConnectionMgr::OnLinkClosed(const std::string& devName, int elemType, c
             OnIMGULinkClosed(devName, elemType, linkId, ip, port);
             break;
         default:
-            VUZ_LOG_INFO("Vuz connection mgr on link closed.", "Can not identify[%d:%s]", elemType, linkId.c_str());
+            KEP_LOGLINE_INFO("Vuz connection mgr on link closed.", "Can not identify[%d:%s]", elemType, linkId.c_str());
             break;
     }
 }
@@ -198,7 +199,7 @@ bool CVuzConnectionMgr::ReportLinkEvent(int event, const std::string& linkId, co
     ADAPTER_COMMON_MESSAGE message;
     std::memset(&message, 0, sizeof(message));
     if (linkId.size() >= sizeof(message.chNetEleLinkId)) {
-        VUZ_LOG_ERR(1, title, "%s", "strncpy_s SdkParms.chNetEleLinkId failed!");
+        KEP_LOGLINE_ERROR(1, title, "%s", "strncpy_s SdkParms.chNetEleLinkId failed!");
         return false;
     }
     std::memcpy(message.chNetEleLinkId, linkId.data(), linkId.size());
@@ -228,12 +229,12 @@ void CVuzConnectionMgr::OnSCULinkOpened(const std::string& /*devName*/, int /*el
             return;
         }
         if (m_SCUConnections.insert(std::make_pair(linkId, record)).second) {
-            VUZ_LOG_INFO("VUZ open link to SCU succeed: ", "VUZ link id is %s, SCU link id is %s,%s:%u",
-                         CVuzConfigMgr::Instance()->GetVuzNetElementID().c_str(), linkId.c_str(),
-                         KEP_DesensitizeIPAddress(ip).c_str(), port);
+            KEP_LOGLINE_INFO("VUZ open link to SCU succeed: ", "VUZ link id is %s, SCU link id is %s,%s:%u",
+                             CVuzConfigMgr::Instance()->GetVuzNetElementID().c_str(), linkId.c_str(),
+                             KEP_DesensitizeIPAddress(ip).c_str(), port);
         } else {
-            VUZ_LOG_INFO("VUZ open link to SCU, the link existed: ", "The link ID is[%s], SCU:%s:%u", linkId.c_str(),
-                         KEP_DesensitizeIPAddress(ip).c_str(), port);
+            KEP_LOGLINE_INFO("VUZ open link to SCU, the link existed: ", "The link ID is[%s], SCU:%s:%u",
+                             linkId.c_str(), KEP_DesensitizeIPAddress(ip).c_str(), port);
         }
     }
     SendQueryLinkPortToScu(linkId);
@@ -253,8 +254,8 @@ void CVuzConnectionMgr::OnSCULinkClosed(const std::string& /*devName*/, int /*el
     }
     const std::string localId = CVuzConfigMgr::Instance()->GetVuzNetElementID();
     if (NodeCodeOf(linkId) == NodeCodeOf(localId)) {
-        VUZ_LOG_WARN("VUZ close link to SCU: ", "The strRecvLinkID is: [%s], strLocolLinkID is:[%s].", linkId.c_str(),
-                     localId.c_str());
+        KEP_LOGLINE_WARN("VUZ close link to SCU: ", "The strRecvLinkID is: [%s], strLocolLinkID is:[%s].",
+                         linkId.c_str(), localId.c_str());
         return;
     }
     const std::string muLinkId = ReplaceModule(linkId, "MU");
@@ -264,18 +265,18 @@ void CVuzConnectionMgr::OnSCULinkClosed(const std::string& /*devName*/, int /*el
     }
     NetConnectionMap::iterator it = m_MUConnections.find(muLinkId);
     if (it == m_MUConnections.end()) {
-        VUZ_LOG_WARN("VUZ close link to SCU: ", "The link ID is: [%s] .", muLinkId.c_str());
+        KEP_LOGLINE_WARN("VUZ close link to SCU: ", "The link ID is: [%s] .", muLinkId.c_str());
         return;
     }
     const std::string muIp = it->second.GetElementIP();
     const uint32_t muPort = it->second.GetElementPort();
-    VUZ_LOG_INFO("VUZ close link to MU: ", "The link strIP: %s, uiMUServerPort: %u",
-                 KEP_DesensitizeIPAddress(muIp).c_str(), muPort);
+    KEP_LOGLINE_INFO("VUZ close link to MU: ", "The link strIP: %s, uiMUServerPort: %u",
+                     KEP_DesensitizeIPAddress(muIp).c_str(), muPort);
     const CVuzLinkHooks hooks = Hooks();
     if (hooks.deleteClientLinkByAddr) {
         hooks.deleteClientLinkByAddr(muIp.c_str(), static_cast<int>(muPort), VUZ_ELEM_TYPE_MU);
     } else {
-        VUZ_LOG_WARN("VUZ close link to MU: ", "%s", "no link factory, the link is left to itself");
+        KEP_LOGLINE_WARN("VUZ close link to MU: ", "%s", "no link factory, the link is left to itself");
     }
     m_MUConnections.erase(it);
 }
@@ -287,7 +288,7 @@ void CVuzConnectionMgr::OnMULinkOpened(const std::string& /*devName*/, int /*ele
         return;
     }
     if (m_MUConnections.find(linkId) != m_MUConnections.end()) {
-        VUZ_LOG_INFO("VUZ open link to MU, the link existed: ", "The link ID is[%s]", linkId.c_str());
+        KEP_LOGLINE_INFO("VUZ open link to MU, the link existed: ", "The link ID is[%s]", linkId.c_str());
         return;
     }
     CVuzConnection record;
@@ -297,7 +298,7 @@ void CVuzConnectionMgr::OnMULinkOpened(const std::string& /*devName*/, int /*ele
     record.SetElementIP(ip);
     record.SetElementPort(port);
     m_MUConnections.insert(std::make_pair(linkId, record));
-    VUZ_LOG_INFO("VUZ open link to MU succeed: ", "The link ID is[%s]", linkId.c_str());
+    KEP_LOGLINE_INFO("VUZ open link to MU succeed: ", "The link ID is[%s]", linkId.c_str());
 }
 
 void CVuzConnectionMgr::OnMULinkClosed(const std::string& /*devName*/, int /*elemType*/, const std::string& linkId,
@@ -307,7 +308,7 @@ void CVuzConnectionMgr::OnMULinkClosed(const std::string& /*devName*/, int /*ele
 
 void CVuzConnectionMgr::OnOMULinkOpened(const std::string& /*devName*/, int /*elemType*/, const std::string& linkId,
                                         const std::string& ip, unsigned port) {
-    VUZ_LOG_INFO("VUZ open link to OMU succeed: ", "The link ID is[%s]", linkId.c_str());
+    KEP_LOGLINE_INFO("VUZ open link to OMU succeed: ", "The link ID is[%s]", linkId.c_str());
     // The self alarms held for the O&M link go on in the order they came, before any later one.
     ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_selfAlarmMutex);
     {
@@ -332,13 +333,13 @@ void CVuzConnectionMgr::OnOMULinkClosed(const std::string& /*devName*/, int /*el
     ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_recordMutex);
     m_OMUConnection.SetConnected(false);
     m_OMUConnection.SetLinkId(std::string());
-    VUZ_LOG_INFO("VUZ close link to OMU: ", "The link ID is[%s]", linkId.c_str());
+    KEP_LOGLINE_INFO("VUZ close link to OMU: ", "The link ID is[%s]", linkId.c_str());
 }
 
 void CVuzConnectionMgr::OnIMGULinkOpened(const std::string& /*devName*/, int /*elemType*/, const std::string& linkId,
                                          const std::string& ip, unsigned port) {
-    VUZ_LOG_INFO("VUZ open link to IMGU succeed: ", "The link ID is[%s], %s:%u", linkId.c_str(),
-                 KEP_DesensitizeIPAddress(ip).c_str(), port);
+    KEP_LOGLINE_INFO("VUZ open link to IMGU succeed: ", "The link ID is[%s], %s:%u", linkId.c_str(),
+                     KEP_DesensitizeIPAddress(ip).c_str(), port);
 }
 
 void CVuzConnectionMgr::OnIMGULinkClosed(const std::string& /*devName*/, int /*elemType*/, const std::string& linkId,
@@ -348,8 +349,8 @@ void CVuzConnectionMgr::OnIMGULinkClosed(const std::string& /*devName*/, int /*e
 
 void CVuzConnectionMgr::OnVUZMainServiceLinkOpened(const std::string& /*devName*/, int /*elemType*/,
                                                    const std::string& linkId, const std::string& ip, unsigned port) {
-    VUZ_LOG_INFO("VUZ open link to VUZMainService succeed: ", "The link ID is[%s], %s:%u", linkId.c_str(),
-                 KEP_DesensitizeIPAddress(ip).c_str(), port);
+    KEP_LOGLINE_INFO("VUZ open link to VUZMainService succeed: ", "The link ID is[%s], %s:%u", linkId.c_str(),
+                     KEP_DesensitizeIPAddress(ip).c_str(), port);
     {
         ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_recordMutex);
         m_vuzMainServiceConnection.SetConnected(true);
@@ -365,25 +366,25 @@ void CVuzConnectionMgr::OnVUZMainServiceLinkOpened(const std::string& /*devName*
     }
     CEmergencyProtection::Instance().SendAlarmCacheToVuz();
     if (!hooks.sendUsedPortList || hooks.sendUsedPortList() != 0) {
-        VUZ_LOG_ERR(1, "Vuz connection mgr", "%s", "Plugin SendUsedPortlist failed.");
+        KEP_LOGLINE_ERROR(1, "Vuz connection mgr", "%s", "Plugin SendUsedPortlist failed.");
     }
 
     ACE_Message_Block* block = BP::NewMsgBlock(ZORV_HEADER_LENGTH);
     if (block == nullptr) {
-        VUZ_LOG_NULL("Point msgBlock is null.");
+        KEP_LOGLINE_NULLPTR("Point msgBlock is null.");
         return;
     }
     std::memset(block->wr_ptr(), 0, ZORV_HEADER_LENGTH);
     block->wr_ptr(ZORV_HEADER_LENGTH);
     if (SendMsgIn(VUZ_ELEM_TYPE_VUZ, std::string(), ZORV_VUZ_ALALM_TYPE_REPORT_NOTIFY, std::string(), block) != 0) {
-        VUZ_LOG_ERR(KEP_NET_SEND_ERROR, "Vuz connection", "%s", " mgr send msg in failed.");
+        KEP_LOGLINE_ERROR(KEP_NET_SEND_ERROR, "Vuz connection", "%s", " mgr send msg in failed.");
     }
     if (block != nullptr) {
         BP::DeleteMsgBlock(block);
     }
     // The alarm session needs no block for this one.
     if (SendMsgIn(VUZ_ELEM_TYPE_VUZ, std::string(), ZORV_ALARM_CONTRON_REQ, std::string(), block) != 0) {
-        VUZ_LOG_ERR(KEP_NET_SEND_ERROR, "Vuz connection", "%s", " mgr send msg in failed.");
+        KEP_LOGLINE_ERROR(KEP_NET_SEND_ERROR, "Vuz connection", "%s", " mgr send msg in failed.");
     }
 }
 
@@ -395,7 +396,7 @@ void CVuzConnectionMgr::OnVUZMainServiceLinkClosed(const std::string& /*devName*
         m_vuzMainServiceConnection.SetConnected(false);
         m_vuzMainServiceConnection.SetLinkId(std::string());
     }
-    VUZ_LOG_INFO("VUZ close link to VUZMainService: ", "The link ID is[%s]", linkId.c_str());
+    KEP_LOGLINE_INFO("VUZ close link to VUZMainService: ", "The link ID is[%s]", linkId.c_str());
     const CVuzLinkHooks hooks = Hooks();
     if (hooks.clusterTaskShiftIn) {
         hooks.clusterTaskShiftIn(0, std::string());
@@ -405,8 +406,8 @@ void CVuzConnectionMgr::OnVUZMainServiceLinkClosed(const std::string& /*devName*
 bool CVuzConnectionMgr::GetLinkInfoByType(BP::enSubsysType subsysType, uint32_t& elemType, std::string& linkId) {
     ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_recordMutex);
     if (!m_vuzMainServiceConnection.IsConnected()) {
-        VUZ_LOG_ERR(1, "Vuz connection mgr get link info by type.", "Sub system type is [%d], not connect.",
-                    static_cast<int>(subsysType));
+        KEP_LOGLINE_ERROR(1, "Vuz connection mgr get link info by type.", "Sub system type is [%d], not connect.",
+                          static_cast<int>(subsysType));
         return false;
     }
     elemType = m_vuzMainServiceConnection.GetElementType();
@@ -454,17 +455,17 @@ size_t CVuzConnectionMgr::GetPendingSelfAlarmCount() {
 
 void CVuzConnectionMgr::NotifyConnectMU(const std::string& scuLinkId, uint32_t muPort) {
     const std::string muLinkId = ReplaceModule(scuLinkId, "MU");
-    VUZ_LOG_INFO("VUZ open link to MU start: ", "SCU linkID[%s], MU linkID[%s], MU Port[%u]", scuLinkId.c_str(),
-                 muLinkId.c_str(), muPort);
+    KEP_LOGLINE_INFO("VUZ open link to MU start: ", "SCU linkID[%s], MU linkID[%s], MU Port[%u]", scuLinkId.c_str(),
+                     muLinkId.c_str(), muPort);
     if (muPort == 0 || muPort > 65535) {
-        VUZ_LOG_ERR(KEP_PARA_INVALID, "VUZ open link to MU failed.", "The link ID is[%s], invalid port[%u].",
-                    muLinkId.c_str(), muPort);
+        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "VUZ open link to MU failed.", "The link ID is[%s], invalid port[%u].",
+                          muLinkId.c_str(), muPort);
         return;
     }
     {
         ACE_Guard<ACE_Recursive_Thread_Mutex> guard(MUConnectionMutex);
         if (m_MUConnections.find(muLinkId) != m_MUConnections.end()) {
-            VUZ_LOG_WARN("VUZ open link to MU: ", "The link ID[%s] is already exsit.", muLinkId.c_str());
+            KEP_LOGLINE_WARN("VUZ open link to MU: ", "The link ID[%s] is already exsit.", muLinkId.c_str());
             return;
         }
     }
@@ -479,7 +480,7 @@ void CVuzConnectionMgr::NotifyConnectMU(const std::string& scuLinkId, uint32_t m
     std::string ownId = CVuzConfigMgr::Instance()->GetVuzNetElementID();
     const CVuzLinkHooks hooks = Hooks();
     if (!hooks.createClientLink) {
-        VUZ_LOG_ERR(1, "VUZ open link to MU failed.", "The link ID is[%s].", muLinkId.c_str());
+        KEP_LOGLINE_ERROR(1, "VUZ open link to MU failed.", "The link ID is[%s].", muLinkId.c_str());
         return;
     }
     int result = 0;
@@ -492,7 +493,7 @@ void CVuzConnectionMgr::NotifyConnectMU(const std::string& scuLinkId, uint32_t m
         if (runMode == RunMode_CLOUD || runMode == RunMode_CLOUDEDGE) {
             char address[16] = {0};
             if (KEP_GetIpByNetworkface("INTERNAL_API", address) != 0) {
-                VUZ_LOG_ERR(1, "VUZ open link to MU: ", "%s", "get ip of INTERNAL_API failed.");
+                KEP_LOGLINE_ERROR(1, "VUZ open link to MU: ", "%s", "get ip of INTERNAL_API failed.");
             }
             localIp = address;
         }
@@ -500,7 +501,7 @@ void CVuzConnectionMgr::NotifyConnectMU(const std::string& scuLinkId, uint32_t m
                                         localIp.c_str(), true, 0);
     }
     if (result != 0) {
-        VUZ_LOG_ERR(result, "VUZ open link to MU failed.", "The link ID is[%s].", muLinkId.c_str());
+        KEP_LOGLINE_ERROR(result, "VUZ open link to MU failed.", "The link ID is[%s].", muLinkId.c_str());
     }
 }
 
@@ -511,9 +512,9 @@ void CVuzConnectionMgr::SendQueryLinkPortToScu(const std::string& scuLinkId) {
     xml.SetElemValue("query");
     unsigned length = 0;
     const char* text = xml.GetXMLStream(length);
-    VUZ_LOG_INFO("Send query link port to scu", "msg type[0x02D4][ZORV_NOTIFY_LINK_PORT_TO_VUZ_REQ]. linkID=%s",
-                 scuLinkId.c_str());
-    VUZ_LOG_INFO("Send query link port to scu", "xml=%s", text != nullptr ? text : "");
+    KEP_LOGLINE_INFO("Send query link port to scu", "msg type[0x02D4][ZORV_NOTIFY_LINK_PORT_TO_VUZ_REQ]. linkID=%s",
+                     scuLinkId.c_str());
+    KEP_LOGLINE_INFO("Send query link port to scu", "xml=%s", text != nullptr ? text : "");
     SendReqMsgWithXml(BP::SUBSYS_SCU, VUZ_ELEM_TYPE_SCU, ZORV_NOTIFY_LINK_PORT_TO_VUZ_REQ, xml, scuLinkId,
                       std::string());
 }
@@ -537,14 +538,14 @@ void CVuzConnectionMgr::SendQueryCGInfoToScu() {
     AddChildText(xml, "DstContainerType", "", first);
     unsigned length = 0;
     const char* text = xml.GetXMLStream(length);
-    VUZ_LOG_DEBUG("Send query cluster gateway info to scu: %s", text != nullptr ? text : "");
+    KEP_LOGLINE_DEBUG("Send query cluster gateway info to scu: %s", text != nullptr ? text : "");
     SendReqMsgWithXml(BP::SUBSYS_SCU, VUZ_ELEM_TYPE_SCU, ZORV_QUERY_VUZ_TYPE_REQ, xml, ReplaceModule(ownId, "SCU"),
                       std::string());
 }
 
 void CVuzConnectionMgr::SendGet35114SevCfgParamReqToOMU() {
     const char* title = "Send get 35114 sever config param request";
-    VUZ_LOG_INFO(title, "%s", "start.");
+    KEP_LOGLINE_INFO(title, "%s", "start.");
     std::string ownId;
     std::string nodeCode;
     if (!OwnNodeCode(ownId, nodeCode)) {
@@ -558,11 +559,11 @@ void CVuzConnectionMgr::SendGet35114SevCfgParamReqToOMU() {
     AddChildText(xml, "ConfigType", "GB35114_CFG", first);
     unsigned length = 0;
     const char* text = xml.GetXMLStream(length);
-    VUZ_LOG_INFO(title, "xml=%s", text != nullptr ? text : "");
+    KEP_LOGLINE_INFO(title, "xml=%s", text != nullptr ? text : "");
     const std::string omuLinkId = GetOmuLinkId();
-    VUZ_LOG_INFO(title, "omuLinkID: %s", omuLinkId.c_str());
+    KEP_LOGLINE_INFO(title, "omuLinkID: %s", omuLinkId.c_str());
     SendReqMsgWithXml(BP::SUBSYS_OMU, VUZ_ELEM_TYPE_OMU, ZORV_GET_GB35114_CONF_REQ, xml, omuLinkId, std::string());
-    VUZ_LOG_INFO(title, "%s", "end.");
+    KEP_LOGLINE_INFO(title, "%s", "end.");
 }
 
 void CVuzConnectionMgr::SendVuzTypeToSCU(const std::string& vuzType, const std::string& scuLinkId) {
@@ -581,7 +582,7 @@ void CVuzConnectionMgr::SendVuzTypeToSCU(const std::string& vuzType, const std::
     AddChildText(xml, "Type", vuzType, first);
     unsigned length = 0;
     const char* text = xml.GetXMLStream(length);
-    VUZ_LOG_INFO("Send vuz type to scu", "xml=%s", text != nullptr ? text : "");
+    KEP_LOGLINE_INFO("Send vuz type to scu", "xml=%s", text != nullptr ? text : "");
     std::vector<std::string> targets;
     if (!scuLinkId.empty()) {
         targets.push_back(scuLinkId);

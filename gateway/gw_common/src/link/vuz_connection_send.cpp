@@ -16,7 +16,7 @@
 #include "zorv_msg_body.h"
 #include "zorv_msg_header.h"
 #include "zorv_xml_msg.h"
-#include "../reactor/VuzGwLog.h"
+#include "KepLogLine.h"
 
 namespace {
 
@@ -29,13 +29,13 @@ std::string NewTransId() { return BP::CMKTransID::Instance().GenerateTransID(); 
 // The request header of a received command; false (logged) when it cannot be decoded.
 bool DecodeRequest(BP::CCmd* cmd, const char* title, ZorvMsgHeader& header) {
     if (cmd == nullptr) {
-        VUZ_LOG_ERR(2, title, "%s", "Cmd pointer is null.");
+        KEP_LOGLINE_ERROR(2, title, "%s", "Cmd pointer is null.");
         return false;
     }
     BP::CZorvMsgBase request;
     const uint32_t result = request.decode(cmd->GetMsgBlock());
     if (result != 0) {
-        VUZ_LOG_ERR(1, title, "Zorv msg base decode fail, rspCode[%u]", result);
+        KEP_LOGLINE_ERROR(1, title, "Zorv msg base decode fail, rspCode[%u]", result);
         return false;
     }
     header = request.GetHeader();
@@ -50,12 +50,12 @@ std::string TransText(const ZorvMsgHeader& header) {
 ACE_Message_Block* BuildStructMessage(uint32_t msgType, uint32_t seqId, const std::string& transId, const void* body,
                                       uint32_t bodyLength, const char* title, const char* transCopyError) {
     if (transId.size() > ZORV_TRANSNO_MAX_CHARS) {
-        VUZ_LOG_ERR(1, title, "%s", transCopyError);
+        KEP_LOGLINE_ERROR(1, title, "%s", transCopyError);
         return nullptr;
     }
     ACE_Message_Block* block = BP::NewMsgBlock(ZORV_HEADER_LENGTH + bodyLength);
     if (block == nullptr) {
-        VUZ_LOG_NULL("Point pMsgBlock is null.");
+        KEP_LOGLINE_NULLPTR("Point pMsgBlock is null.");
         return nullptr;
     }
     ZorvMsgHeader header;
@@ -106,12 +106,12 @@ int CVuzConnectionMgr::SendMsgOut(uint32_t /*elemType*/, const std::string& /*li
     }
     bool present = false;
     const uint32_t ownServiceId = ServiceId(present);
-    VUZ_LOG_INFO("Vuz connection mgr send msg out result:",
-                 "%s, ServerID:%u, NetElemType:%u, NetLinkID:%s, TransID:%s, ReqID:0x%04x",
-                 result == 0 ? "success" : "fail", ownServiceId, static_cast<unsigned>(VUZ_ELEM_TYPE_VUZ),
-                 mainLinkId.c_str(), transId.c_str(), msgType);
+    KEP_LOGLINE_INFO("Vuz connection mgr send msg out result:",
+                     "%s, ServerID:%u, NetElemType:%u, NetLinkID:%s, TransID:%s, ReqID:0x%04x",
+                     result == 0 ? "success" : "fail", ownServiceId, static_cast<unsigned>(VUZ_ELEM_TYPE_VUZ),
+                     mainLinkId.c_str(), transId.c_str(), msgType);
     if (result != 0) {
-        VUZ_LOG_ERR(KEP_NET_SEND_ERROR, "Vuz connection mgr send msg out failed.", "ReqID is [0x%04x].", msgType);
+        KEP_LOGLINE_ERROR(KEP_NET_SEND_ERROR, "Vuz connection mgr send msg out failed.", "ReqID is [0x%04x].", msgType);
         return 1;
     }
     return 0;
@@ -119,14 +119,14 @@ int CVuzConnectionMgr::SendMsgOut(uint32_t /*elemType*/, const std::string& /*li
 
 int CVuzConnectionMgr::SendMsgIn(int elemType, const std::string& linkId, uint16_t msgType, const std::string& transId,
                                  ACE_Message_Block*& block) {
-    VUZ_LOG_INFO("Vuz connection mgr send msg in : dispatcherInWithTransaction is called",
-                 "NetElemType[%d], NetLinkID[%s], MsgType[0x%04x], TransID[%s]", elemType, linkId.c_str(), msgType,
-                 transId.c_str());
+    KEP_LOGLINE_INFO("Vuz connection mgr send msg in : dispatcherInWithTransaction is called",
+                     "NetElemType[%d], NetLinkID[%s], MsgType[0x%04x], TransID[%s]", elemType, linkId.c_str(), msgType,
+                     transId.c_str());
     const int result = BP::CDispatcher::instance().dispatcherInWithoutTransaction(elemType, linkId.c_str(), msgType,
                                                                                   transId.c_str(), block, 0);
     block = nullptr;
     if (result != 0) {
-        VUZ_LOG_ERR(KEP_NET_SEND_ERROR, "Vuz connection mgr send msg out failed.", "ReqID is [0x%04x].", msgType);
+        KEP_LOGLINE_ERROR(KEP_NET_SEND_ERROR, "Vuz connection mgr send msg out failed.", "ReqID is [0x%04x].", msgType);
         return 1;
     }
     return 0;
@@ -138,7 +138,7 @@ uint32_t CVuzConnectionMgr::SendReqMsgWithXml(BP::enSubsysType subsysType, uint3
     bool present = false;
     const uint32_t serviceId = ServiceId(present);
     if (!present) {
-        VUZ_LOG_ERR(2, title, "%s", "Vuz service pointer is null.");
+        KEP_LOGLINE_ERROR(2, title, "%s", "Vuz service pointer is null.");
         return 2;
     }
     unsigned length = 0;
@@ -146,14 +146,14 @@ uint32_t CVuzConnectionMgr::SendReqMsgWithXml(BP::enSubsysType subsysType, uint3
     const uint32_t seqId = VuzUtility().CreatSeqID();
     const std::string trans = transId.empty() ? NewTransId() : transId;
     if (trans.size() > ZORV_TRANSNO_MAX_CHARS) {
-        VUZ_LOG_ERR(1, title, "transaction number too long[%u]", static_cast<unsigned>(trans.size()));
+        KEP_LOGLINE_ERROR(1, title, "transaction number too long[%u]", static_cast<unsigned>(trans.size()));
         return 1;
     }
     BP::CZorvXMLMsg message(static_cast<uint16_t>(msgType), seqId, trans.c_str(), 0, 0);
     message.SetXML(text, length);
     ACE_Message_Block* block = BP::NewMsgBlock(message.GetMsgLength());
     if (block == nullptr) {
-        VUZ_LOG_NULL("Point pMsgBlock is null.");
+        KEP_LOGLINE_NULLPTR("Point pMsgBlock is null.");
         return KEP_ALLOC_MEMORY_ERROR;
     }
     if (message.encode(block) != 0) {
@@ -161,8 +161,8 @@ uint32_t CVuzConnectionMgr::SendReqMsgWithXml(BP::enSubsysType subsysType, uint3
         return 1;
     }
     if (SendMsgOut(elemType, linkId, trans, msgType, block, serviceId, false) != 0) {
-        VUZ_LOG_ERR(1, title, "Send msg out failed, sub system type is [%d], element type is [%u]",
-                    static_cast<int>(subsysType), elemType);
+        KEP_LOGLINE_ERROR(1, title, "Send msg out failed, sub system type is [%d], element type is [%u]",
+                          static_cast<int>(subsysType), elemType);
         return 1;
     }
     if (msgType == ZORV_DEV_STATUS_REPORT_REQ) {
@@ -180,11 +180,11 @@ uint32_t CVuzConnectionMgr::SendReqMsgWithStruct(BP::enSubsysType subsysType, ui
     bool present = false;
     const uint32_t serviceId = ServiceId(present);
     if (!present) {
-        VUZ_LOG_ERR(2, title, "%s", "Vuz service pointer is null.");
+        KEP_LOGLINE_ERROR(2, title, "%s", "Vuz service pointer is null.");
         return 2;
     }
     if ((body == nullptr && bodyLength != 0) || bodyLength > kMaxBodyLength) {
-        VUZ_LOG_ERR(KEP_PARA_INVALID, title, "invalid body, length[%u]", bodyLength);
+        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, title, "invalid body, length[%u]", bodyLength);
         return 1;
     }
     const uint32_t seqId = VuzUtility().CreatSeqID();
@@ -195,8 +195,8 @@ uint32_t CVuzConnectionMgr::SendReqMsgWithStruct(BP::enSubsysType subsysType, ui
         return trans.size() > ZORV_TRANSNO_MAX_CHARS ? 1 : KEP_ALLOC_MEMORY_ERROR;
     }
     if (SendMsgOut(elemType, linkId, trans, msgType, block, serviceId, false) != 0) {
-        VUZ_LOG_ERR(1, title, "Send msg out failed, sub system type is [%d], element type is [%u]",
-                    static_cast<int>(subsysType), elemType);
+        KEP_LOGLINE_ERROR(1, title, "Send msg out failed, sub system type is [%d], element type is [%u]",
+                          static_cast<int>(subsysType), elemType);
         return 1;
     }
     return seqId;
@@ -210,14 +210,15 @@ uint32_t CVuzConnectionMgr::SendRetMsgWithJson(uint16_t msgType, const std::stri
     const uint32_t seqId = VuzUtility().CreatSeqID();
     const std::string trans = transId.empty() ? NewTransId() : transId;
     if (trans.size() > ZORV_TRANSNO_MAX_CHARS || json.size() > kMaxBodyLength) {
-        VUZ_LOG_ERR(1, title, "Send msg out failed, linkID is [%s], msgType is [0x%04x]", linkId.c_str(), msgType);
+        KEP_LOGLINE_ERROR(1, title, "Send msg out failed, linkID is [%s], msgType is [0x%04x]", linkId.c_str(),
+                          msgType);
         return 1;
     }
     BP::CZorvMsgBody message(msgType, seqId, trans.c_str(), 0, 0, ZORV_TAG_JSON_CONTENT);
     message.SetValue(json.c_str(), static_cast<uint32_t>(json.size()));
     ACE_Message_Block* block = BP::NewMsgBlock(message.GetMsgLength());
     if (block == nullptr) {
-        VUZ_LOG_NULL("Point pMsgBlock is null.");
+        KEP_LOGLINE_NULLPTR("Point pMsgBlock is null.");
         return KEP_ALLOC_MEMORY_ERROR;
     }
     if (message.encode(block) != 0) {
@@ -225,7 +226,8 @@ uint32_t CVuzConnectionMgr::SendRetMsgWithJson(uint16_t msgType, const std::stri
         return 1;
     }
     if (SendMsgOut(static_cast<uint32_t>(elemType), linkId, trans, msgType, block, serviceId, false) != 0) {
-        VUZ_LOG_ERR(1, title, "Send msg out failed, linkID is [%s], msgType is [0x%04x]", linkId.c_str(), msgType);
+        KEP_LOGLINE_ERROR(1, title, "Send msg out failed, linkID is [%s], msgType is [0x%04x]", linkId.c_str(),
+                          msgType);
         return 1;
     }
     return 0;
@@ -246,14 +248,14 @@ void CVuzConnectionMgr::SendRespMsgWithXml(BP::CCmd* cmd, VESK::CXml* xml, uint3
     }
     ACE_Message_Block* block = BP::NewMsgBlock(response.GetMsgLength());
     if (block == nullptr) {
-        VUZ_LOG_NULL("Point pMsgBlock is null.");
+        KEP_LOGLINE_NULLPTR("Point pMsgBlock is null.");
         return;
     }
     if (response.encode(block) != 0) {
         BP::DeleteMsgBlock(block);
         return;
     }
-    VUZ_LOG_INFO(title, "RspCode: %u, MsgType:0x%x.", rspCode, cmd->GetReqID() + kResponseOffset);
+    KEP_LOGLINE_INFO(title, "RspCode: %u, MsgType:0x%x.", rspCode, cmd->GetReqID() + kResponseOffset);
     SendMsgOut(static_cast<uint32_t>(cmd->GetNetElemType()), cmd->GetNetLinkID(), cmd->GetTransID(),
                cmd->GetReqID() + kResponseOffset, block, withTransaction ? cmd->GetServiceID() : 0, false);
 }
@@ -266,7 +268,7 @@ void CVuzConnectionMgr::SendRespMsgWithStruct(BP::CCmd* cmd, const void* body, u
     }
     const bool withBody = body != nullptr && bodyLength != 0;
     if (withBody && bodyLength > kMaxBodyLength) {
-        VUZ_LOG_ERR(KEP_PARA_INVALID, title, "invalid body, length[%u]", bodyLength);
+        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, title, "invalid body, length[%u]", bodyLength);
         return;
     }
     const uint32_t length = withBody ? bodyLength : 0;
@@ -276,7 +278,7 @@ void CVuzConnectionMgr::SendRespMsgWithStruct(BP::CCmd* cmd, const void* body, u
     header.uiPacketLength = ZORV_HEADER_LENGTH + length;
     ACE_Message_Block* block = BP::NewMsgBlock(ZORV_HEADER_LENGTH + length);
     if (block == nullptr) {
-        VUZ_LOG_NULL("Point pMsgBlock is null.");
+        KEP_LOGLINE_NULLPTR("Point pMsgBlock is null.");
         return;
     }
     BP::CZorvMsgBase::HeaderToNet(header, block->wr_ptr());
@@ -285,9 +287,9 @@ void CVuzConnectionMgr::SendRespMsgWithStruct(BP::CCmd* cmd, const void* body, u
         std::memcpy(block->wr_ptr(), body, length);
         block->wr_ptr(length);
     }
-    VUZ_LOG_INFO(title, "ServerID:%u, NetElemType:%d, NetLinkID:%s, TransID:%s, ReqID:0x%04x, RspCode:%u.",
-                 cmd->GetServiceID(), cmd->GetNetElemType(), cmd->GetNetLinkID().c_str(), cmd->GetTransID().c_str(),
-                 cmd->GetReqID() + kResponseOffset, rspCode);
+    KEP_LOGLINE_INFO(title, "ServerID:%u, NetElemType:%d, NetLinkID:%s, TransID:%s, ReqID:0x%04x, RspCode:%u.",
+                     cmd->GetServiceID(), cmd->GetNetElemType(), cmd->GetNetLinkID().c_str(), cmd->GetTransID().c_str(),
+                     cmd->GetReqID() + kResponseOffset, rspCode);
     SendMsgOut(static_cast<uint32_t>(cmd->GetNetElemType()), cmd->GetNetLinkID(), cmd->GetTransID(),
                cmd->GetReqID() + kResponseOffset, block, cmd->GetServiceID(), false);
 }
@@ -307,27 +309,28 @@ void CVuzConnectionMgr::SendRespMsgWithJson(BP::CCmd* cmd, const Json::Value& va
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
     const std::string text = Json::writeString(builder, value) + "\n";
-    VUZ_LOG_DEBUG("Send request json: %s, length is[%u].", text.c_str(), static_cast<unsigned>(text.size()));
+    KEP_LOGLINE_DEBUG("Send request json: %s, length is[%u].", text.c_str(), static_cast<unsigned>(text.size()));
     response.SetValue(text.c_str(), static_cast<uint32_t>(text.size()));
     ACE_Message_Block* block = BP::NewMsgBlock(response.GetMsgLength());
     if (block == nullptr) {
-        VUZ_LOG_NULL("Point pMsgBlock is null.");
+        KEP_LOGLINE_NULLPTR("Point pMsgBlock is null.");
         return;
     }
     const uint32_t encoded = response.encode(block);
     if (encoded != 0) {
-        VUZ_LOG_ERR(static_cast<int>(encoded), title, "Encode Message Fail. Transfer Target Id[%s], MsgType[0x%4x].",
-                    cmd->GetNetLinkID().c_str(), responseType);
+        KEP_LOGLINE_ERROR(static_cast<int>(encoded), title,
+                          "Encode Message Fail. Transfer Target Id[%s], MsgType[0x%4x].", cmd->GetNetLinkID().c_str(),
+                          responseType);
         BP::DeleteMsgBlock(block);
         return;
     }
-    VUZ_LOG_INFO(title, "ServerID:%u, NetElemType:%d, NetLinkID:%s, TransID:%s, ReqID:0x%04x, RspCode:%u.",
-                 cmd->GetServiceID(), cmd->GetNetElemType(), cmd->GetNetLinkID().c_str(), cmd->GetTransID().c_str(),
-                 responseType, rspCode);
+    KEP_LOGLINE_INFO(title, "ServerID:%u, NetElemType:%d, NetLinkID:%s, TransID:%s, ReqID:0x%04x, RspCode:%u.",
+                     cmd->GetServiceID(), cmd->GetNetElemType(), cmd->GetNetLinkID().c_str(), cmd->GetTransID().c_str(),
+                     responseType, rspCode);
     if (SendMsgOut(static_cast<uint32_t>(cmd->GetNetElemType()), cmd->GetNetLinkID(), cmd->GetTransID(), responseType,
                    block, cmd->GetServiceID(), false) != 0) {
-        VUZ_LOG_ERR(1, title, "Seng Json Message Fail. Transfer Target Id[%s], MsgType[0x%4x].",
-                    cmd->GetNetLinkID().c_str(), responseType);
+        KEP_LOGLINE_ERROR(1, title, "Seng Json Message Fail. Transfer Target Id[%s], MsgType[0x%4x].",
+                          cmd->GetNetLinkID().c_str(), responseType);
     }
 }
 
@@ -337,7 +340,7 @@ BP::CCmd* CVuzConnectionMgr::SyncSendReqMsg(uint32_t serviceId, int elemType, co
     const char* title = "Vuz connection mgr sync send req msg.";
     const bool withBody = body != nullptr && bodyLength != 0;
     if (withBody && bodyLength > kMaxBodyLength) {
-        VUZ_LOG_ERR(KEP_PARA_INVALID, title, "invalid body, length[%u]", bodyLength);
+        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, title, "invalid body, length[%u]", bodyLength);
         return nullptr;
     }
     const std::string trans = transId.empty() ? NewTransId() : transId;

@@ -10,7 +10,7 @@
 #include "KepErrorCode.h"
 #include "VuzConfigMgr.h"
 #include "VuzUtility.h"
-#include "VuzGwLog.h"
+#include "KepLogLine.h"
 
 namespace {
 
@@ -56,13 +56,13 @@ CVuzReactor* CVuzDevReactorMgr::ScheduleReactor(const std::string& key) {
         reactor = AllocReactorFromPool(key);
     }
     if (reactor == nullptr) {
-        VUZ_LOG_ERR(KEP_NULL_POINTER, "Schedule reactor.", "key[%s], reactor is NULL.", key.c_str());
+        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, "Schedule reactor.", "key[%s], reactor is NULL.", key.c_str());
         return nullptr;
     }
     reactor->AttachReactor();
     const bool inserted = m_devIDReactorMap.insert(std::make_pair(key, reactor)).second;
-    VUZ_LOG_INFO("Schedule reactor.", "bind key[%s], reactor[%p], result %s.", key.c_str(), static_cast<void*>(reactor),
-                 inserted ? "success" : "fail");
+    KEP_LOGLINE_INFO("Schedule reactor.", "bind key[%s], reactor[%p], result %s.", key.c_str(),
+                     static_cast<void*>(reactor), inserted ? "success" : "fail");
     if (IsNeedExpandReactorPool()) {
         (void)ExpandReactorPool(EXPAND_REACTOR_POOL_SIZE);
     }
@@ -75,8 +75,8 @@ CVuzReactor* CVuzDevReactorMgr::FindReactorFromHistory(const std::string& key) {
         return nullptr;
     }
     it->second.m_scheduleTime = Now();
-    VUZ_LOG_INFO("FindReactorFromHistory.", "key[%s], history reactor[%p].", key.c_str(),
-                 static_cast<void*>(it->second.m_reactor));
+    KEP_LOGLINE_INFO("FindReactorFromHistory.", "key[%s], history reactor[%p].", key.c_str(),
+                     static_cast<void*>(it->second.m_reactor));
     return it->second.m_reactor;
 }
 
@@ -103,8 +103,8 @@ CVuzReactor* CVuzDevReactorMgr::AllocReactorFromPool(const std::string& key) {
     if (added) {
         chosen->IncreaseHistoryTrackNum();
     }
-    VUZ_LOG_INFO("Schedule reactor.", "bind key[%s], new reactor[%p], result %s.", key.c_str(),
-                 static_cast<void*>(chosen), added ? "success" : "fail");
+    KEP_LOGLINE_INFO("Schedule reactor.", "bind key[%s], new reactor[%p], result %s.", key.c_str(),
+                     static_cast<void*>(chosen), added ? "success" : "fail");
     return chosen;
 }
 
@@ -113,8 +113,8 @@ bool CVuzDevReactorMgr::IsNeedExpandReactorPool() {
         static_cast<unsigned int>(VuzUtility().toInt(VuzConfigMgr()->GetConfValue("MAX_DEV_REACTOR_NUM", "512")));
     const size_t poolSize = m_devReactorVector.size();
     if (poolSize >= maxNum) {
-        VUZ_LOG_INFO("IsNeedExpandReactorPool", "ReactorPool,current size[%lu], cannot expand",
-                     static_cast<unsigned long>(poolSize));
+        KEP_LOGLINE_INFO("IsNeedExpandReactorPool", "ReactorPool,current size[%lu], cannot expand",
+                         static_cast<unsigned long>(poolSize));
         return false;
     }
     unsigned int users = 0;
@@ -136,26 +136,26 @@ KEP_UINT32 CVuzDevReactorMgr::ExpandReactorPool(KEP_UINT32 expandSize) {
     } else if (poolSize + expandSize > maxNum) {
         size = static_cast<KEP_UINT32>(maxNum - poolSize);
     }
-    VUZ_LOG_INFO("ExpandReactorPool", "ReactorPool,current size[%lu], will expand size[%u]",
-                 static_cast<unsigned long>(poolSize), size);
+    KEP_LOGLINE_INFO("ExpandReactorPool", "ReactorPool,current size[%lu], will expand size[%u]",
+                     static_cast<unsigned long>(poolSize), size);
     return ReactorPoolInit(size);
 }
 
 KEP_UINT32 CVuzDevReactorMgr::ReactorPoolInit(KEP_UINT32 size) {
     PoolGuard guard(m_mutex);
-    VUZ_LOG_INFO("ReactorPoolInit", "int :ReactorPool,size[%u]", size);
+    KEP_LOGLINE_INFO("ReactorPoolInit", "int :ReactorPool,size[%u]", size);
     for (KEP_UINT32 i = 0; i < size; ++i) {
         char name[16] = {0};
         std::snprintf(name, sizeof(name), "Device%u", static_cast<unsigned int>(m_devReactorVector.size()));
         CVuzReactor* reactor = new (std::nothrow) CVuzReactor(DEVICE_REACTOR_STACK_SIZE, name);
         if (reactor == nullptr) {
-            VUZ_LOG_ERR(1, "CVuzDevReactorMgr::ReactorPoolInit. ", "%s", "Apply for reactor resources failed.");
+            KEP_LOGLINE_ERROR(1, "CVuzDevReactorMgr::ReactorPoolInit. ", "%s", "Apply for reactor resources failed.");
             return 1;
         }
         BP_MemInc(BP_MEM_ID_MAX);
         m_devReactorVector.push_back(reactor);
     }
-    VUZ_LOG_INFO("CVuzDevReactorMgr::ReactorPoolInit. ", "%s", "end");
+    KEP_LOGLINE_INFO("CVuzDevReactorMgr::ReactorPoolInit. ", "%s", "end");
     return 0;
 }
 
@@ -165,8 +165,8 @@ void CVuzDevReactorMgr::UpdateReactorUnbindTime(const std::string& key) {
         return;
     }
     it->second.m_scheduleTime = Now();
-    VUZ_LOG_DEBUG("UpdateReactorUnbindTime, unbind key[%s], history reactor[%p], scheduleTime[%ld].", key.c_str(),
-                  static_cast<void*>(it->second.m_reactor), static_cast<long>(it->second.m_scheduleTime));
+    KEP_LOGLINE_DEBUG("UpdateReactorUnbindTime, unbind key[%s], history reactor[%p], scheduleTime[%ld].", key.c_str(),
+                      static_cast<void*>(it->second.m_reactor), static_cast<long>(it->second.m_scheduleTime));
 }
 
 CVuzReactor* CVuzDevReactorMgr::FindAndReleaseReactor(const std::string& key) {
@@ -181,7 +181,7 @@ CVuzReactor* CVuzDevReactorMgr::FindAndReleaseReactor(const std::string& key) {
     if (reactor != nullptr) {
         reactor->DetachReactor();
     }
-    VUZ_LOG_INFO("Schedule reactor.", "unbind key[%s], reactor[%p].", key.c_str(), static_cast<void*>(reactor));
+    KEP_LOGLINE_INFO("Schedule reactor.", "unbind key[%s], reactor[%p].", key.c_str(), static_cast<void*>(reactor));
     return reactor;
 }
 
@@ -199,9 +199,9 @@ void CVuzDevReactorMgr::DelExpiredHistoryTrack() {
     while (it != m_devReactorHistoryTrack.end()) {
         if (m_devIDReactorMap.find(it->first) == m_devIDReactorMap.end() &&
             static_cast<long long>(now - it->second.m_scheduleTime) > expiry) {
-            VUZ_LOG_DEBUG("DelExpiredHistoryTrack, unbind key[%s], history reactor[%p], scheduleTime[%ld].",
-                          it->first.c_str(), static_cast<void*>(it->second.m_reactor),
-                          static_cast<long>(it->second.m_scheduleTime));
+            KEP_LOGLINE_DEBUG("DelExpiredHistoryTrack, unbind key[%s], history reactor[%p], scheduleTime[%ld].",
+                              it->first.c_str(), static_cast<void*>(it->second.m_reactor),
+                              static_cast<long>(it->second.m_scheduleTime));
             if (it->second.m_reactor != nullptr) {
                 it->second.m_reactor->DecreaseHistoryTrackNum();
             }

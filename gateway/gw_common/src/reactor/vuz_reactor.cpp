@@ -26,7 +26,7 @@
 #include "VuzUtility.h"
 #include "ZorvMsgType.h"
 #include "zorv_msg_header.h"
-#include "VuzGwLog.h"
+#include "KepLogLine.h"
 
 namespace {
 
@@ -50,12 +50,12 @@ class ScopeTrace {
 public:
     ScopeTrace(const char* pLogMsg, const std::string& extend) : m_pMsg(pLogMsg), m_extend(extend) {
         if (extend.empty()) {
-            VUZ_LOG_DEBUG("Begin %s", m_pMsg);
+            KEP_LOGLINE_DEBUG("Begin %s", m_pMsg);
         } else {
-            VUZ_LOG_DEBUG("Begin %s, The extend info is %s", m_pMsg, m_extend.c_str());
+            KEP_LOGLINE_DEBUG("Begin %s, The extend info is %s", m_pMsg, m_extend.c_str());
         }
     }
-    ~ScopeTrace() { VUZ_LOG_DEBUG("End %s, The extend info is %s", m_pMsg, m_extend.c_str()); }
+    ~ScopeTrace() { KEP_LOGLINE_DEBUG("End %s, The extend info is %s", m_pMsg, m_extend.c_str()); }
 
 private:
     const char* m_pMsg;
@@ -67,7 +67,7 @@ private:
 CVuzReactor::CVuzReactor() {
     classMemberInit();
     if (Init() != 0) {
-        VUZ_LOG_ERR(1, "CVuzReactor", "%s", "failed to start reactor");
+        KEP_LOGLINE_ERROR(1, "CVuzReactor", "%s", "failed to start reactor");
     }
 }
 
@@ -75,7 +75,7 @@ CVuzReactor::CVuzReactor(size_t unStackSize) {
     classMemberInit();
     m_unStackSize = unStackSize;
     if (Init() != 0) {
-        VUZ_LOG_ERR(1, "CVuzReactor", "%s", "failed to start reactor");
+        KEP_LOGLINE_ERROR(1, "CVuzReactor", "%s", "failed to start reactor");
     }
 }
 
@@ -84,7 +84,7 @@ CVuzReactor::CVuzReactor(size_t unStackSize, const char* pThreadName) {
     m_unStackSize = unStackSize;
     SetThreadName(pThreadName);
     if (Init() != 0) {
-        VUZ_LOG_ERR(1, "CVuzReactor", "%s", "failed to start reactor");
+        KEP_LOGLINE_ERROR(1, "CVuzReactor", "%s", "failed to start reactor");
     }
 }
 
@@ -124,19 +124,19 @@ void CVuzReactor::classMemberInit() {
 void CVuzReactor::SetThreadName(const char* pThreadName) {
     int ret = std::snprintf(m_aucThreadName, sizeof(m_aucThreadName), "%s", pThreadName != nullptr ? pThreadName : "");
     if (ret < 0) {
-        VUZ_LOG_ERR(1, "ConvertThreadName", "sprintf_s fail, return iret[%d]", ret);
+        KEP_LOGLINE_ERROR(1, "ConvertThreadName", "sprintf_s fail, return iret[%d]", ret);
     }
 }
 
 int CVuzReactor::Init() {
     if (m_pReactor != nullptr) {
         // A reactor is started once; it is never restarted on another loop.
-        VUZ_LOG_ERR(1, "CVuzReactor::Init", "%s", "reactor already initialised");
+        KEP_LOGLINE_ERROR(1, "CVuzReactor::Init", "%s", "reactor already initialised");
         return 1;
     }
     int ret = createResources();
     if (ret != 0) {
-        VUZ_LOG_ERR(1, "CVuzReactor::Init", "failed to Init iret[%d]", ret);
+        KEP_LOGLINE_ERROR(1, "CVuzReactor::Init", "failed to Init iret[%d]", ret);
         return 1;
     }
     m_bRunFlag.store(true);
@@ -146,13 +146,13 @@ int CVuzReactor::Init() {
 int CVuzReactor::createResources() {
     RdlReactor* impl = new (std::nothrow) RdlReactor();
     if (impl == nullptr) {
-        VUZ_LOG_ERR(1, "createResources", "%s", "Create debug reactor fail.");
+        KEP_LOGLINE_ERROR(1, "createResources", "%s", "Create debug reactor fail.");
         return 1;
     }
     m_pReactor = new (std::nothrow) NVR_Reactor(impl, true);
     if (m_pReactor == nullptr) {
         delete impl;
-        VUZ_LOG_ERR(1, "createResources", "%s", "Create debug reactor fail.");
+        KEP_LOGLINE_ERROR(1, "createResources", "%s", "Create debug reactor fail.");
         return 1;
     }
     BP_MemInc(BP_MEM_ID_MAX);
@@ -165,7 +165,7 @@ int CVuzReactor::createServiceThreads() {
     if (m_pReactorEventThreadSemaphore == nullptr) {
         m_pReactorEventThreadSemaphore = new (std::nothrow) ACE_Thread_Semaphore(0, nullptr, nullptr, 2147483647);
         if (m_pReactorEventThreadSemaphore == nullptr) {
-            VUZ_LOG_NULL("Point m_pReactorEventThreadSemaphore is null.");
+            KEP_LOGLINE_NULLPTR("Point m_pReactorEventThreadSemaphore is null.");
             m_bRunFlag.store(false);
             return 1;
         }
@@ -189,7 +189,7 @@ int CVuzReactor::createServiceThreads() {
         (void)pthread_attr_destroy(&attr);
     }
     if (ret != 0) {
-        VUZ_LOG_CRIT(1, "Create vuzReactor service threads fail.", "error code[%d].", ret);
+        KEP_LOGLINE_CRIT(1, "Create vuzReactor service threads fail.", "error code[%d].", ret);
         m_bRunFlag.store(false);
         return 1;
     }
@@ -225,30 +225,30 @@ void CVuzReactor::StopAtAceExit(void* object, void* /*param*/) {
 }
 
 int CVuzReactor::svc() {
-    VUZ_LOG_INFO("Vuz reactor  svc.", "%s", "Reactor loop thread start.");
+    KEP_LOGLINE_INFO("Vuz reactor  svc.", "%s", "Reactor loop thread start.");
     if (m_pReactor == nullptr) {
-        VUZ_LOG_ERR(1, "Vuz reactor  svc.", "%s", "reactor  thread exit, resource not created.");
+        KEP_LOGLINE_ERROR(1, "Vuz reactor  svc.", "%s", "reactor  thread exit, resource not created.");
         return 1;
     }
     while (m_bRunFlag.load()) {
         int ret = m_pReactor->handle_events(nullptr);
         if (ret < 0 && m_bRunFlag.load()) {
-            VUZ_LOG_ERR(1, "reactor event loop error, ", "error code[%d].", errno);
+            KEP_LOGLINE_ERROR(1, "reactor event loop error, ", "error code[%d].", errno);
             ACE_OS::sleep(1);
         }
     }
-    VUZ_LOG_INFO("Vuz reactor  svc.", "%s", "Reactor loop thread exit.");
+    KEP_LOGLINE_INFO("Vuz reactor  svc.", "%s", "Reactor loop thread exit.");
     return 0;
 }
 
 int CVuzReactor::close(u_long /*flags*/) {
-    VUZ_LOG_INFO("Vuz reactor close.", "%s", "ace task has closed.");
+    KEP_LOGLINE_INFO("Vuz reactor close.", "%s", "ace task has closed.");
     return 0;
 }
 
 void CVuzReactor::UnInit() {
     std::lock_guard<std::mutex> guard(m_unInitMutex);
-    VUZ_LOG_INFO("vuz reactor  UnInit.", "%s", "start");
+    KEP_LOGLINE_INFO("vuz reactor  UnInit.", "%s", "start");
     m_bRunFlag.store(false);
     if (m_bExitHookSet) {
         // Not while ACE is shutting down (it then runs the hooks itself).
@@ -262,7 +262,7 @@ void CVuzReactor::UnInit() {
     }
     if (m_bThreadStarted) {
         if (m_pReactor->notify(nullptr, ACE_Event_Handler::EXCEPT_MASK, nullptr) != 0) {
-            VUZ_LOG_ERR(1, "CVuzReactor::UnInit", "%s", "Failed to notify reactor, EXCEPT_MASK");
+            KEP_LOGLINE_ERROR(1, "CVuzReactor::UnInit", "%s", "Failed to notify reactor, EXCEPT_MASK");
         }
         // The loop must be gone before the loop object is freed: wake it again
         // until its thread has left.
@@ -275,7 +275,7 @@ void CVuzReactor::UnInit() {
         }
         const int joined = pthread_join(m_threadHandle, nullptr);
         if (joined != 0) {
-            VUZ_LOG_ERR(1, "CVuzReactor::UnInit", "join reactor thread failed, error code[%d].", joined);
+            KEP_LOGLINE_ERROR(1, "CVuzReactor::UnInit", "join reactor thread failed, error code[%d].", joined);
         }
         m_bThreadStarted = false;
     }
@@ -283,7 +283,7 @@ void CVuzReactor::UnInit() {
     delete m_pReactor;
     m_pReactor = nullptr;
     BP_MemDec(BP_MEM_ID_MAX);
-    VUZ_LOG_INFO("vuz reactor  UnInit.", "%s", "end");
+    KEP_LOGLINE_INFO("vuz reactor  UnInit.", "%s", "end");
 }
 
 size_t CVuzReactor::GetQueueSize() {
@@ -293,27 +293,27 @@ size_t CVuzReactor::GetQueueSize() {
 
 int CVuzReactor::PushMsgWhenQueueFull(const BP::CVuzZorvCmd& cmd) {
     if (cmd.m_pCmd->GetReqID() != EXCEPTION_MSG) {
-        VUZ_LOG_ERR(1, "Push cmd to device queue.", "%s", "device cmd queue excceed max size.");
+        KEP_LOGLINE_ERROR(1, "Push cmd to device queue.", "%s", "device cmd queue excceed max size.");
         return 1;
     }
     ACE_Message_Block* pMb = cmd.m_pCmd->GetMsgBlock();
     if (pMb == nullptr) {
-        VUZ_LOG_NULL("Point pMb is null.");
+        KEP_LOGLINE_NULLPTR("Point pMb is null.");
         return 1;
     }
     const char* pMessage = pMb->rd_ptr();
     if (pMessage == nullptr) {
-        VUZ_LOG_NULL("Point pMessage is null.");
+        KEP_LOGLINE_NULLPTR("Point pMessage is null.");
         return 1;
     }
     uint16_t exceptionType = 0;
     if (pMb->length() < sizeof(exceptionType)) {
-        VUZ_LOG_ERR(1, "Push cmd to device queue.", "%s", "device cmd queue excceed max size.");
+        KEP_LOGLINE_ERROR(1, "Push cmd to device queue.", "%s", "device cmd queue excceed max size.");
         return 1;
     }
     std::memcpy(&exceptionType, pMessage, sizeof(exceptionType));
     if (exceptionType != DEVICE_EXCEPTION_TYPE) {
-        VUZ_LOG_ERR(1, "Push cmd to device queue.", "%s", "device cmd queue excceed max size.");
+        KEP_LOGLINE_ERROR(1, "Push cmd to device queue.", "%s", "device cmd queue excceed max size.");
         return 1;
     }
     return 0;
@@ -321,12 +321,12 @@ int CVuzReactor::PushMsgWhenQueueFull(const BP::CVuzZorvCmd& cmd) {
 
 int CVuzReactor::PushMessage(const BP::CVuzZorvCmd& cmd) {
     if (cmd.m_pCmd == nullptr) {
-        VUZ_LOG_NULL("Point pCmd is null.");
+        KEP_LOGLINE_NULLPTR("Point pCmd is null.");
         return 1;
     }
     if (m_pReactor == nullptr || !m_bRunFlag.load()) {
-        VUZ_LOG_ERR(1, "Push cmd to device queue.", "dev[%s] cmd[0x%04x] refused: reactor loop not running",
-                    cmd.m_devID.c_str(), cmd.m_pCmd->GetReqID());
+        KEP_LOGLINE_ERROR(1, "Push cmd to device queue.", "dev[%s] cmd[0x%04x] refused: reactor loop not running",
+                          cmd.m_devID.c_str(), cmd.m_pCmd->GetReqID());
         return 1;
     }
     const unsigned int type = cmd.m_pCmd->GetReqID();
@@ -352,7 +352,7 @@ int CVuzReactor::PushMessage(const BP::CVuzZorvCmd& cmd) {
         }
         clone = cmd.m_pCmd->NewClone();
         if (clone == nullptr) {
-            VUZ_LOG_ERR(1, "Push cmd to device queue.", "cmd create failed with errno[%d]", errno);
+            KEP_LOGLINE_ERROR(1, "Push cmd to device queue.", "cmd create failed with errno[%d]", errno);
             return 1;
         }
         BP::CVuzZorvCmd record;
@@ -364,8 +364,8 @@ int CVuzReactor::PushMessage(const BP::CVuzZorvCmd& cmd) {
         } else {
             m_queueCmd.push_back(record);
         }
-        VUZ_LOG_DEBUG("Push cmd to device queue., Dev[%s] push message[0x%04x], queueSize[%lu].", cmd.m_devID.c_str(),
-                      type, static_cast<unsigned long>(m_queueCmd.size()));
+        KEP_LOGLINE_DEBUG("Push cmd to device queue., Dev[%s] push message[0x%04x], queueSize[%lu].",
+                          cmd.m_devID.c_str(), type, static_cast<unsigned long>(m_queueCmd.size()));
         // One posted notification stands for the whole queue: the loop reposts
         // it while commands remain, so the wake-up channel never fills up.
         needNotify = !m_bCmdNotifyPosted;
@@ -391,8 +391,8 @@ int CVuzReactor::PushMessage(const BP::CVuzZorvCmd& cmd) {
         if (it->m_pCmd == clone) {
             m_queueCmd.erase(it);
             delete clone;
-            VUZ_LOG_ERR(1, "Vuz service handle cmd.", "Input param is null Reactor[%p].",
-                        static_cast<void*>(m_pReactor));
+            KEP_LOGLINE_ERROR(1, "Vuz service handle cmd.", "Input param is null Reactor[%p].",
+                              static_cast<void*>(m_pReactor));
             return ret;
         }
     }
@@ -413,8 +413,8 @@ void CVuzReactor::RepostCmdNotify() {
     if (repost && notify(this, ACE_Event_Handler::EXCEPT_MASK) != 0) {
         CmdGuard guard(m_mutexCmd);
         m_bCmdNotifyPosted = false;
-        VUZ_LOG_ERR(1, "Vuz service handle cmd.", "repost notification failed, Reactor[%p].",
-                    static_cast<void*>(m_pReactor));
+        KEP_LOGLINE_ERROR(1, "Vuz service handle cmd.", "repost notification failed, Reactor[%p].",
+                          static_cast<void*>(m_pReactor));
     }
 }
 
@@ -427,15 +427,15 @@ int CVuzReactor::PopMessage(BP::CVuzZorvCmd& cmd) {
     BP::CVuzZorvCmd entry = m_queueCmd.front();
     m_queueCmd.pop_front();
     if (entry.m_pCmd == nullptr) {
-        VUZ_LOG_ERR(1, "Vuz service handle cmd.", "%s", "cmd is NULL");
+        KEP_LOGLINE_ERROR(1, "Vuz service handle cmd.", "%s", "cmd is NULL");
         return 2;
     }
     DiscardCmdAfterDelDev(entry);
     if (DiscardTimeoutCmd(entry)) {
         return 1;
     }
-    VUZ_LOG_DEBUG("Pop cmd from device queue, dev[%s] cmd[0x%04x], queueSize[%lu].", entry.m_devID.c_str(),
-                  entry.m_pCmd->GetReqID(), static_cast<unsigned long>(m_queueCmd.size()));
+    KEP_LOGLINE_DEBUG("Pop cmd from device queue, dev[%s] cmd[0x%04x], queueSize[%lu].", entry.m_devID.c_str(),
+                      entry.m_pCmd->GetReqID(), static_cast<unsigned long>(m_queueCmd.size()));
     cmd = entry;
     return 0;
 }
@@ -449,18 +449,18 @@ void CVuzReactor::DiscardCmdAfterDelDev(const BP::CVuzZorvCmd& cmd) {
         BP::CVuzZorvCmd entry = m_queueCmd.front();
         m_queueCmd.pop_front();
         if (entry.m_pCmd == nullptr) {
-            VUZ_LOG_INFO("DiscardOthersCmd", " dev[%s] cmd is NULL.", entry.m_devID.c_str());
+            KEP_LOGLINE_INFO("DiscardOthersCmd", " dev[%s] cmd is NULL.", entry.m_devID.c_str());
             continue;
         }
         const unsigned int type = entry.m_pCmd->GetReqID();
         if (entry.m_devID != cmd.m_devID) {
-            VUZ_LOG_DEBUG("DiscardOthersCmd dev[%s] push back cmd[0x%04x].", entry.m_devID.c_str(), type);
+            KEP_LOGLINE_DEBUG("DiscardOthersCmd dev[%s] push back cmd[0x%04x].", entry.m_devID.c_str(), type);
             m_queueCmd.push_back(entry);
         } else if (type == ZORV_ADD_MAIN_DEV_REQ) {
-            VUZ_LOG_DEBUG("DiscardOthersCmd dev[%s] push back cmd[0x%04x].", entry.m_devID.c_str(), type);
+            KEP_LOGLINE_DEBUG("DiscardOthersCmd dev[%s] push back cmd[0x%04x].", entry.m_devID.c_str(), type);
             m_queueCmd.push_back(entry);
         } else {
-            VUZ_LOG_INFO("DiscardOthersCmd", " dev[%s] discard cmd[0x%04x].", entry.m_devID.c_str(), type);
+            KEP_LOGLINE_INFO("DiscardOthersCmd", " dev[%s] discard cmd[0x%04x].", entry.m_devID.c_str(), type);
             delete entry.m_pCmd;
         }
     }
@@ -482,17 +482,17 @@ bool CVuzReactor::DiscardTimeoutCmd(BP::CVuzZorvCmd& cmd) {
     if (waited < static_cast<int64_t>(limit)) {
         return false;
     }
-    VUZ_LOG_INFO("DiscardTimeoutCmd.", "Cmd[0x%04x] wait more than %u s,  wait %ld s.", type, limit,
-                 static_cast<long>(waited));
+    KEP_LOGLINE_INFO("DiscardTimeoutCmd.", "Cmd[0x%04x] wait more than %u s,  wait %ld s.", type, limit,
+                     static_cast<long>(waited));
     std::string neverTimeout =
         config->GetConfValue("NEVER_TIMEOUT_MESSAGE_TYPE", "0x0109,0x0a14,0x0110,0x0503,0xffff,0xfffc,0xfffb,0xfffa");
     if (neverTimeout.find(util.hexToStr(static_cast<int>(type))) != std::string::npos) {
         return false;
     }
-    VUZ_LOG_INFO("DiscardTimeoutCmd.", "Cmd[0x%04x] is allow to discard.", type);
+    KEP_LOGLINE_INFO("DiscardTimeoutCmd.", "Cmd[0x%04x] is allow to discard.", type);
     delete cmd.m_pCmd;
     cmd.m_pCmd = nullptr;
-    VUZ_LOG_INFO("DiscardTimeoutCmd.", "Cmd[0x%04x] will discard.", type);
+    KEP_LOGLINE_INFO("DiscardTimeoutCmd.", "Cmd[0x%04x] will discard.", type);
     return true;
 }
 
@@ -505,14 +505,14 @@ int CVuzReactor::handle_exception(ACE_HANDLE /*fd*/) {
     }
     BP::CCmd* pCmd = record.m_pCmd;
     const unsigned int type = pCmd->GetReqID();
-    VUZ_LOG_DEBUG("DeviceReactor handle cmd, reqID[0x%04x] devID[%s]", type, record.m_devID.c_str());
+    KEP_LOGLINE_DEBUG("DeviceReactor handle cmd, reqID[0x%04x] devID[%s]", type, record.m_devID.c_str());
 
     if (type == EXCEPTION_MSG) {
         IVuzDeviceRegistry* registry = VuzGetDeviceRegistry();
         if (registry != nullptr) {
             registry->ProcessSdkException(pCmd->GetMsgBlock());
         } else {
-            VUZ_LOG_ERR(1, "ProcessSdkException", "%s", "no device registry");
+            KEP_LOGLINE_ERROR(1, "ProcessSdkException", "%s", "no device registry");
         }
         delete pCmd;
         return 0;
@@ -521,7 +521,7 @@ int CVuzReactor::handle_exception(ACE_HANDLE /*fd*/) {
     BP::ISession* session = CreatSession(pCmd, record.m_devID);
     BP::CVuzSessionBase* vuzSession = dynamic_cast<BP::CVuzSessionBase*>(session);
     if (vuzSession == nullptr) {
-        VUZ_LOG_ERR(1, "Vuz reactor handle cmd fail.", "not create session by reqID[0x%04x]", type);
+        KEP_LOGLINE_ERROR(1, "Vuz reactor handle cmd fail.", "not create session by reqID[0x%04x]", type);
         delete session;
         delete pCmd;
         return 1;
@@ -535,7 +535,7 @@ int CVuzReactor::handle_exception(ACE_HANDLE /*fd*/) {
         if (pMb->rd_ptr() != nullptr && pMb->length() >= ZORV_HEADER_LENGTH) {
             std::memcpy(header, pMb->rd_ptr(), ZORV_HEADER_LENGTH);
         } else {
-            VUZ_LOG_ERR(1, "handle_exception", "%s", "memcpy_s failed!");
+            KEP_LOGLINE_ERROR(1, "handle_exception", "%s", "memcpy_s failed!");
         }
         uint32_t seqNet = 0;
         std::memcpy(&seqNet, header + 4, sizeof(seqNet));
@@ -552,28 +552,29 @@ int CVuzReactor::handle_exception(ACE_HANDLE /*fd*/) {
 
 BP::ISession* CVuzReactor::CreatSession(const BP::CCmd* pCmd, const std::string& deviceID) {
     if (pCmd == nullptr) {
-        VUZ_LOG_NULL("Point pCmd is null.");
+        KEP_LOGLINE_NULLPTR("Point pCmd is null.");
         return nullptr;
     }
     const unsigned int seqId = VuzUtility().CreatSeqID();
     const std::string transId = BP::CMKTransID::Instance().GenerateTransID();
     const unsigned int type = pCmd->GetReqID();
-    VUZ_LOG_INFO("Vuz service create session.", "Create session as req id[0x%04x], dev id[%s]", type, deviceID.c_str());
+    KEP_LOGLINE_INFO("Vuz service create session.", "Create session as req id[0x%04x], dev id[%s]", type,
+                     deviceID.c_str());
 
     const enVuzSessionKind kind = GetVuzSessionKind(type);
     BP::CVuzSessionBase* session = NewVuzSession(kind);
     if (kind == VUZ_SESSION_MANAGE) {
         if (session == nullptr) {
-            VUZ_LOG_NULL("Point pSession is null.");
+            KEP_LOGLINE_NULLPTR("Point pSession is null.");
             return nullptr;
         }
         static_cast<BP::CDeviceManageSession*>(session)->SetReactor(this);
     }
     if (kind == VUZ_SESSION_NONE) {
-        VUZ_LOG_INFO("Vuz service create session.", "Not support this message type with seq id[0x%04x]", seqId);
+        KEP_LOGLINE_INFO("Vuz service create session.", "Not support this message type with seq id[0x%04x]", seqId);
     }
     if (session == nullptr) {
-        VUZ_LOG_NULL("Point pSession is null.");
+        KEP_LOGLINE_NULLPTR("Point pSession is null.");
         return nullptr;
     }
     session->SetCmd(pCmd);
@@ -588,29 +589,29 @@ int CVuzReactor::RegistHandle(ACE_Event_Handler* pHandle, unsigned long mask) {
     }
     if (m_pReactor->register_handler(pHandle, static_cast<ACE_Reactor_Mask>(mask)) == 0) {
         pHandle->reactor(m_pReactor);
-        VUZ_LOG_DEBUG("Register handler success, handle[%p], mask[%lu].", static_cast<void*>(pHandle), mask);
+        KEP_LOGLINE_DEBUG("Register handler success, handle[%p], mask[%lu].", static_cast<void*>(pHandle), mask);
         return 0;
     }
-    VUZ_LOG_ERR(1, "register handler fail.", "handle[%p], mask[%d], error code[%d]", static_cast<void*>(pHandle),
-                static_cast<int>(mask), errno);
+    KEP_LOGLINE_ERROR(1, "register handler fail.", "handle[%p], mask[%d], error code[%d]", static_cast<void*>(pHandle),
+                      static_cast<int>(mask), errno);
     return 1;
 }
 
 int CVuzReactor::UnRegistHandle(const ACE_Event_Handler* pHandle, unsigned long mask) {
     if (pHandle == nullptr || m_pReactor == nullptr) {
-        VUZ_LOG_ERR(KEP_NULL_POINTER, "UnRegister handle invalid param", "handle[%p], reactor[%p]",
-                    static_cast<const void*>(pHandle), static_cast<void*>(m_pReactor));
+        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, "UnRegister handle invalid param", "handle[%p], reactor[%p]",
+                          static_cast<const void*>(pHandle), static_cast<void*>(m_pReactor));
         return 1;
     }
     NVR_Reactor* loop = dynamic_cast<NVR_Reactor*>(pHandle->reactor());
     if (loop == nullptr) {
-        VUZ_LOG_ERR(1, "UnRegister handle fail", "can't find reactor from the handle[%p], mask[%d]",
-                    static_cast<const void*>(pHandle), static_cast<int>(mask));
+        KEP_LOGLINE_ERROR(1, "UnRegister handle fail", "can't find reactor from the handle[%p], mask[%d]",
+                          static_cast<const void*>(pHandle), static_cast<int>(mask));
         return 1;
     }
     if (loop->remove_handler(pHandle->get_handle(), static_cast<ACE_Reactor_Mask>(mask)) != 0) {
-        VUZ_LOG_WARN("unRegister handler fail.", "handle[%p] mask[%lu], error code[%d]",
-                     static_cast<const void*>(pHandle), mask, errno);
+        KEP_LOGLINE_WARN("unRegister handler fail.", "handle[%p] mask[%lu], error code[%d]",
+                         static_cast<const void*>(pHandle), mask, errno);
     }
     return 0;
 }
@@ -618,26 +619,26 @@ int CVuzReactor::UnRegistHandle(const ACE_Event_Handler* pHandle, unsigned long 
 long CVuzReactor::RegistTimer(ACE_Event_Handler* pHandle, const void* arg, const ACE_Time_Value& delay,
                               const ACE_Time_Value& interval) {
     if (pHandle == nullptr || m_pReactor == nullptr) {
-        VUZ_LOG_ERR(KEP_NULL_POINTER, "Register timer invalid param", "handle[%p], reactor[%p]",
-                    static_cast<void*>(pHandle), static_cast<void*>(m_pReactor));
+        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, "Register timer invalid param", "handle[%p], reactor[%p]",
+                          static_cast<void*>(pHandle), static_cast<void*>(m_pReactor));
         return -1;
     }
     long timerId = m_pReactor->schedule_timer(pHandle, arg, delay, interval);
     pHandle->reactor(m_pReactor);
-    VUZ_LOG_DEBUG("Register timer, handle[%p] timerID[%ld].", static_cast<void*>(pHandle), timerId);
+    KEP_LOGLINE_DEBUG("Register timer, handle[%p] timerID[%ld].", static_cast<void*>(pHandle), timerId);
     return timerId;
 }
 
 int CVuzReactor::UnRegistTimer(long timer_id, int dont_call_handle_close) {
     if (timer_id == -1 || m_pReactor == nullptr) {
-        VUZ_LOG_ERR(1, "cancel timer fail, ", "timerId[%ld].", timer_id);
+        KEP_LOGLINE_ERROR(1, "cancel timer fail, ", "timerId[%ld].", timer_id);
         return 1;
     }
     if (m_pReactor->cancel_timer(timer_id, nullptr, dont_call_handle_close) == 1) {
-        VUZ_LOG_DEBUG("Cancel timer success, timerID[%ld].", timer_id);
+        KEP_LOGLINE_DEBUG("Cancel timer success, timerID[%ld].", timer_id);
         return 0;
     }
-    VUZ_LOG_ERR(1, "cancel timer fail, ", "timerId[%ld], errno[%d].", timer_id, errno);
+    KEP_LOGLINE_ERROR(1, "cancel timer fail, ", "timerId[%ld], errno[%d].", timer_id, errno);
     return 1;
 }
 

@@ -4,7 +4,7 @@
 
 #include "BPMemStat.h"
 #include "VuzReactor.h"
-#include "VuzGwLog.h"
+#include "KepLogLine.h"
 
 CVuzReactorManager& CVuzReactorManager::Instance() {
     // Made on first use, so that a program that only loads the library (a
@@ -14,7 +14,7 @@ CVuzReactorManager& CVuzReactorManager::Instance() {
 }
 
 CVuzReactorManager::CVuzReactorManager() {
-    VUZ_LOG_INFO(" CVuzReactorManager::CVuzReactorManager. ", "%s", " new CVuzReactor start");
+    KEP_LOGLINE_INFO(" CVuzReactorManager::CVuzReactorManager. ", "%s", " new CVuzReactor start");
     m_VuzReactor = new (std::nothrow) CVuzReactor();
     if (m_VuzReactor != nullptr) {
         BP_MemInc(BP_MEM_ID_MAX);
@@ -74,7 +74,7 @@ long CVuzReactorManager::RegistSnapshotTimer(ACE_Event_Handler* handler, const v
                                              const ACE_Time_Value& interval, int reactor_index) {
     CVuzReactor* reactor = GetSnapshotReactor(reactor_index);
     if (reactor == nullptr) {
-        VUZ_LOG_ERR(1, "Register Snapshot timer fail, ", "reactor index[%d].", reactor_index);
+        KEP_LOGLINE_ERROR(1, "Register Snapshot timer fail, ", "reactor index[%d].", reactor_index);
         return -1;
     }
     return reactor->RegistTimer(handler, arg, delay, interval);
@@ -82,7 +82,8 @@ long CVuzReactorManager::RegistSnapshotTimer(ACE_Event_Handler* handler, const v
 
 int CVuzReactorManager::UnRegistSnapshotTimer(int reactor_index, long timer_id, int dont_call_handle_close) {
     if (reactor_index < 0 || reactor_index >= VUZ_SNAPSHOT_REACTOR_NUM) {
-        VUZ_LOG_ERR(1, "cancel Snapshot timer fail, ", "timerId[%ld], reactor index[%d].", timer_id, reactor_index);
+        KEP_LOGLINE_ERROR(1, "cancel Snapshot timer fail, ", "timerId[%ld], reactor index[%d].", timer_id,
+                          reactor_index);
         return -1;
     }
     CVuzReactor* reactor = m_VuzSnapshotReactor[reactor_index];

@@ -9,7 +9,6 @@
 #include "KepErrorCode.h"
 #include "KepLogLine.h"
 #include "zorv_msg_header.h"
-#include "../reactor/VuzGwLog.h"
 
 namespace BP {
 
@@ -28,7 +27,7 @@ int CVuzSessionBase::SetCmd(const CCmd* pCmd) {
 
 int CVuzSessionBase::SendHeaderOnlyResp(const CCmd* pCmd, unsigned int uiRspCode) {
     if (pCmd == nullptr) {
-        VUZ_LOG_NULL("Point pCmd is null.");
+        KEP_LOGLINE_NULLPTR("Point pCmd is null.");
         return 1;
     }
     const unsigned int reqType = pCmd->GetReqID();
@@ -46,11 +45,11 @@ int CVuzSessionBase::SendHeaderOnlyResp(const CCmd* pCmd, unsigned int uiRspCode
     CZorvMsgBase rsp(static_cast<uint16_t>(rspType), seqId, pCmd->GetTransID().c_str(), uiRspCode, pCmd->GetTraceID());
     ACE_Message_Block* block = NewMsgBlock(ZORV_HEADER_LENGTH);
     if (block == nullptr) {
-        VUZ_LOG_NULL("Point pMsgBlock is null.");
+        KEP_LOGLINE_NULLPTR("Point pMsgBlock is null.");
         return 1;
     }
     if (rsp.encode(block) != 0) {
-        VUZ_LOG_ERR(1, "Send response", "encode response[0x%04x] failed", rspType);
+        KEP_LOGLINE_ERROR(1, "Send response", "encode response[0x%04x] failed", rspType);
         DeleteMsgBlock(block);
         return 1;
     }
@@ -58,8 +57,8 @@ int CVuzSessionBase::SendHeaderOnlyResp(const CCmd* pCmd, unsigned int uiRspCode
         pCmd->GetNetElemType(), pCmd->GetNetLinkID().c_str(), pCmd->GetTransID().c_str(), rspType, block, false,
         pCmd->GetTraceID());
     if (ret != 0) {
-        VUZ_LOG_ERR(ret, "Send response", "send response[0x%04x] to link[%s] failed", rspType,
-                    pCmd->GetNetLinkID().c_str());
+        KEP_LOGLINE_ERROR(ret, "Send response", "send response[0x%04x] to link[%s] failed", rspType,
+                          pCmd->GetNetLinkID().c_str());
         return 1;
     }
     return 0;
@@ -68,17 +67,17 @@ int CVuzSessionBase::SendHeaderOnlyResp(const CCmd* pCmd, unsigned int uiRspCode
 int CVuzSessionBase::HandleUnsupportedCmd(CCmd* pCmd) {
     SetStatus(0);
     if (pCmd == nullptr) {
-        VUZ_LOG_NULL("Point pCmd is null.");
+        KEP_LOGLINE_NULLPTR("Point pCmd is null.");
         return KEP_PARA_INVALID;
     }
     const unsigned int type = pCmd->GetReqID();
     if (type < RESPONSE_TYPE_OFFSET && !pCmd->GetNetLinkID().empty()) {
-        VUZ_LOG_WARN(GetSessionName(), "cmd[0x%04x] of dev[%s] is not supported yet, answered with code[%d]", type,
-                     m_strRespDevID.c_str(), static_cast<int>(KEP_NOT_SUPPORT_MSG));
+        KEP_LOGLINE_WARN(GetSessionName(), "cmd[0x%04x] of dev[%s] is not supported yet, answered with code[%d]", type,
+                         m_strRespDevID.c_str(), static_cast<int>(KEP_NOT_SUPPORT_MSG));
         (void)SendHeaderOnlyResp(pCmd, KEP_NOT_SUPPORT_MSG);
     } else {
-        VUZ_LOG_DEBUG("%s: cmd[0x%04x] of dev[%s] is not supported yet, not answered", GetSessionName(), type,
-                      m_strRespDevID.c_str());
+        KEP_LOGLINE_DEBUG("%s: cmd[0x%04x] of dev[%s] is not supported yet, not answered", GetSessionName(), type,
+                          m_strRespDevID.c_str());
     }
     return KEP_NOT_SUPPORT_MSG;
 }
