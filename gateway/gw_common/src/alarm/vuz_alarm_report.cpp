@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BPDirectory.h"
+#include "KepByteOrder.h"
 #include "KepErrorCode.h"
 #include "TransactionMgr.h"
 #include "VuzConfigMgr.h"
@@ -190,12 +191,10 @@ void PutKvoField(char (&field)[N], const std::string& text, const char* name) {
 }
 
 void AppendTagged(ACE_Message_Block* block, uint16_t tag, const char* data, uint32_t length) {
-    const uint16_t netTag = htons(tag);
-    const uint32_t netLength = htonl(length);
-    std::memcpy(block->wr_ptr(), &netTag, sizeof(netTag));
-    block->wr_ptr(sizeof(netTag));
-    std::memcpy(block->wr_ptr(), &netLength, sizeof(netLength));
-    block->wr_ptr(sizeof(netLength));
+    KEP_PutBE16(block->wr_ptr(), tag);
+    block->wr_ptr(sizeof(uint16_t));
+    KEP_PutBE32(block->wr_ptr(), length);
+    block->wr_ptr(sizeof(uint32_t));
     if (length != 0) {
         std::memcpy(block->wr_ptr(), data, length);
         block->wr_ptr(length);

@@ -19,8 +19,6 @@ typedef ACE_Guard<ACE_Recursive_Thread_Mutex> PoolGuard;
 const size_t DEVICE_REACTOR_STACK_SIZE = 1048576;
 const int BOUND_USER_WEIGHT = 128;
 
-time_t Now() { return static_cast<time_t>(BP::OSTime::Time()); }
-
 }  // namespace
 
 CVuzDevReactorMgr& CVuzDevReactorMgr::Instance() { return m_instance; }
@@ -74,7 +72,7 @@ CVuzReactor* CVuzDevReactorMgr::FindReactorFromHistory(const std::string& key) {
     if (it == m_devReactorHistoryTrack.end()) {
         return nullptr;
     }
-    it->second.m_scheduleTime = Now();
+    it->second.m_scheduleTime = BP::OSTime::Now();
     KEP_LOGLINE_INFO("FindReactorFromHistory.", "key[%s], history reactor[%p].", key.c_str(),
                      static_cast<void*>(it->second.m_reactor));
     return it->second.m_reactor;
@@ -99,7 +97,8 @@ CVuzReactor* CVuzDevReactorMgr::AllocReactorFromPool(const std::string& key) {
     if (chosen == nullptr) {
         return nullptr;
     }
-    const bool added = m_devReactorHistoryTrack.insert(std::make_pair(key, ReactorTrack(chosen, Now()))).second;
+    const bool added =
+        m_devReactorHistoryTrack.insert(std::make_pair(key, ReactorTrack(chosen, BP::OSTime::Now()))).second;
     if (added) {
         chosen->IncreaseHistoryTrackNum();
     }
@@ -164,7 +163,7 @@ void CVuzDevReactorMgr::UpdateReactorUnbindTime(const std::string& key) {
     if (it == m_devReactorHistoryTrack.end()) {
         return;
     }
-    it->second.m_scheduleTime = Now();
+    it->second.m_scheduleTime = BP::OSTime::Now();
     KEP_LOGLINE_DEBUG("UpdateReactorUnbindTime, unbind key[%s], history reactor[%p], scheduleTime[%ld].", key.c_str(),
                       static_cast<void*>(it->second.m_reactor), static_cast<long>(it->second.m_scheduleTime));
 }
@@ -194,7 +193,7 @@ CVuzReactor* CVuzDevReactorMgr::FindReactor(const std::string& subDevID) {
 void CVuzDevReactorMgr::DelExpiredHistoryTrack() {
     PoolGuard guard(m_mutex);
     const long long expiry = VuzUtility().toInt(VuzConfigMgr()->GetConfValue("HISTORY_TRACK_EXPIRED_TIME", "1800"));
-    const time_t now = Now();
+    const time_t now = BP::OSTime::Now();
     std::map<std::string, ReactorTrack>::iterator it = m_devReactorHistoryTrack.begin();
     while (it != m_devReactorHistoryTrack.end()) {
         if (m_devIDReactorMap.find(it->first) == m_devIDReactorMap.end() &&

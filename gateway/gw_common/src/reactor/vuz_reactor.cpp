@@ -14,6 +14,7 @@
 #include <ace/OS_NS_unistd.h>
 #include <ace/Object_Manager.h>
 
+#include "KepByteOrder.h"
 #include "BPMemStat.h"
 #include "BPOSTime.h"
 #include "KepErrorCode.h"
@@ -537,9 +538,7 @@ int CVuzReactor::handle_exception(ACE_HANDLE /*fd*/) {
         } else {
             KEP_LOGLINE_ERROR(1, "handle_exception", "%s", "memcpy_s failed!");
         }
-        uint32_t seqNet = 0;
-        std::memcpy(&seqNet, header + 4, sizeof(seqNet));
-        const int seqId = static_cast<int>(ntohl(seqNet));
+        const int seqId = static_cast<int>(KEP_GetBE32(header + 4));
         IVuzDeviceRegistry* registry = VuzGetDeviceRegistry();
         vuzSession->SetRespDevID(registry != nullptr ? registry->GetReqDevID(seqId) : std::string());
     }
