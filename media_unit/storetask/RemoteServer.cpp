@@ -51,7 +51,7 @@ CRemote_Server::CRemote_Server(const std::string& name, uint8_t type, uint8_t in
         // An unknown type is refused rather than run without authentication.
         KEP_LOGLINE_ERROR(0, "[Register] ", "unknown auth type [%s] in the config field [%s]: link not started", value,
                           name.c_str());
-        m_authType = static_cast<AuthType>(-1);
+        m_authType = AUTH_TYPE_UNKNOWN;
     }
     if (m_authType == AUTH_TYPE_PASSWD) {
         if (CGE_Config::instance()->get(name.c_str(), "key", value, sizeof(value)) != 0) {

@@ -22,7 +22,8 @@ enum CENTER_SERVER_STATE {
     CENTER_SERVER_STATE_RUNNING = 3
 };
 
-enum AuthType { AUTH_TYPE_NONE = 0, AUTH_TYPE_PASSWD = 1 };
+// AUTH_TYPE_UNKNOWN: a configured type this unit does not speak (the link is not started).
+enum AuthType { AUTH_TYPE_UNKNOWN = -1, AUTH_TYPE_NONE = 0, AUTH_TYPE_PASSWD = 1 };
 
 const int MU_NONCE_RECEIVED = 23333;
 const int MU_DIGEST_FAILED = 6666;

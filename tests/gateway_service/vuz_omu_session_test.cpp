@@ -7,6 +7,7 @@
 
 #include <ace/Message_Block.h>
 
+#include "kep_test_util.h"
 #include "KepErrorCode.h"
 #include "VuzDeviceMgr.h"
 #include "VuzMainDevice.h"
@@ -45,12 +46,12 @@ TEST(VuzOmuIpca, RulesAreReadFromTheRequest) {
         ASSERT_TRUE(xml.Parse(StartXml("D", "10.0.0.1", c.protocol).c_str()));
         IPCA_RULE rule;
         ASSERT_EQ(0, BP::CVuzOmuSession::IpcaRuleFromXml(xml, rule));
-        EXPECT_EQ(c.expected, rule.ucProtocol) << c.protocol;
-        EXPECT_EQ(1, rule.unEnable);
+        EXPECT_EQ(c.expected, kep::test::Val(rule.ucProtocol)) << c.protocol;
+        EXPECT_EQ(1, kep::test::Val(rule.unEnable));
         EXPECT_STREQ("10.0.0.9", rule.szMcpIp);
-        EXPECT_EQ(70001 & 0xFFFF, rule.uiMcpPort) << "a port above 65535 keeps its low 16 bits";
-        EXPECT_EQ(12345678901ull, rule.ulTaskId);
-        EXPECT_EQ(5000, rule.uiSrcPort);
+        EXPECT_EQ(70001 & 0xFFFF, kep::test::Val(rule.uiMcpPort)) << "a port above 65535 keeps its low 16 bits";
+        EXPECT_EQ(12345678901ull, kep::test::Val(rule.ulTaskId));
+        EXPECT_EQ(5000, kep::test::Val(rule.uiSrcPort));
     }
     VESK::CXml longIp;
     ASSERT_TRUE(longIp.Parse(StartXml("D", "100.100.100.10000", "udp").c_str()));

@@ -9,6 +9,13 @@
 namespace kep {
 namespace test {
 
+// A copy of a value: lets a test compare a field of a packed record without
+// binding a reference to a misaligned address.
+template <typename T>
+T Val(T v) {
+    return v;
+}
+
 // A fresh folder below $TMPDIR (or /tmp), removed with everything in it on destruction.
 class TempDir {
 public:

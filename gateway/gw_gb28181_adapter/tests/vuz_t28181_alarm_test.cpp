@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kep_test_util.h"
 #include "BPOSTime.h"
 #include "SipTestPeer.h"
 #include "VuzAlarmRecords.h"
@@ -134,7 +135,7 @@ TEST_F(NoticeTest, IntrusionAlarmIsAnsweredResetAndReported) {
     EXPECT_STREQ("34020000001310000001", r.cAlarmInCode) << "a camera's id becomes its first video channel's";
     EXPECT_STREQ("77", r.cAlarmID);
     EXPECT_STREQ("20261217102030", r.cOccurTime);
-    EXPECT_EQ(1, r.bAction);
+    EXPECT_EQ(1, kep::test::Val(r.bAction));
     EXPECT_NE(nullptr, std::strstr(r.cAlarmDesc, "(Leave)")) << r.cAlarmDesc;
 }
 
@@ -165,11 +166,11 @@ TEST_F(NoticeTest, MobilePositionReachesTheService) {
     ASSERT_TRUE(kep::test::Eventually([] { return Count(g_positions) == 1; }, 5)) << "one without Latitude is dropped";
     const _VUZ_PU_MOBILE_POS_INFO_STRU p = g_positions[0];
     EXPECT_STREQ("MAINDEV001", p.DeviceID);
-    EXPECT_EQ(5u, p.SN);
+    EXPECT_EQ(5u, kep::test::Val(p.SN));
     EXPECT_STREQ("2026-12-17T10:20:30", p.NotifyTime);
-    EXPECT_DOUBLE_EQ(116.5, p.Longitude);
-    EXPECT_DOUBLE_EQ(39.25, p.Latitude);
-    EXPECT_DOUBLE_EQ(0.0, p.Speed);
+    EXPECT_DOUBLE_EQ(116.5, kep::test::Val(p.Longitude));
+    EXPECT_DOUBLE_EQ(39.25, kep::test::Val(p.Latitude));
+    EXPECT_DOUBLE_EQ(0.0, kep::test::Val(p.Speed));
 }
 
 TEST_F(NoticeTest, PresetAnswerIsAcknowledgedAndPassedOn) {

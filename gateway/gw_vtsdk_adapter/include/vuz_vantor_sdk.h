@@ -94,6 +94,9 @@ public:
 
     // Creates and starts the alarm and register queues; false when they cannot be made.
     bool InitQueueFlowCtrl();
+    // Stops the queue workers and frees both queues (also at process exit,
+    // before ACE shuts down, so no worker outlives it).
+    static void FiniQueueFlowCtrl();
 
     // Registries. Add: 0; 1 key present (kept) or lock failure; 2 null device.
     // Remove / find: 0 present; 1 absent (outputs unchanged).

@@ -19,9 +19,29 @@ uint32_t ConfU32(const char* key, const char* def) {
     return static_cast<uint32_t>(strtoul(VuzConfigMgr()->GetConfValue(key, def).c_str(), nullptr, 10));
 }
 
+// Made once the queues run, so destroyed at exit before what they use (ACE's
+// object manager, the queue registry): the workers are joined while both live.
+struct QueueReaper {
+    ~QueueReaper() { CVantorSDK::FiniQueueFlowCtrl(); }
+};
+
 }  // namespace
 
+void CVantorSDK::FiniQueueFlowCtrl() {
+    if (pfcAlarmQ != nullptr) {
+        pfcAlarmQ->Fini();
+        delete pfcAlarmQ;
+        pfcAlarmQ = nullptr;
+    }
+    if (pfcRegisterQ != nullptr) {
+        pfcRegisterQ->Fini();
+        delete pfcRegisterQ;
+        pfcRegisterQ = nullptr;
+    }
+}
+
 bool CVantorSDK::InitQueueFlowCtrl() {
+    FiniQueueFlowCtrl();
     pfcAlarmQ = new (std::nothrow) CVantorAlarmQueueFlowControl();
     pfcRegisterQ = new (std::nothrow) CVantorRegisterQueueFlowControl();
     if (pfcAlarmQ == nullptr || pfcRegisterQ == nullptr) {
@@ -44,6 +64,8 @@ bool CVantorSDK::InitQueueFlowCtrl() {
                      regMax, alarmMax, timeoutMs, regRate, alarmRate, threads, interval);
     pfcRegisterQ->initAllMaxValue(regMax, timeoutMs, regRate, threads, interval);
     pfcAlarmQ->initAllMaxValue(alarmMax, timeoutMs, alarmRate, threads, interval);
+    static QueueReaper s_reaper;
+    (void)s_reaper;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "kep_test_util.h"
 #include "KepErrorCode.h"
 #include "VuzConfigMgr.h"
 #include "kep_process_test_util.h"
@@ -181,11 +182,11 @@ TEST_F(VantorDevTest, RegisteredDeviceIsAnsweredThroughTheQueueAndLogsInById) {
     }
     EXPECT_STREQ("34020000001320000003", msg.chDevId);
     EXPECT_STREQ("127.0.0.1", msg.Ip);
-    EXPECT_EQ(sim.Port(), msg.iVuzListenPort);
-    EXPECT_EQ(msg.ulIdentifyID, d->GetTemporaryHandle());
+    EXPECT_EQ(sim.Port(), kep::test::Val(msg.iVuzListenPort));
+    EXPECT_EQ(kep::test::Val(msg.ulIdentifyID), d->GetTemporaryHandle());
 
     ASSERT_EQ(0, d->Init());
-    EXPECT_EQ(msg.ulIdentifyID, d->GetHandle());
+    EXPECT_EQ(kep::test::Val(msg.ulIdentifyID), d->GetHandle());
     EXPECT_EQ("127.0.0.1", d->GetPlatformIp());
     EXPECT_EQ(1, d->SetTemporaryHandle(12345)) << "refused while logged in";
     EXPECT_EQ(KEP_PARA_INVALID, d->SetTemporaryHandle(0));
@@ -233,6 +234,7 @@ TEST_F(VantorDevTest, AlarmStormGoesThroughTheAlarmQueue) {
     EXPECT_EQ(14u, strlen(first.cOccurTime));
     EXPECT_EQ(1, first.bAction);
     EXPECT_STREQ("ALARM_IPC_MOTION_ON", first.cAlarmType) << "a camera-kind device by default";
+    CVuzConfigMgr::FreeAlarmMappings(CVantorSDK::m_VantorAlarmInfoMap);
 }
 
 }  // namespace

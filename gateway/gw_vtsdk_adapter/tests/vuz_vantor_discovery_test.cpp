@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 
+#include "kep_test_util.h"
 #include "KepErrorCode.h"
 #include "VuzConfigMgr.h"
 #include "kep_process_test_util.h"
@@ -29,8 +30,8 @@ void Collect(CDiscoveryDeviceInfo* info) {
     std::lock_guard<std::mutex> lock(g_mutex);
     for (const auto& d : info->DiscDevInfoList) {
         g_found.insert(d.szIp);
-        EXPECT_EQ(6060, d.uiPort);
-        EXPECT_EQ(DEV_PROTOCOL_TYPE_VTSDK, d.enProtocol);
+        EXPECT_EQ(6060, kep::test::Val(d.uiPort));
+        EXPECT_EQ(DEV_PROTOCOL_TYPE_VTSDK, kep::test::Val(d.enProtocol));
     }
     g_percent = info->iPercent;
 }

@@ -219,7 +219,7 @@ TEST_F(SdkSimTest, AlarmsArePushedAndALostLinkIsReported) {
     ASSERT_TRUE(kep::test::Eventually([&] { return Events(PU_EVENT_TYPE_DISCONNECT) == 1; }, 10));
     {
         std::lock_guard<std::mutex> lock(m_seen.mutex);
-        EXPECT_EQ(h, m_seen.events.back().stPuEventCommon.ulIdentifyID);
+        EXPECT_EQ(h, kep::test::Val(m_seen.events.back().stPuEventCommon.ulIdentifyID));
     }
     EXPECT_EQ(0, KEP_PU_Reboot(h));
     EXPECT_EQ(static_cast<ULONG>(PU_ERROR_CODE_CONNECT), KEP_PU_GetLastError());

@@ -1,5 +1,6 @@
 // The signalling connection handler over a socket pair: framing into prefixed
 // blocks, refused headers with the reconnect event, expired messages.
+#include "kep_test_util.h"
 #include "SvcHandlerBase.h"
 #include "ZorvHeader.h"
 
@@ -85,9 +86,9 @@ TEST_F(HandlerTest, RefusesBadHeadersAndPostsAReconnectEventOnClose) {
     ACE_Message_Block* event = nullptr;
     ASSERT_NE(-1, m_events.dequeue_head(event));
     const RECONNECT_EVENT_MSG* e = reinterpret_cast<const RECONNECT_EVENT_MSG*>(event->rd_ptr());
-    EXPECT_EQ(MONITOR_EVENT_RECONNECT, e->Hdr.Event);
-    EXPECT_EQ(this, e->Object);
-    EXPECT_GE(e->DisconnectTime, static_cast<int64_t>(before));
+    EXPECT_EQ(MONITOR_EVENT_RECONNECT, kep::test::Val(e->Hdr.Event));
+    EXPECT_EQ(this, kep::test::Val(e->Object));
+    EXPECT_GE(kep::test::Val(e->DisconnectTime), static_cast<int64_t>(before));
     event->release();
     EXPECT_EQ(ACE_INVALID_HANDLE, m_handler->peer().get_handle());
     EXPECT_EQ(0, m_handler->handle_close(ACE_INVALID_HANDLE, 0));  // nothing more
