@@ -154,7 +154,8 @@ TEST_F(SippDeviceTest, DigestRegistrationKeepAliveAndTimeOut) {
 
 TEST_F(SippDeviceTest, ThreeWrongPasswordsLockTheDevice) {
     ASSERT_EQ(0, RunSipp("register_refused.xml", "wrong-password", 3));
-    EXPECT_EQ(3, m_dev->GetRegFailCount());
+    // The last answer can reach SIPp before the adapter's worker has counted it.
+    EXPECT_TRUE(kep::test::Eventually([&] { return m_dev->GetRegFailCount() == 3; }, 5));
     EXPECT_EQ(1, m_dev->CheckLockState());
     // Locked: even the right password gets no answer.
     ASSERT_EQ(0, RunSipp("register_locked.xml", kPassword));
