@@ -135,15 +135,22 @@ int SipStackEngine::Start(const Settings& settings) {
     m_settings = settings;
     if (m_settings.realm.empty()) m_settings.realm = m_settings.serverId.substr(0, 10);
     uint16_t bound = 0;
-    m_fd = MakeSocket(settings.ip, settings.port, bound);
-    if (m_fd < 0) {
-        KEP_LOGLINE_ERROR(1, "SipStack start failed.", "cannot bind udp %s:%u", settings.ip.c_str(),
-                          static_cast<unsigned>(settings.port));
-        return 1;
+    uint16_t tcpBound = 0;
+    // A port the system picks for UDP may be taken for TCP: pick again a few times.
+    const int attempts = settings.port == 0 ? 8 : 1;
+    for (int i = 0; i < attempts; ++i) {
+        m_fd = MakeSocket(settings.ip, settings.port, bound);
+        if (m_fd < 0) {
+            KEP_LOGLINE_ERROR(1, "SipStack start failed.", "cannot bind udp %s:%u", settings.ip.c_str(),
+                              static_cast<unsigned>(settings.port));
+            return 1;
+        }
+        m_tcpFd = MakeSocket(settings.ip, bound, tcpBound, SOCK_STREAM);
+        if (m_tcpFd >= 0 || i + 1 == attempts) break;
+        ::close(m_fd);
+        m_fd = -1;
     }
     m_localPort = bound;
-    uint16_t tcpBound = 0;
-    m_tcpFd = MakeSocket(settings.ip, bound, tcpBound, SOCK_STREAM);
     if (m_tcpFd < 0) {
         KEP_LOGLINE_WARN("SipStack start.", "no TCP listener on %s:%u; UDP only", settings.ip.c_str(),
                          static_cast<unsigned>(bound));
