@@ -86,9 +86,14 @@ int COnvifSoap::HandleSpecialSoapError(const struct soap& ctx) {
     std::string reason = reasonText;
     VuzUtility().toLower(reason);
     auto has = [&reason](const char* phrase) { return reason.find(phrase) != std::string::npos; };
-    if (has("device was not supported") || has("method not found") || has("not implemented") ||
-        has("method name or namespace not recognized") || has("no support information available")) {
-        return KEP_VUZ_DEV_UN_SUPPORT;
+    // Fault reasons (lower case) with which devices refuse an operation they lack.
+    static const char* const kUnsupportedReasons[] = {"device was not supported", "method not found", "not implemented",
+                                                      "method name or namespace not recognized",
+                                                      "no support information available"};
+    for (const char* unsupported : kUnsupportedReasons) {
+        if (has(unsupported)) {
+            return KEP_VUZ_DEV_UN_SUPPORT;
+        }
     }
     if (has("not authorized") || has("unauthorized") || has("not be authenticated") || has("not be authorized")) {
         return KEP_VUZ_UNAUTHORIZED;

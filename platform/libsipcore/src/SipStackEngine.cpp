@@ -25,6 +25,7 @@ namespace SipStack {
 
 namespace {
 
+// The reason phrase RFC 3261 gives each status code the stack sends.
 const char* ReasonOf(unsigned int code) {
     switch (code) {
         case 100:
