@@ -70,6 +70,26 @@ bool OneOf(const std::string& text, std::initializer_list<const char*> list) {
     return false;
 }
 
+// One text child of the current entry copied into a fixed field.
+struct Field {
+    const char* element;
+    char* target;
+    size_t size;
+    const char* failure;  // logged when the text does not fit
+};
+
+// Copies the children that are present; false (logged under title) at the first that does not fit.
+bool CopyFields(VESK::CXml& xml, const Field* fields, size_t count, const char* title) {
+    for (size_t i = 0; i < count; ++i) {
+        const char* text = ChildText(xml, fields[i].element);
+        if (text != nullptr && !CopyText(fields[i].target, fields[i].size, text)) {
+            KEP_LOGLINE_ERROR(1, title, "%s", fields[i].failure);
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void CVuzConfigMgr::AlarmFileFault(const std::string& location, const char* raisedTitle, const char* raisedText,
@@ -144,12 +164,6 @@ int CVuzConfigMgr::LoadAlarmMappingsFromXml(VESK::CXml& xml, const std::string& 
         }
         if (codeText != nullptr) code = codeText;
 
-        struct Field {
-            const char* element;
-            char* target;
-            size_t size;
-            const char* failure;
-        };
         const Field fields[] = {
             {"AlarmType", info->chAlarmType, sizeof(info->chAlarmType), "strncpy_s pAlarmInfo->chAlarmType failed!"},
             {"AlarmDetailEn", info->chAlarmDesc, sizeof(info->chAlarmDesc),
@@ -158,15 +172,7 @@ int CVuzConfigMgr::LoadAlarmMappingsFromXml(VESK::CXml& xml, const std::string& 
             {"AlarmSubDevType", info->chAlarmSubDevType, sizeof(info->chAlarmSubDevType),
              "strncpy_s pAlarmInfo->chAlarmSubDevType failed!"},
         };
-        bool ok = true;
-        for (const Field& field : fields) {
-            const char* text = ChildText(xml, field.element);
-            if (text != nullptr && !CopyText(field.target, field.size, text)) {
-                KEP_LOGLINE_ERROR(1, kMapTitle, "%s", field.failure);
-                ok = false;
-                break;
-            }
-        }
+        bool ok = CopyFields(xml, fields, sizeof(fields) / sizeof(fields[0]), kMapTitle);
         if (ok && xml.FindElem("ACTION") && xml.IntoElem()) {
             const char* active = ChildText(xml, "ACTIVE");
             if (active != nullptr &&
@@ -251,12 +257,6 @@ int CVuzConfigMgr::LoadAlarmDescriptionFromXml(VESK::CXml& xml, const std::strin
             KEP_LOGLINE_NULLPTR("Point pAlarmInfoDesc is null.");
             return 1;
         }
-        struct Field {
-            const char* element;
-            char* target;
-            size_t size;
-            const char* failure;
-        };
         const Field fields[] = {
             {"AlarmType", info->chAlarmType, sizeof(info->chAlarmType),
              "strncpy_s pAlarmInfoDesc->chAlarmType failed!"},
@@ -266,15 +266,7 @@ int CVuzConfigMgr::LoadAlarmDescriptionFromXml(VESK::CXml& xml, const std::strin
             {"AlarmSubDevType", info->chAlarmSubDevType, sizeof(info->chAlarmSubDevType),
              "strncpy_s pAlarmInfoDesc->chAlarmSubDevType failed!"},
         };
-        bool ok = true;
-        for (const Field& field : fields) {
-            const char* text = ChildText(xml, field.element);
-            if (text != nullptr && !CopyText(field.target, field.size, text)) {
-                KEP_LOGLINE_ERROR(1, kDescTitle, "%s", field.failure);
-                ok = false;
-                break;
-            }
-        }
+        bool ok = CopyFields(xml, fields, sizeof(fields) / sizeof(fields[0]), kDescTitle);
         if (!ok) {
             FreeRecord(info);
             return 1;
