@@ -85,8 +85,9 @@ int CT28181SDK::handleRegist(SipStackAgentMsg* msg) {
     digest.m_method = "REGISTER";
     if (dev->authDev(digest, msg->GetDigestResponse(), msg->GetIP(), msg->GetPort(), msg->GetDigestAlgorithm()) != 0) {
         ReportRegisterError(dev, "errorMsg[Authentication failed.][%s]");
-        connector->SendRegisterResp(msg->GetResponseID(), 403, msg->GetIP(), msg->GetPort());
+        // Counted before the answer, so a device that retries at once meets the new count.
         dev->AddAuthFailedCount();
+        connector->SendRegisterResp(msg->GetResponseID(), 403, msg->GetIP(), msg->GetPort());
         return 1;
     }
     if (dev->GetContactIP().empty() ||
