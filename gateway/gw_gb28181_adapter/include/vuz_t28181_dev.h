@@ -131,7 +131,7 @@ private:
 
     std::string m_strRegPasswd;  // stored (encrypted) form
     std::string m_strConnectID;
-    int m_nRegFailCount = 0;
+    std::atomic<int> m_nRegFailCount{0};  // written by the SIP worker, read by any thread
     time_t m_devLockTime = 0;
     std::atomic<time_t> m_tStatusUpdateTime{0};
     bool m_bGuard = false;
