@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "SipStack/SipStackAgentMsg.h"
+#include "SipStack/SipStackSyncAgentMsgHandlerImpl.h"
 #include "SipStack/sipstack_GB35114_Header.h"
 
 class CT28181PuConnector {
@@ -35,6 +37,30 @@ public:
                              std::string deviceId);
     // Catalog SUBSCRIBE; true whenever the agent client exists.
     bool sendSubscribeEventDirReq(std::string body, std::string deviceId, std::string ip, uint16_t port);
+    // The GB 35114 SUBSCRIBE: the stack signs nothing yet, so false.
+    bool send35114SubscribeEventDirReq(std::string body, std::string deviceId, std::string ip, uint16_t port,
+                                       const GB35114_MSG_HEADER& header);
+    // MESSAGE waiting for the final answer (owned by the caller); an empty
+    // holder on time-out, without agent client or for an over-long URI.
+    KepVesk::SipStack::SipStackAgentMsgPtr sendSyncMessageReq(std::string body, std::string ip, uint16_t port,
+                                                              std::string deviceId, std::string callId,
+                                                              unsigned int timeoutSec);
+    // The GB 35114 form: the stack signs nothing yet, so an empty holder.
+    KepVesk::SipStack::SipStackAgentMsgPtr sendSync35114MessageReq(std::string body, std::string ip, uint16_t port,
+                                                                   const GB35114_MSG_HEADER& header,
+                                                                   std::string deviceId, unsigned int timeoutSec);
+    // Answers by message key to the given address; false without agent client.
+    bool sendCommonMsgResp(uint64_t responseId, unsigned int code, std::string ip, uint16_t port);
+    bool sendCommonMsgRespForGB35114(uint64_t responseId, unsigned int code, std::string ip, uint16_t port,
+                                     const GB35114_MSG_HEADER& header);
+    bool sendKeepAliveResp(uint64_t responseId, unsigned int code, std::string ip, uint16_t port);
+    bool sendKeepAliveRespForGB35114(uint64_t responseId, unsigned int code, std::string ip, uint16_t port,
+                                     const GB35114_MSG_HEADER& header);
+    // A waiter for a message the device sends on its own; empty without agent client.
+    std::unique_ptr<KepVesk::SipStack::SipStackSyncAgentMsgHandlerImpl> createSyncMsgHandle(
+        KepVesk::SipStack::_SIP_STACK_MSG_TYPE kind, std::string id);
+    KepVesk::SipStack::SipStackAgentMsgPtr waitMessageFromPU(KepVesk::SipStack::_SIP_STACK_MSG_TYPE kind,
+                                                             std::string id);
 
 private:
     CT28181PuConnector() = default;

@@ -1,5 +1,7 @@
 #include "vuz_t28181_alarm_trans.h"
 
+#include <cstring>
+
 #include "Xml.h"
 
 namespace {
@@ -49,4 +51,15 @@ std::string CAlarmTrans::buildAlarmResetXml(const std::string& alarmId, const T2
     xml.OutOfElem();
     xml.OutOfElem();
     return Text(xml);
+}
+
+bool CAlarmTrans::IsResponseMsg(const std::string& text) {
+    return !text.empty() && text.find("<Response>") != std::string::npos &&
+           text.find("</Response>") != std::string::npos;
+}
+
+bool T28181CopyField(char* field, size_t size, const std::string& value) {
+    if (field == nullptr || value.size() >= size) return false;
+    std::memcpy(field, value.c_str(), value.size() + 1);
+    return true;
 }

@@ -1,5 +1,7 @@
+// CT28181Dev: life cycle, registration authentication and keep-alive.
 #include "vuz_t28181_dev.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,32 +12,13 @@
 #include "SipStack/SipStackAgentMgr.h"
 #include "VuzConfigMgr.h"
 #include "VuzSecurityMgr.h"
-#include "vuz_t28181_pu_connector.h"
 #include "vuz_t28181_sdk.h"
 
+unsigned int ulT28181RegLockSec = 300;
+unsigned int ulT28181RegMaxinumToLock = 3;
+unsigned int ulT28181RegMaxinumToSendDeviceAbility = 2;
+
 namespace {
-
-const int NS = KEP_VUZ_DEV_UN_SUPPORT;
-
-unsigned int ConfNumber(const char* name, const char* def) {
-    return static_cast<unsigned int>(std::atoi(CVuzConfigMgr::Instance()->GetConfValue(name, def).c_str()));
-}
-
-// Read once, as the lock settings stay for the life of the process.
-unsigned int LockThreshold() {
-    static const unsigned int value = ConfNumber("T28181_REG_MAXINUM_TO_LOCK", "3");
-    return value;
-}
-
-unsigned int LockSeconds() {
-    static const unsigned int value = ConfNumber("T28181_REG_LOCK_SEC", "300");
-    return value;
-}
-
-unsigned int MaxDevInfoQueries() {
-    static const unsigned int value = ConfNumber("T28181_REG_MAXINUM_TO_SEND_DEVICEABILITY", "2");
-    return value;
-}
 
 bool IsSha256(const std::string& algorithm) {
     return algorithm == "SHA-256" || algorithm == "sha-256" || algorithm == "SHA256" || algorithm == "sha256";
@@ -43,257 +26,270 @@ bool IsSha256(const std::string& algorithm) {
 
 }  // namespace
 
-CT28181Dev::CT28181Dev(const std::string& ip, uint16_t& port, const std::string& user, const std::string& password,
-                       const std::string& regPassword, const std::string& connectId, const std::string& devId)
-    : CAdapterDevBase(ip, port, user, password, devId), m_strRegPasswd(regPassword), m_strConnectID(connectId) {}
+CT28181Dev::CT28181Dev(const std::string& strIP, uint16_t& nPort, const std::string& strUserName,
+                       const std::string& strPasswd, const std::string& strRegPasswd, const std::string& strConnectID,
+                       const std::string& strDevID)
+    : CAdapterDevBase(strIP, nPort, strUserName, strPasswd, strDevID),
+      m_strT28181DevID(strConnectID),
+      m_strRegPasswd(strRegPasswd) {}
 
-CT28181Dev::~CT28181Dev() = default;
+CT28181Dev::~CT28181Dev() {
+    ClearVecStrDevID();
+    {
+        std::lock_guard<std::mutex> lock(m_mutexMapCatalogSearch);
+        m_mapCatalogSearch.clear();
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutexMapCatalogNotify);
+        m_mapCatalogNotify.clear();
+    }
+    m_bCatalogHasGot = false;
+    m_nCatalogSum = 0;
+    m_CatalogParseInvalidNum = 0;
+}
 
-std::string CT28181Dev::idToString() const { return "T28181|" + m_strConnectID + "|" + m_strMainDevID; }
+std::string CT28181Dev::idToString() const { return "T28181|" + m_strT28181DevID + "|" + m_strMainDevID; }
 
 int CT28181Dev::Init() {
-    if (GetNeedSendDeviceInfo() && !GetLoginStatus()) {
-        if (m_iSipProType == DEV_SIP_PROTOCOL_TYPE_T28181 && m_uiDevInfoQueries >= MaxDevInfoQueries()) {
-            KEP_LOGLINE_WARN("T28181 device info.",
+    if (m_bDeviceInfoStatus.load()) {
+        if (GetDevSipProtocolType() == DEV_SIP_PROTOCOL_TYPE_T28181 &&
+            static_cast<unsigned int>(m_nSendDevAbilityReqCount.load()) >= ulT28181RegMaxinumToSendDeviceAbility) {
+            KEP_LOGLINE_INFO("T28181 device init.",
                              "[%s]Send DeviceInfo query message %u times without response, use default values.",
-                             idToString().c_str(), m_uiDevInfoQueries);
-            HandleSendDevAbilityReqTimeOut();
-        } else {
-            const std::string body = "<?xml version=\"1.0\"?>\r\n<Query>\r\n<CmdType>DeviceInfo</CmdType>\r\n<SN>" +
-                                     CT28181SDK::GetT28181CmdSn() + "</SN>\r\n<DeviceID>" + m_strConnectID +
-                                     "</DeviceID>\r\n</Query>\r\n";
-            ++m_uiDevInfoQueries;
-            if (!CT28181PuConnector::GetInstance()->sendMessageReq(body, m_strIP, m_nPort, m_strConnectID)) {
-                KEP_LOGLINE_ERROR(1, "T28181 device info.", "[%s]send DeviceInfo query failed.", idToString().c_str());
+                             idToString().c_str(), ulT28181RegMaxinumToSendDeviceAbility);
+            m_nSendDevAbilityReqCount = 0;
+            if (HandleSendDevAbilityReqTimeOut() != 0) {
+                KEP_LOGLINE_ERROR(KEP_FAIL, "T28181 device init.",
+                                  "handle send device ablity request timeout failed, device[%s].",
+                                  m_strMainDevID.c_str());
+                return KEP_FAIL;
             }
         }
+        SendSipDevAbilityReq();
     }
-    return GetLoginStatus() ? 0 : KEP_VUZ_DEV_UNREGISTER_ERROR;
-}
-
-void CT28181Dev::HandleSendDevAbilityReqTimeOut() {
-    VUZ_DEVICE_ABILITY_INFO ability;
-    ability.VideoInputChannelNum = 1;
-    ability.AudioInputChannelNum = 1;
-    ability.AlarmDINum = 1;
-    ability.AlarmDONum = 1;
-    ability.IsSupportCache = -1;
-    std::strncpy(ability.DevIp, m_strIP.c_str(), sizeof(ability.DevIp) - 1);
-    updateKeepaliveTime();
-    SetMainDeviceAbilities(ability);
-    m_nCatalogSum = 0;
-    const bool sent = GetCatalogFromPu() == 0;
-    SetLoginStatus(true);
-    if (sent) {
-        sendCatalogSubscribe();
-        SetNeedSendDeviceInfo(false);
+    if (!GetLoginStatus()) return KEP_VUZ_DEV_UNREGISTER_ERROR;
+    if (m_bCatalogHasGot.load()) {
+        KEP_LOGLINE_INFO("T28181 device init.", "[%s]Login state is true.", idToString().c_str());
+        return 0;
     }
-}
-
-int CT28181Dev::GetDeviceAbility(VUZ_DEVICE_ABILITY_INFO& ability) {
-    if (!m_bHasAbilities) return 1;
-    return ability.Replace(m_MainDeviceAbilities);
-}
-
-void CT28181Dev::SetMainDeviceAbilities(const VUZ_DEVICE_ABILITY_INFO& ability) {
-    if (m_MainDeviceAbilities.Replace(ability) == 0) m_bHasAbilities = true;
-}
-
-int CT28181Dev::ResetLogin() {
-    SetLoginStatus(false);
-    return 0;
-}
-
-int CT28181Dev::CreateLens(const char*, const short&, CAdapterDevBase*&, CAdapterLensBase*& lens) {
-    lens = nullptr;
-    return 1;
-}
-
-int CT28181Dev::ClearAdapterInfo() {
-    KepVesk::SipStack::SipStackAgentClient* client = KepVesk::SipStack::GetAgentClient();
-    if (client != nullptr) client->DeleteAgentMsgHandlerWithDeviceID(m_strConnectID);
-    if (CT28181SDK::Instance() != nullptr) CT28181SDK::Instance()->RemoveT28181Dev(m_strConnectID);
-    return 0;
-}
-
-int CT28181Dev::ReBoot(int) { return NS; }
-int CT28181Dev::SetTimePara(const PU_TIME_CONF_STRU&) { return NS; }
-int CT28181Dev::GetTimePara(PU_TIME_CONF_STRU&) { return NS; }
-int CT28181Dev::SetNetPara(const PU_NET_CONF_STRU&) { return NS; }
-int CT28181Dev::GetNetPara(PU_NET_CONF_STRU&) { return NS; }
-int CT28181Dev::Upgrade(UPGRADE_PARAM&) { return NS; }
-int CT28181Dev::GetSerialInfo(PU_SERIAL_CONF_STRU&) { return NS; }
-int CT28181Dev::SetSerialInfo(const PU_SERIAL_CONF_STRU&) { return NS; }
-int CT28181Dev::SetAlarmOutParam(const PU_ALARM_SWITCH_INFO&) { return NS; }
-int CT28181Dev::GetAlarmOutParam(PU_ALARM_SWITCH_INFO&) { return NS; }
-int CT28181Dev::SetAlarmInParam(const PU_ALARM_SWITCH_INFO&) { return NS; }
-int CT28181Dev::GetAlarmInParam(PU_ALARM_SWITCH_INFO&) { return NS; }
-int CT28181Dev::SetAlarmOutState(const PU_ALARM_SWITCH_INFO&) { return NS; }
-int CT28181Dev::GetPuLogInfo(PU_VUZ_LOG_INFO&, std::list<std::string>&) { return NS; }
-int CT28181Dev::VcuGetUploadImgRsp(PU_UPLOAD_IMAGE_RSP&) { return NS; }
-int CT28181Dev::SetAlarmLinkagePara(const char*, const std::list<PU_ALARM_LINKAGE_INFO_STRU>&) { return NS; }
-
-int CT28181Dev::SetAlarmGuard(bool on) {
-    m_bGuard = on;
-    return 0;
+    KEP_LOGLINE_INFO("T28181 device init.", "[%s]Login state set true ,but no Catalog messages recieved.",
+                     idToString().c_str());
+    m_bCatalogHasGot = true;
+    return KEP_FAIL;
 }
 
 int CT28181Dev::SendHeartbeat() {
+    const char title[] = "T28181 device send heart beat failed.";
+    if (!GetLoginStatus()) {
+        KEP_LOGLINE_ERROR(KEP_FAIL, title, "T28181 device[%s] login state is false.", m_strMainDevID.c_str());
+        return KEP_FAIL;
+    }
     const int64_t now = BP::OSTime::Time();
-    const int64_t limit = 2 * static_cast<int64_t>(CT28181SDK::GetHeartBeatTime());
-    if (now - static_cast<int64_t>(m_tStatusUpdateTime.load()) > limit) {
-        KEP_LOGLINE_ERROR(1, "T28181 device heartbeat.", "T28181 device[%s] keep alive timeout.", idToString().c_str());
+    if (now - static_cast<int64_t>(m_tStatusUpdateTime.load()) > 2 * CT28181SDK::GetHeartBeatTime()) {
+        KEP_LOGLINE_ERROR(KEP_FAIL, title, "T28181 device[%s] keep alive timeout.", m_strMainDevID.c_str());
         {
-            std::lock_guard<std::mutex> lock(m_searchMutex);
+            std::lock_guard<std::mutex> lock(m_mutexMapCatalogSearch);
             m_mapCatalogSearch.clear();
         }
         m_nCatalogSum = 0;
         m_bCatalogHasGot = false;
-        SetLoginStatus(false);
-        return 1;
+        return KEP_FAIL;
     }
-    if (now - static_cast<int64_t>(m_tLastSubscribe) >= 3600) sendCatalogSubscribe();
+    const time_t last = m_tCatalogScriTime.load();
+    if (last == 0 || now - static_cast<int64_t>(last) > 3600) {
+        m_tCatalogScriTime = static_cast<time_t>(now);
+        sendCatalogSubscribe();
+    }
+    return 0;
+}
+
+int CT28181Dev::ResetLogin() {
+    KEP_LOGLINE_INFO("T28181 device reset login state to false.", "T28181 device id is [%s].", m_strMainDevID.c_str());
+    SetLoginStatus(false);
+    m_tStatusUpdateTime = 0;
+    m_tCatalogScriTime = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_authMutex);
+        m_nRegFailCount = 0;
+        m_devLockTime = 0;
+        m_failBySource.clear();
+    }
+    m_nSendDevAbilityReqCount = 0;
+    m_nCatalogSum = 0;
+    m_bDeviceInfoStatus = false;
     return 0;
 }
 
 void CT28181Dev::SetLoginStatus(bool login) {
     CAdapterDevBase::SetLoginStatus(login);
-    if (!login) {
-        std::lock_guard<std::mutex> lock(m_searchMutex);
+    if (!GetLoginStatus()) {
+        std::lock_guard<std::mutex> lock(m_mutexMapCatalogSearch);
         m_mapCatalogSearch.clear();
         m_nCatalogSum = 0;
     }
 }
 
-uint32_t CT28181Dev::GetMapCatalogNotifySize() {
-    std::lock_guard<std::mutex> lock(m_notifyMutex);
-    return static_cast<uint32_t>(m_mapCatalogNotify.size());
-}
-
-int CT28181Dev::SetMapCatalogNotify(const std::string& connectId, _CATALOG_DEV_STATUS status) {
-    std::lock_guard<std::mutex> lock(m_notifyMutex);
-    m_mapCatalogNotify[connectId] = status;
-    return static_cast<int>(m_mapCatalogNotify.size());
-}
-
-void CT28181Dev::ClearCatalogNotify() {
-    std::lock_guard<std::mutex> lock(m_notifyMutex);
-    m_mapCatalogNotify.clear();
-    m_CatalogParseInvalidNum = 0;
-}
-
-void CT28181Dev::UpdateCatalogFromNotifyToSearch() {
-    std::map<std::string, _CATALOG_DEV_STATUS> copy;
+int CT28181Dev::CreateLens(const char*, const short&, CAdapterDevBase*&, CAdapterLensBase*& pLens) {
+    pLens = nullptr;
     {
-        std::lock_guard<std::mutex> lock(m_notifyMutex);
-        copy = m_mapCatalogNotify;
-    }
-    std::lock_guard<std::mutex> lock(m_searchMutex);
-    m_mapCatalogSearch.swap(copy);
-}
-
-std::map<std::string, _CATALOG_DEV_STATUS> CT28181Dev::GetCatalogSearch() {
-    std::lock_guard<std::mutex> lock(m_searchMutex);
-    return m_mapCatalogSearch;
-}
-
-void CT28181Dev::SetVecStrDevID(const CatalogInfo& info, uint32_t count) {
-    std::lock_guard<std::mutex> lock(m_channelMutex);
-    bool found = false;
-    for (CatalogInfo& known : m_t28181ConnectIDFromCatalog) {
-        if (known.m_connectCode == info.m_connectCode) {
-            known.m_cameraStatus = info.m_cameraStatus;
-            found = true;
-        }
-    }
-    if (!found) m_t28181ConnectIDFromCatalog.push_back(info);
-    if (m_t28181ConnectIDFromCatalog.size() == count) {
-        m_channels.swap(m_t28181ConnectIDFromCatalog);
-        m_t28181ConnectIDFromCatalog.clear();
-    }
-}
-
-std::vector<CatalogInfo> CT28181Dev::GetChannelList() {
-    std::lock_guard<std::mutex> lock(m_channelMutex);
-    return m_channels;
-}
-
-int CT28181Dev::GetCatalogFromPu() {
-    const std::string body = "<?xml version=\"1.0\"?>\r\n<Query>\r\n<CmdType>Catalog</CmdType>\r\n<SN>" +
-                             CT28181SDK::GetT28181CmdSn() + "</SN>\r\n<DeviceID>" + m_strConnectID +
-                             "</DeviceID>\r\n</Query>\r\n";
-    if (m_iSipProType == DEV_SIP_PROTOCOL_TYPE_T28181) {
-        if (!CT28181PuConnector::GetInstance()->sendMessageReq(body, m_strIP, m_nPort, m_strConnectID)) {
-            KEP_LOGLINE_ERROR(1, "T28181 catalog.", "%s", "T28181 device send front end catalog request msg failed.");
-            return 1;
-        }
-    } else if (m_iSipProType == DEV_SIP_PROTOCOL_TYPE_GB35114) {
-        KEP_LOGLINE_ERROR(1, "T28181 catalog.", "%s", "T35114 device send front end catalog request msg failed.");
-        return 1;
+        errno = ENOMEM;
+        KEP_LOGLINE_ERROR(KEP_FAIL, "T28181 device create lens failed.", "ACE new lens failed, t28181 device[%s].",
+                          m_strMainDevID.c_str());
+        return KEP_FAIL;
     }
     return 0;
 }
 
-void CT28181Dev::sendCatalogSubscribe() {
-    const std::string body = "<?xml version=\"1.0\"?>\r\n<Query>\r\n<CmdType>Catalog</CmdType>\r\n<SN>" +
-                             CT28181SDK::GetT28181CmdSn() + "</SN>\r\n<DeviceID>" + m_strConnectID +
-                             "</DeviceID>\r\n</Query>\r\n";
-    m_tLastSubscribe = static_cast<time_t>(BP::OSTime::Time());
-    CT28181PuConnector::GetInstance()->sendSubscribeEventDirReq(body, m_strConnectID, m_strIP, m_nPort);
-}
-
-int CT28181Dev::SetDevSipProtocolType(int type) {
-    m_iSipProType = type;
+int CT28181Dev::ClearAdapterInfo() {
+    KepVesk::SipStack::SipStackAgentClient* client = KepVesk::SipStack::GetAgentClient();
+    if (client != nullptr) client->DeleteAgentMsgHandlerWithDeviceID(m_strT28181DevID);
+    if (CT28181SDK::Instance() != nullptr) CT28181SDK::Instance()->RemoveT28181Dev(m_strT28181DevID);
     return 0;
 }
 
-void CT28181Dev::updateKeepaliveTime() { m_tStatusUpdateTime.store(static_cast<time_t>(BP::OSTime::Time())); }
-
-void CT28181Dev::AddAuthFailedCount() {
-    ++m_nRegFailCount;
-    if (m_nRegFailCount == static_cast<int>(LockThreshold())) m_devLockTime = static_cast<time_t>(BP::OSTime::Time());
+bool CT28181Dev::IsAllowSendAlarm() {
+    const int64_t now = BP::OSTime::Time();
+    return static_cast<int64_t>(m_uiLastAlarmTime) < now && now - static_cast<int64_t>(m_uiLastAlarmTime) > 1;
 }
 
-int CT28181Dev::CheckLockState() {
-    if (m_nRegFailCount < static_cast<int>(LockThreshold())) return 0;
-    if (BP::OSTime::Time() - static_cast<int64_t>(m_devLockTime) <= static_cast<int64_t>(LockSeconds())) return 1;
+// The lock is kept per source address: failures under the device's code from
+// one host lock that host only, so a stranger who knows the code cannot lock
+// the real device out. The per-code count stays for reporting.
+bool CT28181Dev::CheckLockState(const std::string& sourceIp) {
+    std::lock_guard<std::mutex> lock(m_authMutex);
+    auto it = m_failBySource.find(sourceIp);
+    if (it == m_failBySource.end() || it->second.count < ulT28181RegMaxinumToLock) return false;
+    if (BP::OSTime::Time() - static_cast<int64_t>(it->second.lockTime) <= static_cast<int64_t>(ulT28181RegLockSec)) {
+        return true;
+    }
+    m_failBySource.erase(it);
     m_nRegFailCount = 0;
     m_devLockTime = 0;
-    return 0;
+    return false;
 }
 
-int CT28181Dev::authDev(const AuthorizationInfoDigest& digest, const std::string& response, const std::string& ip,
-                        unsigned short port, const std::string& algorithm) {
-    char password[256] = {0};
-    if (CSecurityMgr::Instance().DecryptString(m_strRegPasswd.c_str(), password, sizeof(password)) != 0) {
-        KEP_LOGLINE_ERROR(1, "T28181 sdk handle regist from pu failed.", "[%s]decrypt password failed.",
-                          idToString().c_str());
-        return 1;
+void CT28181Dev::AddAuthFailedCount(const std::string& sourceIp) {
+    std::lock_guard<std::mutex> lock(m_authMutex);
+    const time_t now = static_cast<time_t>(BP::OSTime::Time());
+    ++m_nRegFailCount;
+    if (static_cast<uint32_t>(m_nRegFailCount) >= ulT28181RegMaxinumToLock) m_devLockTime = now;
+    // Bounded: a flood from many addresses forgets the oldest unlocked ones.
+    if (m_failBySource.size() >= 1024 && m_failBySource.find(sourceIp) == m_failBySource.end()) {
+        for (auto it = m_failBySource.begin(); it != m_failBySource.end(); ++it) {
+            if (it->second.count < ulT28181RegMaxinumToLock) {
+                m_failBySource.erase(it);
+                break;
+            }
+        }
     }
-    const bool ok = IsSha256(algorithm) ? VuzAuthUtils::DigestAccessAuthenSHA256(digest, password, response)
-                                        : VuzAuthUtils::DigestAccessAuthenMD5(digest, password, response);
+    SourceFailures& source = m_failBySource[sourceIp];
+    ++source.count;
+    if (source.count >= ulT28181RegMaxinumToLock) source.lockTime = now;
+}
+
+int CT28181Dev::GetRegFailCount() const {
+    std::lock_guard<std::mutex> lock(const_cast<std::mutex&>(m_authMutex));
+    return m_nRegFailCount;
+}
+
+int CT28181Dev::authDev(const AuthorizationInfoDigest& authInfo, const std::string& response, const std::string& devIP,
+                        unsigned short devPort, const std::string& algorithm) {
+    char password[256] = {0};
+    std::string stored;
+    {
+        std::lock_guard<std::mutex> lock(m_authMutex);
+        stored = m_strRegPasswd;
+    }
+    if (CSecurityMgr::Instance().DecryptString(stored.c_str(), password, sizeof(password)) != 0) {
+        KEP_LOGLINE_ERROR(KEP_FAIL, "Device authorizate.", "[%s]decrypt password failed.", idToString().c_str());
+        return KEP_FAIL;
+    }
+    KEP_LOGLINE_DEBUG("CT28181Dev::authDev, hash Algorithm %s.", algorithm.c_str());
+    const bool ok = IsSha256(algorithm) ? VuzAuthUtils::DigestAccessAuthenSHA256(authInfo, password, response)
+                                        : VuzAuthUtils::DigestAccessAuthenMD5(authInfo, password, response);
     volatile char* wipe = password;
     for (size_t i = 0; i < sizeof(password); ++i) wipe[i] = 0;
     if (!ok) {
-        KEP_LOGLINE_ERROR(1, "T28181 sdk handle regist from pu failed.", "failed to pass authorization, dev id %s.",
-                          m_strMainDevID.c_str());
-        return 1;
+        KEP_LOGLINE_ERROR(KEP_FAIL, "CT28181Dev::authDev", "failed to pass authorization, dev id %s.",
+                          idToString().c_str());
+        return KEP_FAIL;
     }
-    KEP_LOGLINE_INFO("T28181 sdk handle regist.", "succeed to pass access authorization, dev id %s",
-                     m_strMainDevID.c_str());
-    SetIP(ip);
-    SetPort(port);
-    std::string user = digest.m_userName;
-    if (user.find('@') == std::string::npos) user += "@" + digest.m_realm;
+    KEP_LOGLINE_INFO("CT28181Dev::authDev", "succeed to pass access authorization, dev id %s", idToString().c_str());
+    SetIP(devIP);
+    SetPort(devPort);
+    std::string user = authInfo.m_userName;
+    if (user.find('@') == std::string::npos) user += "@" + authInfo.m_realm;
     SetUserName(user);
+    std::lock_guard<std::mutex> lock(m_authMutex);
     m_nRegFailCount = 0;
     m_devLockTime = 0;
+    m_failBySource.erase(devIP);
     return 0;
 }
 
-int CT28181Dev::getPlatformAlarmCode(const std::string& alarmDeviceId, std::string& out) {
-    out = alarmDeviceId;
-    return alarmDeviceId.size() >= 20 ? 0 : 1;
+int CT28181Dev::authGB35114Dev(const std::string& devIP, unsigned short devPort) {
+    SetIP(devIP);
+    SetPort(devPort);
+    {
+        std::lock_guard<std::mutex> lock(m_authMutex);
+        m_nRegFailCount = 0;
+        m_devLockTime = 0;
+        m_failBySource.erase(devIP);
+    }
+    KEP_LOGLINE_INFO("T28181 device authorizate succeed.", "T28181 device id is [%s].", m_strMainDevID.c_str());
+    return 0;
 }
 
-int CT28181Dev::ParseVideoParamFromSipMsg(std::string) { return 0; }
+void CT28181Dev::updateKeepaliveTime() { m_tStatusUpdateTime = static_cast<time_t>(BP::OSTime::Time()); }
+void CT28181Dev::updateGenRandom1Time() { m_tGenRandom1Time = static_cast<time_t>(BP::OSTime::Time()); }
+
+void CT28181Dev::setRandom1(const std::string& random) {
+    std::lock_guard<std::mutex> lock(m_valueMutex);
+    strRandom1 = random;
+}
+
+std::string CT28181Dev::getRandom1() {
+    std::lock_guard<std::mutex> lock(m_valueMutex);
+    return strRandom1;
+}
+
+void CT28181Dev::setKeyVersion(const std::string& version) {
+    std::lock_guard<std::mutex> lock(m_valueMutex);
+    strKeyVersion = version;
+}
+
+std::string CT28181Dev::getKeyVersion() {
+    std::lock_guard<std::mutex> lock(m_valueMutex);
+    return strKeyVersion;
+}
+
+void CT28181Dev::SetContactIP(const std::string& ip) {
+    std::lock_guard<std::mutex> lock(m_valueMutex);
+    m_contactIP = ip;
+}
+
+std::string CT28181Dev::GetContactIP() {
+    std::lock_guard<std::mutex> lock(m_valueMutex);
+    return m_contactIP;
+}
+
+void CT28181Dev::setRegPasswd(const std::string& encrypted) {
+    std::lock_guard<std::mutex> lock(m_authMutex);
+    m_strRegPasswd = encrypted;
+}
+
+int CT28181Dev::SetTimePara(const PU_TIME_CONF_STRU&) { return KEP_VUZ_DEV_UN_SUPPORT; }
+int CT28181Dev::GetTimePara(PU_TIME_CONF_STRU&) { return KEP_VUZ_DEV_UN_SUPPORT; }
+int CT28181Dev::SetNetPara(const PU_NET_CONF_STRU&) { return KEP_VUZ_DEV_UN_SUPPORT; }
+int CT28181Dev::GetNetPara(PU_NET_CONF_STRU&) { return KEP_VUZ_DEV_UN_SUPPORT; }
+int CT28181Dev::Upgrade(UPGRADE_PARAM&) { return 0; }
+int CT28181Dev::GetSerialInfo(PU_SERIAL_CONF_STRU&) { return KEP_VUZ_DEV_UN_SUPPORT; }
+int CT28181Dev::SetSerialInfo(const PU_SERIAL_CONF_STRU&) { return 0; }
+int CT28181Dev::SetAlarmOutParam(const PU_ALARM_SWITCH_INFO&) { return KEP_VUZ_DEV_UN_SUPPORT; }
+int CT28181Dev::GetAlarmOutParam(PU_ALARM_SWITCH_INFO&) { return KEP_VUZ_DEV_UN_SUPPORT; }
+int CT28181Dev::SetAlarmInParam(const PU_ALARM_SWITCH_INFO&) { return KEP_VUZ_DEV_UN_SUPPORT; }
+int CT28181Dev::GetAlarmInParam(PU_ALARM_SWITCH_INFO&) { return KEP_VUZ_DEV_UN_SUPPORT; }
+int CT28181Dev::SetAlarmOutState(const PU_ALARM_SWITCH_INFO&) { return KEP_VUZ_DEV_UN_SUPPORT; }
+int CT28181Dev::GetPuLogInfo(PU_VUZ_LOG_INFO&, std::list<std::string>&) { return KEP_VUZ_DEV_UN_SUPPORT; }
+int CT28181Dev::VcuGetUploadImgRsp(PU_UPLOAD_IMAGE_RSP&) { return KEP_VUZ_DEV_UN_SUPPORT; }
+int CT28181Dev::SetAlarmLinkagePara(const char*, const std::list<PU_ALARM_LINKAGE_INFO_STRU>&) { return KEP_FAIL; }

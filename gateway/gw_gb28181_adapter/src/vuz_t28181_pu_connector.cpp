@@ -109,3 +109,76 @@ bool CT28181PuConnector::sendSubscribeEventDirReq(std::string body, std::string 
     client->SendSubscribeReq(body, uri, ip, port);
     return true;
 }
+
+bool CT28181PuConnector::send35114SubscribeEventDirReq(std::string, std::string deviceId, std::string ip, uint16_t port,
+                                                       const GB35114_MSG_HEADER&) {
+    std::string uri;
+    if (!BuildReqUri(deviceId, ip, port, uri, "send35114SubscribeEventDirReq")) return false;
+    if (GetAgentClient() == nullptr) return false;
+    KEP_LOGLINE_ERROR(1, " CT28181PuConnector::send35114SubscribeEventDirReq. ", "%s",
+                      "GB 35114 signed messages are not available");
+    return false;
+}
+
+KepVesk::SipStack::SipStackAgentMsgPtr CT28181PuConnector::sendSyncMessageReq(std::string body, std::string ip,
+                                                                              uint16_t port, std::string deviceId,
+                                                                              std::string callId,
+                                                                              unsigned int timeoutSec) {
+    std::string uri;
+    if (!BuildReqUri(deviceId, ip, port, uri, "sendSyncMessageReq")) return nullptr;
+    SipStackAgentClient* client = GetAgentClient();
+    if (client == nullptr) return nullptr;
+    try {
+        return client->SyncSendMsgEx(body, uri, ip, port, callId, timeoutSec);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+KepVesk::SipStack::SipStackAgentMsgPtr CT28181PuConnector::sendSync35114MessageReq(std::string, std::string ip,
+                                                                                   uint16_t port,
+                                                                                   const GB35114_MSG_HEADER&,
+                                                                                   std::string deviceId, unsigned int) {
+    std::string uri;
+    if (!BuildReqUri(deviceId, ip, port, uri, "sendSync35114MessageReq")) return nullptr;
+    if (GetAgentClient() == nullptr) return nullptr;
+    KEP_LOGLINE_ERROR(1, " CT28181PuConnector::sendSync35114MessageReq. ", "%s",
+                      "GB 35114 signed messages are not available");
+    return nullptr;
+}
+
+bool CT28181PuConnector::sendCommonMsgResp(uint64_t responseId, unsigned int code, std::string ip, uint16_t port) {
+    SipStackAgentClient* client = GetAgentClient();
+    return client != nullptr && client->SendCommonMsgResp(responseId, code, ip, port);
+}
+
+bool CT28181PuConnector::sendCommonMsgRespForGB35114(uint64_t responseId, unsigned int code, std::string ip,
+                                                     uint16_t port, const GB35114_MSG_HEADER& header) {
+    SipStackAgentClient* client = GetAgentClient();
+    return client != nullptr && client->SendGB35114CommonMsgResp(responseId, code, ip, port, header);
+}
+
+bool CT28181PuConnector::sendKeepAliveResp(uint64_t responseId, unsigned int code, std::string ip, uint16_t port) {
+    SipStackAgentClient* client = GetAgentClient();
+    return client != nullptr && client->SendKeepAliveResp(responseId, code, ip, port);
+}
+
+bool CT28181PuConnector::sendKeepAliveRespForGB35114(uint64_t responseId, unsigned int code, std::string ip,
+                                                     uint16_t port, const GB35114_MSG_HEADER& header) {
+    SipStackAgentClient* client = GetAgentClient();
+    return client != nullptr && client->SendGB35114KeepAliveResp(responseId, code, ip, port, header);
+}
+
+std::unique_ptr<KepVesk::SipStack::SipStackSyncAgentMsgHandlerImpl> CT28181PuConnector::createSyncMsgHandle(
+    KepVesk::SipStack::_SIP_STACK_MSG_TYPE kind, std::string id) {
+    SipStackAgentClient* client = GetAgentClient();
+    if (client == nullptr) return nullptr;
+    return client->CreateSyncMsgHandle(kind, id);
+}
+
+KepVesk::SipStack::SipStackAgentMsgPtr CT28181PuConnector::waitMessageFromPU(
+    KepVesk::SipStack::_SIP_STACK_MSG_TYPE kind, std::string id) {
+    SipStackAgentClient* client = GetAgentClient();
+    if (client == nullptr) return nullptr;
+    return client->WaitMessageFromPU(kind, id);
+}

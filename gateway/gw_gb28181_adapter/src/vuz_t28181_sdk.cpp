@@ -81,6 +81,11 @@ void CT28181SDK::Instance(CT28181SDK* sdk) { m_pSdkInstance = sdk; }
 CT28181SDK::CT28181SDK() {
     uint32_t heartbeat = static_cast<uint32_t>(std::atoi(Conf("VUZ_SIP_HEARTBEAT_TIME", "90").c_str()));
     m_tHeartBeatTime = heartbeat < 90 ? 90 : heartbeat;
+    // The device settings, taken once per SDK object (numbers as atoi reads them).
+    ulT28181RegLockSec = static_cast<unsigned int>(std::atoi(Conf("T28181_REG_LOCK_SEC", "300").c_str()));
+    ulT28181RegMaxinumToLock = static_cast<unsigned int>(std::atoi(Conf("T28181_REG_MAXINUM_TO_LOCK", "3").c_str()));
+    ulT28181RegMaxinumToSendDeviceAbility =
+        static_cast<unsigned int>(std::atoi(Conf("T28181_REG_MAXINUM_TO_SEND_DEVICEABILITY", "2").c_str()));
 }
 
 CT28181SDK::~CT28181SDK() {

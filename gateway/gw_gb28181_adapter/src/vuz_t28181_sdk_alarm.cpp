@@ -37,8 +37,8 @@ void SendToDevice(CT28181Dev* dev, const std::string& body) {
     if (type == DEV_SIP_PROTOCOL_TYPE_T28181) {
         CT28181PuConnector::GetInstance()->sendMessageReq(body, dev->GetIP(), dev->GetPort(), dev->GetDevID());
     } else if (type == DEV_SIP_PROTOCOL_TYPE_GB35114) {
-        CT28181PuConnector::GetInstance()->send35114MessageReq(body, dev->GetIP(), dev->GetPort(), GB35114_MSG_HEADER(),
-                                                               dev->GetDevID());
+        CT28181PuConnector::GetInstance()->send35114MessageReq(body, dev->GetIP(), dev->GetPort(),
+                                                               dev->getGB35114MsgHeader(), dev->GetDevID());
     }
 }
 
@@ -157,7 +157,8 @@ int CT28181SDK::ConvertAlarmToKEP(CT28181Dev* dev, const T28181_ALARM_STRU& info
     const std::string key = info.AlarmType[0] == '\0' ? std::string(info.AlarmMethod)
                                                       : std::string(info.AlarmMethod) + "_" + info.AlarmType;
     report.bAction = 1;
-    std::string code;
+    // Unmapped (no channel data yet): the source's own code stays.
+    std::string code = info.DeviceID;
     dev->getPlatformAlarmCode(info.DeviceID, code);
     if (!CopyText(report.cAlarmInCode, sizeof(report.cAlarmInCode), code)) {
         KEP_LOGLINE_ERROR(1, kAlarmTitle, "%s", "memcpy_s failed stKepAlarmReport.cAlarmInCode");

@@ -38,7 +38,7 @@ int CT28181SDK::handleRegist(SipStackAgentMsg* msg) {
         connector->SendRegisterResp(msg->GetResponseID(), 403, msg->GetIP(), msg->GetPort());
         return 1;
     }
-    if (dev->CheckLockState() != 0) {
+    if (dev->CheckLockState(msg->GetIP())) {
         KEP_LOGLINE_INFO("T28181 sdk handle regist.",
                          "device %s was locked beacuse it failed to pass authorization too many times.",
                          dev->GetMainDevID().c_str());
@@ -70,7 +70,7 @@ int CT28181SDK::handleRegist(SipStackAgentMsg* msg) {
     if (proType != DEV_SIP_PROTOCOL_TYPE_T28181) {
         KEP_LOGLINE_ERROR(1, "T28181 sdk handle regist from pu failed.",
                           "[%s]The device authorization type is not T28181.", dev->idToString().c_str());
-        dev->AddAuthFailedCount();
+        dev->AddAuthFailedCount(msg->GetIP());
         return 1;
     }
     AuthorizationInfoDigest digest;
@@ -86,7 +86,7 @@ int CT28181SDK::handleRegist(SipStackAgentMsg* msg) {
     if (dev->authDev(digest, msg->GetDigestResponse(), msg->GetIP(), msg->GetPort(), msg->GetDigestAlgorithm()) != 0) {
         ReportRegisterError(dev, "errorMsg[Authentication failed.][%s]");
         // Counted before the answer, so a device that retries at once meets the new count.
-        dev->AddAuthFailedCount();
+        dev->AddAuthFailedCount(msg->GetIP());
         connector->SendRegisterResp(msg->GetResponseID(), 403, msg->GetIP(), msg->GetPort());
         return 1;
     }

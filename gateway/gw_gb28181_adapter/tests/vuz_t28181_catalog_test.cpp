@@ -77,8 +77,8 @@ TEST_F(CatalogTest, AnswerSplitOverTwoMessagesCompletesOnce) {
     EXPECT_EQ(catalog_dev_Status_Nodev, search.at(Channel(4)));
     const auto channels = m_dev->GetChannelList();
     ASSERT_EQ(4u, channels.size());
-    EXPECT_EQ(1u, channels[3].m_cameraStatus) << "NODEV is online in the channel list";
-    EXPECT_EQ(4u, channels[1].m_cameraStatus);
+    EXPECT_EQ(1u, channels[3].getCameraStatus()) << "NODEV is online in the channel list";
+    EXPECT_EQ(4u, channels[1].getCameraStatus());
 }
 
 TEST_F(CatalogTest, InvalidItemsLowerTheCount) {
@@ -136,8 +136,8 @@ TEST_F(CatalogTest, Gb2312NamesAreCutAtACharacterBoundary) {
     std::string evenUtf8, oddUtf8 = "A";
     for (int i = 0; i < 16; ++i) evenUtf8 += zhongUtf8;
     for (int i = 0; i < 15; ++i) oddUtf8 += zhongUtf8;
-    EXPECT_EQ(evenUtf8, channels[0].m_cameraName);
-    EXPECT_EQ(oddUtf8, channels[1].m_cameraName);
+    EXPECT_EQ(evenUtf8, channels[0].getCamerName());
+    EXPECT_EQ(oddUtf8, channels[1].getCamerName());
 }
 
 TEST_F(CatalogTest, AnswersArriveOverSip) {

@@ -177,11 +177,21 @@ TEST_F(RegistTest, UnansweredDeviceInfoQueriesFallBackToDefaultAbilities) {
         const std::string sent = peer.Recv();
         EXPECT_NE(std::string::npos, sent.find("<CmdType>DeviceInfo</CmdType>")) << sent;
     }
-    EXPECT_EQ(0, m_dev->Init()) << "after two unanswered queries the defaults log it in";
+    // After two unanswered queries the defaults log it in; without a catalog
+    // the first check gives 1 and the next 0.
+    EXPECT_EQ(1, m_dev->Init());
     EXPECT_TRUE(m_dev->GetLoginStatus());
+    bool catalogQuery = false, thirdQuery = false;
+    for (std::string sent = peer.Recv(); !sent.empty(); sent = peer.Recv(300)) {
+        catalogQuery |= sent.find("<CmdType>Catalog</CmdType>") != std::string::npos;
+        thirdQuery |= sent.find("<CmdType>DeviceInfo</CmdType>") != std::string::npos;
+    }
+    EXPECT_TRUE(catalogQuery) << "the defaults ask for the catalog";
+    EXPECT_TRUE(thirdQuery) << "a third DeviceInfo query still goes out";
+    EXPECT_EQ(0, m_dev->Init());
     VUZ_DEVICE_ABILITY_INFO ability;
     ASSERT_EQ(0, m_dev->GetDeviceAbility(ability));
     EXPECT_EQ(1, ability.VideoInputChannelNum);
-    EXPECT_EQ(1, ability.AlarmDONum);
+    EXPECT_EQ(1, ability.AudioInputChannelNum);
     EXPECT_EQ(-1, ability.IsSupportCache);
 }

@@ -135,7 +135,8 @@ TEST_F(SippDeviceTest, DigestRegistrationKeepAliveAndTimeOut) {
     VUZ_DEVICE_ABILITY_INFO ability;
     ASSERT_EQ(0, m_dev->GetDeviceAbility(ability));
     EXPECT_STREQ("Maker", ability.Fac);
-    EXPECT_EQ(4, ability.VideoInputChannelNum);
+    EXPECT_EQ(1, ability.VideoInputChannelNum) << "no catalog yet: the device is its own channel";
+    EXPECT_STREQ(kDevice, ability.VideoChannelInfo[0].aucConnectCode);
 
     // Keep-alives keep it online.
     m_dev->SetKeepaliveTime(static_cast<time_t>(BP::OSTime::Time() - 150));
@@ -144,10 +145,13 @@ TEST_F(SippDeviceTest, DigestRegistrationKeepAliveAndTimeOut) {
     EXPECT_EQ(0, m_dev->SendHeartbeat());
     EXPECT_TRUE(m_dev->GetLoginStatus());
 
-    // A missed keep-alive (more than twice the heartbeat time) takes it offline,
-    // and its next keep-alive is refused until it registers again.
+    // A missed keep-alive (more than twice the heartbeat time) fails the
+    // liveness check; the gateway then logs the device out, and its next
+    // keep-alive is refused until it registers again.
     m_dev->SetKeepaliveTime(static_cast<time_t>(BP::OSTime::Time() - 2 * CT28181SDK::GetHeartBeatTime() - 1));
     EXPECT_EQ(1, m_dev->SendHeartbeat());
+    EXPECT_TRUE(m_dev->GetCatalogSearch().empty());
+    EXPECT_EQ(0, m_dev->ResetLogin());
     EXPECT_FALSE(m_dev->GetLoginStatus());
     ASSERT_EQ(0, RunSipp("keepalive_refused.xml", kPassword));
 }
@@ -156,7 +160,7 @@ TEST_F(SippDeviceTest, ThreeWrongPasswordsLockTheDevice) {
     ASSERT_EQ(0, RunSipp("register_refused.xml", "wrong-password", 3));
     // The last answer can reach SIPp before the adapter's worker has counted it.
     EXPECT_TRUE(kep::test::Eventually([&] { return m_dev->GetRegFailCount() == 3; }, 5));
-    EXPECT_EQ(1, m_dev->CheckLockState());
+    EXPECT_EQ(1, m_dev->CheckLockState("127.0.0.1"));
     // Locked: even the right password gets no answer.
     ASSERT_EQ(0, RunSipp("register_locked.xml", kPassword));
     EXPECT_FALSE(m_dev->GetLoginStatus());
@@ -215,11 +219,11 @@ TEST_F(SippDeviceTest, CatalogQueryAnsweredInTwoPartsWithGb2312Names) {
     EXPECT_EQ("MAINDEV001", g_catalogDone[0]);
     const auto channels = m_dev->GetChannelList();
     ASSERT_EQ(3u, channels.size());
-    EXPECT_EQ("\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD", channels[0].m_cameraName);
-    EXPECT_EQ(4u, channels[1].m_cameraStatus);
+    EXPECT_EQ("\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD", channels[0].getCamerName());
+    EXPECT_EQ(4u, channels[1].getCameraStatus());
     std::string cut = "A";
     for (int i = 0; i < 15; ++i) cut += "\xE4\xB8\xAD";
-    EXPECT_EQ(cut, channels[2].m_cameraName) << "cut at 31 bytes, not inside a character";
+    EXPECT_EQ(cut, channels[2].getCamerName()) << "cut at 31 bytes, not inside a character";
 }
 
 TEST_F(SippDeviceTest, RecordQueryAnsweredOverTwoPages) {
