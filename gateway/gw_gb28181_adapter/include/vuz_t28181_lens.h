@@ -196,8 +196,8 @@ public:
     static int ParsePtzAbsPosPara(const std::string& param, std::string& x, std::string& y, std::string& z);
     static int parsePtzSpeedPara(const std::string& param, std::string& moveSpeed, std::string& zoomSpeed);
     int SetAbsoluteMove(const std::string& x, const std::string& y, const std::string& z);
-    int setAbsoluteMove(const std::string& x, const std::string& y, const std::string& z,
-                        const std::string& moveSpeed, const std::string& zoomSpeed);
+    int setAbsoluteMove(const std::string& x, const std::string& y, const std::string& z, const std::string& moveSpeed,
+                        const std::string& zoomSpeed);
     int ParseAbsPositionParaSipRespXml(const std::string& answer, MSG_PTZ_ABS_POSITION_RSP& rsp);
 
     // Channel messaging: the request goes to the parent device's address and

@@ -11,8 +11,7 @@
 
 class CT28181Talk : public CT28181StreamSession {
 public:
-    explicit CT28181Talk(const T28181StreamSessionParam& param)
-        : CT28181StreamSession(param), m_broadcast(param) {}
+    explicit CT28181Talk(const T28181StreamSessionParam& param) : CT28181StreamSession(param), m_broadcast(param) {}
 
     // The broadcast leg's set-up, then the audio INVITE; the first failing
     // code (the leg stays set up when the audio INVITE fails).

@@ -20,8 +20,7 @@ int CT28181Broadcast::SetupStream() {
     CT28181PuConnector* connector = CT28181PuConnector::GetInstance();
     // Both waiters exist before the notice goes out: a device that answers
     // at once is not missed.
-    auto inviteHandle = connector->createSyncMsgHandle(KepVesk::SipStack::SIP_STACK_TYPE_INVITE,
-                                                       m_param.GetDeviceID());
+    auto inviteHandle = connector->createSyncMsgHandle(KepVesk::SipStack::SIP_STACK_TYPE_INVITE, m_param.GetDeviceID());
     auto ackHandle = connector->createSyncMsgHandle(KepVesk::SipStack::SIP_STACK_TYPE_ACK, m_param.GetDeviceID());
     if (!inviteHandle || !ackHandle) {
         KEP_LOGLINE_ERROR(KEP_FAIL, "T28181 broadcast SetupStream", "Failed to create sync msg handle, %s",
@@ -43,8 +42,8 @@ int CT28181Broadcast::SetupStream() {
     SipStackAgentMsgPtr invite = inviteHandle->GetMsg();
     ret = HandleBroadcastInviteFromPU(invite.get());
     if (ret != 0) {
-        KEP_LOGLINE_ERROR(KEP_FAIL, "T28181 broadcast SetupStream", "Failed to handle broadcast invite message, from=%s, %s",
-                          from.c_str(), desc.c_str());
+        KEP_LOGLINE_ERROR(KEP_FAIL, "T28181 broadcast SetupStream",
+                          "Failed to handle broadcast invite message, from=%s, %s", from.c_str(), desc.c_str());
         return ret;
     }
     KEP_LOGLINE_INFO("T28181 broadcast SetupStream", "wait for broadcast ack message, from=%s, %s", from.c_str(),
@@ -87,10 +86,9 @@ int CT28181Broadcast::SendBroadcastMessage(std::string& from) {
                           type == DEV_SIP_PROTOCOL_TYPE_T28181 ? "T28181 broadcast SendBroadcastMessage"
                                                                : "T35114 broadcast SendBroadcastMessage",
                           "Failed to send broadcast msg or msg timeout, %s", m_param.ToString().c_str());
-        VUZErrorMgr::getInstance()->reportHstError(m_LinkID.c_str(), m_param.GetDeviceID().c_str(), "",
-                                                   KEP_VUZ_DEV_UN_SUPPORT,
-                                                   "T28181SDK: Send Broadcast Message Request Failed",
-                                                   "errorMsg[send broadcast msg timeout]");
+        VUZErrorMgr::getInstance()->reportHstError(
+            m_LinkID.c_str(), m_param.GetDeviceID().c_str(), "", KEP_VUZ_DEV_UN_SUPPORT,
+            "T28181SDK: Send Broadcast Message Request Failed", "errorMsg[send broadcast msg timeout]");
         return KEP_VUZ_DEV_UN_SUPPORT;
     }
     from = answer->GetFrom();
@@ -110,23 +108,23 @@ int CT28181Broadcast::HandleBroadcastMessageResponse(SipStackAgentMsg* answer) {
     if (body.empty() || !xml.Parse(body.c_str())) {
         KEP_LOGLINE_ERROR(KEP_FAIL, "T28181 broadcast response", "Failed to parse msg, body=%s,%s", body.c_str(),
                           desc.c_str());
-        errors->reportHstError(m_LinkID.c_str(), m_param.GetDeviceID().c_str(), m_param.GetCameraID().c_str(), 1,
-                               title, "errorMsg[msg is empty]");
+        errors->reportHstError(m_LinkID.c_str(), m_param.GetDeviceID().c_str(), m_param.GetCameraID().c_str(), 1, title,
+                               "errorMsg[msg is empty]");
         return KEP_FAIL;
     }
     const char* result = xml.FindElemEx("Response/Result") ? xml.GetElemValue() : nullptr;
     if (result == nullptr) {
         KEP_LOGLINE_ERROR(KEP_FAIL, "T28181 broadcast response", "result is empty, body=%s,%s", body.c_str(),
                           desc.c_str());
-        errors->reportHstError(m_LinkID.c_str(), m_param.GetDeviceID().c_str(), m_param.GetCameraID().c_str(), 1,
-                               title, "errorMsg[xml node 'Response/Result' not found]");
+        errors->reportHstError(m_LinkID.c_str(), m_param.GetDeviceID().c_str(), m_param.GetCameraID().c_str(), 1, title,
+                               "errorMsg[xml node 'Response/Result' not found]");
         return KEP_FAIL;
     }
     if (std::string(result) != "OK") {
         KEP_LOGLINE_ERROR(KEP_FAIL, "T28181 broadcast response", "Failed to handle broadcast response, body=%s,%s",
                           body.c_str(), desc.c_str());
-        errors->reportHstError(m_LinkID.c_str(), m_param.GetDeviceID().c_str(), m_param.GetCameraID().c_str(), 1,
-                               title, "errorMsg[The value of xml node 'Response/Result' is not 'OK']");
+        errors->reportHstError(m_LinkID.c_str(), m_param.GetDeviceID().c_str(), m_param.GetCameraID().c_str(), 1, title,
+                               "errorMsg[The value of xml node 'Response/Result' is not 'OK']");
         return KEP_FAIL;
     }
     return 0;
@@ -144,16 +142,16 @@ int CT28181Broadcast::HandleBroadcastInviteFromPU(SipStackAgentMsg* invite) {
     if (sdp.empty()) {
         KEP_LOGLINE_ERROR(KEP_VUZ_REV_STREAM_REQUEST_ERROR, "T28181 broadcast invite", "sdp is empty, code=%s",
                           m_param.GetCameraID().c_str());
-        errors->reportHstError(m_LinkID.c_str(), m_param.GetDeviceID().c_str(), m_param.GetCameraID().c_str(), 1,
-                               title, "errorMsg[msg is empty]");
+        errors->reportHstError(m_LinkID.c_str(), m_param.GetDeviceID().c_str(), m_param.GetCameraID().c_str(), 1, title,
+                               "errorMsg[msg is empty]");
         return KEP_VUZ_REV_STREAM_REQUEST_ERROR;
     }
     CServiceSDP sdpCoder;
     if (sdpCoder.DecodeT28181TalkSDP(sdp, m_param.GetStreamParam()) != 0) {
         KEP_LOGLINE_ERROR(KEP_VUZ_REV_STREAM_REQUEST_ERROR, "T28181 broadcast invite", "Failed decode sdp, sdp=%s, %s",
                           sdp.c_str(), desc.c_str());
-        errors->reportHstError(m_LinkID.c_str(), m_param.GetDeviceID().c_str(), m_param.GetCameraID().c_str(), 1,
-                               title, "errorMsg[The talk sdp struct is invalid]");
+        errors->reportHstError(m_LinkID.c_str(), m_param.GetDeviceID().c_str(), m_param.GetCameraID().c_str(), 1, title,
+                               "errorMsg[The talk sdp struct is invalid]");
         return KEP_VUZ_REV_STREAM_REQUEST_ERROR;
     }
     m_param.SetResponseID(invite->GetResponseID());
@@ -162,8 +160,8 @@ int CT28181Broadcast::HandleBroadcastInviteFromPU(SipStackAgentMsg* invite) {
                                      m_param.GetBNat()) != 0) {
         KEP_LOGLINE_ERROR(KEP_VUZ_REV_STREAM_REQUEST_ERROR, "T28181 broadcast invite",
                           "Failed encode invite response sdp, %s", desc.c_str());
-        errors->reportHstError(m_LinkID.c_str(), m_param.GetDeviceID().c_str(), m_param.GetCameraID().c_str(), 1,
-                               title, "errorMsg[the Protocol of Transporting is invalid ]");
+        errors->reportHstError(m_LinkID.c_str(), m_param.GetDeviceID().c_str(), m_param.GetCameraID().c_str(), 1, title,
+                               "errorMsg[the Protocol of Transporting is invalid ]");
         return KEP_VUZ_REV_STREAM_REQUEST_ERROR;
     }
     if (!CT28181PuConnector::GetInstance()->sendInviteRespMsg(invite, 200, answer)) {

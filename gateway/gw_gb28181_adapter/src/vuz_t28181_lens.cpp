@@ -36,8 +36,8 @@ CT28181Lens::~CT28181Lens() {
         if (dev == nullptr || m_strT28181DeviceID != dev->GetDevID()) {
             client->DeleteAgentMsgHandlerWithDeviceID(m_strT28181DeviceID);
         } else {
-            KEP_LOGLINE_INFO("delete old lens device.", "main connect id : %s, Lens id : %s.",
-                             dev->GetDevID().c_str(), m_strT28181DeviceID.c_str());
+            KEP_LOGLINE_INFO("delete old lens device.", "main connect id : %s, Lens id : %s.", dev->GetDevID().c_str(),
+                             m_strT28181DeviceID.c_str());
         }
     }
     IVuzDeviceRegistry* registry = VuzGetDeviceRegistry();
@@ -73,9 +73,8 @@ bool CT28181Lens::IsPublicNatIP(const std::string& ip) {
         uint32_t start;
         uint32_t end;
     };
-    static const Range kPrivate[] = {{"A", 0x0A000001u, 0x0AFFFFFEu},
-                                     {"B", 0xAC100001u, 0xAC1FFFFEu},
-                                     {"C", 0xC0A80001u, 0xC0A8FFFEu}};
+    static const Range kPrivate[] = {
+        {"A", 0x0A000001u, 0x0AFFFFFEu}, {"B", 0xAC100001u, 0xAC1FFFFEu}, {"C", 0xC0A80001u, 0xC0A8FFFEu}};
     for (const Range& r : kPrivate) {
         KEP_LOGLINE_DEBUG("%sstart:[%u] %send[%u]", r.name, r.start, r.name, r.end);
         if (value >= r.start && value <= r.end) {
@@ -152,15 +151,14 @@ int CT28181Lens::NegotiateStreamParam(CStreamParam* param) {
         if (CVuzUtility::Instance().IsIPv4(natText)) {
             std::list<std::string> privateIps;
             CVuzConfigMgr::Instance()->GetPrivateIpList(privateIps);
-            crossNetwork = !privateIps.empty()
-                               ? IsNeedCrossNetwork(privateIps, deviceIp)
-                               : IsNeedCrossNetworkWithoutPrivateIpList(CVuzConfigMgr::Instance()->GetLocalIP(),
-                                                                        natText, deviceIp);
+            crossNetwork = !privateIps.empty() ? IsNeedCrossNetwork(privateIps, deviceIp)
+                                               : IsNeedCrossNetworkWithoutPrivateIpList(
+                                                     CVuzConfigMgr::Instance()->GetLocalIP(), natText, deviceIp);
         }
     }
     const bool useCameraId = (dev->GetDevTransPara() & 0x10) != 0;
-    CT28181StreamSession* session = CT28181StreamSession::CreateT28181StreamSessionFactory(
-        dev, this, cameraId, param, crossNetwork, useCameraId);
+    CT28181StreamSession* session =
+        CT28181StreamSession::CreateT28181StreamSessionFactory(dev, this, cameraId, param, crossNetwork, useCameraId);
     if (session == nullptr) {
         KEP_LOGLINE_ERROR(KEP_VUZ_DEV_UN_SUPPORT, "T28181 lens handle stream request failed.", "%s",
                           "Failed to create t28181 session");
@@ -292,8 +290,9 @@ int CT28181Lens::ManualRecord(bool open) {
     CT28181Dev* dev = T28181Parent();
     CMsgTrans::Elements body = ControlHead(CT28181SDK::GetT28181CmdSn(), m_strT28181DeviceID);
     body.emplace_back("RecordCmd", open ? "Record" : "StopRecord");
-    if (dev == nullptr || !CT28181PuConnector::GetInstance()->sendMessageReq(CMsgTrans::BuildBody("UTF-8", "Control", body), dev->GetIP(),
-                                                                             dev->GetPort(), m_strT28181DeviceID)) {
+    if (dev == nullptr ||
+        !CT28181PuConnector::GetInstance()->sendMessageReq(CMsgTrans::BuildBody("UTF-8", "Control", body), dev->GetIP(),
+                                                           dev->GetPort(), m_strT28181DeviceID)) {
         KEP_LOGLINE_ERROR(KEP_FAIL, "T28181 lens manual record", "Failed to manual record, device=%s,lens=%s",
                           GetParentDev().GetMainDevID().c_str(), m_strT28181DeviceID.c_str());
         return KEP_FAIL;

@@ -109,9 +109,10 @@ int CT28181Lens::GetPresetParam(std::list<_MSG_PTZ_GET_PRESET_RSP>& presets) {
         const int ret = ParseSipPresetListXml(text, presets);
         if (ret != 0) return ret;
     }
-    KEP_LOGLINE_DEBUG("T28181 lens parse preset getting timeout. The result listPtzPresetInfo.size()[%lu] is "
-                      "complete. t28181 device[%s] lens[%s].",
-                      static_cast<unsigned long>(presets.size()), dev->GetMainDevID().c_str(), GetSubDevID());
+    KEP_LOGLINE_DEBUG(
+        "T28181 lens parse preset getting timeout. The result listPtzPresetInfo.size()[%lu] is "
+        "complete. t28181 device[%s] lens[%s].",
+        static_cast<unsigned long>(presets.size()), dev->GetMainDevID().c_str(), GetSubDevID());
     return 0;
 }
 
@@ -119,10 +120,9 @@ int CT28181Lens::ParseSipPresetListXml(const std::string& xmlText, std::list<_MS
     const std::string dev = GetParentDev().GetMainDevID();
     const bool gb2312 = xmlText.find("gb2312") != std::string::npos || xmlText.find("GB2312") != std::string::npos;
     auto fail = [&](const char* detail) {
-        VUZErrorMgr::getInstance()->reportHstError(GetParentDev().GetSCULinkID().c_str(), dev.c_str(),
-                                                   GetSubDevID(), KEP_VUZ_GET_PRESET_ERROR,
-                                                   "T28181SDK: Get Preset Position: parse preset list.", "%s",
-                                                   detail);
+        VUZErrorMgr::getInstance()->reportHstError(GetParentDev().GetSCULinkID().c_str(), dev.c_str(), GetSubDevID(),
+                                                   KEP_VUZ_GET_PRESET_ERROR,
+                                                   "T28181SDK: Get Preset Position: parse preset list.", "%s", detail);
         return KEP_VUZ_GET_PRESET_ERROR;
     };
     VESK::CXml xml;
@@ -156,8 +156,8 @@ int CT28181Lens::ParseSipPresetListXml(const std::string& xmlText, std::list<_MS
                 const char* id = xml.GetElemValue();
                 if (id == nullptr || id[0] == '\0') {
                     KEP_LOGLINE_ERROR(KEP_VUZ_GET_PRESET_ERROR, "T28181 lens parse preset list failed.",
-                                      "The Preset id attribute is not found, T28181 device[%s] lens[%s].",
-                                      dev.c_str(), GetSubDevID());
+                                      "The Preset id attribute is not found, T28181 device[%s] lens[%s].", dev.c_str(),
+                                      GetSubDevID());
                     keep = false;
                 } else {
                     record.index = std::atoi(id);
@@ -168,9 +168,8 @@ int CT28181Lens::ParseSipPresetListXml(const std::string& xmlText, std::list<_MS
                 std::string name = value != nullptr ? value : "";
                 if (gb2312 && !name.empty()) {
                     std::string converted;
-                    CVuzUtility::Instance().ConvertCharacterSet("GB2312", name.c_str(),
-                                                                static_cast<unsigned int>(name.size()), "UTF-8",
-                                                                converted, 1024);
+                    CVuzUtility::Instance().ConvertCharacterSet(
+                        "GB2312", name.c_str(), static_cast<unsigned int>(name.size()), "UTF-8", converted, 1024);
                     name = converted;
                 }
                 if (!CopyField(record.strName, sizeof(record.strName), name)) {
@@ -245,8 +244,7 @@ int CT28181Lens::SetGuardPositionParam(const MSG_PTZ_SET_HOME_POSITION_REQ& req)
         KEP_LOGLINE_ERROR(KEP_FAIL, "T28181 lens set guard position failed.", "%s", "snprintf_s chWaitTime failed");
         return KEP_FAIL;
     }
-    SendSetGuardPositionCmd(CT28181SDK::GetT28181CmdSn(), req.bEnabled ? "1" : "0", waitText,
-                            std::to_string(index));
+    SendSetGuardPositionCmd(CT28181SDK::GetT28181CmdSn(), req.bEnabled ? "1" : "0", waitText, std::to_string(index));
     return 0;
 }
 
@@ -284,10 +282,9 @@ int CT28181Lens::GetGuardPositionParam(MSG_PTZ_GET_HOME_POSITION_RSP& rsp) {
 int CT28181Lens::ParseSipHomePositionXml(const std::string& xmlText, MSG_PTZ_GET_HOME_POSITION_RSP& rsp) {
     const std::string dev = GetParentDev().GetMainDevID();
     auto fail = [&](const char* detail) {
-        VUZErrorMgr::getInstance()->reportHstError(GetParentDev().GetSCULinkID().c_str(), dev.c_str(),
-                                                   GetSubDevID(), KEP_VUZ_GET_PRESET_ERROR,
-                                                   "T28181SDK: Get Preset Position: parse home position.", "%s",
-                                                   detail);
+        VUZErrorMgr::getInstance()->reportHstError(
+            GetParentDev().GetSCULinkID().c_str(), dev.c_str(), GetSubDevID(), KEP_VUZ_GET_PRESET_ERROR,
+            "T28181SDK: Get Preset Position: parse home position.", "%s", detail);
         return KEP_VUZ_GET_PRESET_ERROR;
     };
     const char* title = "T28181 lens parse home position failed.";
@@ -386,8 +383,7 @@ int CT28181Lens::SetCruiseTrackReq(const MSG_PTZ_SET_CRUISE_TRACK_REQ& req, MSG_
     } else {
         if (n < 1 || n > 255) {
             KEP_LOGLINE_ERROR(KEP_FAIL, "T28181 lens handle set cruise track request failed.",
-                              "The param is invalid, t28181 device[%s], t28181 lens[%s].", dev.c_str(),
-                              GetSubDevID());
+                              "The param is invalid, t28181 device[%s], t28181 lens[%s].", dev.c_str(), GetSubDevID());
             VUZErrorMgr::getInstance()->reportError(dev.c_str(), GetSubDevID(), 1, "T28181SDK: Set Curise Track",
                                                     "errorMsg[Curise Para NO is invalid], param is CruiseNO[%d].",
                                                     static_cast<int>(n));

@@ -189,8 +189,7 @@ int CT28181Lens::Param2AddCruisePresetCmd(_enCuriseOptionType type, unsigned int
             return KEP_FAIL;
     }
     const uint8_t b7 = type == TYPE_ADD_CURISE_PRESET ? 0 : static_cast<uint8_t>(((value >> 8) & 0xF) << 4);
-    if (!WriteWord(b4, static_cast<uint8_t>(cruise & 0xFF), static_cast<uint8_t>(value & 0xFF), b7, cruiseCmd,
-                   size)) {
+    if (!WriteWord(b4, static_cast<uint8_t>(cruise & 0xFF), static_cast<uint8_t>(value & 0xFF), b7, cruiseCmd, size)) {
         KEP_LOGLINE_ERROR(KEP_FAIL, "T28181 lens cruise cmd failed.", "%s", "snprintf_s chCruiseCmd failed");
         return KEP_FAIL;
     }
@@ -232,8 +231,7 @@ int CT28181Lens::SendPtzCmdTo(const std::string& targetId, const std::string& sn
         }
         std::string ignored;
         int status = 0;
-        if (SendSyncMessageReq(XmlText(xml), ignored, "", kPtzAnswerWaitSec, &status, targetId) != 0 ||
-            status < 200 ||
+        if (SendSyncMessageReq(XmlText(xml), ignored, "", kPtzAnswerWaitSec, &status, targetId) != 0 || status < 200 ||
             status >= 300) {
             KEP_LOGLINE_ERROR(KEP_FAIL, "T28181 lens send ptz cmd failed.",
                               "device[%s] lens[%s] cmd[%s] refused or not answered, status %d",
@@ -287,8 +285,8 @@ int CT28181Lens::PtzControlReq(const MSG_PTZ_CTRL_REQ& req) {
         return KEP_FAIL;
     }
     char word[17] = {0};
-    if (Param2PtzCmd(req.uiOpCode, static_cast<uint32_t>(ulParam), static_cast<uint8_t>(ucParam), word,
-                     sizeof(word)) != 0) {
+    if (Param2PtzCmd(req.uiOpCode, static_cast<uint32_t>(ulParam), static_cast<uint8_t>(ucParam), word, sizeof(word)) !=
+        0) {
         KEP_LOGLINE_ERROR(KEP_FAIL, "T28181 lens handle ptz control request failed.",
                           "Param to ptz cmd failed, t28181 device[%s], t28181 lens[%s].", dev.c_str(), GetSubDevID());
         return KEP_FAIL;
@@ -445,7 +443,8 @@ int CT28181Lens::SetAbsoluteMove(const std::string& x, const std::string& y, con
 int CT28181Lens::setAbsoluteMove(const std::string& x, const std::string& y, const std::string& z,
                                  const std::string& moveSpeed, const std::string& zoomSpeed) {
     if (T28181Parent() == nullptr) return KEP_VUZ_CONTROL_PTZ_ERROR;
-    const uint32_t param1 = static_cast<uint32_t>(std::atoi(x.c_str())) * 65536u + static_cast<uint32_t>(std::atoi(y.c_str()));
+    const uint32_t param1 =
+        static_cast<uint32_t>(std::atoi(x.c_str())) * 65536u + static_cast<uint32_t>(std::atoi(y.c_str()));
     const uint32_t param3 =
         static_cast<uint32_t>(std::atoi(z.c_str())) * 65536u + static_cast<uint32_t>(std::atoi(zoomSpeed.c_str()));
     VESK::CXml xml;

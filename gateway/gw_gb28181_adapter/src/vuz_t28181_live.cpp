@@ -70,10 +70,10 @@ int CT28181Live::HandleStreamInviteRespone(KepVesk::SipStack::SipStackAgentMsg* 
     if (decoder.DecodeSDP(body, stream) != 0) {
         KEP_LOGLINE_ERROR(KEP_VUZ_REV_STREAM_REQUEST_ERROR, "T28181 Live HandleStreamInviteRespone",
                           "Failed to decode sdp, sdp=%s, %s", body.c_str(), desc.c_str());
-        VUZErrorMgr::getInstance()->reportHstError(
-            m_LinkID.c_str(), m_param.GetDeviceID().c_str(), m_param.GetCameraID().c_str(),
-            KEP_VUZ_REV_STREAM_REQUEST_ERROR, "T28181SDK : Handle Stream Invite Respone",
-            "errorMsg[cann't decode sdp], param is sdp=%s", body.c_str());
+        VUZErrorMgr::getInstance()->reportHstError(m_LinkID.c_str(), m_param.GetDeviceID().c_str(),
+                                                   m_param.GetCameraID().c_str(), KEP_VUZ_REV_STREAM_REQUEST_ERROR,
+                                                   "T28181SDK : Handle Stream Invite Respone",
+                                                   "errorMsg[cann't decode sdp], param is sdp=%s", body.c_str());
         return KEP_VUZ_REV_STREAM_REQUEST_ERROR;
     }
     m_param.SetResponseID(answer->GetResponseID());

@@ -158,8 +158,7 @@ int CT28181Playback::getStreamControlSpeed(const int& rate, std::string& line) {
     char speed[16] = {0};
     const int n = std::snprintf(speed, sizeof(speed), "%0.5f", static_cast<double>(kSpeeds[rate]));
     if (n < 0 || n >= static_cast<int>(sizeof(speed))) {
-        KEP_LOGLINE_ERROR(KEP_FAIL, "t28181 lens encode stream control req failed", "%s",
-                          "snprintf_s pchSpeed failed");
+        KEP_LOGLINE_ERROR(KEP_FAIL, "t28181 lens encode stream control req failed", "%s", "snprintf_s pchSpeed failed");
         return KEP_FAIL;
     }
     line = std::string("Scale:") + speed;

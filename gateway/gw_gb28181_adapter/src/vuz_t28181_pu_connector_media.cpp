@@ -24,9 +24,8 @@ SipStackAgentMsgPtr CT28181PuConnector::SyncSendReqInvite(std::string callId, st
     }
 }
 
-SipStackAgentMsgPtr CT28181PuConnector::SyncSendReq35114Invite(std::string callId, std::string sdp,
-                                                               std::string reqUri, std::string subject,
-                                                               std::string ip, uint16_t port,
+SipStackAgentMsgPtr CT28181PuConnector::SyncSendReq35114Invite(std::string callId, std::string sdp, std::string reqUri,
+                                                               std::string subject, std::string ip, uint16_t port,
                                                                const GB35114_MSG_HEADER& header) {
     SipStackAgentClient* client = GetAgentClient();
     if (client == nullptr) return nullptr;
@@ -38,15 +37,15 @@ SipStackAgentMsgPtr CT28181PuConnector::SyncSendReq35114Invite(std::string callI
     }
 }
 
-bool CT28181PuConnector::sendInviteReq(std::string serviceId, std::string cameraId, std::string sdp,
-                                       std::string ip, uint16_t port) {
+bool CT28181PuConnector::sendInviteReq(std::string serviceId, std::string cameraId, std::string sdp, std::string ip,
+                                       uint16_t port) {
     CVuzConfigMgr* cfg = CVuzConfigMgr::Instance();
     const std::string uri = cameraId + "@" + ip + ":" + std::to_string(port);
     const std::string callId = serviceId + "@" + cfg->GetConfValue("VUZ_MESSAGE_IP", "127.0.0.1");
     const std::string subject =
         cameraId + ":0, " + cfg->GetConfValue("VUZ_SIP_SERVER_ID", "10000000000000000000") + ":0";
-    const char* failed = uri.size() > 127      ? "snprintf_s reqUri failed"
-                         : callId.size() > 127 ? "snprintf_s callID failed"
+    const char* failed = uri.size() > 127       ? "snprintf_s reqUri failed"
+                         : callId.size() > 127  ? "snprintf_s callID failed"
                          : subject.size() > 127 ? "snprintf_s subject failed"
                                                 : nullptr;
     if (failed != nullptr) {

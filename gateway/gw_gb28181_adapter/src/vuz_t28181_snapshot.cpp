@@ -84,8 +84,7 @@ KEP_INT32 T28181Snapshot::HandleSnapshotMessageResponse(KepVesk::SipStack::SipSt
     }
     if (std::string(result) != "OK") {
         errors->reportError(dev.c_str(), cam.c_str(), KEP_VUZ_GET_SNAP_SHOT_ERROR, title,
-                            "errorMsg[the value of xml node 'Response/Result' is not OK], param is Result[%s]",
-                            result);
+                            "errorMsg[the value of xml node 'Response/Result' is not OK], param is Result[%s]", result);
         return KEP_VUZ_GET_SNAP_SHOT_ERROR;
     }
     return 0;

@@ -50,9 +50,8 @@ bool ReadBody(KepVesk::SipStack::SipStackAgentMsg* msg, const char* root, const 
 }
 
 int64_t SessionTimeoutSec() {
-    const long value =
-        std::strtol(CVuzConfigMgr::Instance()->GetConfValue("T28181_UPLOAD_SESSION_TIMEOUT", "300").c_str(), nullptr,
-                    10);
+    const long value = std::strtol(
+        CVuzConfigMgr::Instance()->GetConfValue("T28181_UPLOAD_SESSION_TIMEOUT", "300").c_str(), nullptr, 10);
     return value > 0 ? value : 300;
 }
 
@@ -121,8 +120,8 @@ bool T28181SnapshotMgr::ParseGetPicURLRequest(KepVesk::SipStack::SipStackAgentMs
     return true;
 }
 
-bool T28181SnapshotMgr::ParseUploadPicCompletedNotify(KepVesk::SipStack::SipStackAgentMsg* msg,
-                                                      std::string& deviceID, std::string& fileID) {
+bool T28181SnapshotMgr::ParseUploadPicCompletedNotify(KepVesk::SipStack::SipStackAgentMsg* msg, std::string& deviceID,
+                                                      std::string& fileID) {
     static const char* const kNames[] = {"DeviceID", "FileID"};
     std::string values[2];
     if (msg == nullptr || !ReadBody(msg, "Notify", kNames, 2, values)) return false;

@@ -53,9 +53,9 @@ int CT28181Talk::SetupAudioStream() {
                                                   m_param.GetDeviceIP(), m_param.GetDevicePort());
             break;
         case DEV_SIP_PROTOCOL_TYPE_GB35114:
-            answer = connector->SyncSendReq35114Invite(m_param.GetCallID(), sdp, m_param.GetUri(),
-                                                       m_param.GetSubject(), m_param.GetDeviceIP(),
-                                                       m_param.GetDevicePort(), dev->getGB35114MsgHeader());
+            answer = connector->SyncSendReq35114Invite(m_param.GetCallID(), sdp, m_param.GetUri(), m_param.GetSubject(),
+                                                       m_param.GetDeviceIP(), m_param.GetDevicePort(),
+                                                       dev->getGB35114MsgHeader());
             break;
         default:
             return KEP_FAIL;
@@ -110,10 +110,10 @@ int CT28181Talk::StartAudioStream() {
                                            dev->getGB35114MsgHeader());
     }
     if (!sent) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_REV_STREAM_REQUEST_ERROR,
-                          type == DEV_SIP_PROTOCOL_TYPE_GB35114 ? "T35114 Talk StartAudioStream"
-                                                                : "T28181 Talk StartAudioStream",
-                          "Failed to send ack, %s", desc.c_str());
+        KEP_LOGLINE_ERROR(
+            KEP_VUZ_REV_STREAM_REQUEST_ERROR,
+            type == DEV_SIP_PROTOCOL_TYPE_GB35114 ? "T35114 Talk StartAudioStream" : "T28181 Talk StartAudioStream",
+            "Failed to send ack, %s", desc.c_str());
         return KEP_VUZ_REV_STREAM_REQUEST_ERROR;
     }
     KEP_LOGLINE_INFO("T28181 Talk StartAudioStream", "start audio stream from pu is success, %s", desc.c_str());
