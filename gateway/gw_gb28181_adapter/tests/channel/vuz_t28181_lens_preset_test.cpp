@@ -104,15 +104,16 @@ TEST_F(LensPresetTest, PresetAnswersArrivingInTheWindowAreMerged) {
 
 TEST_F(LensPresetTest, MalformedPresetAnswersAndLongNames) {
     std::list<_MSG_PTZ_GET_PRESET_RSP> presets;
-    EXPECT_EQ(KEP_VUZ_GET_PRESET_ERROR, m_lens->ParseSipPresetListXml("<Response><CmdType>x</CmdType></Response>",
-                                                                      presets));
+    EXPECT_EQ(KEP_VUZ_GET_PRESET_ERROR,
+              m_lens->ParseSipPresetListXml("<Response><CmdType>x</CmdType></Response>", presets));
     EXPECT_EQ(KEP_VUZ_GET_PRESET_ERROR, m_lens->ParseSipPresetListXml("not xml", presets));
     const std::string fits(128, 'n'), tooLong(129, 'n');
-    ASSERT_EQ(0, m_lens->ParseSipPresetListXml("<Response><PresetList><Item><PresetID>1</PresetID><PresetName>" +
-                                                   tooLong + "</PresetName></Item><Item><PresetID>2</PresetID>"
-                                                             "<PresetName>" +
-                                                   fits + "</PresetName></Item></PresetList></Response>",
-                                               presets));
+    ASSERT_EQ(0,
+              m_lens->ParseSipPresetListXml("<Response><PresetList><Item><PresetID>1</PresetID><PresetName>" + tooLong +
+                                                "</PresetName></Item><Item><PresetID>2</PresetID>"
+                                                "<PresetName>" +
+                                                fits + "</PresetName></Item></PresetList></Response>",
+                                            presets));
     ASSERT_EQ(1u, presets.size()) << "the 129-byte name is dropped, the 128-byte one kept";
     EXPECT_EQ(2, kep::test::Val(presets.front().index));
 }
@@ -140,8 +141,9 @@ TEST_F(LensPresetTest, GuardPositionSetAndRead) {
         int result;
     };
     const Case cases[] = {
-        {"answer", "<Response><HomePosition><Enabled>0</Enabled><ResetTime>30</ResetTime><PresetIndex>4</PresetIndex>"
-                   "</HomePosition></Response>",
+        {"answer",
+         "<Response><HomePosition><Enabled>0</Enabled><ResetTime>30</ResetTime><PresetIndex>4</PresetIndex>"
+         "</HomePosition></Response>",
          0},
         {"Enabled not 0 or 1", "<Response><HomePosition><Enabled>true</Enabled></HomePosition></Response>",
          KEP_VUZ_GET_PRESET_ERROR},

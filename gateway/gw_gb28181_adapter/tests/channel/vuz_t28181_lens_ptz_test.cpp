@@ -90,14 +90,13 @@ TEST_F(LensPtzTest, WordBuildersForPresetsCruiseAndScan) {
         const char* word;
     };
     const Case cases[] = {
-        {"set preset 1",
-         [](CT28181Lens&, char* out) { return CT28181Lens::Param2PresetCmd(0x100B, 1, out, 17); },
+        {"set preset 1", [](CT28181Lens&, char* out) { return CT28181Lens::Param2PresetCmd(0x100B, 1, out, 17); },
          "a50f018100010037"},
         {"delete preset 255",
          [](CT28181Lens&, char* out) { return CT28181Lens::Param2PresetCmd(0x100C, 255, out, 17); },
          "a50f018300ff0037"},
-        {"delete cruise track 1", [](CT28181Lens&, char* out) { return CT28181Lens::Param2DelCruiseTrackCmd(1, out, 17); },
-         "a50f01850100003b"},
+        {"delete cruise track 1",
+         [](CT28181Lens&, char* out) { return CT28181Lens::Param2DelCruiseTrackCmd(1, out, 17); }, "a50f01850100003b"},
         {"scan speed of group 1 at 4090",
          [](CT28181Lens& l, char* out) { return l.Param2PtzCmd(0x1025, 4090, 1, out, 17); }, "a50f018a01faf02a"},
         {"scan start of group 1", [](CT28181Lens& l, char* out) { return l.Param2PtzCmd(0x1065, 0, 1, out, 17); },
@@ -208,8 +207,7 @@ TEST_F(LensPtzTest, AbsolutePositionIsReadFromTheDevicesAnswer) {
     };
     const Case cases[] = {
         {"standard answer", "1",
-         "<?xml version=\"1.0\"?><Response><Zoom>3</Zoom><Pan>12.5</Pan><Tilt>-4</Tilt></Response>", 0, 12.5f, -4,
-         3},
+         "<?xml version=\"1.0\"?><Response><Zoom>3</Zoom><Pan>12.5</Pan><Tilt>-4</Tilt></Response>", 0, 12.5f, -4, 3},
         {"private answer", "2",
          "<?xml version=\"1.0\"?><PrivateExtension><Message><Variable><Param1>45</Param1><Param2>120</Param2>"
          "<Param3>3</Param3></Variable></Message></PrivateExtension>",
