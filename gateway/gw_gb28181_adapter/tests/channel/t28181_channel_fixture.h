@@ -21,9 +21,11 @@ class DevicePeer {
 public:
     uint16_t port() const { return m_peer.port(); }
     kep::test::SipTestPeer& peer() { return m_peer; }
-    void SetAnswer(int code, const std::string& body = std::string()) {
+    void SetAnswer(int code, const std::string& body = std::string(),
+                   const std::string& contentType = "Application/MANSCDP+xml") {
         m_code = code;
         m_body = body;
+        m_contentType = contentType;
     }
     // The next new request within ms; false on silence.
     bool Next(KepVesk::SipStack::SipParsedMessage& out, int ms = 3000) {
@@ -46,7 +48,8 @@ public:
         for (const std::string& via : msg.vias) text += "Via: " + via + "\r\n";
         text += "From: " + msg.fromHeader + "\r\nTo: " + msg.toHeader + (msg.toTag.empty() ? ";tag=dev" : "") +
                 "\r\nCall-ID: " + msg.callId + "\r\nCSeq: " + msg.cseqNumber + " " + msg.cseqMethod + "\r\n";
-        if (!m_body.empty()) text += "Content-Type: Application/MANSCDP+xml\r\n";
+        if (!m_body.empty()) text += "Content-Type: " + m_contentType + "\r\n";
+        if (msg.method == "INVITE") text += "Contact: <sip:dev@127.0.0.1:" + std::to_string(port()) + ">\r\n";
         text += "Content-Length: " + std::to_string(m_body.size()) + "\r\n\r\n" + m_body;
         m_peer.Send(text, to);
     }
@@ -57,6 +60,7 @@ private:
     std::set<std::string> m_seen;
     int m_code = 200;
     std::string m_body;
+    std::string m_contentType;
 };
 
 class T28181ChannelTest : public T28181AdapterTest {

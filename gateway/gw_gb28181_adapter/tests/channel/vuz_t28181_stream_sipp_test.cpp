@@ -124,9 +124,9 @@ TEST_F(StreamSippTest, LiveStreamReachesTheMediaUnitAndEndsWithBye) {
                                         "testsrc=size=320x240:rate=25", "-t", "2", "-c:v", "libx264", "-f", "mpeg",
                                         "-y", ps}));
     MediaUnitDouble mediaUnit;
-    auto camera = StartCamera("live_device.xml", {"-set", "sender", std::string(GB_CHANNEL_SIPP_DIR) +
-                                                                         "/../send_ps_rtp.py",
-                                                  "-set", "psfile", ps});
+    auto camera =
+        StartCamera("live_device.xml",
+                    {"-set", "sender", std::string(GB_CHANNEL_SIPP_DIR) + "/../send_ps_rtp.py", "-set", "psfile", ps});
     auto param = Stream(1, mediaUnit.port());
     ASSERT_EQ(0, m_lens->NegotiateStreamParam(param.get())) << camera->Output();
     ASSERT_NE(nullptr, param->m_pUserData);
