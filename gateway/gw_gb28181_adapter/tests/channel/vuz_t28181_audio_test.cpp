@@ -43,16 +43,17 @@ protected:
     // The device's INVITE after the notice; its Call-ID.
     std::string DeviceInvites(const std::string& callId) {
         const std::string port = std::to_string(m_device.port());
-        const std::string sdp = "v=0\r\no=cam 0 0 IN IP4 127.0.0.1\r\ns=Play\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
-                                "m=audio 31000 RTP/AVP 8\r\na=recvonly\r\n";
-        m_device.peer().Send("INVITE sip:34020000002000000001@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:" +
-                                 port + ";branch=z9hG4bK" + callId + "\r\nFrom: <sip:" + std::string(kDevice) +
-                                 "@3402000000>;tag=devinv\r\nTo: <sip:34020000002000000001@3402000000>\r\nCall-ID: " +
-                                 callId + "\r\nCSeq: 1 INVITE\r\nContact: <sip:" + std::string(kDevice) +
-                                 "@127.0.0.1:" + port +
-                                 ">\r\nContent-Type: application/sdp\r\nContent-Length: " +
-                                 std::to_string(sdp.size()) + "\r\n\r\n" + sdp,
-                             m_port);
+        const std::string sdp =
+            "v=0\r\no=cam 0 0 IN IP4 127.0.0.1\r\ns=Play\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+            "m=audio 31000 RTP/AVP 8\r\na=recvonly\r\n";
+        m_device.peer().Send(
+            "INVITE sip:34020000002000000001@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:" + port +
+                ";branch=z9hG4bK" + callId + "\r\nFrom: <sip:" + std::string(kDevice) +
+                "@3402000000>;tag=devinv\r\nTo: <sip:34020000002000000001@3402000000>\r\nCall-ID: " + callId +
+                "\r\nCSeq: 1 INVITE\r\nContact: <sip:" + std::string(kDevice) + "@127.0.0.1:" + port +
+                ">\r\nContent-Type: application/sdp\r\nContent-Length: " + std::to_string(sdp.size()) + "\r\n\r\n" +
+                sdp,
+            m_port);
         return callId;
     }
     // The 200 to the device's INVITE (skipping the 100); its To tag.
@@ -87,9 +88,21 @@ TEST_F(AudioTest, BroadcastToASippDevice) {
         kep::test::SipTestPeer probe;
         sippPort = probe.port();
     }
-    std::vector<std::string> args = {"-sf", std::string(GB_CHANNEL_SIPP_DIR) + "/broadcast_device.xml",
-                                     "-s", kDevice, "-i", "127.0.0.1", "-p", std::to_string(sippPort), "-m", "1",
-                                     "-recv_timeout", "10000", "-timeout", "30s", "-nostdin"};
+    std::vector<std::string> args = {"-sf",
+                                     std::string(GB_CHANNEL_SIPP_DIR) + "/broadcast_device.xml",
+                                     "-s",
+                                     kDevice,
+                                     "-i",
+                                     "127.0.0.1",
+                                     "-p",
+                                     std::to_string(sippPort),
+                                     "-m",
+                                     "1",
+                                     "-recv_timeout",
+                                     "10000",
+                                     "-timeout",
+                                     "30s",
+                                     "-nostdin"};
     std::unique_ptr<kep::test::ChildProcess> sipp(new kep::test::ChildProcess(GB_SIPP_PROGRAM, args));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     PointDeviceAt(sippPort);
@@ -150,8 +163,9 @@ TEST_F(AudioTest, TalkJoinsTheBroadcastLegAndTheAudioInvite) {
     EXPECT_NE(std::string::npos, answer.find("s=BroadCast"));
     EXPECT_NE(std::string::npos, answer.find("a=sendonly"));
     EXPECT_NE(std::string::npos, answer.find("m=audio 42000"));
-    const std::string deviceSdp = "v=0\r\no=cam 0 0 IN IP4 127.0.0.1\r\ns=Play\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
-                                  "m=audio 32000 RTP/AVP 8\r\na=sendonly\r\n";
+    const std::string deviceSdp =
+        "v=0\r\no=cam 0 0 IN IP4 127.0.0.1\r\ns=Play\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+        "m=audio 32000 RTP/AVP 8\r\na=sendonly\r\n";
     m_device.SetAnswer(200, deviceSdp, "application/sdp");
     Ack(deviceCall, toTag);
 
