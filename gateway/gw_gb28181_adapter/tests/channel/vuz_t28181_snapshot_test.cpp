@@ -168,13 +168,20 @@ TEST_F(SnapshotTest, PictureIsUploadedToTheAddressTheImageUnitGave) {
         kep::test::SipTestPeer probe;
         sippPort = probe.port();
     }
-    std::vector<std::string> args = {"-sf",           std::string(GB_CHANNEL_SIPP_DIR) + "/snapshot_device.xml",
-                                     "-s",            kDevice,
-                                     "-i",            "127.0.0.1",
-                                     "-p",            std::to_string(sippPort),
-                                     "-m",            "1",
-                                     "-recv_timeout", "10000",
-                                     "-timeout",      "30s",
+    std::vector<std::string> args = {"-sf",
+                                     std::string(GB_CHANNEL_SIPP_DIR) + "/snapshot_device.xml",
+                                     "-s",
+                                     kDevice,
+                                     "-i",
+                                     "127.0.0.1",
+                                     "-p",
+                                     std::to_string(sippPort),
+                                     "-m",
+                                     "1",
+                                     "-recv_timeout",
+                                     "10000",
+                                     "-timeout",
+                                     "30s",
                                      "-nostdin"};
     kep::test::ChildProcess camera(GB_SIPP_PROGRAM, args);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -199,7 +206,7 @@ TEST_F(SnapshotTest, PictureIsUploadedToTheAddressTheImageUnitGave) {
         EXPECT_EQ("MAINDEV001", g_mainDevice);
     }
     EXPECT_EQ(1, T28181SnapshotMgr::GetInstance()->BindImageSessionMap(std::string(kCamera) + "pic01",
-                                                                        _T28181_PU_IMAGE_SESSION_INFO{}))
+                                                                       _T28181_PU_IMAGE_SESSION_INFO{}))
         << "the key is the channel code followed by the file ID";
 
     // The image unit's answer goes to the camera, which uploads and reports.
