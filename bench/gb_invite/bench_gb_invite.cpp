@@ -94,10 +94,10 @@ void BM_SippReference(benchmark::State& state) {
     double ns = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        const pid_t platform = StartSipp({"127.0.0.1:" + std::to_string(cameraPort), "-sf",
-                                          std::string(GB_INVITE_DIR) + "/uac.xml", "-i", "127.0.0.1", "-p",
-                                          std::to_string(FreeUdpPort()), "-m", std::to_string(kReferenceCalls), "-l",
-                                          std::to_string(kConcurrency), "-r", "100000", "-nostdin"});
+        const pid_t platform =
+            StartSipp({"127.0.0.1:" + std::to_string(cameraPort), "-sf", std::string(GB_INVITE_DIR) + "/uac.xml", "-i",
+                       "127.0.0.1", "-p", std::to_string(FreeUdpPort()), "-m", std::to_string(kReferenceCalls), "-l",
+                       std::to_string(kConcurrency), "-r", "100000", "-nostdin"});
         int status = 0;
         ::waitpid(platform, &status, 0);
         ns += std::chrono::duration<double, std::nano>(Clock::now() - start).count();

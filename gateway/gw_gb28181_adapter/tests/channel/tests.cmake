@@ -13,3 +13,8 @@ if(KEP_BUILD_TESTS)
     GB_CHANNEL_SIPP_DIR="${_gbchan_dir}/sipp"
     GB_SIPP_PROGRAM="${SIPP_PROGRAM}")
 endif()
+
+kep_add_fuzzer(gb28181_channel_answer_fuzz
+  SOURCES ${_gbchan_dir}/fuzz/channel_answer_fuzz.cpp
+  LIBS gw_gb28181_adapter
+  CORPUS ${_gbchan_dir}/fuzz/corpus)
