@@ -133,10 +133,41 @@ public:
     int SetPtzParamReq(const MSG_PTZ_PARAM& param) override;
     int GetPtzParamReq(MSG_PTZ_PARAM& param) override;
 
-    // Video stream parameters and encode capabilities.
+    // Video stream parameters and encode capabilities. Set: 0 when the
+    // device's Result begins with "OK", else KEP_VUZ_SET_VIDEO_PARAM_ERROR.
+    // Get: 0 with the record filled, else KEP_VUZ_GET_VIDEO_PARAM_ERROR.
     int SetCameraStreamParam(const PU_CAMERA_STREAM_CONFIG& conf) override;
     int GetCameraStreamParam(PU_CAMERA_STREAM_CONFIG& conf) override;
     int GetVideoEncodeOptions(VIDEO_ENCODE_OPTIONS& options) override;
+    // The ConfigDownload query for the lowest known bit of configType (0x02
+    // VideoParamConfig, 0x04 VideoParamOpt, 0x08 AudioParamConfig, 0x10
+    // AudioParamOpt, 0x20 BasicParam); 0, or 1 when none is set.
+    int EncodeConfigDownloadSipMsg(VESK::CXml& query, unsigned int configType);
+    int EncodeSetCameraStreamPara(VESK::CXml& body, const PU_CAMERA_STREAM_CONFIG& conf);
+    int ParseSetCameraSipRespMsg(const std::string& answer);
+    // 0; KEP_VUZ_GET_VIDEO_PARAM_ERROR for an empty or unparsable answer; 1
+    // for a wrong structure.
+    int ParseGetVideoStreamSipRespMsg(const std::string& answer, PU_CAMERA_STREAM_CONFIG& conf);
+    int ParseGetVideoStreamItems(VESK::CXml& xml, int itemCount, PU_CAMERA_STREAM_CONFIG& conf);
+    int ParseStreamParamOfItem(VESK::CXml& xml, _PU_STREAM_PARAM* stream);
+    static int BuildDefaultStreamParam(PU_CAMERA_STREAM_CONFIG& conf);
+    // Texts and GB/T 28181 codes of video format, resolution, bit-rate type.
+    static int ParseVideoFormatTo28181(const char* name, int& code);
+    static int ParseResolutionTo28181(const char* text, int& code);
+    static void ParseBitRateTypeTo28181(const char* name, int& code);
+    static void ParseVideoFormatFrom28181(char* out, unsigned int size, int code);
+    static void ParseResolutionFrom28181(char* out, unsigned int size, int code);
+    static void ParseBitRateTypeFrom28181(char* out, unsigned int size, int code);
+    int GetStreamCount() const { return m_iStreamCnt; }
+
+    // Audio parameter steps.
+    int ParseGetAudioParaSipRespMsg(const std::string& answer, VUZ_PU_AUDIO_INFO& info);
+    int ParseGetAudioParaSipItem(VESK::CXml& xml, VUZ_PU_AUDIO_INFO& info);
+    static int TransToAudioFormat(char* buffer, uint32_t size, const std::string& formatCode);
+    int EncodeSetAudioPara(VESK::CXml& xml, const VUZ_PU_AUDIO_INFO& info);
+    int ParseSetAudioSipRespMsg(const std::string& answer);
+    static void TransAudioBitRateTo28181(uint32_t bitRate, int32_t& code);
+    static void TransSamplingRateTo28181(uint64_t rate, int32_t& code);
 
     // Front-end recording.
     int StartPuRecord(const PU_RECORD_START_STRU& start) override;

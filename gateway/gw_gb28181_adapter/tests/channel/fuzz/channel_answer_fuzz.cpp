@@ -1,6 +1,7 @@
 // Fuzz target: the answers a device sends to a channel's queries and
 // controls (preset list, guard position, absolute position in both dialects,
-// Snap and Broadcast answers, GetPicURL query, UploadPic notice). The first
+// video and audio parameters, Snap and Broadcast answers, GetPicURL query,
+// UploadPic notice). The first
 // byte picks the absolute-position dialect; the rest is the body.
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     objects.lens->ParseSipHomePositionXml(text, home);
     MSG_PTZ_ABS_POSITION_RSP position{};
     objects.lens->ParseAbsPositionParaSipRespXml(text, position);
+    PU_CAMERA_STREAM_CONFIG streams{};
+    objects.lens->ParseGetVideoStreamSipRespMsg(text, streams);
+    objects.lens->ParseSetCameraSipRespMsg(text);
+    VUZ_PU_AUDIO_INFO audio{};
+    objects.lens->ParseGetAudioParaSipRespMsg(text, audio);
+    objects.lens->ParseSetAudioSipRespMsg(text);
 
     KepVesk::SipStack::SipParsedMessage parsed;
     parsed.body = text;

@@ -1,0 +1,283 @@
+// Video stream and audio parameters of a channel against a device peer that
+// answers the DeviceConfig and ConfigDownload MESSAGEs with canned bodies.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "KepErrorCode.h"
+#include "VuzConfigMgr.h"
+#include "Xml.h"
+#include "t28181_channel_fixture.h"
+
+using KepVesk::SipStack::SipMessageParser;
+using KepVesk::SipStack::SipParsedMessage;
+
+namespace {
+
+class LensConfigTest : public T28181ChannelTest {
+protected:
+    // Runs `call` while the device answers each request with `answer`;
+    // the bodies the device got.
+    template <class Call>
+    std::vector<std::string> Exchange(const std::string& answer, Call call, int requests = 1) {
+        m_device.SetAnswer(200, answer);
+        std::thread run(call);
+        std::vector<std::string> bodies;
+        SipParsedMessage msg;
+        for (int i = 0; i < requests && m_device.Next(msg); ++i) bodies.push_back(msg.body);
+        run.join();
+        return bodies;
+    }
+    static PU_CAMERA_STREAM_CONFIG TwoStreams() {
+        PU_CAMERA_STREAM_CONFIG conf;
+        std::memset(&conf, 0, sizeof(conf));
+        conf.nStreamNum = 2;
+        const char* modes[] = {"H265", "H264"};
+        const char* resolutions[] = {"1920*1080", "704*576"};
+        for (int i = 0; i < 2; ++i) {
+            std::strcpy(conf.stVideoStreamParam[i].szStreamEncodeMode, modes[i]);
+            std::strcpy(conf.stVideoStreamParam[i].szStreamResolution, resolutions[i]);
+            std::strcpy(conf.stVideoStreamParam[i].szStreamBitRateType, i == 0 ? "CBR" : "cbr");
+            conf.stVideoStreamParam[i].uiStreamFrameRate = 25 - i;
+            conf.stVideoStreamParam[i].uiStreamBitRate = 4096 / (i + 1);
+        }
+        return conf;
+    }
+    static std::string Item(const std::string& body, int index) {
+        size_t pos = 0;
+        for (int i = 0; i <= index; ++i) {
+            pos = body.find("<Item>", pos);
+            if (pos == std::string::npos) return std::string();
+            if (i < index) ++pos;
+        }
+        return body.substr(pos, body.find("</Item>", pos) - pos);
+    }
+};
+
+const char kOk[] = "<?xml version=\"1.0\"?><Response><CmdType>DeviceConfig</CmdType><Result>OK</Result></Response>";
+
+}  // namespace
+
+TEST_F(LensConfigTest, StreamSetSendsOneItemPerStream) {
+    const PU_CAMERA_STREAM_CONFIG conf = TwoStreams();
+    int result = -1;
+    auto bodies = Exchange(kOk, [&] { result = m_lens->SetCameraStreamParam(conf); });
+    ASSERT_EQ(0, result);
+    ASSERT_EQ(1u, bodies.size());
+    const std::string& body = bodies[0];
+    EXPECT_EQ("DeviceConfig", SipMessageParser::XmlElementText(body, "CmdType"));
+    EXPECT_NE(std::string::npos, body.find("<VideoParamConfig Num=\"2\">"));
+    struct Expect {
+        const char* name;
+        const char* format;
+        const char* resolution;
+        const char* rate;
+        const char* type;
+        const char* bits;
+    };
+    const Expect items[] = {{"Stream1", "5", "6", "25", "1", "4096"}, {"Stream2", "2", "3", "24", "2", "2048"}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(items[i].name);
+        const std::string item = Item(body, i);
+        EXPECT_EQ(items[i].name, SipMessageParser::XmlElementText(item, "StreamName"));
+        EXPECT_EQ(items[i].format, SipMessageParser::XmlElementText(item, "VideoFormat"));
+        EXPECT_EQ(items[i].resolution, SipMessageParser::XmlElementText(item, "Resolution"));
+        EXPECT_EQ(items[i].rate, SipMessageParser::XmlElementText(item, "FrameRate"));
+        EXPECT_EQ(items[i].type, SipMessageParser::XmlElementText(item, "BitRateType")) << "only \"CBR\" is 1";
+        EXPECT_EQ(items[i].bits, SipMessageParser::XmlElementText(item, "VideoBitRate"));
+    }
+
+    CVuzConfigMgr::Instance()->SetConfValue("SUPPORT_AREA_TYPE", "2");
+    bodies = Exchange(kOk, [&] { result = m_lens->SetCameraStreamParam(conf); });
+    ASSERT_EQ(1u, bodies.size());
+    EXPECT_NE(std::string::npos, bodies[0].find("<VideoParamConfig Num=\"2\">"));
+    EXPECT_TRUE(Item(bodies[0], 1).empty()) << "one item only";
+}
+
+TEST_F(LensConfigTest, StreamSetAnswersAndRefusals) {
+    struct Case {
+        const char* name;
+        const char* answer;
+        int result;
+    };
+    const Case cases[] = {
+        {"OK", kOk, 0},
+        {"begins with OK", "<Response><Result>OKAY</Result></Response>", 0},
+        {"mixed case", "<Response><Result>Ok</Result></Response>", KEP_VUZ_SET_VIDEO_PARAM_ERROR},
+        {"empty Result", "<Response><Result></Result></Response>", KEP_VUZ_SET_VIDEO_PARAM_ERROR},
+        {"no Result", "<Response><CmdType>DeviceConfig</CmdType></Response>", KEP_VUZ_SET_VIDEO_PARAM_ERROR},
+        {"not XML", "<Response", KEP_VUZ_SET_VIDEO_PARAM_ERROR},
+    };
+    const PU_CAMERA_STREAM_CONFIG conf = TwoStreams();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int result = -1;
+        Exchange(c.answer, [&] { result = m_lens->SetCameraStreamParam(conf); });
+        EXPECT_EQ(c.result, result);
+    }
+    PU_CAMERA_STREAM_CONFIG bad = TwoStreams();
+    std::strcpy(bad.stVideoStreamParam[1].szStreamEncodeMode, "h.264");
+    EXPECT_EQ(KEP_VUZ_SET_VIDEO_PARAM_ERROR, m_lens->SetCameraStreamParam(bad));
+    bad = TwoStreams();
+    std::strcpy(bad.stVideoStreamParam[0].szStreamResolution, "1920x1080");
+    EXPECT_EQ(KEP_VUZ_SET_VIDEO_PARAM_ERROR, m_lens->SetCameraStreamParam(bad));
+    SipParsedMessage msg;
+    EXPECT_FALSE(m_device.Next(msg, 500)) << "nothing sent for a refused set";
+}
+
+TEST_F(LensConfigTest, StreamReadFillsTheRecord) {
+    struct Case {
+        const char* name;
+        const char* area;
+        const char* ability;
+        const char* answer;
+        int result;
+        int streams;
+        const char* mode;
+        const char* resolution;
+        const char* type;
+        uint32_t rate;
+    };
+    const Case cases[] = {
+        {"three items read as one", "0", "0",
+         "<Response><DeviceID>x</DeviceID><VideoParamConfig Num=\"3\"><Item><StreamName>Stream1</StreamName>"
+         "<VideoFormat>5</VideoFormat><Resolution>9</Resolution><FrameRate>20</FrameRate><BitRateType>0</BitRateType>"
+         "<VideoBitRate>1024</VideoBitRate></Item><Item><StreamName>Stream2</StreamName></Item>"
+         "<Item><StreamName>Stream3</StreamName></Item></VideoParamConfig></Response>",
+         0, 1, "H265", "1920*1080", "VBR", 20},
+        {"misspelt block, code 0 is H264, text resolution", "0", "0",
+         "<Response><VidioParamConfig><Item><VideoParamAttributeType><StreamName>Stream1</StreamName>"
+         "<VideoFormat>0</VideoFormat><Resolution>1280*720</Resolution><BitRateType>1</BitRateType>"
+         "</VideoParamAttributeType></Item></VidioParamConfig></Response>",
+         0, 1, "H264", "1280*720", "CBR", 0},
+        {"code 0 with another ability", "0", "3",
+         "<Response><VideoParamConfig><Item><StreamName>Stream1</StreamName><VideoFormat>0</VideoFormat></Item>"
+         "</VideoParamConfig></Response>",
+         0, 1, "Unknown", "", "", 0},
+        {"three streams for area type 2", "2", "0",
+         "<Response><VideoParamConfig><Item><StreamName>Stream1</StreamName><VideoFormat>2</VideoFormat>"
+         "<FrameRate>15</FrameRate></Item></VideoParamConfig></Response>",
+         0, 3, "H264", "", "", 15},
+        {"no StreamName", "0", "0",
+         "<Response><VideoParamConfig><Item><VideoFormat>2</VideoFormat></Item></VideoParamConfig></Response>",
+         KEP_VUZ_GET_VIDEO_PARAM_ERROR, 0, "", "", "", 0},
+        {"no block", "0", "0", "<Response><DeviceID>x</DeviceID></Response>", KEP_VUZ_GET_VIDEO_PARAM_ERROR, 0, "",
+         "", "", 0},
+        {"negative Num", "0", "0",
+         "<Response><VideoParamConfig Num=\"-1\"><Item><StreamName>Stream1</StreamName></Item></VideoParamConfig>"
+         "</Response>",
+         KEP_VUZ_GET_VIDEO_PARAM_ERROR, 0, "", "", "", 0},
+    };
+    CVuzConfigMgr* cfg = CVuzConfigMgr::Instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cfg->SetConfValue("SUPPORT_AREA_TYPE", c.area);
+        cfg->SetConfValue("T28181_VIDEO_FORMAT_ABILITY", c.ability);
+        PU_CAMERA_STREAM_CONFIG conf;
+        std::memset(&conf, 0, sizeof(conf));
+        int result = -1;
+        auto bodies = Exchange(c.answer, [&] { result = m_lens->GetCameraStreamParam(conf); });
+        ASSERT_EQ(1u, bodies.size());
+        EXPECT_EQ("ConfigDownload", SipMessageParser::XmlElementText(bodies[0], "CmdType"));
+        EXPECT_EQ("VideoParamConfig", SipMessageParser::XmlElementText(bodies[0], "ConfigType"));
+        EXPECT_EQ(c.result, result);
+        if (c.result != 0) continue;
+        EXPECT_EQ(c.streams, kep::test::Val(conf.nStreamNum));
+        EXPECT_EQ(c.streams, m_lens->GetStreamCount());
+        EXPECT_STREQ(c.mode, conf.stVideoStreamParam[0].szStreamEncodeMode);
+        EXPECT_STREQ(c.resolution, conf.stVideoStreamParam[0].szStreamResolution);
+        EXPECT_STREQ(c.type, conf.stVideoStreamParam[0].szStreamBitRateType);
+        EXPECT_EQ(c.rate, kep::test::Val(conf.stVideoStreamParam[0].uiStreamFrameRate));
+        EXPECT_EQ(1u, kep::test::Val(conf.stVideoStreamParam[0].uiStreamType));
+        if (c.streams == 3) {
+            EXPECT_EQ(3u, kep::test::Val(conf.stVideoStreamParam[2].uiStreamType));
+            EXPECT_STREQ("1280*720", conf.stVideoStreamParam[1].szStreamResolution);
+            EXPECT_STREQ("720*576", conf.stVideoStreamParam[2].szStreamResolution);
+            EXPECT_STREQ("H264", conf.stVideoStreamParam[2].szStreamEncodeMode);
+            EXPECT_EQ(15u, kep::test::Val(conf.stVideoStreamParam[1].uiStreamFrameRate));
+        }
+    }
+}
+
+TEST_F(LensConfigTest, DeviceForcedToH265ReadsTheDefaultRecord) {
+    m_dev->SetDevTransPara(0x04);
+    PU_CAMERA_STREAM_CONFIG conf;
+    std::memset(&conf, 0, sizeof(conf));
+    int result = -1;
+    Exchange("<Response><VideoParamConfig><Item><StreamName>Stream1</StreamName><VideoFormat>2</VideoFormat>"
+             "</Item></VideoParamConfig></Response>",
+             [&] { result = m_lens->GetCameraStreamParam(conf); });
+    ASSERT_EQ(0, result);
+    EXPECT_EQ(1, kep::test::Val(conf.nStreamNum));
+    EXPECT_STREQ("H265", conf.stVideoStreamParam[0].szStreamEncodeMode);
+    EXPECT_STREQ("1920*1080", conf.stVideoStreamParam[0].szStreamResolution);
+    EXPECT_STREQ("BP", conf.stVideoStreamParam[0].szProfile);
+    EXPECT_EQ(4096u, kep::test::Val(conf.stVideoStreamParam[0].uiStreamBitRate));
+    m_device.SetAnswer(0);  // silent: still a failure
+    EXPECT_EQ(KEP_VUZ_GET_VIDEO_PARAM_ERROR, m_lens->GetCameraStreamParam(conf));
+}
+
+TEST_F(LensConfigTest, ConfigDownloadTypeIsTheLowestKnownBit) {
+    struct Case {
+        unsigned int type;
+        int result;
+        const char* name;
+    };
+    const Case cases[] = {{0x06, 0, "VideoParamConfig"}, {0x08, 0, "AudioParamConfig"}, {0x20, 0, "BasicParam"},
+                          {0x01, 1, ""},                 {0x40, 1, ""}};
+    for (const Case& c : cases) {
+        VESK::CXml xml;
+        EXPECT_EQ(c.result, m_lens->EncodeConfigDownloadSipMsg(xml, c.type)) << c.type;
+        unsigned int length = 0;
+        const char* text = xml.GetXMLStream(length);
+        EXPECT_EQ(c.name, SipMessageParser::XmlElementText(text != nullptr ? text : "", "ConfigType")) << c.type;
+    }
+}
+
+TEST_F(LensConfigTest, AudioIsAlwaysG711) {
+    VUZ_PU_AUDIO_INFO info;
+    std::memset(&info, 0, sizeof(info));
+    info.uiSampleIngrate = 16;
+    info.SampleBits = 32;
+    int result = -1;
+    auto bodies = Exchange(kOk, [&] { result = m_lens->SetAudioParam(info); });
+    EXPECT_EQ(0, result);
+    ASSERT_EQ(1u, bodies.size());
+    EXPECT_EQ("1", SipMessageParser::XmlElementText(bodies[0], "AudioFormat"));
+    EXPECT_EQ("8", SipMessageParser::XmlElementText(bodies[0], "AudioBitRate"));
+    EXPECT_EQ("1", SipMessageParser::XmlElementText(bodies[0], "SamplingRate"));
+    Exchange("<Response><Result>Error</Result></Response>", [&] { result = m_lens->SetAudioParam(info); });
+    EXPECT_EQ(KEP_VUZ_SET_AUDIO_PARAM_ERROR, result);
+
+    // A read re-applies G.711 before it reports it.
+    std::memset(&info, 0, sizeof(info));
+    std::strcpy(info.strAudioCode, "audio-1");
+    bodies = Exchange("<Response><DeviceID>x</DeviceID><Result>OK</Result><AudioParamConfig><Item>"
+                      "<AudioParamAttributeType><AudioFormat>3</AudioFormat><AudioBitRate>5</AudioBitRate>"
+                      "<SamplingRate>2</SamplingRate></AudioParamAttributeType></Item></AudioParamConfig></Response>",
+                      [&] { result = m_lens->GetAudioParam(info); }, 2);
+    EXPECT_EQ(0, result);
+    ASSERT_EQ(2u, bodies.size());
+    EXPECT_EQ("AudioParamConfig", SipMessageParser::XmlElementText(bodies[0], "ConfigType"));
+    EXPECT_EQ("DeviceConfig", SipMessageParser::XmlElementText(bodies[1], "CmdType"));
+    EXPECT_STREQ("G711A", info.strDataFormat);
+    EXPECT_EQ(64u, kep::test::Val(info.SampleBits));
+    EXPECT_EQ(8u, kep::test::Val(info.uiSampleIngrate));
+
+    // Only a bit rate: no set, the format is left alone.
+    std::memset(&info, 0, sizeof(info));
+    std::strcpy(info.strDataFormat, "keep");
+    bodies = Exchange("<Response><DeviceID>x</DeviceID><AudioParamConfig><Item><AudioBitRate>5</AudioBitRate>"
+                      "</Item></AudioParamConfig></Response>",
+                      [&] { result = m_lens->GetAudioParam(info); }, 1);
+    EXPECT_EQ(0, result);
+    EXPECT_STREQ("keep", info.strDataFormat);
+    EXPECT_EQ(64u, kep::test::Val(info.SampleBits));
+    SipParsedMessage msg;
+    EXPECT_FALSE(m_device.Next(msg, 300)) << "no set sent";
+    Exchange("<Response><AudioParamConfig><Item><AudioBitRate>5</AudioBitRate></Item></AudioParamConfig></Response>",
+             [&] { result = m_lens->GetAudioParam(info); });
+    EXPECT_EQ(KEP_VUZ_GET_AUDIO_PARAM_ERROR, result) << "an answer without DeviceID";
+}
