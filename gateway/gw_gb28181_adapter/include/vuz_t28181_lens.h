@@ -160,6 +160,20 @@ public:
     static void ParseBitRateTypeFrom28181(char* out, unsigned int size, int code);
     int GetStreamCount() const { return m_iStreamCnt; }
 
+    // Encode capabilities (VideoParamOpt): the device is asked and its
+    // answer read; devices forced to H.265 (transport bit 0x04) get an H.265
+    // unit added. 0; 1 for no answer or a refused one; KEP_VUZ_GET_VIDEO_PARAM_ERROR
+    // for an answer that is no XML.
+    int ParseGetVideoCapaSipRespMsg(const std::string& answer, VIDEO_ENCODE_OPTIONS& options);
+    int ParseGetVideoCapaSipRespMsgItems(VESK::CXml& xml, VIDEO_ENCODE_OPTIONS& options);
+    static int ParseGetVideoCapaEncodeModeOption(const std::string& text, int& count, std::string modes[3]);
+    static int getEncodeListFromDecString(const std::string& text, std::list<unsigned int>& codes);
+    static void GetListFromDecString(const std::string& text, std::list<unsigned int>& numbers);
+    static int GetMinMaxByString(const std::string& text, unsigned int& min, unsigned int& max);
+    static void TransResolutionToStringListOpt(const std::string& text, std::string& list);
+    static void BuildDefaultEncodeOptions(_VIDEO_ENCODE_OPTIONS_UNIT& unit);
+    int AppendFocesH265ToEncodeOptions(VIDEO_ENCODE_OPTIONS& options);
+
     // Audio parameter steps.
     int ParseGetAudioParaSipRespMsg(const std::string& answer, VUZ_PU_AUDIO_INFO& info);
     int ParseGetAudioParaSipItem(VESK::CXml& xml, VUZ_PU_AUDIO_INFO& info);

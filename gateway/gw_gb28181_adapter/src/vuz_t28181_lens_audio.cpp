@@ -108,10 +108,10 @@ int CT28181Lens::GetAudioParam(VUZ_PU_AUDIO_INFO& info) {
     if (EncodeConfigDownloadSipMsg(query, 0x08) != 0) return KEP_VUZ_GET_AUDIO_PARAM_ERROR;
     std::string answer;
     if (SendSyncMessageReq(XmlText(query), answer, "", kAudioWaitSec) != 0) {
-        VUZErrorMgr::getInstance()->reportHstError(
-            GetParentDev().GetSCULinkID().c_str(), GetParentDev().GetMainDevID().c_str(), GetSubDevID(),
-            KEP_VUZ_GET_AUDIO_PARAM_ERROR, "T28181SDK: Get Audio Param", "%s",
-            "errorMsg[Send Msg Error, Perhaps Net Error!]");
+        VUZErrorMgr::getInstance()->reportHstError(GetParentDev().GetSCULinkID().c_str(),
+                                                   GetParentDev().GetMainDevID().c_str(), GetSubDevID(),
+                                                   KEP_VUZ_GET_AUDIO_PARAM_ERROR, "T28181SDK: Get Audio Param", "%s",
+                                                   "errorMsg[Send Msg Error, Perhaps Net Error!]");
         return KEP_VUZ_GET_AUDIO_PARAM_ERROR;
     }
     return ParseGetAudioParaSipRespMsg(answer, info);
@@ -140,7 +140,8 @@ int CT28181Lens::ParseGetAudioParaSipRespMsg(const std::string& answer, VUZ_PU_A
     const int ret = ParseGetAudioParaSipItem(xml, info);
     const uint64_t rate = info.uiSampleIngrate;
     const uint32_t bits = info.SampleBits;
-    KEP_LOGLINE_INFO("T28181 lens get audio.", "T28181 device[%.33s] ,strDataFormat[%.21s], uiSampleIngrate[%lu], "
+    KEP_LOGLINE_INFO("T28181 lens get audio.",
+                     "T28181 device[%.33s] ,strDataFormat[%.21s], uiSampleIngrate[%lu], "
                      "SampleBits[%u].",
                      info.strAudioCode, info.strDataFormat, static_cast<unsigned long>(rate), bits);
     return ret;

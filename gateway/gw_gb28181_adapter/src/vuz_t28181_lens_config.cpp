@@ -1,5 +1,4 @@
-// CT28181Lens: device configuration and motion detection, encode
-// capabilities and OSD. These MANSCDP exchanges are not offered by this
+// CT28181Lens: device configuration and motion detection, and OSD. These MANSCDP exchanges are not offered by this
 // adapter yet: each gives KEP_VUZ_DEV_UN_SUPPORT and touches no argument.
 #include "KepErrorCode.h"
 #include "vuz_t28181_lens.h"
@@ -16,4 +15,3 @@ int CT28181Lens::GetOSDParam(PU_OSD_CONF_STRU&) { return KEP_VUZ_DEV_UN_SUPPORT;
 int CT28181Lens::SetOSDParam(const PU_OSD_CONF_STRU&) { return KEP_VUZ_DEV_UN_SUPPORT; }
 int CT28181Lens::setDeviceConfigParam(MSG_DEVICE_CONFIG_REQ&) { return KEP_VUZ_DEV_UN_SUPPORT; }
 int CT28181Lens::getDeviceConfigParam(MSG_DEVICE_CONFIG_GET_RSP&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CT28181Lens::GetVideoEncodeOptions(VIDEO_ENCODE_OPTIONS&) { return KEP_VUZ_DEV_UN_SUPPORT; }

@@ -26,8 +26,8 @@ struct ResolutionRow {
     const char* strResolution;
     int nResolutionType;
 };
-const ResolutionRow g_mapVideoResolutions[] = {{"176*144", 1},  {"352*288", 2},   {"704*576", 3},
-                                               {"720*576", 4},  {"1280*720", 5},  {"1920*1080", 6}};
+const ResolutionRow g_mapVideoResolutions[] = {{"176*144", 1}, {"352*288", 2},  {"704*576", 3},
+                                               {"720*576", 4}, {"1280*720", 5}, {"1920*1080", 6}};
 
 const uint32_t kForceH265 = 0x04;  // DEV_TRANS_PARA_FORCE_VIDEO_ENCODING_TO_H265
 
@@ -87,8 +87,7 @@ void CT28181Lens::ParseVideoFormatFrom28181(char* out, unsigned int size, int co
     if (ability == 2 || ability == 5) code = ability;
     if (code == 0 && ability == 0) {
         code = 2;
-        KEP_LOGLINE_DEBUG("query result is empty and T28181_VIDEO_FORMAT_ABILITY value is %d, set it as H264",
-                          ability);
+        KEP_LOGLINE_DEBUG("query result is empty and T28181_VIDEO_FORMAT_ABILITY value is %d, set it as H264", ability);
     }
     const char* name = "Unknown";
     for (const VideoFormatRow& row : g_mapVideoFormat) {
@@ -304,10 +303,10 @@ int CT28181Lens::ParseGetVideoStreamSipRespMsg(const std::string& answer, PU_CAM
     VUZErrorMgr* errors = VUZErrorMgr::getInstance();
     const std::string link = GetParentDev().GetSCULinkID(), dev = GetParentDev().GetMainDevID();
     auto report = [&](const char* detail) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_GET_VIDEO_PARAM_ERROR, "T28181 lens get camera stream failed.", "%s lens[%s]",
-                          detail, GetSubDevID());
-        errors->reportHstError(link.c_str(), dev.c_str(), GetSubDevID(), KEP_VUZ_GET_VIDEO_PARAM_ERROR, kGetTitle,
-                               "%s", detail);
+        KEP_LOGLINE_ERROR(KEP_VUZ_GET_VIDEO_PARAM_ERROR, "T28181 lens get camera stream failed.", "%s lens[%s]", detail,
+                          GetSubDevID());
+        errors->reportHstError(link.c_str(), dev.c_str(), GetSubDevID(), KEP_VUZ_GET_VIDEO_PARAM_ERROR, kGetTitle, "%s",
+                               detail);
     };
     if (answer.empty()) {
         report("errorMsg[XML msg is empty]");
@@ -349,8 +348,8 @@ int CT28181Lens::ParseGetVideoStreamItems(VESK::CXml& xml, int itemCount, PU_CAM
     VUZErrorMgr* errors = VUZErrorMgr::getInstance();
     const std::string link = GetParentDev().GetSCULinkID(), dev = GetParentDev().GetMainDevID();
     auto report = [&](const char* detail) {
-        errors->reportHstError(link.c_str(), dev.c_str(), GetSubDevID(), KEP_VUZ_GET_VIDEO_PARAM_ERROR, kGetTitle,
-                               "%s", detail);
+        errors->reportHstError(link.c_str(), dev.c_str(), GetSubDevID(), KEP_VUZ_GET_VIDEO_PARAM_ERROR, kGetTitle, "%s",
+                               detail);
         return 1;
     };
     if (!xml.FindElem("Item")) return report("errorMsg[the xml node 'Item' not found]");

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "KepErrorCode.h"
 #include "VuzConfigMgr.h"
@@ -163,8 +164,8 @@ TEST_F(LensConfigTest, StreamReadFillsTheRecord) {
         {"no StreamName", "0", "0",
          "<Response><VideoParamConfig><Item><VideoFormat>2</VideoFormat></Item></VideoParamConfig></Response>",
          KEP_VUZ_GET_VIDEO_PARAM_ERROR, 0, "", "", "", 0},
-        {"no block", "0", "0", "<Response><DeviceID>x</DeviceID></Response>", KEP_VUZ_GET_VIDEO_PARAM_ERROR, 0, "",
-         "", "", 0},
+        {"no block", "0", "0", "<Response><DeviceID>x</DeviceID></Response>", KEP_VUZ_GET_VIDEO_PARAM_ERROR, 0, "", "",
+         "", 0},
         {"negative Num", "0", "0",
          "<Response><VideoParamConfig Num=\"-1\"><Item><StreamName>Stream1</StreamName></Item></VideoParamConfig>"
          "</Response>",
@@ -206,9 +207,10 @@ TEST_F(LensConfigTest, DeviceForcedToH265ReadsTheDefaultRecord) {
     PU_CAMERA_STREAM_CONFIG conf;
     std::memset(&conf, 0, sizeof(conf));
     int result = -1;
-    Exchange("<Response><VideoParamConfig><Item><StreamName>Stream1</StreamName><VideoFormat>2</VideoFormat>"
-             "</Item></VideoParamConfig></Response>",
-             [&] { result = m_lens->GetCameraStreamParam(conf); });
+    Exchange(
+        "<Response><VideoParamConfig><Item><StreamName>Stream1</StreamName><VideoFormat>2</VideoFormat>"
+        "</Item></VideoParamConfig></Response>",
+        [&] { result = m_lens->GetCameraStreamParam(conf); });
     ASSERT_EQ(0, result);
     EXPECT_EQ(1, kep::test::Val(conf.nStreamNum));
     EXPECT_STREQ("H265", conf.stVideoStreamParam[0].szStreamEncodeMode);
@@ -225,8 +227,11 @@ TEST_F(LensConfigTest, ConfigDownloadTypeIsTheLowestKnownBit) {
         int result;
         const char* name;
     };
-    const Case cases[] = {{0x06, 0, "VideoParamConfig"}, {0x08, 0, "AudioParamConfig"}, {0x20, 0, "BasicParam"},
-                          {0x01, 1, ""},                 {0x40, 1, ""}};
+    const Case cases[] = {{0x06, 0, "VideoParamConfig"},
+                          {0x08, 0, "AudioParamConfig"},
+                          {0x20, 0, "BasicParam"},
+                          {0x01, 1, ""},
+                          {0x40, 1, ""}};
     for (const Case& c : cases) {
         VESK::CXml xml;
         EXPECT_EQ(c.result, m_lens->EncodeConfigDownloadSipMsg(xml, c.type)) << c.type;
@@ -254,10 +259,11 @@ TEST_F(LensConfigTest, AudioIsAlwaysG711) {
     // A read re-applies G.711 before it reports it.
     std::memset(&info, 0, sizeof(info));
     std::strcpy(info.strAudioCode, "audio-1");
-    bodies = Exchange("<Response><DeviceID>x</DeviceID><Result>OK</Result><AudioParamConfig><Item>"
-                      "<AudioParamAttributeType><AudioFormat>3</AudioFormat><AudioBitRate>5</AudioBitRate>"
-                      "<SamplingRate>2</SamplingRate></AudioParamAttributeType></Item></AudioParamConfig></Response>",
-                      [&] { result = m_lens->GetAudioParam(info); }, 2);
+    bodies = Exchange(
+        "<Response><DeviceID>x</DeviceID><Result>OK</Result><AudioParamConfig><Item>"
+        "<AudioParamAttributeType><AudioFormat>3</AudioFormat><AudioBitRate>5</AudioBitRate>"
+        "<SamplingRate>2</SamplingRate></AudioParamAttributeType></Item></AudioParamConfig></Response>",
+        [&] { result = m_lens->GetAudioParam(info); }, 2);
     EXPECT_EQ(0, result);
     ASSERT_EQ(2u, bodies.size());
     EXPECT_EQ("AudioParamConfig", SipMessageParser::XmlElementText(bodies[0], "ConfigType"));
@@ -269,9 +275,10 @@ TEST_F(LensConfigTest, AudioIsAlwaysG711) {
     // Only a bit rate: no set, the format is left alone.
     std::memset(&info, 0, sizeof(info));
     std::strcpy(info.strDataFormat, "keep");
-    bodies = Exchange("<Response><DeviceID>x</DeviceID><AudioParamConfig><Item><AudioBitRate>5</AudioBitRate>"
-                      "</Item></AudioParamConfig></Response>",
-                      [&] { result = m_lens->GetAudioParam(info); }, 1);
+    bodies = Exchange(
+        "<Response><DeviceID>x</DeviceID><AudioParamConfig><Item><AudioBitRate>5</AudioBitRate>"
+        "</Item></AudioParamConfig></Response>",
+        [&] { result = m_lens->GetAudioParam(info); }, 1);
     EXPECT_EQ(0, result);
     EXPECT_STREQ("keep", info.strDataFormat);
     EXPECT_EQ(64u, kep::test::Val(info.SampleBits));
@@ -280,4 +287,89 @@ TEST_F(LensConfigTest, AudioIsAlwaysG711) {
     Exchange("<Response><AudioParamConfig><Item><AudioBitRate>5</AudioBitRate></Item></AudioParamConfig></Response>",
              [&] { result = m_lens->GetAudioParam(info); });
     EXPECT_EQ(KEP_VUZ_GET_AUDIO_PARAM_ERROR, result) << "an answer without DeviceID";
+}
+
+TEST_F(LensConfigTest, EncodeOptionsFromTheDevicesAnswer) {
+    struct Case {
+        const char* name;
+        const char* ability;
+        const char* format;
+        const char* resolution;
+        const char* frameRate;
+        std::vector<std::string> modes;
+        const char* resolutions;
+        unsigned frameMin, frameMax;
+    };
+    const Case cases[] = {
+        {"two codes", "0", "2/5", "6/5", "25", {"H264", "H265"}, "1920*1080,1280*720", 1, 25},
+        {"three at most, 0 skipped",
+         "0",
+         "0/1/2/3/4/5",
+         "12",
+         "5/25/30",
+         {"MPEG-4", "H264", "SVAC"},
+         "176*144,352*288",
+         5,
+         30},
+        {"unknown code", "0", "7", "", "", {"H264"}, "", 1, 60},
+        {"ability 5", "5", "2/3", "1", "abc", {"H265"}, "176*144", 0, 1},
+        {"empty list", "0", "", "", "", {"H264"}, "", 1, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVuzConfigMgr::Instance()->SetConfValue("T28181_VIDEO_FORMAT_ABILITY", c.ability);
+        const std::string answer = std::string("<Response><Result>OK</Result><VideoParamOpt><VideoFormatOpt>") +
+                                   c.format + "</VideoFormatOpt><ResolutionOpt>" + c.resolution +
+                                   "</ResolutionOpt><FrameRateOpt>" + c.frameRate +
+                                   "</FrameRateOpt><VideoBitRateOpt>256/8192</VideoBitRateOpt></VideoParamOpt>"
+                                   "</Response>";
+        VIDEO_ENCODE_OPTIONS options;
+        std::memset(&options, 0, sizeof(options));
+        int result = -1;
+        auto bodies = Exchange(answer, [&] { result = m_lens->GetVideoEncodeOptions(options); });
+        ASSERT_EQ(1u, bodies.size());
+        EXPECT_EQ("VideoParamOpt", SipMessageParser::XmlElementText(bodies[0], "ConfigType"));
+        ASSERT_EQ(0, result);
+        EXPECT_EQ(1u, kep::test::Val(options.uiStreamNum));
+        const _DEV_VIDOE_INFO_ABILITY& stream = options.stVideoOptions[0];
+        ASSERT_EQ(c.modes.size(), kep::test::Val(stream.uiVideoOptionsNum));
+        for (size_t m = 0; m < c.modes.size(); ++m) {
+            EXPECT_STREQ(c.modes[m].c_str(), stream.stVideoEncodeOptionsUnit[m].szEncodeModeOption);
+            EXPECT_STREQ(c.resolutions, stream.stVideoEncodeOptionsUnit[m].szResolutionAvailable);
+            EXPECT_EQ(c.frameMin, kep::test::Val(stream.stVideoEncodeOptionsUnit[m].nFrameRateMin));
+            EXPECT_EQ(c.frameMax, kep::test::Val(stream.stVideoEncodeOptionsUnit[m].nFrameRateMax));
+            EXPECT_EQ(256u, kep::test::Val(stream.stVideoEncodeOptionsUnit[m].nBitRateMin));
+            EXPECT_EQ(8192u, kep::test::Val(stream.stVideoEncodeOptionsUnit[m].nBitRateMax));
+        }
+    }
+    VIDEO_ENCODE_OPTIONS options;
+    std::memset(&options, 0, sizeof(options));
+    int result = -1;
+    Exchange(
+        "<Response><Result>Ok</Result><VideoParamOpt><VideoFormatOpt>2</VideoFormatOpt></VideoParamOpt>"
+        "</Response>",
+        [&] { result = m_lens->GetVideoEncodeOptions(options); });
+    EXPECT_EQ(1, result) << "only an exact OK";
+    m_device.SetAnswer(0);
+    EXPECT_EQ(1, m_lens->GetVideoEncodeOptions(options)) << "no answer";
+}
+
+TEST_F(LensConfigTest, ForcedH265IsAddedWhereMissing) {
+    VIDEO_ENCODE_OPTIONS options;
+    std::memset(&options, 0, sizeof(options));
+    options.uiStreamNum = 2;
+    options.stVideoOptions[0].uiVideoOptionsNum = 2;
+    std::strcpy(options.stVideoOptions[0].stVideoEncodeOptionsUnit[0].szEncodeModeOption, "H264");
+    std::strcpy(options.stVideoOptions[0].stVideoEncodeOptionsUnit[1].szEncodeModeOption, "SVAC");
+    options.stVideoOptions[1].uiVideoOptionsNum = 3;
+    m_lens->AppendFocesH265ToEncodeOptions(options);
+    EXPECT_EQ(3u, kep::test::Val(options.stVideoOptions[0].uiVideoOptionsNum));
+    EXPECT_STREQ("H265", options.stVideoOptions[0].stVideoEncodeOptionsUnit[2].szEncodeModeOption);
+    EXPECT_STREQ("1920*1080", options.stVideoOptions[0].stVideoEncodeOptionsUnit[2].szResolutionAvailable);
+    EXPECT_EQ(3u, kep::test::Val(options.stVideoOptions[1].uiVideoOptionsNum)) << "the third unit is replaced";
+    EXPECT_STREQ("H265", options.stVideoOptions[1].stVideoEncodeOptionsUnit[2].szEncodeModeOption);
+    // Stream 0 offering H.265 already stops the walk.
+    std::strcpy(options.stVideoOptions[1].stVideoEncodeOptionsUnit[2].szEncodeModeOption, "H264");
+    m_lens->AppendFocesH265ToEncodeOptions(options);
+    EXPECT_STREQ("H264", options.stVideoOptions[1].stVideoEncodeOptionsUnit[2].szEncodeModeOption);
 }

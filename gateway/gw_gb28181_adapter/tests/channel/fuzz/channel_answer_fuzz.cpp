@@ -43,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PU_CAMERA_STREAM_CONFIG streams{};
     objects.lens->ParseGetVideoStreamSipRespMsg(text, streams);
     objects.lens->ParseSetCameraSipRespMsg(text);
+    VIDEO_ENCODE_OPTIONS options{};
+    objects.lens->ParseGetVideoCapaSipRespMsg(text, options);
     VUZ_PU_AUDIO_INFO audio{};
     objects.lens->ParseGetAudioParaSipRespMsg(text, audio);
     objects.lens->ParseSetAudioSipRespMsg(text);
