@@ -174,6 +174,17 @@ public:
     static void BuildDefaultEncodeOptions(_VIDEO_ENCODE_OPTIONS_UNIT& unit);
     int AppendFocesH265ToEncodeOptions(VIDEO_ENCODE_OPTIONS& options);
 
+    // OSD ("SUPPORT_AREA_TYPE" 1 or 2 picks the dialect; any other value
+    // fails): 0, or 1 for an unsupported dialect; the parse gives
+    // KEP_VUZ_GET_OSD_ERROR for a bad answer.
+    int EncodeQueryOsdSipMsg(VESK::CXml& xml);
+    int ParseQueryOsdSipRespMsg(const std::string& answer, PU_OSD_CONF_STRU& conf);
+    void ParseOsdTimeInfoList(VESK::CXml& xml, PU_OSD_CONF_STRU& conf);
+    void parseOsdTextInfoList(VESK::CXml& xml, PU_OSD_CONF_STRU& conf, bool blink, bool translucent);
+    void parseOsdTextInfoList(VESK::CXml& xml, PU_OSD_CONF_STRU& conf);
+    int EncodeSetOsdSipMsg(VESK::CXml& xml, const PU_OSD_CONF_STRU& conf);
+    int EncodeSetOsdNameInfoList(VESK::CXml& xml, const PU_OSD_CONF_STRU& conf);
+
     // Audio parameter steps.
     int ParseGetAudioParaSipRespMsg(const std::string& answer, VUZ_PU_AUDIO_INFO& info);
     int ParseGetAudioParaSipItem(VESK::CXml& xml, VUZ_PU_AUDIO_INFO& info);

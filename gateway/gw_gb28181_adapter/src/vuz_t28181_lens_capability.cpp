@@ -134,8 +134,8 @@ int CT28181Lens::ParseGetVideoCapaSipRespMsgItems(VESK::CXml& xml, VIDEO_ENCODE_
         ParseGetVideoCapaEncodeModeOption(ElemText(xml), count, modes);
     } else {
         VUZErrorMgr::getInstance()->reportHstError(GetParentDev().GetSCULinkID().c_str(),
-                                                   GetParentDev().GetMainDevID().c_str(), GetSubDevID(), 1,
-                                                   kCapaTitle, "%s", "errorMsg[Find element VideoFormatOpt]");
+                                                   GetParentDev().GetMainDevID().c_str(), GetSubDevID(), 1, kCapaTitle,
+                                                   "%s", "errorMsg[Find element VideoFormatOpt]");
     }
     if (xml.FindElem("Resolution") || xml.FindElem("ResolutionOpt")) {
         TransResolutionToStringListOpt(ElemText(xml), resolutions);
@@ -196,10 +196,10 @@ int CT28181Lens::GetVideoEncodeOptions(VIDEO_ENCODE_OPTIONS& options) {
     if (SendSyncMessageReq(XmlText(query), answer, "", 0) != 0) {
         KEP_LOGLINE_ERROR(KEP_VUZ_GET_VIDEO_PARAM_ERROR, "T28181 Get stream capability msg failed.", "lens[%s]",
                           GetSubDevID());
-        VUZErrorMgr::getInstance()->reportHstError(
-            GetParentDev().GetSCULinkID().c_str(), GetParentDev().GetMainDevID().c_str(), GetSubDevID(),
-            KEP_VUZ_GET_VIDEO_PARAM_ERROR, "T28181SDK: Get Video Encode.", "%s",
-            "errorMsg[Send Msg Error, Perhaps Net Error!]");
+        VUZErrorMgr::getInstance()->reportHstError(GetParentDev().GetSCULinkID().c_str(),
+                                                   GetParentDev().GetMainDevID().c_str(), GetSubDevID(),
+                                                   KEP_VUZ_GET_VIDEO_PARAM_ERROR, "T28181SDK: Get Video Encode.", "%s",
+                                                   "errorMsg[Send Msg Error, Perhaps Net Error!]");
         return 1;
     }
     const int ret = ParseGetVideoCapaSipRespMsg(answer, options);

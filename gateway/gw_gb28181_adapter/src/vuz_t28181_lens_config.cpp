@@ -1,4 +1,4 @@
-// CT28181Lens: device configuration and motion detection, and OSD. These MANSCDP exchanges are not offered by this
+// CT28181Lens: device configuration and motion detection. These MANSCDP exchanges are not offered by this
 // adapter yet: each gives KEP_VUZ_DEV_UN_SUPPORT and touches no argument.
 #include "KepErrorCode.h"
 #include "vuz_t28181_lens.h"
@@ -11,7 +11,5 @@ int CT28181Lens::GetMotionDetectionAlarmParam(MSG_GET_MOTION_DETECTION_ALARM_REQ
                                               std::list<_MOTION_DETECTION_ALARM_GUARD_TIME>&) {
     return KEP_VUZ_DEV_UN_SUPPORT;
 }
-int CT28181Lens::GetOSDParam(PU_OSD_CONF_STRU&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CT28181Lens::SetOSDParam(const PU_OSD_CONF_STRU&) { return KEP_VUZ_DEV_UN_SUPPORT; }
 int CT28181Lens::setDeviceConfigParam(MSG_DEVICE_CONFIG_REQ&) { return KEP_VUZ_DEV_UN_SUPPORT; }
 int CT28181Lens::getDeviceConfigParam(MSG_DEVICE_CONFIG_GET_RSP&) { return KEP_VUZ_DEV_UN_SUPPORT; }

@@ -373,3 +373,135 @@ TEST_F(LensConfigTest, ForcedH265IsAddedWhereMissing) {
     m_lens->AppendFocesH265ToEncodeOptions(options);
     EXPECT_STREQ("H264", options.stVideoOptions[1].stVideoEncodeOptionsUnit[2].szEncodeModeOption);
 }
+
+TEST_F(LensConfigTest, OsdNeedsADialect) {
+    for (const char* area : {"0", "3"}) {
+        CVuzConfigMgr::Instance()->SetConfValue("SUPPORT_AREA_TYPE", area);
+        PU_OSD_CONF_STRU conf{};
+        EXPECT_EQ(KEP_VUZ_GET_OSD_ERROR, m_lens->GetOSDParam(conf)) << area;
+        EXPECT_EQ(KEP_VUZ_SET_OSD_ERROR, m_lens->SetOSDParam(conf)) << area;
+    }
+    SipParsedMessage msg;
+    EXPECT_FALSE(m_device.Next(msg, 300)) << "nothing sent";
+}
+
+TEST_F(LensConfigTest, OsdFirstDialect) {
+    CVuzConfigMgr::Instance()->SetConfValue("SUPPORT_AREA_TYPE", "1");
+    PU_OSD_CONF_STRU conf{};
+    _OSD_TIME_INFO time{};
+    time.bOSDTimeEnable = true;
+    time.nTimeFormatType = 2;
+    time.fTimeX = 0.5;
+    time.fTimeY = 0.25;
+    conf.osdTimeInfoList.push_back(time);
+    time.fTimeX = 0.9;
+    conf.osdTimeInfoList.push_back(time);  // only the first is sent
+    _OSD_NAME_INFO name{};
+    name.bOSDNameEnable = true;
+    name.strOSDNameText = "\xE4\xB8\xAD\xE6\x96\x87";  // two characters, six bytes
+    name.fTextX = 0.1;
+    name.fTextY = 0.5;
+    name.nTextBlinkEnable = 1;
+    conf.osdNameInfoList.push_back(name);
+    _OSD_NAME_INFO disabled = name;
+    disabled.bOSDNameEnable = false;
+    conf.osdNameInfoList.push_back(disabled);
+    _OSD_NAME_INFO empty = name;
+    empty.strOSDNameText.clear();
+    conf.osdNameInfoList.push_back(empty);
+    SipParsedMessage msg;
+    ASSERT_EQ(0, m_lens->SetOSDParam(conf));
+    ASSERT_TRUE(m_device.Next(msg));
+    EXPECT_EQ("SetOSD", SipMessageParser::XmlElementText(msg.body, "CmdType"));
+    EXPECT_EQ("176.000000", SipMessageParser::XmlElementText(msg.body, "TimeX"));
+    EXPECT_EQ("72.000000", SipMessageParser::XmlElementText(msg.body, "TimeY"));
+    EXPECT_EQ("true", SipMessageParser::XmlElementText(msg.body, "TimeEnable"));
+    EXPECT_EQ("2", SipMessageParser::XmlElementText(msg.body, "TimeType"));
+    EXPECT_EQ("true", SipMessageParser::XmlElementText(msg.body, "TextEnable"));
+    EXPECT_EQ("1", SipMessageParser::XmlElementText(msg.body, "SumNum"));
+    EXPECT_EQ("6", SipMessageParser::XmlElementText(msg.body, "TextLen"));
+    EXPECT_EQ("35.200000", SipMessageParser::XmlElementText(msg.body, "TextX"));
+    EXPECT_EQ("144.000000", SipMessageParser::XmlElementText(msg.body, "TextY"));
+    EXPECT_EQ("true", SipMessageParser::XmlElementText(msg.body, "BlinkEnable"));
+    EXPECT_EQ("false", SipMessageParser::XmlElementText(msg.body, "TranslucentEnable"));
+
+    PU_OSD_CONF_STRU none{};
+    ASSERT_EQ(0, m_lens->SetOSDParam(none));
+    ASSERT_TRUE(m_device.Next(msg));
+    EXPECT_EQ("false", SipMessageParser::XmlElementText(msg.body, "TextEnable"));
+    EXPECT_EQ(std::string::npos, msg.body.find("SumNum"));
+    EXPECT_EQ(std::string::npos, msg.body.find("TimeX"));
+    EXPECT_EQ("false", SipMessageParser::XmlElementText(msg.body, "BlinkEnable"));
+
+    std::string items;
+    for (int i = 0; i < 5; ++i)
+        items += "<Item><Text>t" + std::to_string(i) + "</Text><TextX>35.2</TextX><TextY>144</TextY></Item>";
+    PU_OSD_CONF_STRU read{};
+    int result = -1;
+    Exchange(
+        "<Response><DeviceID>x</DeviceID><SumNum>2</SumNum><BlinkEnable>True</BlinkEnable>"
+        "<TranslucentEnable>TRUE</TranslucentEnable><TextList>" +
+            items + "</TextList></Response>",
+        [&] { result = m_lens->GetOSDParam(read); });
+    ASSERT_EQ(0, result);
+    ASSERT_EQ(1u, read.osdTimeInfoList.size()) << "a time entry even without time elements";
+    EXPECT_FALSE(read.osdTimeInfoList.front().bOSDTimeEnable);
+    ASSERT_EQ(2u, read.osdNameInfoList.size()) << "SumNum limits the overlays read";
+    EXPECT_EQ("t0", read.osdNameInfoList.front().strOSDNameText);
+    EXPECT_DOUBLE_EQ(0.1, read.osdNameInfoList.front().fTextX);
+    EXPECT_DOUBLE_EQ(0.5, read.osdNameInfoList.front().fTextY);
+    EXPECT_EQ(0, read.osdNameInfoList.front().nTextBlinkEnable) << "only \"true\" or \"TRUE\"";
+    EXPECT_EQ(1, read.osdNameInfoList.front().nTextTranslucentEnable);
+    Exchange("<Response><SumNum>2</SumNum></Response>", [&] { result = m_lens->GetOSDParam(read); });
+    EXPECT_EQ(KEP_VUZ_GET_OSD_ERROR, result) << "no Response/DeviceID";
+}
+
+TEST_F(LensConfigTest, OsdSecondDialect) {
+    CVuzConfigMgr::Instance()->SetConfValue("SUPPORT_AREA_TYPE", "2");
+    PU_OSD_CONF_STRU conf{};
+    conf.OSDSize = 3;
+    conf.OSDNum = 1;
+    _OSD_NAME_INFO name{};
+    name.bOSDNameEnable = true;
+    name.strOSDNameText = "\xE4\xB8\xAD";
+    name.fTextX = 10.9;
+    name.fTextY = -3.7;
+    name.textRightX = 100;
+    name.textRightY = 50;
+    conf.osdNameInfoList.push_back(name);
+    SipParsedMessage msg;
+    ASSERT_EQ(0, m_lens->SetOSDParam(conf));
+    ASSERT_TRUE(m_device.Next(msg));
+    EXPECT_EQ("OsdControl", SipMessageParser::XmlElementText(msg.body, "CmdType"));
+    EXPECT_EQ("3", SipMessageParser::XmlElementText(msg.body, "OSDSize"));
+    EXPECT_EQ("10", SipMessageParser::XmlElementText(msg.body, "ulTopLeftX"));
+    EXPECT_EQ("-3", SipMessageParser::XmlElementText(msg.body, "ulTopLeftY"));
+    EXPECT_EQ("\xD6\xD0", SipMessageParser::XmlElementText(msg.body, "OSDString")) << "sent in GB2312";
+    EXPECT_EQ(std::string::npos, msg.body.find("<SN>"));
+
+    PU_OSD_CONF_STRU read{};
+    int result = -1;
+    Exchange(
+        "<?xml version=\"1.0\" encoding=\"GB2312\"?><Response><OSDSize>2</OSDSize><OSDColor>7</OSDColor>"
+        "<OSDNum>1</OSDNum><OSDEffect>1</OSDEffect><Areas><Area><OSDIndex>4</OSDIndex><OSDType>1</OSDType>"
+        "<OSDEnable>2</OSDEnable><OSDString>\xD6\xD0</OSDString><AlignType>0</AlignType><ulTopLeftX>5"
+        "</ulTopLeftX><ulTopLeftY>6</ulTopLeftY><ulBottomRightX>7</ulBottomRightX><ulBottomRightY>8"
+        "</ulBottomRightY></Area></Areas></Response>",
+        [&] { result = m_lens->GetOSDParam(read); });
+    ASSERT_EQ(0, result);
+    EXPECT_EQ(7, read.OSDColor);
+    ASSERT_EQ(1u, read.osdNameInfoList.size());
+    EXPECT_FALSE(read.osdNameInfoList.front().bOSDNameEnable) << "only \"1\" enables";
+    EXPECT_EQ("\xE4\xB8\xAD", read.osdNameInfoList.front().strOSDNameText);
+    EXPECT_EQ(4, read.osdNameInfoList.front().OSDIndex);
+    EXPECT_DOUBLE_EQ(8, read.osdNameInfoList.front().textRightY);
+
+    PU_OSD_CONF_STRU partial{};
+    Exchange(
+        "<Response><OSDSize>2</OSDSize><OSDColor>7</OSDColor><OSDNum>1</OSDNum><Areas><Area><OSDIndex>4"
+        "</OSDIndex></Area></Areas></Response>",
+        [&] { result = m_lens->GetOSDParam(partial); });
+    EXPECT_EQ(0, result);
+    EXPECT_EQ(1, partial.OSDNum);
+    EXPECT_TRUE(partial.osdNameInfoList.empty()) << "no OSDEffect: no areas";
+}

@@ -1,6 +1,6 @@
 // Fuzz target: the answers a device sends to a channel's queries and
 // controls (preset list, guard position, absolute position in both dialects,
-// video and audio parameters, Snap and Broadcast answers, GetPicURL query,
+// video and audio parameters, encode options, OSD, Snap and Broadcast answers, GetPicURL query,
 // UploadPic notice). The first
 // byte picks the absolute-position dialect; the rest is the body.
 #include <cstddef>
@@ -45,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     objects.lens->ParseSetCameraSipRespMsg(text);
     VIDEO_ENCODE_OPTIONS options{};
     objects.lens->ParseGetVideoCapaSipRespMsg(text, options);
+    PU_OSD_CONF_STRU osd{};
+    objects.lens->ParseQueryOsdSipRespMsg(text, osd);
     VUZ_PU_AUDIO_INFO audio{};
     objects.lens->ParseGetAudioParaSipRespMsg(text, audio);
     objects.lens->ParseSetAudioSipRespMsg(text);
