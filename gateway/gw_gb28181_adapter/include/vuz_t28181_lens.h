@@ -73,7 +73,8 @@ public:
     // Stops and frees the stream's session; 0 when there is none.
     int StopStreamSession(CStreamParam* param);
 
-    // Audio parameters, masks, motion detection.
+    // Audio parameters, masks (not offered), motion detection (set: an alarm
+    // subscription for the camera; read: not offered).
     int GetAudioParam(VUZ_PU_AUDIO_INFO& info) override;
     int SetAudioParam(const VUZ_PU_AUDIO_INFO& info) override;
     int SetVideoMaskParam(const PU_SET_VIDEO_MASK_STRU& mask, std::list<_AREA_INFO>& areas) override;
@@ -106,9 +107,18 @@ public:
     void SendSetGuardPositionCmd(const std::string& sn, const std::string& enabled, const std::string& resetTime,
                                  const std::string& presetIndex);
 
-    // Device configuration.
+    // Device configuration (BasicParam): 0, or KEP_VUZ_SET_DEVICE_CONFIG_ERROR /
+    // KEP_VUZ_GET_DEVICE_CONFIG_ERROR (no answer, or one that is not "OK").
     int setDeviceConfigParam(MSG_DEVICE_CONFIG_REQ& req) override;
     int getDeviceConfigParam(MSG_DEVICE_CONFIG_GET_RSP& rsp) override;
+    // 0, or KEP_VUZ_SET_DEVICE_CONFIG_ERROR for a number longer than 4 characters.
+    int encodeDeviceConfigSipMsg(VESK::CXml& xml, const MSG_DEVICE_CONFIG_REQ& req);
+    int parseDeviceConfigSipRespMsg(const std::string& answer, MSG_DEVICE_CONFIG_REQ& req);
+    int ParseGetDeviceConfigSipRespMsg(const std::string& answer, MSG_DEVICE_CONFIG_GET_RSP& rsp);
+    int ParseGetDeviceConfigItems(VESK::CXml& xml, MSG_DEVICE_CONFIG_GET_RSP& rsp);
+    // One BasicParam item: 0 with its text, 1 when absent,
+    // KEP_VUZ_GET_DEVICE_CONFIG_ERROR when it has no text.
+    int ParseGetDeviceConfigItem(VESK::CXml& xml, const char* name, std::string& value);
 
     // Not offered by GB/T 28181 channels.
     int SetWatermark(bool on) override;

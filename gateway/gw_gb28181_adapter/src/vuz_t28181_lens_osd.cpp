@@ -39,8 +39,8 @@ std::string ElemText(VESK::CXml& xml) {
 std::string Convert(const std::string& text, const char* from, const char* to) {
     if (text.empty()) return text;
     std::string out;
-    if (CVuzUtility::Instance().ConvertCharacterSet(from, text.c_str(), static_cast<unsigned int>(text.size()), to,
-                                                    out, static_cast<unsigned int>(text.size() * 4 + 16)) != 0) {
+    if (CVuzUtility::Instance().ConvertCharacterSet(from, text.c_str(), static_cast<unsigned int>(text.size()), to, out,
+                                                    static_cast<unsigned int>(text.size() * 4 + 16)) != 0) {
         KEP_LOGLINE_WARN("T28181 lens OSD text.", "conversion %s to %s failed", from, to);
     }
     return out;
@@ -267,10 +267,9 @@ int CT28181Lens::GetOSDParam(PU_OSD_CONF_STRU& conf) {
     if (EncodeQueryOsdSipMsg(query) != 0) return KEP_VUZ_GET_OSD_ERROR;
     std::string answer;
     if (SendSyncMessageReq(XmlText(query), answer, callId, 0) != 0) {
-        VUZErrorMgr::getInstance()->reportHstError(GetParentDev().GetSCULinkID().c_str(),
-                                                   GetParentDev().GetMainDevID().c_str(), GetSubDevID(),
-                                                   KEP_VUZ_GET_OSD_ERROR, "T28181SDK: Get OSD Param", "%s",
-                                                   "errorMsg[Send req msg Error!]");
+        VUZErrorMgr::getInstance()->reportHstError(
+            GetParentDev().GetSCULinkID().c_str(), GetParentDev().GetMainDevID().c_str(), GetSubDevID(),
+            KEP_VUZ_GET_OSD_ERROR, "T28181SDK: Get OSD Param", "%s", "errorMsg[Send req msg Error!]");
         return KEP_VUZ_GET_OSD_ERROR;
     }
     if (ParseQueryOsdSipRespMsg(answer, conf) != 0) {
@@ -298,8 +297,7 @@ int CT28181Lens::EncodeSetOsdSipMsg(VESK::CXml& xml, const PU_OSD_CONF_STRU& con
     if (dialect == 1) {
         xml.AddDeclaration("1.0", "UTF-8", "");
         xml.AddElem("Control");
-        AddValues(xml,
-                  {{"CmdType", "SetOSD"}, {"SN", CT28181SDK::GetT28181CmdSn()}, {"DeviceID", m_strT28181DeviceID}},
+        AddValues(xml, {{"CmdType", "SetOSD"}, {"SN", CT28181SDK::GetT28181CmdSn()}, {"DeviceID", m_strT28181DeviceID}},
                   true);
         if (!conf.osdTimeInfoList.empty()) {
             const _OSD_TIME_INFO time = conf.osdTimeInfoList.front();

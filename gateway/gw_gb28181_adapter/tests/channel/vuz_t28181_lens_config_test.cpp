@@ -505,3 +505,104 @@ TEST_F(LensConfigTest, OsdSecondDialect) {
     EXPECT_EQ(1, partial.OSDNum);
     EXPECT_TRUE(partial.osdNameInfoList.empty()) << "no OSDEffect: no areas";
 }
+
+TEST_F(LensConfigTest, BasicParametersWrittenAndRead) {
+    MSG_DEVICE_CONFIG_REQ set;
+    std::memset(&set, 0, sizeof(set));
+    std::strcpy(set.strName, "Cam1");
+    set.iExpiration = 3600;
+    set.iHeartBeatInterval = 60;
+    set.iHeartBeatCount = 3;
+    struct WriteCase {
+        const char* name;
+        const char* answer;
+        int result;
+        int iResult;
+    };
+    const WriteCase writes[] = {
+        {"OK", "<Response><DeviceID>34020000001310000009</DeviceID><Result>OK</Result></Response>", 0, 0},
+        {"ERROR", "<Response><DeviceID>34020000001310000009</DeviceID><Result>ERROR</Result></Response>",
+         KEP_VUZ_SET_DEVICE_CONFIG_ERROR, 1},
+        {"lower-case ok", "<Response><DeviceID>34020000001310000009</DeviceID><Result>ok</Result></Response>",
+         KEP_VUZ_SET_DEVICE_CONFIG_ERROR, 1},
+        {"no DeviceID", "<Response><Result>OK</Result></Response>", KEP_VUZ_SET_DEVICE_CONFIG_ERROR, -1},
+    };
+    for (const WriteCase& c : writes) {
+        SCOPED_TRACE(c.name);
+        set.iResult = -1;
+        int result = -1;
+        auto bodies = Exchange(c.answer, [&] { result = m_lens->setDeviceConfigParam(set); });
+        ASSERT_EQ(1u, bodies.size());
+        EXPECT_EQ("Cam1", SipMessageParser::XmlElementText(bodies[0], "Name"));
+        EXPECT_EQ("3600", SipMessageParser::XmlElementText(bodies[0], "Expiration"));
+        EXPECT_EQ("60", SipMessageParser::XmlElementText(bodies[0], "HeartBeatInterval"));
+        EXPECT_EQ("3", SipMessageParser::XmlElementText(bodies[0], "HeartBeatCount"));
+        EXPECT_EQ(c.result, result);
+        EXPECT_EQ(c.iResult, kep::test::Val(set.iResult));
+    }
+    EXPECT_STREQ("34020000001310000009", set.strDevID) << "the id of the last answer that carried one";
+    set.iExpiration = 86400;
+    EXPECT_EQ(KEP_VUZ_SET_DEVICE_CONFIG_ERROR, m_lens->setDeviceConfigParam(set));
+    SipParsedMessage msg;
+    EXPECT_FALSE(m_device.Next(msg, 300)) << "a number of five digits is not sent";
+
+    struct ReadCase {
+        const char* name;
+        const char* basic;
+        int result;
+        const char* devName;
+        int expiration;
+        double longitude;
+    };
+    const ReadCase reads[] = {
+        {"full",
+         "<Name>Gate</Name><Expiration>3600</Expiration><HeartBeatInterval>60</HeartBeatInterval>"
+         "<HeartBeatCount>3</HeartBeatCount><PositionCapability>1</PositionCapability>"
+         "<Longitude>116.397</Longitude><Latitude>39.908</Latitude>",
+         0, "Gate", 3600, 116.397},
+        {"only Name", "<Name>Only</Name>", 0, "Only", -5, -1},
+        {"Expiration without text", "<Name>Half</Name><Expiration></Expiration><HeartBeatCount>9</HeartBeatCount>",
+         KEP_VUZ_GET_DEVICE_CONFIG_ERROR, "Half", -5, -1},
+        {"33-byte name", "<Name>123456789012345678901234567890123</Name>", KEP_VUZ_GET_DEVICE_CONFIG_ERROR, "", -5, -1},
+    };
+    for (const ReadCase& c : reads) {
+        SCOPED_TRACE(c.name);
+        MSG_DEVICE_CONFIG_GET_RSP rsp;
+        std::memset(&rsp, 0, sizeof(rsp));
+        rsp.iExpiration = -5;
+        rsp.dLongitude = -1;
+        int result = -1;
+        auto bodies =
+            Exchange(std::string("<Response><Result>OK</Result><BasicParam>") + c.basic + "</BasicParam></Response>",
+                     [&] { result = m_lens->getDeviceConfigParam(rsp); });
+        ASSERT_EQ(1u, bodies.size());
+        EXPECT_EQ("BasicParam", SipMessageParser::XmlElementText(bodies[0], "ConfigType"));
+        EXPECT_EQ(c.result, result);
+        EXPECT_STREQ(c.devName, rsp.strName);
+        EXPECT_EQ(c.expiration, kep::test::Val(rsp.iExpiration));
+        EXPECT_DOUBLE_EQ(c.longitude, kep::test::Val(rsp.dLongitude));
+    }
+}
+
+TEST_F(LensConfigTest, MotionDetectionSubscribesAndMasksAreNotOffered) {
+    MSG_SET_MOTION_DETECTION_ALARM_REQ req;
+    std::memset(&req, 0, sizeof(req));
+    std::strcpy(req.chCameraCode, kCamera);
+    req.bEnable = false;
+    std::list<_AREA_INFO> areas;
+    std::list<_MOTION_DETECTION_ALARM_GUARD_TIME> times;
+    EXPECT_EQ(0, m_lens->SetMotionDetectionAlarmParam(req, areas, times));
+    SipParsedMessage msg;
+    ASSERT_TRUE(m_device.Next(msg));
+    EXPECT_EQ("Alarm", SipMessageParser::XmlElementText(msg.body, "CmdType")) << "an alarm subscription";
+    EXPECT_EQ(kCamera, SipMessageParser::XmlElementText(msg.body, "DeviceID"));
+
+    PU_Guard_State state{};
+    state.bMotionState = true;
+    m_lens->SetPuGuardState(state);
+    req.bEnable = false;
+    EXPECT_EQ(KEP_VUZ_ANALYTICS_UNSUPPORT, m_lens->GetMotionDetectionAlarmParam(req, areas, times));
+    EXPECT_TRUE(req.bEnable) << "the guard state is reported all the same";
+    PU_SET_VIDEO_MASK_STRU mask{};
+    EXPECT_EQ(KEP_VUZ_DEV_UN_SUPPORT, m_lens->SetVideoMaskParam(mask, areas));
+}

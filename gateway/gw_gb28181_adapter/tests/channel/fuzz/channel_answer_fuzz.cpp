@@ -1,6 +1,6 @@
 // Fuzz target: the answers a device sends to a channel's queries and
 // controls (preset list, guard position, absolute position in both dialects,
-// video and audio parameters, encode options, OSD, Snap and Broadcast answers, GetPicURL query,
+// video and audio parameters, encode options, OSD, basic configuration, Snap and Broadcast answers, GetPicURL query,
 // UploadPic notice). The first
 // byte picks the absolute-position dialect; the rest is the body.
 #include <cstddef>
@@ -47,6 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     objects.lens->ParseGetVideoCapaSipRespMsg(text, options);
     PU_OSD_CONF_STRU osd{};
     objects.lens->ParseQueryOsdSipRespMsg(text, osd);
+    MSG_DEVICE_CONFIG_REQ configSet{};
+    objects.lens->parseDeviceConfigSipRespMsg(text, configSet);
+    MSG_DEVICE_CONFIG_GET_RSP configGet{};
+    objects.lens->ParseGetDeviceConfigSipRespMsg(text, configGet);
     VUZ_PU_AUDIO_INFO audio{};
     objects.lens->ParseGetAudioParaSipRespMsg(text, audio);
     objects.lens->ParseSetAudioSipRespMsg(text);
