@@ -81,9 +81,11 @@ int CT28181Lens::parseDeviceConfigSipRespMsg(const std::string& answer, MSG_DEVI
     VESK::CXml xml;
     if (!xml.Parse(answer.c_str()))
         return fail("Parse XML msg from T28181 device[%s] failed.", "errorMsg[xml struct is invalid]");
-    if (!xml.FindElem("Response")) return fail("Find element Response failed.%s", "errorMsg[xml node 'Response' not found]");
+    if (!xml.FindElem("Response"))
+        return fail("Find element Response failed.%s", "errorMsg[xml node 'Response' not found]");
     if (!xml.IntoElem()) return fail("Into element Response failed.%s", "errorMsg[xml struct is invalid]");
-    if (!xml.FindElem("DeviceID")) return fail("Find element DeviceID failed.%s", "errorMsg[xml node 'DeviceID' not found]");
+    if (!xml.FindElem("DeviceID"))
+        return fail("Find element DeviceID failed.%s", "errorMsg[xml node 'DeviceID' not found]");
     const char* id = xml.GetElemValue();
     if (id == nullptr || id[0] == '\0')
         return fail("Get element DeviceID value failed.%s", "errorMsg[the value of xml node 'DeviceID' is empty]");
@@ -199,7 +201,8 @@ int CT28181Lens::ParseGetDeviceConfigSipRespMsg(const std::string& answer, MSG_D
     VESK::CXml xml;
     if (!xml.Parse(answer.c_str()))
         return fail("Parse XML msg from T28181 device[%s] failed.", "errorMsg[xml struct is invalid]");
-    if (!xml.FindElem("Response")) return fail("Find element Response failed.%s", "errorMsg[xml node 'Response' not found]");
+    if (!xml.FindElem("Response"))
+        return fail("Find element Response failed.%s", "errorMsg[xml node 'Response' not found]");
     if (!xml.IntoElem()) return fail("Into element Response failed.%s", "errorMsg[xml struct is invalid]");
     rsp.iResult = 0;
     if (!xml.FindElem("Result")) return fail("Find element Result failed.%s", "errorMsg[xml node 'Result' not found]");
@@ -221,7 +224,8 @@ int CT28181Lens::ParseGetDeviceConfigSipRespMsg(const std::string& answer, MSG_D
         return fail("Find element BasicParam failed.%s", "errorMsg[xml node 'BasicParam' not found]");
     if (!xml.IntoElem()) return fail(nullptr, "errorMsg[xml struct is invalid]");
     const int ret = ParseGetDeviceConfigItems(xml, rsp);
-    if (ret != 0) KEP_LOGLINE_ERROR(ret, "T28181 lens get device config.", "item parse failed, lens[%s]", GetSubDevID());
+    if (ret != 0)
+        KEP_LOGLINE_ERROR(ret, "T28181 lens get device config.", "item parse failed, lens[%s]", GetSubDevID());
     return ret;
 }
 
@@ -229,8 +233,8 @@ int CT28181Lens::getDeviceConfigParam(MSG_DEVICE_CONFIG_GET_RSP& rsp) {
     const std::string link = GetParentDev().GetSCULinkID(), dev = GetParentDev().GetMainDevID();
     VESK::CXml query;
     if (EncodeConfigDownloadSipMsg(query, 0x20) != 0) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_GET_DEVICE_CONFIG_ERROR, "T28181 encode DeviceConfigDownload msg failed.",
-                          "lens[%s]", GetSubDevID());
+        KEP_LOGLINE_ERROR(KEP_VUZ_GET_DEVICE_CONFIG_ERROR, "T28181 encode DeviceConfigDownload msg failed.", "lens[%s]",
+                          GetSubDevID());
         VUZErrorMgr::getInstance()->reportHstError(link.c_str(), dev.c_str(), GetSubDevID(),
                                                    KEP_VUZ_GET_DEVICE_CONFIG_ERROR, "T28181SDK: Get Device Config",
                                                    "errorMsg[VUZ Logic error, Config Type is vaild], param is "
