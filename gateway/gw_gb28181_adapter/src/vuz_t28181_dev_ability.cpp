@@ -67,8 +67,7 @@ void CT28181Dev::sendQueryDevInfoFor35114(const std::string& sn) {
     if (header.strVKEK.empty()) {
         KEP_LOGLINE_ERROR(KEP_FAIL, "T35114 device send query device info.", "%s", "PlatSignVKEK is empty.");
     } else {
-        KEP_LOGLINE_INFO("T35114 device send query device info.", "[%s]platform VKEK fetched.",
-                         idToString().c_str());
+        KEP_LOGLINE_INFO("T35114 device send query device info.", "[%s]platform VKEK fetched.", idToString().c_str());
     }
     {
         std::lock_guard<std::mutex> lock(m_valueMutex);
@@ -159,7 +158,8 @@ unsigned int CT28181Dev::GetVideoChannelNum() {
     for (const CatalogInfo& entry : m_vecStrT28181DevID) {
         const std::string& code = entry.getConnectCode();
         if (code.size() <= 19) {
-            KEP_LOGLINE_INFO("CT28181Dev::GetVideoChannelNum", "connect code length is valid, len=%lu, code=%s, device=%s",
+            KEP_LOGLINE_INFO("CT28181Dev::GetVideoChannelNum",
+                             "connect code length is valid, len=%lu, code=%s, device=%s",
                              static_cast<unsigned long>(code.size()), code.c_str(), m_strMainDevID.c_str());
             continue;
         }
