@@ -19,7 +19,7 @@ std::string LocalTime(const char* utc, size_t size) {
     char out[30] = {0};
     const std::string text = Field(utc, size);
     CVuzUtility::Instance().TransUTCFormatToLocalEx(out, text.c_str(), "%04d%02d%02d%02d%02d%02d",
-                                                     "%04d-%02d-%02dT%02d:%02d:%02d");
+                                                    "%04d-%02d-%02dT%02d:%02d:%02d");
     return out;
 }
 
@@ -59,8 +59,8 @@ int CT28181RecordSearch::SearchRecords(_GET_PU_RECORD_INFO& recordInfo,
     }
     CT28181PuConnector* connector = CT28181PuConnector::GetInstance();
     if (connector == nullptr || !connector->sendMessageReq(body, deviceIP, devicePort, deviceID)) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_GET_PU_RECORD_LIST_ERROR, title, "Failed to send record search msg, cameraID=%s, sn=%s",
-                          cameraID.c_str(), sn.c_str());
+        KEP_LOGLINE_ERROR(KEP_VUZ_GET_PU_RECORD_LIST_ERROR, title,
+                          "Failed to send record search msg, cameraID=%s, sn=%s", cameraID.c_str(), sn.c_str());
         mgr->DestroyRecordSession(sn);
         return KEP_VUZ_GET_PU_RECORD_LIST_ERROR;
     }

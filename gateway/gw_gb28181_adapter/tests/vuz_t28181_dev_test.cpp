@@ -136,14 +136,18 @@ TEST_F(DevTest, ChannelTablesFromTheCatalog) {
         {"two cameras", {Camera(1), Camera(2)}, 2, 0, 0, {prefix + "0101", prefix + "0102"}},
         {"no catalog: the device itself", {}, 1, 0, 0, {prefix + "0101"}},
         {"only its own code", {"34020000001110000005"}, 1, 0, 0, {prefix + "0101"}},
-        {"twenty alarm inputs, two outputs", [] {
+        {"twenty alarm inputs, two outputs",
+         [] {
              std::vector<std::string> v;
              for (int i = 1; i <= 20; ++i) v.push_back(Coded("134", i));
              v.push_back(Coded("135", 1));
              v.push_back(Coded("135", 2));
              return v;
          }(),
-         1, 16, 2, {prefix + "0101"}},
+         1,
+         16,
+         2,
+         {prefix + "0101"}},
     };
     int n = 0;
     for (const Case& c : cases) {
