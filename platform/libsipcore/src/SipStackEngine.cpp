@@ -30,6 +30,8 @@ const char* ReasonOf(unsigned int code) {
     switch (code) {
         case 100:
             return "Trying";
+        case 180:
+            return "Ringing";
         case 200:
             return "OK";
         case 400:
@@ -46,6 +48,10 @@ const char* ReasonOf(unsigned int code) {
             return "Call/Transaction Does Not Exist";
         case 486:
             return "Busy Here";
+        case 487:
+            return "Request Terminated";
+        case 488:
+            return "Not Acceptable Here";
         case 500:
             return "Server Internal Error";
         case 501:
@@ -113,6 +119,13 @@ long MessageLength(const std::string& buffer) {
 }
 
 }  // namespace
+
+std::string SipStackEngine::UriOfHeader(const std::string& value) {
+    size_t b = value.find('<');
+    if (b == std::string::npos) return value.substr(0, value.find(';'));
+    size_t e = value.find('>', b);
+    return e == std::string::npos ? std::string() : value.substr(b + 1, e - b - 1);
+}
 
 SipStackEngine::SipStackEngine() = default;
 
@@ -380,10 +393,32 @@ void SipStackEngine::OnDatagram(const char* data, size_t size, const std::string
 }
 
 void SipStackEngine::OnResponse(const SipParsedMessage& msg, const std::string& ip, uint16_t port) {
+    if (msg.cseqMethod == "CANCEL") return;  // the INVITE's own answer tells the outcome
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_clientTxns.find(msg.topBranch);
-    if (it == m_clientTxns.end() || it->second->done) return;
+    if (it == m_clientTxns.end() || it->second->done) {
+        if (msg.cseqMethod == "INVITE" && msg.statusCode >= 300 && !msg.vias.empty()) {
+            // A failure of an INVITE we gave up (or re-sent): acknowledge it.
+            std::string ack = "ACK " + UriOfHeader(msg.toHeader) + " SIP/2.0\r\nVia: " + msg.vias.front() + "\r\n";
+            ack += "From: " + msg.fromHeader + "\r\nTo: " + msg.toHeader + "\r\nCall-ID: " + msg.callId + "\r\n";
+            ack += "CSeq: " + msg.cseqNumber + " ACK\r\nMax-Forwards: 70\r\nContent-Length: 0\r\n\r\n";
+            SendTo(ack, ip, port);
+            return;
+        }
+        // A re-sent 2xx of an INVITE answered before: our ACK again.
+        auto inv = m_inviteBranches.find(msg.topBranch);
+        if (inv != m_inviteBranches.end() && msg.statusCode >= 200 && msg.statusCode < 300) {
+            auto d = m_dialogs.find(inv->second);
+            if (d != m_dialogs.end() && !d->second.ackText.empty()) SendTo(d->second.ackText, ip, port);
+        }
+        return;
+    }
     ClientTxn& txn = *it->second;
+    if (txn.invite) {
+        OnInviteResponseLocked(txn, msg, ip, port);
+        if (txn.done && !txn.waited) m_clientTxns.erase(it);
+        return;
+    }
     if (msg.statusCode < 200) {
         txn.intervalMs = m_settings.t2Ms;  // provisional: retransmit at T2 only
         txn.nextMs = NowMs() + txn.intervalMs;
@@ -397,7 +432,23 @@ void SipStackEngine::OnResponse(const SipParsedMessage& msg, const std::string& 
 
 void SipStackEngine::OnRequest(const SipParsedMessage& msg, const std::string& ip, uint16_t port, int conn) {
     const _SIP_STACK_MSG_TYPE type = SipMsgTypeOfMethod(msg.method);
-    if (type == SIP_STACK_TYPE_ACK) return;  // our answers are all to non-INVITE requests
+    std::vector<SipStackAgentMsgPtr> deliver;
+    if (type == SIP_STACK_TYPE_ACK) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            // The ACK of a non-2xx answer belongs to the INVITE's transaction.
+            auto known = m_serverKeys.find(msg.topBranch + "|INVITE|" + ip + ":" + std::to_string(port) + "|" +
+                                           std::to_string(conn));
+            if (known != m_serverKeys.end()) {
+                auto txn = m_serverTxns.find(known->second);
+                if (txn != m_serverTxns.end()) txn->second.acked = true;
+                return;
+            }
+            OnDialogRequestLocked(msg, type, ip, port, deliver);
+        }
+        for (auto& m : deliver) Route(std::move(m), true);
+        return;
+    }
     std::string key;
     if (msg.topBranch.compare(0, 7, "z9hG4bK") == 0) {
         key = msg.topBranch + "|" + msg.method + "|" + ip + ":" + std::to_string(port) + "|" + std::to_string(conn);
@@ -428,6 +479,19 @@ void SipStackEngine::OnRequest(const SipParsedMessage& msg, const std::string& i
     if (type == SIP_STACK_TYPE_UNKNOWN) {
         AnswerLocked(txn, 501, "", ip, port);
         return;
+    }
+    if (type == SIP_STACK_TYPE_BYE || type == SIP_STACK_TYPE_INFO || type == SIP_STACK_TYPE_CANCEL) {
+        if (!OnDialogRequestLocked(msg, type, ip, port, deliver)) AnswerLocked(txn, 481, "", ip, port);
+        lock.unlock();
+        for (auto& m : deliver) Route(std::move(m), false);
+        return;
+    }
+    if (type == SIP_STACK_TYPE_INVITE) {
+        if (m_dialogs.size() >= kMaxDialogs) {
+            AnswerLocked(txn, 503, "", ip, port);
+            return;
+        }
+        AnswerLocked(txn, 100, "", ip, port);
     }
     if (type == SIP_STACK_TYPE_REGISTER && (!msg.hasAuthorization || IEquals(msg.authScheme, "Digest"))) {
         if (!msg.hasAuthorization) {
@@ -466,17 +530,21 @@ void SipStackEngine::OnRequest(const SipParsedMessage& msg, const std::string& i
     }
     if (type == SIP_STACK_TYPE_OPTIONS) AnswerLocked(txn, 200, "", ip, port);
     lock.unlock();
+    Route(std::move(agentMsg), false);
+}
+
+void SipStackEngine::Route(SipStackAgentMsgPtr msg, bool waitersOnly) {
     {
         std::unique_lock<std::mutex> hlock(m_handlersMutex);
-        auto range = m_syncHandles.equal_range(msg.fromUser);
+        auto range = m_syncHandles.equal_range(msg->GetFrom());
         for (auto it = range.first; it != range.second; ++it) {
-            if (it->second->Kind() == type) {
-                it->second->Deliver(std::move(agentMsg));
+            if (it->second->Kind() == msg->GetType()) {
+                it->second->Deliver(std::move(msg));
                 return;
             }
         }
     }
-    Enqueue(std::move(agentMsg));
+    if (!waitersOnly) Enqueue(std::move(msg));
 }
 
 void SipStackEngine::Challenge(ServerTxn& txn, bool stale) {
@@ -526,7 +594,7 @@ void SipStackEngine::DeliveryLoop() {
 }
 
 bool SipStackEngine::AnswerLocked(ServerTxn& txn, unsigned int code, const std::string& extra, const std::string& ip,
-                                  uint16_t port) {
+                                  uint16_t port, const std::string& body, const std::string& contentType) {
     const SipParsedMessage& r = txn.request;
     std::string text = "SIP/2.0 " + std::to_string(code) + " " + ReasonOf(code) + "\r\n";
     for (size_t i = 0; i < r.vias.size(); ++i) {
@@ -560,7 +628,8 @@ bool SipStackEngine::AnswerLocked(ServerTxn& txn, unsigned int code, const std::
         text += "Expires: " + std::to_string(r.expires < 0 ? 3600 : r.expires) + "\r\n";
     }
     text += extra;
-    text += "Content-Length: 0\r\n\r\n";
+    if (!body.empty()) text += "Content-Type: " + contentType + "\r\n";
+    text += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     if (code >= 200) {
         txn.response = text;
         txn.answeredMs = NowMs();
@@ -694,6 +763,7 @@ void SipStackEngine::OnTimers(int64_t nowMs) {
                 ++i;
             }
         }
+        OnInviteTimersLocked(nowMs);
         const int64_t keep = 64LL * m_settings.t1Ms;  // Timer J
         while (!m_serverExpiry.empty() && m_serverExpiry.front().first <= nowMs) {
             const uint64_t id = m_serverExpiry.front().second;
