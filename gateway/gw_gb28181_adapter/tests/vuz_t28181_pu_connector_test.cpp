@@ -66,12 +66,12 @@ TEST_F(ConnectorTest, SynchronousMessageGetsTheAnswer) {
         const std::string request = m_peer.Recv(3000);
         const std::string via = Header(request, "Via"), from = Header(request, "From"), to = Header(request, "To"),
                           callId = Header(request, "Call-ID"), cseq = Header(request, "CSeq");
-        m_peer.Send("SIP/2.0 200 OK\r\nVia: " + via + "\r\nFrom: " + from + "\r\nTo: " + to + ";tag=a1\r\nCall-ID: " +
-                        callId + "\r\nCSeq: " + cseq + "\r\nContent-Length: 0\r\n\r\n",
+        m_peer.Send("SIP/2.0 200 OK\r\nVia: " + via + "\r\nFrom: " + from + "\r\nTo: " + to +
+                        ";tag=a1\r\nCall-ID: " + callId + "\r\nCSeq: " + cseq + "\r\nContent-Length: 0\r\n\r\n",
                     m_port);
     });
-    KepVesk::SipStack::SipStackAgentMsgPtr got = m_connector->sendSyncMessageReq(
-        "<x/>", "127.0.0.1", m_peer.port(), kDevice, CT28181SDK::getT28181CallId(), 3);
+    KepVesk::SipStack::SipStackAgentMsgPtr got =
+        m_connector->sendSyncMessageReq("<x/>", "127.0.0.1", m_peer.port(), kDevice, CT28181SDK::getT28181CallId(), 3);
     answer.join();
     ASSERT_NE(nullptr, got);
     EXPECT_EQ(200, static_cast<int>(got->GetStatusCode()));
