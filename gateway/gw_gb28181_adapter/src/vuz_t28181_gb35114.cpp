@@ -76,8 +76,9 @@ int splitCapabilityAlgorithm(const std::string& text, CAPABILITYALGORITHM& out) 
     for (const std::string& group : groups) {
         const std::vector<std::string> tokens = Split(group, ":,");
         if (tokens.size() < 2) {
-            KEP_LOGLINE_ERROR(1, "T35114 device splitCapabilityAlgorithm failed.", "Algorithm[%s] includes [%d] choices",
-                              tokens.empty() ? "" : tokens[0].c_str(), static_cast<int>(tokens.size()));
+            KEP_LOGLINE_ERROR(1, "T35114 device splitCapabilityAlgorithm failed.",
+                              "Algorithm[%s] includes [%d] choices", tokens.empty() ? "" : tokens[0].c_str(),
+                              static_cast<int>(tokens.size()));
             return 1;
         }
         std::vector<std::string>* list = tokens[0] == "A"    ? &out.vecAlgorithmA
@@ -123,8 +124,8 @@ int checkWithCapability(const std::string& platform, const std::string& device, 
             }
         }
         if (!found) {
-            KEP_LOGLINE_ERROR(1, "T35114 Capability authorizate failed.", "server algorithmA not exist in IPC algorithm%s.",
-                              g.tag);
+            KEP_LOGLINE_ERROR(1, "T35114 Capability authorizate failed.",
+                              "server algorithmA not exist in IPC algorithm%s.", g.tag);
         }
     }
     answer = text;

@@ -344,3 +344,19 @@ TEST_F(DevTest, Gb35114DeviceInfoQueryGetsAFreshNonceEachTime) {
     m_dev->setPlatVKEK("");
     EXPECT_EQ(1, m_dev->set35114MsgHeaderStruct());
 }
+
+TEST_F(DevTest, Gb35114DeviceNeverFallsBackToDefaultAbilities) {
+    ASSERT_EQ(0, m_dev->SetDevSipProtocolType(DEV_SIP_PROTOCOL_TYPE_GB35114));
+    m_dev->SetNeedSendDeviceInfo(true);
+    for (int check = 0; check < 4; ++check) {
+        EXPECT_EQ(189108062, m_dev->Init()) << check;
+    }
+    EXPECT_EQ(4, m_dev->GetSendDevAbilityReqCount()) << "one query per check";
+    EXPECT_FALSE(m_dev->GetLoginStatus());
+    EXPECT_TRUE(m_dev->GetNeedSendDeviceInfo());
+
+    m_dev->SetDevSipProtocolType(DEV_SIP_PROTOCOL_TYPE_T28181);
+    m_dev->SetLoginStatus(true);
+    EXPECT_EQ(1, m_dev->HandleSendDevAbilityReqTimeOut()) << "already logged in";
+    EXPECT_FALSE(m_dev->GetNeedSendDeviceInfo()) << "the pending query is cleared all the same";
+}

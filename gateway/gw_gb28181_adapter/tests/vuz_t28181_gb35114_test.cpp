@@ -130,7 +130,8 @@ void KeyPair(std::string& privatePem, std::string& publicPem) {
 }
 
 std::string FromBase64(const std::string& text) {
-    std::vector<unsigned char> out(static_cast<size_t>(VESK::CBase64::GetDecodeBinarySize(static_cast<int>(text.size()))) + 1);
+    std::vector<unsigned char> out(
+        static_cast<size_t>(VESK::CBase64::GetDecodeBinarySize(static_cast<int>(text.size()))) + 1);
     int n = static_cast<int>(out.size());
     if (!VESK::CBase64::DecodeBinary(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()),
                                      out.data(), n)) {
@@ -140,7 +141,8 @@ std::string FromBase64(const std::string& text) {
 }
 
 std::string ToBase64(const std::string& bytes) {
-    std::vector<unsigned char> out(static_cast<size_t>(VESK::CBase64::GetEncodeBinarySize(static_cast<int>(bytes.size()))) + 1);
+    std::vector<unsigned char> out(
+        static_cast<size_t>(VESK::CBase64::GetEncodeBinarySize(static_cast<int>(bytes.size()))) + 1);
     int n = static_cast<int>(out.size());
     VESK::CBase64::EncodeBinary(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
                                 out.data(), n);
