@@ -30,8 +30,7 @@ enum { KEP_MEDIATOR_BAD_ANSWER = 7 };
 int svsGetCapability(char* capability, int* length);
 int svsGenRandom(int bytes, char* random, int* length);
 int caQueryCert(const char* objId, char* signCert, int* signCertLength, char* encCert, int* encCertLength);
-int kmsRegistDev(const char* objId, const char* signCert, int signCertLength, const char* encCert,
-                 int encCertLength);
+int kmsRegistDev(const char* objId, const char* signCert, int signCertLength, const char* encCert, int encCertLength);
 int kmsGenVKEK(const char* devId, const char* keyVersion, char* vkek, int* vkekLength);
 int kmsQueryVKEK(const char* devId, const char* keyVersion, const char* peerId, char* vkek, int* vkekLength);
 int svsTransEncryptVKEK(const char* keyLabel, int keyFlag, const char* vkekCipher, int* vkekCipherLength,
@@ -39,8 +38,7 @@ int svsTransEncryptVKEK(const char* keyLabel, int keyFlag, const char* vkekCiphe
 int svsVerifyData(const char* cert, int certLength, const char* data, int dataLength, const unsigned char* signature,
                   int signatureLength);
 // The signature is binary.
-int svsSignData(const char* keyLabel, const char* data, int dataLength, unsigned char* signature,
-                int* signatureLength);
+int svsSignData(const char* keyLabel, const char* data, int dataLength, unsigned char* signature, int* signatureLength);
 
 #ifdef __cplusplus
 }

@@ -20,9 +20,7 @@ namespace {
 const int kTimeoutMs = 3000;
 const size_t kMaxAnswer = 65536;
 
-void PutField(std::string& out, const std::string& field) {
-    out += std::to_string(field.size()) + ":" + field + ",";
-}
+void PutField(std::string& out, const std::string& field) { out += std::to_string(field.size()) + ":" + field + ","; }
 
 // Splits netstrings; false when the text is not a whole list of them.
 bool ReadFields(const std::string& text, std::vector<std::string>& fields) {
@@ -160,8 +158,7 @@ extern "C" int svsGenRandom(int bytes, char* random, int* length) {
     return Run("SvsIp", "SvsPort", {"svsGenRandom", std::to_string(bytes)}, {{random, length, true}});
 }
 
-extern "C" int caQueryCert(const char* objId, char* signCert, int* signCertLength, char* encCert,
-                           int* encCertLength) {
+extern "C" int caQueryCert(const char* objId, char* signCert, int* signCertLength, char* encCert, int* encCertLength) {
     return Run("CaIp", "CaPort", {"caQueryCert", Text(objId)},
                {{signCert, signCertLength, true}, {encCert, encCertLength, true}});
 }
