@@ -25,8 +25,8 @@ TEST(RecordSearchBody, TypesAndFields) {
         const char* recordType;
         const char* type;
     };
-    const Case cases[] = {{"100", "manual"}, {"010", "time"}, {"001", "alarm"}, {"011", "all"}, {"", "all"},
-                          {"1000", "all"}};
+    const Case cases[] = {{"100", "manual"}, {"010", "time"}, {"001", "alarm"},
+                          {"011", "all"},    {"", "all"},     {"1000", "all"}};
     CT28181RecordSearch search("MAINDEV001", "34020000001310000001", "127.0.0.1", 5060);
     for (const Case& c : cases) {
         GET_PU_RECORD_INFO info;
