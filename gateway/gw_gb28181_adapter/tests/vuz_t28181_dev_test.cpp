@@ -360,3 +360,16 @@ TEST_F(DevTest, Gb35114DeviceNeverFallsBackToDefaultAbilities) {
     EXPECT_EQ(1, m_dev->HandleSendDevAbilityReqTimeOut()) << "already logged in";
     EXPECT_FALSE(m_dev->GetNeedSendDeviceInfo()) << "the pending query is cleared all the same";
 }
+
+TEST_F(DevTest, Gb35114DeviceGetsNoUnsignedRequests) {
+    CT28181Dev* dev = MakeDevice("11010000001320000010", "34020000001110000005");
+    ASSERT_NE(nullptr, dev);
+    ASSERT_EQ(0, dev->SetDevSipProtocolType(DEV_SIP_PROTOCOL_TYPE_GB35114));
+    dev->SetNeedSendDeviceInfo(true);
+    EXPECT_EQ(189108062, dev->Init());
+    dev->sendQueryDevInfoFor35114("9");
+    EXPECT_EQ(1, dev->GetCatalogFromPu()) << "this stack cannot sign: refused, not sent plain";
+    dev->sendCatalogSubscribe();
+    EXPECT_EQ(0, dev->ReBoot(0)) << "the reboot result does not look at the send";
+    EXPECT_TRUE(Requests(m_peer, 500).empty()) << "nothing leaves unsigned for a GB 35114 device";
+}
