@@ -1,7 +1,6 @@
 // CT28181Dev: life cycle, registration authentication and keep-alive.
 #include "vuz_t28181_dev.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -129,15 +128,12 @@ void CT28181Dev::SetLoginStatus(bool login) {
     }
 }
 
+// The channel objects are not part of this build yet: no channel is made.
 int CT28181Dev::CreateLens(const char*, const short&, CAdapterDevBase*&, CAdapterLensBase*& pLens) {
     pLens = nullptr;
-    {
-        errno = ENOMEM;
-        KEP_LOGLINE_ERROR(KEP_FAIL, "T28181 device create lens failed.", "ACE new lens failed, t28181 device[%s].",
-                          m_strMainDevID.c_str());
-        return KEP_FAIL;
-    }
-    return 0;
+    KEP_LOGLINE_ERROR(KEP_FAIL, "T28181 device create lens failed.", "no channel object for t28181 device[%s].",
+                      m_strMainDevID.c_str());
+    return KEP_FAIL;
 }
 
 int CT28181Dev::ClearAdapterInfo() {
