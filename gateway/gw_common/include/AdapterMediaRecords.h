@@ -380,6 +380,15 @@ typedef struct _ZORV_GET_UPLOAD_IMAGE_URL_RSP {
     char stCameraCode[33];  // camera code
 } PU_UPLOAD_IMAGE_RSP;
 
+// A device's request for a picture upload address, handed to the gateway.
+typedef struct _ZORV_GET_UPLOAD_IMAGE_REQ {
+    char stCameraCode[33];  // camera code
+    char stContentId[257];  // identifier under which the picture is stored
+    uint64_t sessionId;     // session identifier of the snapshot request
+    SnapType enSnapType;    // why
+    bool useHttps;          // upload over HTTPS
+} PU_UPLOAD_IMAGE_REQ;
+
 // A device's notice that a picture upload has finished.
 typedef struct _ZORV_UPLOAD_IMAGE_COMP_NOTIFY_REQ {
     char stContentId[65];    // identifier of the stored picture

@@ -20,6 +20,12 @@ public:
     virtual void ProcessSdkException(const ACE_Message_Block* pMb) = 0;
     // Address of the registered main device, or empty when unknown or marked for deletion.
     virtual std::string GetMainDevIP(const std::string& strDevID) = 0;
+    // The GB/T 28181 connect-code map of channels: bind (0, or 1 when the
+    // registry keeps none), unbind (0), and the platform code of a connect
+    // code (the code itself when none is bound).
+    virtual int addConnect2PlatformCodeMap(const std::string&, const std::string&) { return 1; }
+    virtual int delConnect2PlatformCodeMap(const std::string&) { return 0; }
+    virtual std::string getPlatformCodeByConnectId(std::string strConnectId) { return strConnectId; }
 };
 
 // Null removes it. Not owned.

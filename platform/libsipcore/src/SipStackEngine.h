@@ -64,6 +64,8 @@ public:
     void Stop();
     bool Running() const { return m_running.load(); }
     uint16_t LocalPort() const { return m_localPort; }
+    // 64*T1: how long a transaction waits for its final answer.
+    int64_t TransactionTimeoutMs() const { return 64LL * m_settings.t1Ms; }
     // Moves the socket to another local address (same port); 0 or 1.
     int ModifyListenIp(const std::string& ip);
     void SetLogSwitch(bool on) { m_log.store(on); }

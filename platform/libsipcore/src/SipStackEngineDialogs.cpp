@@ -87,9 +87,9 @@ SipStackAgentMsgPtr SipStackEngine::SendInvite(const std::string& reqUri, const 
     text += "Content-Length: " + std::to_string(sdp.size()) + "\r\n\r\n" + sdp;
     txn->text = text;
     const int64_t now = NowMs();
-    txn->intervalMs = m_settings.t1Ms;                  // Timer A
+    txn->intervalMs = m_settings.t1Ms;  // Timer A
     txn->nextMs = now + txn->intervalMs;
-    txn->deadlineMs = now + 64LL * m_settings.t1Ms;     // Timer B
+    txn->deadlineMs = now + 64LL * m_settings.t1Ms;  // Timer B
     m_clientTxns[txn->branch] = txn;
     if (!SendTo(text, ip, port)) {
         m_clientTxns.erase(txn->branch);
@@ -228,8 +228,7 @@ bool SipStackEngine::SendInviteAnswer(uint64_t key, unsigned int code, const std
     if (!m_running.load() || code < 200 || code > 699) return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_serverTxns.find(key);
-    if (it == m_serverTxns.end() || it->second.request.method != "INVITE" || !it->second.response.empty())
-        return false;
+    if (it == m_serverTxns.end() || it->second.request.method != "INVITE" || !it->second.response.empty()) return false;
     ServerTxn& txn = it->second;
     const SipParsedMessage& r = txn.request;
     const int64_t now = NowMs();
@@ -240,8 +239,8 @@ bool SipStackEngine::SendInviteAnswer(uint64_t key, unsigned int code, const std
         if (txn.conn == -1) m_inviteRetrans.push_back(key);
         return sent;
     }
-    const bool sent = AnswerLocked(txn, code, "Contact: <" + ContactUri() + ">\r\n", txn.ip, txn.port, sdp,
-                                   "APPLICATION/SDP");
+    const bool sent =
+        AnswerLocked(txn, code, "Contact: <" + ContactUri() + ">\r\n", txn.ip, txn.port, sdp, "APPLICATION/SDP");
     Dialog d;
     d.uac = false;
     d.callId = r.callId;
@@ -249,9 +248,8 @@ bool SipStackEngine::SendInviteAnswer(uint64_t key, unsigned int code, const std
     d.localTag = r.toTag.empty() ? txn.localTag : r.toTag;
     d.remoteUri = WithoutTag(r.fromHeader);
     d.remoteTag = r.fromTag;
-    d.remoteTarget =
-        r.contactHeader.empty() ? "sip:" + r.fromUser + "@" + txn.ip + ":" + std::to_string(txn.port)
-                                : UriOfHeader(r.contactHeader);
+    d.remoteTarget = r.contactHeader.empty() ? "sip:" + r.fromUser + "@" + txn.ip + ":" + std::to_string(txn.port)
+                                             : UriOfHeader(r.contactHeader);
     d.localCseq = 0;
     d.inviteCseq = static_cast<uint32_t>(std::strtoul(r.cseqNumber.c_str(), nullptr, 10));
     d.okText = txn.response;
@@ -265,9 +263,8 @@ bool SipStackEngine::SendInviteAnswer(uint64_t key, unsigned int code, const std
     return sent;
 }
 
-bool SipStackEngine::OnDialogRequestLocked(const SipParsedMessage& msg, _SIP_STACK_MSG_TYPE type,
-                                           const std::string& ip, uint16_t port,
-                                           std::vector<SipStackAgentMsgPtr>& deliver) {
+bool SipStackEngine::OnDialogRequestLocked(const SipParsedMessage& msg, _SIP_STACK_MSG_TYPE type, const std::string& ip,
+                                           uint16_t port, std::vector<SipStackAgentMsgPtr>& deliver) {
     if (type == SIP_STACK_TYPE_CANCEL) {
         // The INVITE of the same branch from the same peer, still unanswered.
         auto known = m_serverKeys.find(msg.topBranch + "|INVITE|" + ip + ":" + std::to_string(port) + "|-1");
@@ -357,8 +354,8 @@ void SipStackEngine::OnInviteTimersLocked(int64_t nowMs) {
     // Non-2xx answers to devices' INVITEs until their ACK (Timer G, H).
     for (size_t i = 0; i < m_inviteRetrans.size();) {
         auto it = m_serverTxns.find(m_inviteRetrans[i]);
-        bool over = it == m_serverTxns.end() || it->second.acked ||
-                    nowMs - it->second.answeredMs >= 64LL * m_settings.t1Ms;
+        bool over =
+            it == m_serverTxns.end() || it->second.acked || nowMs - it->second.answeredMs >= 64LL * m_settings.t1Ms;
         if (!over && nowMs >= it->second.retransNextMs) {
             SendTo(it->second.response, it->second.ip, it->second.port);
             it->second.retransIntervalMs = std::min<int64_t>(it->second.retransIntervalMs * 2, m_settings.t2Ms);

@@ -21,7 +21,10 @@ void SipStackSyncAgentMsgHandlerImpl::Acquire() {
 
 bool SipStackSyncAgentMsgHandlerImpl::WaitMsg(unsigned int seconds) {
     if (!m_lock.owns_lock()) return false;
-    return m_cv.wait_for(m_lock, std::chrono::seconds(seconds), [this] { return m_msg != nullptr; });
+    const std::chrono::milliseconds wait = seconds == 0 && m_engine != nullptr
+                                               ? std::chrono::milliseconds(m_engine->TransactionTimeoutMs())
+                                               : std::chrono::milliseconds(1000LL * seconds);
+    return m_cv.wait_for(m_lock, wait, [this] { return m_msg != nullptr; });
 }
 
 void SipStackSyncAgentMsgHandlerImpl::Release() {

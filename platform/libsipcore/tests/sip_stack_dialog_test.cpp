@@ -60,13 +60,20 @@ protected:
 
     // SIPp as a device waiting for our requests on m_sippPort.
     std::unique_ptr<kep::test::ChildProcess> StartDevice(const std::string& scenario) {
-        std::vector<std::string> args = {"-sf",           std::string(SIPCORE_SIPP_DIR) + "/" + scenario,
-                                         "-s",            kDevice,
-                                         "-i",            "127.0.0.1",
-                                         "-p",            std::to_string(m_sippPort),
-                                         "-m",            "1",
-                                         "-recv_timeout", "10000",
-                                         "-timeout",      "30s",
+        std::vector<std::string> args = {"-sf",
+                                         std::string(SIPCORE_SIPP_DIR) + "/" + scenario,
+                                         "-s",
+                                         kDevice,
+                                         "-i",
+                                         "127.0.0.1",
+                                         "-p",
+                                         std::to_string(m_sippPort),
+                                         "-m",
+                                         "1",
+                                         "-recv_timeout",
+                                         "10000",
+                                         "-timeout",
+                                         "30s",
                                          "-nostdin"};
         std::unique_ptr<kep::test::ChildProcess> sipp(new kep::test::ChildProcess(SIPCORE_SIPP_PROGRAM, args));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));  // its socket is bound
@@ -84,9 +91,8 @@ protected:
 
 TEST_F(SipDialogTest, InviteAnsweredThenAckInfoAndByeInTheDialog) {
     auto sipp = StartDevice("invite_answered.xml");
-    SipStackAgentMsgPtr answer = m_client->SyncSendInviteEx("live-1@127.0.0.1", kOffer, Uri(),
-                                                            "34020000001310000001:0,34020000002000000001:0",
-                                                            "127.0.0.1", m_sippPort);
+    SipStackAgentMsgPtr answer = m_client->SyncSendInviteEx(
+        "live-1@127.0.0.1", kOffer, Uri(), "34020000001310000001:0,34020000002000000001:0", "127.0.0.1", m_sippPort);
     ASSERT_NE(nullptr, answer);
     EXPECT_EQ(SIP_STACK_TYPE_INVITE_RSP, answer->GetType());
     EXPECT_EQ(200, answer->GetStatusCode());
@@ -174,9 +180,9 @@ TEST_F(SipDialogTest, SilentDeviceTimesOutAfterInviteRetransmissions) {
     kep::test::SipTestPeer device;
     SipStackAgentMsgPtr answer;
     std::thread caller([&] {
-        answer = m_client->SyncSendInviteEx("silent@127.0.0.1", kOffer, std::string(kDevice) + "@127.0.0.1:" +
-                                                                             std::to_string(device.port()),
-                                            "", "127.0.0.1", device.port());
+        answer = m_client->SyncSendInviteEx("silent@127.0.0.1", kOffer,
+                                            std::string(kDevice) + "@127.0.0.1:" + std::to_string(device.port()), "",
+                                            "127.0.0.1", device.port());
     });
     int copies = 0;
     std::string first;
@@ -195,13 +201,20 @@ TEST_F(SipDialogTest, OkToADeviceInviteIsResentUntilItsAck) {
     kep::test::SipTestPeer device;
     auto invite = m_client->CreateSyncMsgHandle(SIP_STACK_TYPE_INVITE, kDevice);
     const std::string port = std::to_string(device.port());
-    const std::string request = "INVITE sip:34020000002000000001@127.0.0.1 SIP/2.0\r\n"
-                                "Via: SIP/2.0/UDP 127.0.0.1:" + port + ";branch=z9hG4bKdev1\r\n"
-                                "From: <sip:" + std::string(kDevice) + "@3402000000>;tag=devtag\r\n"
-                                "To: <sip:34020000002000000001@3402000000>\r\nCall-ID: bc-1\r\nCSeq: 1 INVITE\r\n"
-                                "Contact: <sip:" + std::string(kDevice) + "@127.0.0.1:" + port + ">\r\n"
-                                "Content-Type: application/sdp\r\nContent-Length: " +
-                                std::to_string(std::strlen(kOffer)) + "\r\n\r\n" + kOffer;
+    const std::string request =
+        "INVITE sip:34020000002000000001@127.0.0.1 SIP/2.0\r\n"
+        "Via: SIP/2.0/UDP 127.0.0.1:" +
+        port +
+        ";branch=z9hG4bKdev1\r\n"
+        "From: <sip:" +
+        std::string(kDevice) +
+        "@3402000000>;tag=devtag\r\n"
+        "To: <sip:34020000002000000001@3402000000>\r\nCall-ID: bc-1\r\nCSeq: 1 INVITE\r\n"
+        "Contact: <sip:" +
+        std::string(kDevice) + "@127.0.0.1:" + port +
+        ">\r\n"
+        "Content-Type: application/sdp\r\nContent-Length: " +
+        std::to_string(std::strlen(kOffer)) + "\r\n\r\n" + kOffer;
     device.Send(request, m_port);
     SipParsedMessage trying;
     const std::string first = device.Recv();

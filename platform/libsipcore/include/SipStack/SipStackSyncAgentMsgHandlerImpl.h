@@ -25,8 +25,8 @@ public:
     SipStackSyncAgentMsgHandlerImpl& operator=(const SipStackSyncAgentMsgHandlerImpl&) = delete;
 
     void Acquire();
-    // True once the message is there, false after `seconds` without it.
-    // Call between Acquire and Release.
+    // True once the message is there, false after `seconds` without it (0:
+    // the stack's transaction time-out, 64*T1). Call between Acquire and Release.
     bool WaitMsg(unsigned int seconds);
     void Release();
     // The message (the caller owns it), or an empty holder.
