@@ -91,34 +91,6 @@ public:
     static bool BuildReqUri(const std::string& deviceId, const std::string& ip, uint16_t port, std::string& uri,
                             const char* operation);
 
-    // Media dialogs (vuz_t28181_pu_connector_media.cpp). A dialog is named
-    // by its message key: the response ID of the INVITE's 2xx, or of the
-    // device's INVITE.
-    // INVITE with an SDP offer, waiting for the final answer (Call-ID,
-    // request URI and Subject from the caller); the answer or an empty holder.
-    KepVesk::SipStack::SipStackAgentMsgPtr SyncSendReqInvite(std::string callId, std::string sdp, std::string reqUri,
-                                                             std::string subject, std::string ip, uint16_t port);
-    KepVesk::SipStack::SipStackAgentMsgPtr SyncSendReq35114Invite(std::string callId, std::string sdp,
-                                                                  std::string reqUri, std::string subject,
-                                                                  std::string ip, uint16_t port,
-                                                                  const GB35114_MSG_HEADER& header);
-    // INVITE without waiting: URI "<camera>@<ip>:<port>", Call-ID
-    // "<service>@VUZ_MESSAGE_IP", Subject "<camera>:0, <VUZ_SIP_SERVER_ID>:0".
-    bool sendInviteReq(std::string serviceId, std::string cameraId, std::string sdp, std::string ip, uint16_t port);
-    bool AsynSendAck(unsigned long responseID, std::string ip, uint16_t port);
-    bool AsynSend35114Ack(unsigned long responseID, std::string ip, uint16_t port, const GB35114_MSG_HEADER& header);
-    bool sendInviteACK(unsigned long responseID, std::string ip, uint16_t port);
-    bool SendByeReq(unsigned long responseID, std::string ip, uint16_t port);
-    bool Send35114ByeReq(unsigned long responseID, std::string ip, uint16_t port, const GB35114_MSG_HEADER& header);
-    // INFO (MANSRTSP body) inside the dialog.
-    bool SendInfoReq(unsigned long responseID, std::string body, std::string ip, uint16_t port, std::string cameraId);
-    // Answers to a device's INVITE: true whenever the agent client exists.
-    bool sendInviteResp(unsigned long responseID, unsigned int statusCode, std::string sdp);
-    bool sendInviteRespForGB35114(unsigned long responseID, unsigned int statusCode, std::string sdp,
-                                  const GB35114_MSG_HEADER& header);
-    // By the INVITE's GB 35114 verdict, as sendCommonResp.
-    bool sendInviteRespMsg(KepVesk::SipStack::SipStackAgentMsg* msg, unsigned int statusCode, std::string sdp);
-
 private:
     CT28181PuConnector() = default;
 };

@@ -14,6 +14,7 @@
 #include "SipTestPeer.h"
 #include "kep_process_test_util.h"
 #include "t28181_test_fixture.h"
+#include "vuz_t28181_lens.h"
 
 namespace {
 
@@ -372,4 +373,22 @@ TEST_F(DevTest, Gb35114DeviceGetsNoUnsignedRequests) {
     dev->sendCatalogSubscribe();
     EXPECT_EQ(0, dev->ReBoot(0)) << "the reboot result does not look at the send";
     EXPECT_TRUE(Requests(m_peer, 500).empty()) << "nothing leaves unsigned for a GB 35114 device";
+}
+
+TEST_F(DevTest, ChannelsAreMadeForTheCatalogsCodes) {
+    Catalog(m_dev, {Camera(1), Camera(2)});
+    VUZ_DEVICE_ABILITY_INFO ability;
+    ASSERT_EQ(0, m_dev->GetDeviceAbility(ability));
+    ASSERT_EQ(2, ability.VideoInputChannelNum);
+    for (uint16_t i = 0; i < ability.VideoInputChannelNum; ++i) {
+        CAdapterDevBase* parent = m_dev;
+        CAdapterLensBase* made = nullptr;
+        ASSERT_EQ(0, m_dev->CreateLens(ability.VideoChannelInfo[i].aucCameraCode, static_cast<short>(i), parent, made));
+        CT28181Lens* lens = dynamic_cast<CT28181Lens*>(made);
+        ASSERT_NE(nullptr, lens) << i;
+        EXPECT_EQ(m_dev, &lens->GetParentDev()) << "the channel is the device's";
+        lens->setConnectId(ability.VideoChannelInfo[i].aucConnectCode);
+        EXPECT_EQ(Camera(i + 1), lens->GetT28181DeviceID());
+        delete lens;
+    }
 }
