@@ -27,6 +27,7 @@
 #include "kep_process_test_util.h"
 #include "kep_test_util.h"
 #include "vuz_t28181_dev.h"
+#include "vuz_t28181_lens.h"
 #include "t28181_test_fixture.h"
 #include "vuz_t28181_pu_connector.h"
 #include "vuz_t28181_record_search.h"
@@ -397,4 +398,32 @@ TEST_F(SippDeviceTest, RecordSearchJoinsSplitAnswers) {
     EXPECT_EQ(1, last.iRecordMethod);
     EXPECT_EQ(14u, std::strlen(last.chStartTime));
     EXPECT_EQ(0, sipp->Wait(30)) << sipp->Output();
+}
+
+TEST_F(SippDeviceTest, RegisteredDeviceCatalogBecomesChannelObjects) {
+    ASSERT_EQ(0, RunSipp("register_online.xml", kPassword));
+    ASSERT_TRUE(kep::test::Eventually([&] { return m_dev->GetLoginStatus(); }, 5));
+    // The log-in's own catalog query and subscription went to the port of the
+    // SIPp that has ended; the answering device listens on another one.
+    m_sippPort = FreeUdpPort();
+    auto sipp = StartAnsweringSipp("catalog_answer.xml");
+    ASSERT_EQ(0, m_dev->GetCatalogFromPu());
+    ASSERT_EQ(0, sipp->Wait(30)) << sipp->Output();
+    ASSERT_TRUE(kep::test::Eventually([&] { return m_dev->GetChannelList().size() == 3; }, 5));
+    EXPECT_EQ(0, m_dev->Init()) << "logged in with a catalog";
+
+    VUZ_DEVICE_ABILITY_INFO ability;
+    ASSERT_EQ(0, m_dev->GetDeviceAbility(ability));
+    ASSERT_EQ(3, ability.VideoInputChannelNum);
+    for (uint16_t i = 0; i < 3; ++i) {
+        const std::string platformCode = ability.VideoChannelInfo[i].aucCameraCode;
+        EXPECT_EQ("MAINDE010" + std::to_string(i + 1), platformCode);
+        EXPECT_EQ("3402000000131000000" + std::to_string(i + 1), ability.VideoChannelInfo[i].aucConnectCode);
+        CAdapterDevBase* parent = m_dev;
+        CAdapterLensBase* lens = nullptr;
+        ASSERT_EQ(0, m_dev->CreateLens(platformCode.c_str(), static_cast<short>(i), parent, lens));
+        ASSERT_NE(nullptr, dynamic_cast<CT28181Lens*>(lens));
+        delete lens;
+    }
+    EXPECT_EQ(4, ability.VideoChannelInfo[1].VideoChannelState) << "the second camera is off";
 }
