@@ -13,7 +13,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CT28181SDK* sdk = new CT28181SDK();
     static uint16_t port = 5060;
-    static CT28181Dev* dev = new CT28181Dev("127.0.0.1", port, "", "", "", "34020000001320000001", "MAIN");
+    // A fresh device per input: what one input leaves behind never hides in the next.
+    CT28181Dev device("127.0.0.1", port, "", "", "", "34020000001320000001", "MAIN");
+    CT28181Dev* dev = &device;
     const std::string body(reinterpret_cast<const char*>(data), size);
     std::string id;
     sdk->parseKeepaliveInfo(body, id);

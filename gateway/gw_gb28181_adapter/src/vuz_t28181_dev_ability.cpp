@@ -128,6 +128,10 @@ int CT28181Dev::HandleSendDevAbilityReqTimeOut() {
 
 void CT28181Dev::SetMainDeviceAbilities(const VUZ_DEVICE_ABILITY_INFO& ability) {
     std::lock_guard<std::mutex> lock(m_abilityMutex);
+    // The copy keeps our own channel array when the new record has none, but
+    // takes its channel count: drop the array so that its size never
+    // disagrees with the count (it is made again on demand).
+    if (ability.VideoChannelInfo == nullptr) ClearMainDevAbilityVedioChannelInfo();
     if (m_MainDeviceAbilities.Replace(ability) != 0) {
         KEP_LOGLINE_ERROR(KEP_FAIL, "SetMainDeviceAbilities", "%s", "copy abilities failed");
     }

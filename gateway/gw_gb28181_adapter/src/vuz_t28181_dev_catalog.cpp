@@ -171,7 +171,8 @@ void CT28181Dev::SetVideoChannelRelation(std::vector<_VIDEO_CHANNEL_CODE_RELATIO
     for (const _VIDEO_CHANNEL_CODE_RELATION& relation : relations) {
         const std::string connect(relation.videoConnectCode,
                                   strnlen(relation.videoConnectCode, sizeof(relation.videoConnectCode)));
-        m_vecStrT28181DevID.emplace_back(connect, "", relation.cameraStatus);
+        const uint32_t status = relation.cameraStatus;  // the record is packed: no reference into it
+        m_vecStrT28181DevID.emplace_back(connect, "", status);
         ++m_videoChannelNum;
     }
 }

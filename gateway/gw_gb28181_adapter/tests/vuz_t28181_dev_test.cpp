@@ -82,11 +82,9 @@ protected:
         return m_made.back();
     }
     void TearDown() override {
-        for (CT28181Dev* d : m_made) {
-            d->ClearAdapterInfo();
-            delete d;
-        }
+        for (CT28181Dev* d : m_made) d->ClearAdapterInfo();
         T28181AdapterTest::TearDown();
+        for (CT28181Dev* d : m_made) delete d;
     }
     kep::test::SipTestPeer m_peer;
     std::vector<CT28181Dev*> m_made;
@@ -199,6 +197,16 @@ TEST_F(DevTest, AlarmSourcesMapToPlatformCodes) {
         EXPECT_EQ(0, dev->getPlatformAlarmCode(c.source, out)) << c.source;
         EXPECT_EQ(c.platform, out) << c.source;
     }
+
+    // A DeviceInfo answer naming more channels than the tables hold: the
+    // stored channel array never disagrees with the new count.
+    VUZ_DEVICE_ABILITY_INFO answer;
+    answer.VideoInputChannelNum = 200;
+    dev->SetMainDeviceAbilities(answer);
+    EXPECT_EQ(0, dev->getPlatformAlarmCode(Camera(9), out));
+    ASSERT_EQ(0, dev->GetDeviceAbility(ability));
+    EXPECT_EQ(2, ability.VideoInputChannelNum);
+    EXPECT_EQ(prefix + "0102", ability.VideoChannelInfo[1].aucCameraCode);
 }
 
 TEST_F(DevTest, CatalogStatusLookupsAndRelations) {

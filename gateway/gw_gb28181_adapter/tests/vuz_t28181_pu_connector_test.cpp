@@ -92,9 +92,9 @@ TEST_F(ConnectorTest, AsynchronousInviteNamesCameraAndGateway) {
 }
 
 TEST_F(ConnectorTest, EverythingIsRefusedWithoutTheStack) {
+    delete CT28181SDK::Instance();
     delete m_dev;
     m_dev = nullptr;
-    delete CT28181SDK::Instance();
     ASSERT_EQ(nullptr, KepVesk::SipStack::GetAgentClient());
     GB35114_MSG_HEADER header;
     EXPECT_FALSE(m_connector->sendMessageReq("<x/>", "127.0.0.1", m_peer.port(), kDevice));

@@ -230,13 +230,19 @@ TEST_F(SippDeviceTest, ThousandDevicesFromACsvFileRegister) {
     const std::string csvPath = m_home.path() + "/devices.csv";
     kep::test::writeFile(csvPath, csv);
     EXPECT_EQ(0, RunSipp("register_csv.xml", kPassword, count, {"-inf", csvPath, "-r", "200", "-l", "50"}));
+    // The worker marks a device after its 200 went out: the last ones may lag.
     int registered = 0;
-    for (CT28181Dev* dev : devices) registered += dev->GetNeedSendDeviceInfo() ? 1 : 0;
-    EXPECT_EQ(count, registered);
-    for (CT28181Dev* dev : devices) {
-        dev->ClearAdapterInfo();
-        delete dev;
-    }
+    EXPECT_TRUE(kep::test::Eventually(
+        [&] {
+            registered = 0;
+            for (CT28181Dev* dev : devices) registered += dev->GetNeedSendDeviceInfo() ? 1 : 0;
+            return registered == count;
+        },
+        10))
+        << registered << " of " << count;
+    for (CT28181Dev* dev : devices) dev->ClearAdapterInfo();
+    delete CT28181SDK::Instance();  // its worker may still be busy with the last REGISTER
+    for (CT28181Dev* dev : devices) delete dev;
 }
 
 TEST_F(SippDeviceTest, RegistrationOverTcp) {
