@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <new>
 #include <cstring>
 
 #include "BPOSTime.h"
@@ -12,6 +13,7 @@
 #include "SipStack/SipStackAgentMgr.h"
 #include "VuzConfigMgr.h"
 #include "VuzSecurityMgr.h"
+#include "vuz_t28181_lens.h"
 #include "vuz_t28181_sdk.h"
 
 unsigned int ulT28181RegLockSec = 300;
@@ -129,14 +131,18 @@ void CT28181Dev::SetLoginStatus(bool login) {
     }
 }
 
-int CT28181Dev::CreateLens(const char*, const short&, CAdapterDevBase*&, CAdapterLensBase*& pLens) {
+int CT28181Dev::CreateLens(const char* lensId, const short& channelNo, CAdapterDevBase*& pDev,
+                           CAdapterLensBase*& pLens) {
     pLens = nullptr;
-    {
+    CAdapterDevBase* parent = pDev != nullptr ? pDev : this;
+    CT28181Lens* lens = new (std::nothrow) CT28181Lens(lensId == nullptr ? "" : lensId, channelNo, *parent);
+    if (lens == nullptr) {
         errno = ENOMEM;
         KEP_LOGLINE_ERROR(KEP_FAIL, "T28181 device create lens failed.", "ACE new lens failed, t28181 device[%s].",
                           m_strMainDevID.c_str());
         return KEP_FAIL;
     }
+    pLens = lens;
     return 0;
 }
 

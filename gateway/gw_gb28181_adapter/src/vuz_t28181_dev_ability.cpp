@@ -67,8 +67,7 @@ void CT28181Dev::sendQueryDevInfoFor35114(const std::string& sn) {
     if (header.strVKEK.empty()) {
         KEP_LOGLINE_ERROR(KEP_FAIL, "T35114 device send query device info.", "%s", "PlatSignVKEK is empty.");
     } else {
-        KEP_LOGLINE_INFO("T35114 device send query device info.", "[%s]platform VKEK fetched.",
-                         idToString().c_str());
+        KEP_LOGLINE_INFO("T35114 device send query device info.", "[%s]platform VKEK fetched.", idToString().c_str());
     }
     {
         std::lock_guard<std::mutex> lock(m_valueMutex);
@@ -129,6 +128,10 @@ int CT28181Dev::HandleSendDevAbilityReqTimeOut() {
 
 void CT28181Dev::SetMainDeviceAbilities(const VUZ_DEVICE_ABILITY_INFO& ability) {
     std::lock_guard<std::mutex> lock(m_abilityMutex);
+    // The copy keeps our own channel array when the new record has none, but
+    // takes its channel count: drop the array so that its size never
+    // disagrees with the count (it is made again on demand).
+    if (ability.VideoChannelInfo == nullptr) ClearMainDevAbilityVedioChannelInfo();
     if (m_MainDeviceAbilities.Replace(ability) != 0) {
         KEP_LOGLINE_ERROR(KEP_FAIL, "SetMainDeviceAbilities", "%s", "copy abilities failed");
     }
@@ -159,7 +162,8 @@ unsigned int CT28181Dev::GetVideoChannelNum() {
     for (const CatalogInfo& entry : m_vecStrT28181DevID) {
         const std::string& code = entry.getConnectCode();
         if (code.size() <= 19) {
-            KEP_LOGLINE_INFO("CT28181Dev::GetVideoChannelNum", "connect code length is valid, len=%lu, code=%s, device=%s",
+            KEP_LOGLINE_INFO("CT28181Dev::GetVideoChannelNum",
+                             "connect code length is valid, len=%lu, code=%s, device=%s",
                              static_cast<unsigned long>(code.size()), code.c_str(), m_strMainDevID.c_str());
             continue;
         }

@@ -164,10 +164,9 @@ int CT28181Dev::SendAlarmSubscribe(const std::string& strDeviceId, T28181_ALARM_
     }
     KEP_LOGLINE_INFO("T28181 device send alarm subscribe begin.", "Main device[%s], device[%s], cancel[%s].",
                      m_strMainDevID.c_str(), strDeviceId.c_str(), strIsCancel.c_str());
-    const int result =
-        SubscribeByKind(this, buildAlarmSubscribeXml(info, strCmdType), "T28181 device send gps subscribe failed.",
-                        "T35114 device send gps subscribe failed.", "T35114 device send gps subscribe succeed.",
-                        strDeviceId);
+    const int result = SubscribeByKind(
+        this, buildAlarmSubscribeXml(info, strCmdType), "T28181 device send gps subscribe failed.",
+        "T35114 device send gps subscribe failed.", "T35114 device send gps subscribe succeed.", strDeviceId);
     if (result == 0 && GetDevSipProtocolType() == DEV_SIP_PROTOCOL_TYPE_T28181) {
         KEP_LOGLINE_INFO("T28181 device send gps subscribe succeed.", "Main device[%s].", m_strMainDevID.c_str());
     }
@@ -214,13 +213,13 @@ void CT28181Dev::SendGuardCmdToPu(const char* code, bool bGuard) {
 }
 
 int CT28181Dev::SetAlarmGuard(bool bGuard) {
-    KEP_LOGLINE_INFO("T28181 device set guard begin.", "device[%s] guard[%d]", m_strMainDevID.c_str(),
-                     bGuard ? 1 : 0);
+    KEP_LOGLINE_INFO("T28181 device set guard begin.", "device[%s] guard[%d]", m_strMainDevID.c_str(), bGuard ? 1 : 0);
     m_bGuard = bGuard;
     {
         std::lock_guard<std::mutex> lock(m_mutexVecStrT28181DevID);
         if (!m_vecStrT28181DevID.empty()) {
-            for (const CatalogInfo& entry : m_vecStrT28181DevID) SendGuardCmdToPu(entry.getConnectCode().c_str(), bGuard);
+            for (const CatalogInfo& entry : m_vecStrT28181DevID)
+                SendGuardCmdToPu(entry.getConnectCode().c_str(), bGuard);
             KEP_LOGLINE_INFO("T28181 device set guard.", "T28181 device[%s] set guard to [%s] succeed.",
                              m_strMainDevID.c_str(), bGuard ? "Guard" : "UnGuard");
             return 0;

@@ -25,10 +25,9 @@ bool CopyText(char* field, size_t size, const std::string& value) {
 }  // namespace
 
 std::string CT28181Dev::buildRequestCatalogXml() {
-    return CMsgTrans::BuildBody(nullptr, "Query",
-                                {{"CmdType", "Catalog"},
-                                 {"SN", CT28181SDK::GetT28181CmdSn()},
-                                 {"DeviceID", m_strT28181DevID}});
+    return CMsgTrans::BuildBody(
+        nullptr, "Query",
+        {{"CmdType", "Catalog"}, {"SN", CT28181SDK::GetT28181CmdSn()}, {"DeviceID", m_strT28181DevID}});
 }
 
 int CT28181Dev::GetCatalogFromPu() {
@@ -59,15 +58,13 @@ void CT28181Dev::sendCatalogSubscribe() {
     if (kind == DEV_SIP_PROTOCOL_TYPE_T28181) {
         if (!connector->sendSubscribeEventDirReq(body, m_strT28181DevID, GetIP(), GetPort())) {
             KEP_LOGLINE_ERROR(KEP_FAIL, "T28181 device send Catalog subscribe failed.",
-                              "Send sip msg failed, t28181 device[%s] xml:[%s].", m_strMainDevID.c_str(),
-                              body.c_str());
+                              "Send sip msg failed, t28181 device[%s] xml:[%s].", m_strMainDevID.c_str(), body.c_str());
         }
     } else if (kind == DEV_SIP_PROTOCOL_TYPE_GB35114) {
         if (!connector->send35114SubscribeEventDirReq(body, m_strT28181DevID, GetIP(), GetPort(),
                                                       getGB35114MsgHeader())) {
             KEP_LOGLINE_ERROR(KEP_FAIL, "T35114 device send Catalog subscribe failed.",
-                              "Send sip msg failed, t35114 device[%s] xml:[%s].", m_strMainDevID.c_str(),
-                              body.c_str());
+                              "Send sip msg failed, t35114 device[%s] xml:[%s].", m_strMainDevID.c_str(), body.c_str());
         }
     }
 }
@@ -143,9 +140,9 @@ void CT28181Dev::ReuseDisableChannel(const std::string& code, const std::string&
             entry.setConnectCode(code);
             entry.setCamerName(name);
             entry.setCameraStatus(status);
-            KEP_LOGLINE_DEBUG("ReuseDisableChannel: accepted[%zu] tmp[%zu] code[%s] takes the place of [%s], status[%u]",
-                              m_vecStrT28181DevID.size(), m_t28181ConnectIDFromCatalog.size(), code.c_str(),
-                              old.c_str(), status);
+            KEP_LOGLINE_DEBUG(
+                "ReuseDisableChannel: accepted[%zu] tmp[%zu] code[%s] takes the place of [%s], status[%u]",
+                m_vecStrT28181DevID.size(), m_t28181ConnectIDFromCatalog.size(), code.c_str(), old.c_str(), status);
             return;
         }
     }
@@ -174,7 +171,8 @@ void CT28181Dev::SetVideoChannelRelation(std::vector<_VIDEO_CHANNEL_CODE_RELATIO
     for (const _VIDEO_CHANNEL_CODE_RELATION& relation : relations) {
         const std::string connect(relation.videoConnectCode,
                                   strnlen(relation.videoConnectCode, sizeof(relation.videoConnectCode)));
-        m_vecStrT28181DevID.emplace_back(connect, "", relation.cameraStatus);
+        const uint32_t status = relation.cameraStatus;  // the record is packed: no reference into it
+        m_vecStrT28181DevID.emplace_back(connect, "", status);
         ++m_videoChannelNum;
     }
 }
@@ -221,9 +219,10 @@ int CT28181Dev::GetChannelInfo() {
             if (n < 16) {
                 ALARM_CHANNEL_INFO& a = in ? ab.stAlarmInChannelInfo[n] : ab.stAlarmOutChannelInfo[n];
                 std::snprintf(code, sizeof(code), "%s%s%02u", prefix.c_str(), in ? "02" : "03", n + 1);
-                ok = CopyText(a.aucAlarmCode, sizeof(a.aucAlarmCode), code) &&
-                     CopyText(a.aucConnectCode, sizeof(a.aucConnectCode), connect) &&
-                     CopyText(a.aucAlarmChannelName, sizeof(a.aucAlarmChannelName), entry.getCamerName().substr(0, 128));
+                ok =
+                    CopyText(a.aucAlarmCode, sizeof(a.aucAlarmCode), code) &&
+                    CopyText(a.aucConnectCode, sizeof(a.aucConnectCode), connect) &&
+                    CopyText(a.aucAlarmChannelName, sizeof(a.aucAlarmChannelName), entry.getCamerName().substr(0, 128));
             }
             ++n;
         } else if (type == "136" || type == "137") {

@@ -23,6 +23,7 @@
 #include "vuz_t28181_pu_connector.h"
 #include "vuz_t28181_record_session.h"
 #include "vuz_t28181_sip_handler.h"
+#include "vuz_t28181_snapshot_mgr.h"
 
 using KepVesk::SipStack::GetAgentClient;
 using KepVesk::SipStack::GetAgentMgr;
@@ -314,9 +315,11 @@ void CT28181SDK::DoMessage(SipStackAgentMsg* msg) {
         RecordSessionMgr::GetInstance()->HandleRecordInfoResponse(msg);
     } else if (cmd == "MediaStatus") {
         handleMediaStutus(msg);
+    } else if (cmd == "GetPicURL") {
+        T28181SnapshotMgr::GetInstance()->HandleGetPicURLRequest(msg);
+    } else if (cmd == "UploadPic") {
+        T28181SnapshotMgr::GetInstance()->HandleUploadPicCompletedNotify(msg);
     }
-    // GetPicURL and UploadPic (snapshot manager) have no handler in this
-    // adapter yet: dropped like unknown commands.
 }
 
 void CT28181SDK::DoNotify(SipStackAgentMsg* msg) {

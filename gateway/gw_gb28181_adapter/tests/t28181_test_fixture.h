@@ -56,8 +56,10 @@ protected:
     std::string ConfigDir() const { return m_home.path() + "/config"; }
 
     void TearDown() override {
-        delete m_dev;
+        // The SDK object first: its worker may still be finishing a request
+        // of the device after the answer went out.
         delete CT28181SDK::Instance();
+        delete m_dev;
         CVuzConfigMgr::Instance()->ClearConfValues();
     }
 

@@ -3,6 +3,7 @@
 // host that must not move the device's address.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include <ace/Guard_T.h>
@@ -194,4 +195,28 @@ TEST_F(RegistTest, UnansweredDeviceInfoQueriesFallBackToDefaultAbilities) {
     EXPECT_EQ(1, ability.VideoInputChannelNum);
     EXPECT_EQ(1, ability.AudioInputChannelNum);
     EXPECT_EQ(-1, ability.IsSupportCache);
+}
+
+TEST_F(RegistTest, StrangerWithWrongPasswordsLocksOnlyItsOwnAddress) {
+    kep::test::SipTestPeer stranger("127.0.0.2");
+    kep::test::SipTestPeer device;
+    int cseq = 1;
+    for (int i = 0; i < 3; ++i, cseq += 2) {
+        EXPECT_EQ(403, RegisterWith(stranger, "MD5", "guess", 3600, cseq)) << i;
+    }
+    ASSERT_TRUE(kep::test::Eventually([&] { return m_dev->CheckLockState("127.0.0.2"); }, 5));
+    EXPECT_NE(200, RegisterWith(stranger, "MD5", kPassword, 3600, cseq)) << "locked, even with the right password";
+    cseq += 2;
+    EXPECT_EQ(200, RegisterWith(device, "MD5", kPassword, 3600, cseq)) << "the real device is not locked out";
+    EXPECT_EQ(device.port(), m_dev->GetPort());
+}
+
+TEST_F(RegistTest, ChangedRegistrationPasswordIsTheOneChecked) {
+    kep::test::SipTestPeer peer;
+    PU_MOD_PASSWORD_STRU change;
+    std::memset(&change, 0, sizeof(change));
+    std::strcpy(change.chDevRegPWD, "n3w-secret");
+    ASSERT_EQ(0, m_dev->ModPassWord(change));
+    EXPECT_EQ(403, RegisterWith(peer, "MD5", kPassword, 3600, 1)) << "the old password no longer passes";
+    EXPECT_EQ(200, RegisterWith(peer, "SHA-256", "n3w-secret", 3600, 3));
 }
