@@ -19,6 +19,7 @@
 #include "Xml.h"
 #include "vuz_t28181_dev.h"
 #include "vuz_t28181_pu_connector.h"
+#include "vuz_t28181_record_search.h"
 #include "vuz_t28181_sdk.h"
 #include "vuz_t28181_snapshot_mgr.h"
 #include "vuz_t28181_stream_session.h"
@@ -306,9 +307,14 @@ int CT28181Lens::StartPuRecord(const PU_RECORD_START_STRU&) {
 
 int CT28181Lens::StopPuRecord() { return ManualRecord(false) == 0 ? 0 : KEP_VUZ_STOP_PU_RECORD_ERROR; }
 
-int CT28181Lens::GetPuRecordList(GET_PU_RECORD_INFO&, std::list<_GET_PU_RECORD_DATA_LIST>&) {
-    // The record search of a channel is the device side's (not built here).
-    return KEP_VUZ_DEV_UN_SUPPORT;
+int CT28181Lens::GetPuRecordList(GET_PU_RECORD_INFO& query, std::list<_GET_PU_RECORD_DATA_LIST>& records) {
+    CT28181Dev* dev = T28181Parent();
+    if (dev == nullptr) {
+        KEP_LOGLINE_ERROR(KEP_FAIL, "T28181 lens record search failed.", "%s", "Point pT28181Dev is null.");
+        return KEP_FAIL;
+    }
+    CT28181RecordSearch search(dev->GetMainDevID(), m_strT28181DeviceID, dev->GetIP(), dev->GetPort());
+    return search.SearchRecords(query, records);
 }
 
 int CT28181Lens::PopFrontRecordIndex(CStreamParam*&) { return 0; }

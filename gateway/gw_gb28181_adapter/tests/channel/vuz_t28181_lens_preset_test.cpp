@@ -210,3 +210,33 @@ TEST_F(LensPresetTest, CruiseTracksAreSetPointByPointAndReplaced) {
     MSG_PTZ_GET_CRUISE_TRACK_RSP get;
     EXPECT_EQ(KEP_VUZ_DEV_UN_SUPPORT, m_lens->GetCruiseTrackReq(get));
 }
+
+TEST_F(LensPresetTest, RecordSearchOfTheChannelCollectsTheDevicesAnswer) {
+    GET_PU_RECORD_INFO info;
+    std::memset(&info, 0, sizeof(info));
+    std::strcpy(info.chFromTime, "20261217000000");
+    std::strcpy(info.chToTime, "20261217235959");
+    std::list<_GET_PU_RECORD_DATA_LIST> records;
+    int result = -1;
+    std::thread search([&] { result = m_lens->GetPuRecordList(info, records); });
+    SipParsedMessage query;
+    ASSERT_TRUE(m_device.Next(query));
+    EXPECT_EQ("RecordInfo", SipMessageParser::XmlElementText(query.body, "CmdType"));
+    EXPECT_EQ(kCamera, SipMessageParser::XmlElementText(query.body, "DeviceID"));
+    const std::string sn = SipMessageParser::XmlElementText(query.body, "SN");
+    const std::string body = "<?xml version=\"1.0\"?><Response><CmdType>RecordInfo</CmdType><SN>" + sn +
+                             "</SN><DeviceID>" + kCamera +
+                             "</DeviceID><SumNum>1</SumNum><RecordList Num=\"1\"><Item><DeviceID>" + kCamera +
+                             "</DeviceID><StartTime>2026-12-17T01:00:00</StartTime><EndTime>2026-12-17T02:00:00"
+                             "</EndTime><Type>time</Type></Item></RecordList></Response>";
+    const std::string port = std::to_string(m_device.port());
+    m_device.peer().Send("MESSAGE sip:34020000002000000001@3402000000 SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:" + port +
+                             ";rport;branch=z9hG4bKrec1\r\nFrom: <sip:" + std::string(kDevice) +
+                             "@3402000000>;tag=r\r\nTo: <sip:34020000002000000001@3402000000>\r\nCall-ID: rec-1\r\n"
+                             "CSeq: 1 MESSAGE\r\nContent-Type: Application/MANSCDP+xml\r\nContent-Length: " +
+                             std::to_string(body.size()) + "\r\n\r\n" + body,
+                         m_port);
+    search.join();
+    EXPECT_EQ(0, result);
+    ASSERT_EQ(1u, records.size());
+}
