@@ -38,10 +38,9 @@ TEST_F(SessionTest, FactoryPicksTheSessionByBusinessType) {
         uint32_t type;
         const char* kind;  // nullptr: no session
     };
-    const Case cases[] = {{0, nullptr},          {1, "live"},     {2, "live"},     {3, "playback"},
-                          {4, "playback"},       {5, "talk"},     {6, "broadcast"}, {7, "playback"},
-                          {8, "playback"},       {9, nullptr},    {26, nullptr},   {27, "playback"},
-                          {28, nullptr}};
+    const Case cases[] = {{0, nullptr},  {1, "live"},      {2, "live"},     {3, "playback"}, {4, "playback"},
+                          {5, "talk"},   {6, "broadcast"}, {7, "playback"}, {8, "playback"}, {9, nullptr},
+                          {26, nullptr}, {27, "playback"}, {28, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         CStreamParam param("svc");
@@ -67,8 +66,8 @@ TEST_F(SessionTest, FactoryPicksTheSessionByBusinessType) {
                                                                               false, false));
     EXPECT_EQ(nullptr,
               CT28181StreamSession::CreateT28181StreamSessionFactory(m_dev, nullptr, kCamera, &param, false, false));
-    EXPECT_EQ(nullptr,
-              CT28181StreamSession::CreateT28181StreamSessionFactory(m_dev, m_lens.get(), kCamera, nullptr, false, false));
+    EXPECT_EQ(nullptr, CT28181StreamSession::CreateT28181StreamSessionFactory(m_dev, m_lens.get(), kCamera, nullptr,
+                                                                              false, false));
 }
 
 TEST_F(SessionTest, InviteTextsOfTheParameters) {
@@ -98,8 +97,8 @@ TEST_F(SessionTest, MansrtspBodies) {
     stream.m_nBusinessType = 4;
     stream.m_strRecordStartTime = "20261217000000";
     const int64_t start = 1797465600;  // 2026-12-17 00:00:00 UTC
-    CT28181Playback session(T28181StreamSessionParam("34020000001320000001", kCamera, "127.0.0.1", 5060, &stream,
-                                                     false, false));
+    CT28181Playback session(
+        T28181StreamSessionParam("34020000001320000001", kCamera, "127.0.0.1", 5060, &stream, false, false));
     struct Case {
         const char* name;
         int64_t gmt;
@@ -154,9 +153,9 @@ TEST(LensNatDecision, PrivateListsAndPublicAddresses) {
         const char* ip;
         bool isPublic;
     };
-    const PublicCase ips[] = {{"10.0.0.0", true},         {"10.255.255.255", true}, {"172.15.255.255", true},
-                              {"172.32.0.0", true},       {"10.0.0.1", false},      {"172.31.255.254", false},
-                              {"192.168.255.255", true},  {"192.168.0.1", false},   {"not an address", true}};
+    const PublicCase ips[] = {{"10.0.0.0", true},        {"10.255.255.255", true}, {"172.15.255.255", true},
+                              {"172.32.0.0", true},      {"10.0.0.1", false},      {"172.31.255.254", false},
+                              {"192.168.255.255", true}, {"192.168.0.1", false},   {"not an address", true}};
     for (const PublicCase& c : ips) EXPECT_EQ(c.isPublic, CT28181Lens::IsPublicNatIP(c.ip)) << c.ip;
 }
 
