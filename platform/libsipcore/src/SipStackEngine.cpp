@@ -461,6 +461,8 @@ void SipStackEngine::OnRequest(const SipParsedMessage& msg, const std::string& i
         auto txn = m_serverTxns.find(known->second);
         if (txn != m_serverTxns.end() && !txn->second.response.empty() && conn < 0) {
             SendTo(txn->second.response, ip, port);
+        } else if (txn != m_serverTxns.end() && type == SIP_STACK_TYPE_INVITE && conn < 0) {
+            AnswerLocked(txn->second, 100, "", ip, port);  // still being handled: Trying again
         }
         return;  // a retransmission: answered again, or still being handled
     }
