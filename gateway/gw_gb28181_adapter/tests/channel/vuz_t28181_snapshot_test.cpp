@@ -27,11 +27,8 @@
 #include "t28181_channel_fixture.h"
 #include "vuz_t28181_snapshot_mgr.h"
 
-using KepVesk::SipStack::SIP_STACK_TYPE_MESSAGE;
 using KepVesk::SipStack::SipMessageParser;
 using KepVesk::SipStack::SipParsedMessage;
-using KepVesk::SipStack::SipStackAgentMsg;
-using KepVesk::SipStack::SipStackAgentMsgPtr;
 
 namespace {
 
@@ -137,14 +134,6 @@ protected:
         std::lock_guard<std::mutex> lock(g_mutex);
         g_events.clear();
     }
-    // The device's next MESSAGE, caught before the SDK's worker sees it.
-    SipStackAgentMsgPtr NextDeviceMessage(int seconds) {
-        auto handle = KepVesk::SipStack::GetAgentClient()->CreateSyncMsgHandle(SIP_STACK_TYPE_MESSAGE, kDevice);
-        handle->Acquire();
-        handle->WaitMsg(static_cast<unsigned int>(seconds));
-        handle->Release();
-        return handle->GetMsg();
-    }
     PU_SNAP_CONF_REQ SnapRequest(uint32_t count, uint32_t interval) {
         PU_SNAP_CONF_REQ req;
         std::memset(&req, 0, sizeof(req));
@@ -187,20 +176,18 @@ TEST_F(SnapshotTest, PictureIsUploadedToTheAddressTheImageUnitGave) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     PointDeviceAt(sippPort);
 
-    // The Snap control, answered OK.
-    int snap = -1;
-    std::thread request([&] { snap = m_lens->VcuSnapShotReqInfo(SnapRequest(3, 5)); });
-    SipStackAgentMsgPtr query = NextDeviceMessage(10);
-    request.join();
-    EXPECT_EQ(0, snap);
-    ASSERT_NE(nullptr, query) << camera.Output();
-
-    // Its query for an upload address binds a session and asks the gateway.
-    ASSERT_EQ(0, T28181SnapshotMgr::GetInstance()->HandleGetPicURLRequest(query.get()));
-    query.reset();  // answered 200 by the stack
+    // The Snap control, answered OK; the camera then asks for an upload
+    // address, which the SDK's worker hands to the snapshot manager.
+    EXPECT_EQ(0, m_lens->VcuSnapShotReqInfo(SnapRequest(3, 5)));
+    ASSERT_TRUE(kep::test::Eventually(
+        [] {
+            std::lock_guard<std::mutex> lock(g_mutex);
+            return g_events.size() == 1;
+        },
+        10))
+        << camera.Output();
     {
         std::lock_guard<std::mutex> lock(g_mutex);
-        ASSERT_EQ(1u, g_events.size());
         EXPECT_EQ(SIP_MSG_IMAGE_UPLOAD_URL_REQUEST, g_events[0].first);
         EXPECT_EQ(std::string(kCamera) + "|pic01", g_events[0].second);
         EXPECT_EQ("MAINDEV001", g_mainDevice);
@@ -208,26 +195,28 @@ TEST_F(SnapshotTest, PictureIsUploadedToTheAddressTheImageUnitGave) {
     EXPECT_EQ(1, T28181SnapshotMgr::GetInstance()->BindImageSessionMap(std::string(kCamera) + "pic01",
                                                                        _T28181_PU_IMAGE_SESSION_INFO{}))
         << "the key is the channel code followed by the file ID";
+    EXPECT_EQ(0, camera.Wait(20)) << camera.Output();
 
-    // The image unit's answer goes to the camera, which uploads and reports.
+    // The image unit's answer goes to the camera (a new SIPp call: the answer
+    // has its own Call-ID), which uploads and reports.
+    args[1] = std::string(GB_CHANNEL_SIPP_DIR) + "/upload_device.xml";
+    args.insert(args.end(), {"-set", "picfile", picture});
+    kep::test::ChildProcess uploader(GB_SIPP_PROGRAM, args);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     PU_UPLOAD_IMAGE_RSP rsp;
     std::memset(&rsp, 0, sizeof(rsp));
     std::strcpy(rsp.stUploadURL, listener.Url().c_str());
     rsp.sessionId = 4242;
     std::strcpy(rsp.stContentId, "pic01");
     std::strcpy(rsp.stCameraCode, kCamera);
-    EXPECT_EQ(0, camera.Wait(20)) << camera.Output();
-    // The same camera again (a new SIPp call: the answer has its own Call-ID).
-    args[1] = std::string(GB_CHANNEL_SIPP_DIR) + "/upload_device.xml";
-    args.insert(args.end(), {"-set", "picfile", picture});
-    kep::test::ChildProcess uploader(GB_SIPP_PROGRAM, args);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_EQ(0, T28181SnapshotMgr::GetInstance()->HandleGetUploadPicURLResponse(rsp, "127.0.0.1", sippPort));
-    SipStackAgentMsgPtr notice = NextDeviceMessage(10);
-    ASSERT_NE(nullptr, notice) << uploader.Output();
-    EXPECT_EQ(0, T28181SnapshotMgr::GetInstance()->HandleUploadPicCompletedNotify(notice.get()));
-    notice.reset();
     EXPECT_EQ(0, uploader.Wait(20)) << uploader.Output();
+    ASSERT_TRUE(kep::test::Eventually(
+        [] {
+            std::lock_guard<std::mutex> lock(g_mutex);
+            return g_events.size() == 2;
+        },
+        10));
 
     EXPECT_EQ(0u, listener.Request().find("PUT /upload/pic01.jpg HTTP/1.1")) << listener.Request();
     EXPECT_EQ(kep::test::readFile(picture), listener.Body()) << "the picture arrived whole";
