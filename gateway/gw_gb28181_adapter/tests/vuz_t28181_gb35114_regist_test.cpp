@@ -40,11 +40,11 @@ protected:
     }
     // A REGISTER of the device from ip:port with the scheme, as the stack delivers it.
     std::unique_ptr<SipStackAgentMsg> Register(const std::string& scheme, const std::string& ip, uint16_t port) {
-        const std::string text = std::string("REGISTER sip:34020000002000000001@3402000000 SIP/2.0\r\n"
-                                             "Via: SIP/2.0/UDP ") +
-                                 ip + ":" + std::to_string(port) +
-                                 ";branch=z9hG4bKg1\r\nFrom: <sip:" + kDevice + "@3402000000>;tag=g1\r\nTo: <sip:" +
-                                 kDevice +
+        const std::string text = std::string(
+                                     "REGISTER sip:34020000002000000001@3402000000 SIP/2.0\r\n"
+                                     "Via: SIP/2.0/UDP ") +
+                                 ip + ":" + std::to_string(port) + ";branch=z9hG4bKg1\r\nFrom: <sip:" + kDevice +
+                                 "@3402000000>;tag=g1\r\nTo: <sip:" + kDevice +
                                  "@3402000000>\r\nCall-ID: g35114\r\nCSeq: 1 REGISTER\r\nAuthorization: " + scheme +
                                  " realm=\"x\"\r\nExpires: 3600\r\nContent-Length: 0\r\n\r\n";
         SipParsedMessage parsed;
