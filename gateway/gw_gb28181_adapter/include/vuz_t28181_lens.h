@@ -104,8 +104,9 @@ public:
     int ParseSipPresetListXml(const std::string& xml, std::list<_MSG_PTZ_GET_PRESET_RSP>& presets);
     // 0, KEP_FAIL or KEP_VUZ_GET_PRESET_ERROR.
     int ParseSipHomePositionXml(const std::string& xml, MSG_PTZ_GET_HOME_POSITION_RSP& rsp);
-    void SendSetGuardPositionCmd(const std::string& sn, const std::string& enabled, const std::string& resetTime,
-                                 const std::string& presetIndex);
+    // 0 when the stack took it; KEP_FAIL without a device object or when refused.
+    int SendSetGuardPositionCmd(const std::string& sn, const std::string& enabled, const std::string& resetTime,
+                                const std::string& presetIndex);
 
     // Device configuration (BasicParam): 0, or KEP_VUZ_SET_DEVICE_CONFIG_ERROR /
     // KEP_VUZ_GET_DEVICE_CONFIG_ERROR (no answer, or one that is not "OK").

@@ -203,8 +203,8 @@ int CT28181Lens::SetHomePostionInfo(const char* info) {
     return 0;
 }
 
-void CT28181Lens::SendSetGuardPositionCmd(const std::string& sn, const std::string& enabled,
-                                          const std::string& resetTime, const std::string& presetIndex) {
+int CT28181Lens::SendSetGuardPositionCmd(const std::string& sn, const std::string& enabled,
+                                         const std::string& resetTime, const std::string& presetIndex) {
     std::string deviceId = m_strT28181DeviceID;
     CT28181Dev* dev = T28181Parent();
     if (dev != nullptr) dev->Transfer2CameraID(deviceId);
@@ -226,7 +226,7 @@ void CT28181Lens::SendSetGuardPositionCmd(const std::string& sn, const std::stri
     xml.SetElemValue(resetTime.c_str());
     xml.AddElem("PresetIndex");
     xml.SetElemValue(presetIndex.c_str());
-    SendToDevice(XmlText(xml), m_strT28181DeviceID);
+    return SendToDevice(XmlText(xml), m_strT28181DeviceID) == 0 ? 0 : KEP_FAIL;
 }
 
 int CT28181Lens::SetGuardPositionParam(const MSG_PTZ_SET_HOME_POSITION_REQ& req) {
@@ -244,8 +244,10 @@ int CT28181Lens::SetGuardPositionParam(const MSG_PTZ_SET_HOME_POSITION_REQ& req)
         KEP_LOGLINE_ERROR(KEP_FAIL, "T28181 lens set guard position failed.", "%s", "snprintf_s chWaitTime failed");
         return KEP_FAIL;
     }
-    SendSetGuardPositionCmd(CT28181SDK::GetT28181CmdSn(), req.bEnabled ? "1" : "0", waitText, std::to_string(index));
-    return 0;
+    // A guard position that could not be sent (no device object, refused by
+    // the stack) is reported as failed.
+    return SendSetGuardPositionCmd(CT28181SDK::GetT28181CmdSn(), req.bEnabled ? "1" : "0", waitText,
+                                   std::to_string(index));
 }
 
 int CT28181Lens::GetGuardPositionParam(MSG_PTZ_GET_HOME_POSITION_RSP& rsp) {
@@ -422,9 +424,11 @@ int CT28181Lens::SetCruiseTrackReq(const MSG_PTZ_SET_CRUISE_TRACK_REQ& req, MSG_
         util.toUpper(addText);
         util.toUpper(speedText);
         util.toUpper(dwellText);
-        SendCruiseAddCmd(CT28181SDK::GetT28181CmdSn(), m_strT28181DeviceID, addText, "5");
-        SendCruiseSpeedCmd(CT28181SDK::GetT28181CmdSn(), m_strT28181DeviceID, speedText, "5");
-        SendCruiseTimeCmd(CT28181SDK::GetT28181CmdSn(), m_strT28181DeviceID, dwellText, "5");
+        if (SendCruiseAddCmd(CT28181SDK::GetT28181CmdSn(), m_strT28181DeviceID, addText, "5") != 0 ||
+            SendCruiseSpeedCmd(CT28181SDK::GetT28181CmdSn(), m_strT28181DeviceID, speedText, "5") != 0 ||
+            SendCruiseTimeCmd(CT28181SDK::GetT28181CmdSn(), m_strT28181DeviceID, dwellText, "5") != 0) {
+            return KEP_FAIL;  // not sent: the track is not set
+        }
     }
     return 0;
 }
@@ -445,6 +449,5 @@ int CT28181Lens::DelCruiseTrackReq(const MSG_PTZ_DEL_CRUISE_TRACK_REQ& req) {
     CVuzUtility::Instance().toUpper(text);
     auto it = std::find(m_vecCruiseTrack.begin(), m_vecCruiseTrack.end(), static_cast<uint32_t>(n));
     if (it != m_vecCruiseTrack.end()) m_vecCruiseTrack.erase(it);
-    SendPtzCmd(sn, text, "5");
-    return 0;
+    return SendPtzCmd(sn, text, "5");
 }

@@ -674,7 +674,7 @@ bool SipStackEngine::SendResponse(uint64_t responseId, unsigned int code, const 
 
 std::string SipStackEngine::SendRequest(const std::string& method, const std::string& reqUri, const std::string& ip,
                                         uint16_t port, const std::string& body, const std::string& callIdIn,
-                                        const std::string& extraHeaders) {
+                                        const std::string& extraHeaders, bool waited) {
     if (!m_running.load()) return std::string();
     const std::string branch = "z9hG4bK" + RandomHex(8);
     const std::string callId = callIdIn.empty() ? RandomHex(12) + "@" + m_settings.ip : callIdIn;
@@ -695,6 +695,9 @@ std::string SipStackEngine::SendRequest(const std::string& method, const std::st
     txn->text = text;
     txn->ip = ip;
     txn->port = port;
+    // Marked before it leaves: an answer that comes before the caller starts
+    // waiting is kept for it, not dropped with the transaction.
+    txn->waited = waited;
     const int64_t now = NowMs();
     txn->intervalMs = m_settings.t1Ms;
     txn->nextMs = now + txn->intervalMs;
@@ -713,7 +716,7 @@ std::string SipStackEngine::SendRequest(const std::string& method, const std::st
 SipStackAgentMsgPtr SipStackEngine::SendRequestAndWait(const std::string& method, const std::string& reqUri,
                                                        const std::string& ip, uint16_t port, const std::string& body,
                                                        const std::string& callId, unsigned int timeoutSec) {
-    std::string sent = SendRequest(method, reqUri, ip, port, body, callId, "");
+    std::string sent = SendRequest(method, reqUri, ip, port, body, callId, "", true);
     if (sent.empty()) return nullptr;
     const std::string branch = sent.substr(0, sent.find('\n'));
     std::unique_lock<std::mutex> lock(m_mutex);

@@ -81,8 +81,10 @@ public:
 
     // Sends a request (MESSAGE, SUBSCRIBE, ...) to ip:port; reqUri without
     // scheme. callId empty: a new one. Returns the Call-ID, empty on failure.
+    // waited: a caller will wait for the answer (kept until it takes it).
     std::string SendRequest(const std::string& method, const std::string& reqUri, const std::string& ip, uint16_t port,
-                            const std::string& body, const std::string& callId, const std::string& extraHeaders);
+                            const std::string& body, const std::string& callId, const std::string& extraHeaders,
+                            bool waited = false);
     // The same, then waits for the final answer (timeoutSec 0: until Timer F).
     SipStackAgentMsgPtr SendRequestAndWait(const std::string& method, const std::string& reqUri, const std::string& ip,
                                            uint16_t port, const std::string& body, const std::string& callId,

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -268,4 +269,82 @@ TEST_F(SipDialogTest, OkToADeviceInviteIsResentUntilItsAck) {
     EXPECT_EQ("devtag", bye.toTag);
     EXPECT_EQ(toTag, bye.fromTag);
     EXPECT_EQ("sip:" + std::string(kDevice) + "@127.0.0.1:" + port, bye.requestUri) << "the device's Contact";
+}
+
+TEST_F(SipDialogTest, CancelBothWays) {
+    // Ours: a device that only rings gets a CANCEL on the INVITE's branch,
+    // and its 487 is acknowledged.
+    kep::test::SipTestPeer device;
+    SipStackAgentMsgPtr answer;
+    std::thread caller([&] {
+        answer = m_client->SyncSendInviteEx("ring@127.0.0.1", kOffer,
+                                            std::string(kDevice) + "@127.0.0.1:" + std::to_string(device.port()), "",
+                                            "127.0.0.1", device.port());
+    });
+    const std::string text = device.Recv();
+    SipParsedMessage invite;
+    ASSERT_EQ(0, SipMessageParser::Parse(text.data(), text.size(), invite));
+    std::string head;
+    for (const std::string& via : invite.vias) head += "Via: " + via + "\r\n";
+    head +=
+        "From: " + invite.fromHeader + "\r\nTo: " + invite.toHeader + ";tag=ring\r\nCall-ID: " + invite.callId + "\r\n";
+    device.Send(
+        "SIP/2.0 180 Ringing\r\n" + head + "CSeq: " + invite.cseqNumber + " INVITE\r\nContent-Length: 0\r\n\r\n",
+        m_port);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(m_client->SendCancelReq("ring@127.0.0.1"));
+    SipParsedMessage cancel;
+    for (int i = 0; i < 10; ++i) {
+        const std::string t = device.Recv();
+        ASSERT_FALSE(t.empty());
+        ASSERT_EQ(0, SipMessageParser::Parse(t.data(), t.size(), cancel));
+        if (cancel.method == "CANCEL") break;
+    }
+    ASSERT_EQ("CANCEL", cancel.method);
+    EXPECT_EQ(invite.topBranch, cancel.topBranch);
+    EXPECT_EQ(invite.cseqNumber, cancel.cseqNumber);
+    device.Send("SIP/2.0 200 OK\r\n" + head + "CSeq: " + invite.cseqNumber + " CANCEL\r\nContent-Length: 0\r\n\r\n",
+                m_port);
+    device.Send("SIP/2.0 487 Request Terminated\r\n" + head + "CSeq: " + invite.cseqNumber +
+                    " INVITE\r\nContent-Length: 0\r\n\r\n",
+                m_port);
+    caller.join();
+    EXPECT_EQ(nullptr, answer) << "a cancelled INVITE gives its caller nothing";
+    SipParsedMessage ack;
+    const std::string a = device.Recv();
+    ASSERT_EQ(0, SipMessageParser::Parse(a.data(), a.size(), ack));
+    EXPECT_EQ("ACK", ack.method);
+    EXPECT_EQ(invite.topBranch, ack.topBranch) << "the 487 is acknowledged in its transaction";
+    EXPECT_EQ(0u, m_client->DialogCount());
+
+    // Theirs: a CANCEL of the device's unanswered INVITE gets 200, the INVITE 487.
+    auto handle = m_client->CreateSyncMsgHandle(SIP_STACK_TYPE_INVITE, kDevice);
+    const std::string port = std::to_string(device.port());
+    const std::string common = "Via: SIP/2.0/UDP 127.0.0.1:" + port +
+                               ";branch=z9hG4bKdevc\r\nFrom: <sip:" + std::string(kDevice) +
+                               "@3402000000>;tag=d\r\nTo: <sip:34020000002000000001@3402000000>"
+                               "\r\nCall-ID: dev-cancel\r\n";
+    device.Send("INVITE sip:34020000002000000001@127.0.0.1 SIP/2.0\r\n" + common +
+                    "CSeq: 4 INVITE\r\nContent-Length: 0\r\n\r\n",
+                m_port);
+    handle->Acquire();
+    ASSERT_TRUE(handle->WaitMsg(5));
+    handle->Release();
+    SipStackAgentMsgPtr theirs = handle->GetMsg();
+    ASSERT_NE(nullptr, theirs);
+    device.Send("CANCEL sip:34020000002000000001@127.0.0.1 SIP/2.0\r\n" + common +
+                    "CSeq: 4 CANCEL\r\nContent-Length: 0\r\n\r\n",
+                m_port);
+    std::vector<int> codes;
+    for (int i = 0; i < 4; ++i) {
+        const std::string t = device.Recv(1000);
+        if (t.empty()) break;
+        SipParsedMessage m;
+        ASSERT_EQ(0, SipMessageParser::Parse(t.data(), t.size(), m));
+        codes.push_back(m.statusCode * 10 + (m.cseqMethod == "CANCEL" ? 1 : 0));
+        if (codes.size() >= 3) break;
+    }
+    EXPECT_NE(std::find(codes.begin(), codes.end(), 2001), codes.end()) << "200 to the CANCEL";
+    EXPECT_NE(std::find(codes.begin(), codes.end(), 4870), codes.end()) << "487 to the INVITE";
+    EXPECT_FALSE(m_client->SendInviteResp(kOffer, theirs->GetResponseID(), 200)) << "already answered";
 }
