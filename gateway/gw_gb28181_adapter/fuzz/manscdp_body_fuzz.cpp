@@ -1,12 +1,14 @@
 // Fuzz target: the MANSCDP body readers of the adapter (keep-alive, device
 // information, catalog with the channel tables built from it, alarm and its
-// platform code, mobile position, record list).
+// platform code, mobile position, record list), and the GB 35114
+// capability text of a REGISTER.
 #include <cstddef>
 #include <cstdint>
 #include <list>
 #include <string>
 
 #include "vuz_t28181_dev.h"
+#include "vuz_t28181_gb35114.h"
 #include "vuz_t28181_record_session.h"
 #include "vuz_t28181_sdk.h"
 
@@ -32,6 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     _VUZ_PU_MOBILE_POS_INFO_STRU pos;
     sdk->parseMobilePos(body, "x", pos);
+    // A device's GB 35114 capability text against the platform's.
+    std::string agreed;
+    checkWithCapability("A:SM1,SM4;H:SM3;S:SM2;SI:SM2_SM3", body, agreed);
     RecordSession session("cam", "1");
     int sum = 0;
     std::list<_GET_PU_RECORD_DATA_LIST> items;

@@ -64,6 +64,13 @@ public:
 
     // Registration (digest) and the device table.
     int handleRegist(KepVesk::SipStack::SipStackAgentMsg* msg);
+    // GB 35114 REGISTER, step 1 (capability: 401 with the agreed algorithms
+    // and Random1) and step 2 (checks, VKEK, Sign2: 200, or 403); 0 or 1.
+    int handleGB35114Capability(CT28181Dev* dev, KepVesk::SipStack::SipStackAgentMsg* msg, GB35114_HEADER header);
+    int handleGB35114Bidirection(CT28181Dev* dev, KepVesk::SipStack::SipStackAgentMsg* msg, GB35114_HEADER header);
+    // After a 200: log out on expiry 0, else file the protocol type, re-arm,
+    // and mark the device information as wanted (or refresh the keep-alive).
+    int AfterRegistered(CT28181Dev* dev, KepVesk::SipStack::SipStackAgentMsg* msg);
     int AddT28181Dev(std::string connectId, CT28181Dev* dev);
     int SaveSipHandleWithDeviceID(std::string deviceId);
     int RemoveT28181Dev(std::string connectId);

@@ -8,6 +8,7 @@
 #include "VuzErrorMgr.h"
 #include "vuz_t28181_dev.h"
 #include "vuz_t28181_dev_tables.h"
+#include "vuz_t28181_gb35114.h"
 #include "vuz_t28181_pu_connector.h"
 #include "vuz_t28181_sdk.h"
 
@@ -61,11 +62,10 @@ int CT28181SDK::handleRegist(SipStackAgentMsg* msg) {
                               dev->idToString().c_str());
             return 1;
         }
-        // No GB 35114 mediator in this gateway: refuse clearly.
-        KEP_LOGLINE_ERROR(1, "T35114 handle regist from pu failed.", "[%s]GB 35114 registration is not available.",
-                          dev->idToString().c_str());
-        connector->SendRegisterResp(msg->GetResponseID(), 403, msg->GetIP(), msg->GetPort());
-        return 1;
+        if (scheme == "Capability") return handleGB35114Capability(dev, msg, msg->getGB35114Header());
+        if (handleGB35114Bidirection(dev, msg, msg->getGB35114Header()) != 0) return 1;
+        if (level == "A") dev->SetDevSipProtocolType(DEV_SIP_PROTOCOL_TYPE_T28181);
+        return AfterRegistered(dev, msg);
     }
     if (proType != DEV_SIP_PROTOCOL_TYPE_T28181) {
         KEP_LOGLINE_ERROR(1, "T28181 sdk handle regist from pu failed.",
@@ -96,6 +96,10 @@ int CT28181SDK::handleRegist(SipStackAgentMsg* msg) {
         dev->SetContactPort(msg->GetContactPort());
     }
     connector->SendRegisterResp(msg->GetResponseID(), 200, msg->GetIP(), msg->GetPort());
+    return AfterRegistered(dev, msg);
+}
+
+int CT28181SDK::AfterRegistered(CT28181Dev* dev, SipStackAgentMsg* msg) {
     if (msg->GetExpires() == 0) {
         dev->SetLoginStatus(false);
         dev->SetCatalogGotStatus(false);
@@ -108,6 +112,92 @@ int CT28181SDK::handleRegist(SipStackAgentMsg* msg) {
     } else {
         dev->updateKeepaliveTime();
     }
+    return 0;
+}
+
+int CT28181SDK::handleGB35114Capability(CT28181Dev* dev, SipStackAgentMsg* msg, GB35114_HEADER header) {
+    CT28181PuConnector* connector = CT28181PuConnector::GetInstance();
+    std::string platform, agreed, random1;
+    if (getCapabilityAlgorithm(platform) != 0 ||
+        checkWithCapability(platform, header.strCapabilityAlgorithm, agreed) != 0 || getRandom1(random1) != 0) {
+        connector->SendRegisterResp(msg->GetResponseID(), 403, msg->GetIP(), msg->GetPort());
+        ReportRegisterError(dev, "errorMsg[[%s]The possible cause is that the capability fails to be obtained.]");
+        return 1;
+    }
+    header.strCapabilityAlgorithm = agreed;
+    header.strRandom1 = random1;
+    const bool variant = (dev->GetDevTransPara() & 8u) != 0;
+    connector->SendRegisterRespForGB35114(msg->GetResponseID(), 401, msg->GetIP(), msg->GetPort(), header,
+                                          variant ? 3 : 1);
+    dev->setKeyVersion(header.strKeyVersion);
+    dev->setRandom1(random1);
+    dev->updateGenRandom1Time();
+    return 0;
+}
+
+int CT28181SDK::handleGB35114Bidirection(CT28181Dev* dev, SipStackAgentMsg* msg, GB35114_HEADER header) {
+    const char title[] = "T35114 handle regist from pu failed.";
+    CT28181PuConnector* connector = CT28181PuConnector::GetInstance();
+    auto refuse = [&]() {
+        connector->SendRegisterResp(msg->GetResponseID(), 403, msg->GetIP(), msg->GetPort());
+        return 1;
+    };
+    const std::string serverId = CVuzConfigMgr::Instance()->GetConfValue("GB35114_SERVER_ID", "51410117002010035114");
+    if (header.strServerID != serverId) {
+        KEP_LOGLINE_ERROR(1, title, "[%s]server id [%s] is not the configured [%s].", dev->idToString().c_str(),
+                          header.strServerID.c_str(), serverId.c_str());
+        return refuse();
+    }
+    // The failure count, the lock and the address change only once every
+    // check below has passed: a REGISTER that fails them must not unlock
+    // the device or move it.
+    if (checkWithBidirection(static_cast<int64_t>(dev->getGenRandom1Time()), dev->getRandom1(), header.strRandom1) !=
+        0) {
+        ReportRegisterError(dev, "errorMsg[[%s]Check random time failed.");
+        dev->setRandom1("");
+        return refuse();
+    }
+    const std::string& deviceId = header.strDeviceID;
+    const std::string keyVersion = dev->getKeyVersion();
+    std::string signCert, encCert, vkek;
+    int signLen = 0, encLen = 0, vkekLen = 0;
+    if (get35114Cert(deviceId, signCert, signLen, encCert, encLen) != 0 ||
+        regist35114ObjCert(deviceId, GB35114_SYS_MODULE_TYPE_IPC, signCert, signLen, encCert, encLen) != 0 ||
+        getVerifyDataRes(header, signCert, signLen) != 0 || getVKEK(deviceId, keyVersion, vkek, vkekLen) != 0) {
+        return refuse();
+    }
+    const bool variant = (dev->GetDevTransPara() & 8u) != 0;
+    if (!variant) {
+        std::string sign2;
+        if (getSign2DataRes(header, vkek, sign2) != 0) return refuse();
+        header.strRespSign2 = sign2;
+    }
+    // The platform's VKEK: failures are logged and the registration goes on.
+    std::string platSign, platEnc, platVkek;
+    int platSignLen = 0, platEncLen = 0, platVkekLen = 0;
+    if (get35114Cert(serverId, platSign, platSignLen, platEnc, platEncLen) != 0 ||
+        regist35114ObjCert(serverId, GB35114_SYS_MODULE_TYPE_PLATFORM, platSign, platSignLen, platEnc, platEncLen) !=
+            0 ||
+        queryVKEK(deviceId, keyVersion, serverId, platVkek, platVkekLen) != 0) {
+        KEP_LOGLINE_ERROR(1, title, "[%s]platform VKEK not obtained, server id [%s].", dev->idToString().c_str(),
+                          serverId.c_str());
+    } else {
+        std::string sealed;
+        int sealedLen = 0;
+        const std::string label = CVuzConfigMgr::Instance()->GetConfValue("GB35114_KEYLABEL", "fe6437");
+        if (transSvsEncryptVKEK(label, 1, platVkek, platVkekLen, platSign, platSignLen, sealed, sealedLen) != 0) {
+            KEP_LOGLINE_ERROR(1, title, "%s", "transSvsEncryptVKEK() failed.");
+        }
+        dev->setPlatVKEK(sealed);
+        dev->set35114MsgHeaderStruct();
+        BindVkekMap(msg->GetFrom(), sealed);
+        KEP_LOGLINE_INFO("T35114 handle regist from pu.", "[%s]PlatSignVKEK has been saved.",
+                         dev->idToString().c_str());
+    }
+    dev->authGB35114Dev(msg->GetIP(), msg->GetPort());
+    header.strRespVKEK = vkek;
+    connector->SendRegisterRespForGB35114(msg->GetResponseID(), 200, msg->GetIP(), msg->GetPort(), header,
+                                          variant ? 4 : 2);
     return 0;
 }
 

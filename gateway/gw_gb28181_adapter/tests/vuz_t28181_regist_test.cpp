@@ -63,10 +63,11 @@ bool ProtocolTypeFiled(const std::string& code) {
 int Status(const std::string& answer) { return answer.size() > 12 ? std::stoi(answer.substr(8, 3)) : 0; }
 
 // The Authorization header for the nonce of a 401, with the given algorithm.
-std::string Authorization(const std::string& challenge, const char* algorithm, const char* password) {
+std::string Authorization(const std::string& challenge, const char* algorithm, const char* password,
+                          int digestSha = -1) {
     const std::string nonce = Param(challenge, "nonce");
     const std::string uri = "sip:34020000002000000001@3402000000";
-    const bool sha = std::string(algorithm) == "SHA-256";
+    const bool sha = digestSha < 0 ? std::string(algorithm) == "SHA-256" : digestSha == 1;
     char ha1[65] = {0};
     char response[65] = {0};
     if (sha) {
@@ -88,12 +89,14 @@ std::string Authorization(const std::string& challenge, const char* algorithm, c
 class RegistTest : public T28181AdapterTest {
 protected:
     // Challenge, then the authenticated REGISTER; the final answer's status.
+    // digestSha: -1 the digest the algorithm names, 0 MD5, 1 SHA-256.
     int RegisterWith(const kep::test::SipTestPeer& peer, const char* algorithm, const char* password, long expires,
-                     int cseq) {
+                     int cseq, int digestSha = -1) {
         peer.Send(Register(peer, kDevice, cseq, expires, ""), m_port);
         const std::string challenge = peer.RecvAnswer();
         if (Status(challenge) != 401) return Status(challenge);
-        peer.Send(Register(peer, kDevice, cseq + 1, expires, Authorization(challenge, algorithm, password)), m_port);
+        peer.Send(Register(peer, kDevice, cseq + 1, expires, Authorization(challenge, algorithm, password, digestSha)),
+                  m_port);
         return Status(peer.RecvAnswer());
     }
 };
@@ -219,4 +222,22 @@ TEST_F(RegistTest, ChangedRegistrationPasswordIsTheOneChecked) {
     ASSERT_EQ(0, m_dev->ModPassWord(change));
     EXPECT_EQ(403, RegisterWith(peer, "MD5", kPassword, 3600, 1)) << "the old password no longer passes";
     EXPECT_EQ(200, RegisterWith(peer, "SHA-256", "n3w-secret", 3600, 3));
+}
+
+TEST_F(RegistTest, OnlyTheFourSha256SpellingsSelectSha256) {
+    kep::test::SipTestPeer peer;
+    struct Case {
+        const char* algorithm;
+        int digestSha;  // what the device computed
+        int status;
+    };
+    // Any other text falls back to MD5 (devices rely on it).
+    const Case cases[] = {{"sha256", 1, 200},  {"SHA256", 1, 200},  {"sha-256", 1, 200},
+                          {"Sha-256", 1, 403}, {"Sha-256", 0, 200}, {"MD5", 0, 200}};
+    int cseq = 1;
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.status, RegisterWith(peer, c.algorithm, kPassword, 3600, cseq, c.digestSha))
+            << c.algorithm << " " << c.digestSha;
+        cseq += 2;
+    }
 }

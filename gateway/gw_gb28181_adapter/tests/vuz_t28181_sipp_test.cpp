@@ -208,6 +208,18 @@ TEST_F(SippDeviceTest, ThreeWrongPasswordsLockTheDevice) {
     EXPECT_FALSE(m_dev->GetNeedSendDeviceInfo());
 }
 
+TEST_F(SippDeviceTest, StrangerWithWrongPasswordsCannotLockTheDeviceOut) {
+    // Another host (127.0.0.2) guesses under the device's code three times.
+    ASSERT_EQ(0, RunSipp("register_refused.xml", "guess", 3, {"-i", "127.0.0.2"}));
+    EXPECT_TRUE(kep::test::Eventually([&] { return m_dev->CheckLockState("127.0.0.2"); }, 5));
+    ASSERT_EQ(0, RunSipp("register_locked.xml", kPassword, 1, {"-i", "127.0.0.2"}))
+        << "that host stays locked even with the right password";
+    // The device itself still registers and comes online.
+    ASSERT_EQ(0, RunSipp("register_online.xml", kPassword));
+    EXPECT_TRUE(kep::test::Eventually([&] { return m_dev->GetLoginStatus(); }, 5));
+    EXPECT_EQ("127.0.0.1", m_dev->GetIP());
+}
+
 TEST_F(SippDeviceTest, ThousandDevicesFromACsvFileRegister) {
     const int count = 1000;
     std::string csv = "SEQUENTIAL\n";
