@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <vector>
 
 #include "BPOSTime.h"
@@ -740,6 +741,10 @@ void SipStackEngine::OnTimers(int64_t nowMs) {
         std::lock_guard<std::mutex> lock(m_mutex);
         for (auto it = m_clientTxns.begin(); it != m_clientTxns.end();) {
             ClientTxn& t = *it->second;
+            if (t.invite) {  // Timers A and B: OnInviteTimersLocked
+                it = t.done && !t.waited ? m_clientTxns.erase(it) : std::next(it);
+                continue;
+            }
             if (!t.done && nowMs >= t.deadlineMs) {  // Timer F
                 t.done = true;
                 m_clientCv.notify_all();

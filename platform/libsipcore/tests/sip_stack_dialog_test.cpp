@@ -194,7 +194,10 @@ TEST_F(SipDialogTest, SilentDeviceTimesOutAfterInviteRetransmissions) {
     }
     caller.join();
     EXPECT_EQ(nullptr, answer);
-    EXPECT_GE(copies, 4) << "Timer A re-sends the INVITE until Timer B";
+    // Timer A from T1 (50 ms) doubling: sent at 0, 50, 150, 350, 750, 1550
+    // and 3150 ms before Timer B ends it at 3200 ms.
+    EXPECT_GE(copies, 5) << "Timer A re-sends the INVITE until Timer B";
+    EXPECT_LE(copies, 8) << "one timer re-sends it, doubling each time";
     EXPECT_EQ(0u, m_client->DialogCount());
 }
 
@@ -347,4 +350,32 @@ TEST_F(SipDialogTest, CancelBothWays) {
     EXPECT_NE(std::find(codes.begin(), codes.end(), 2001), codes.end()) << "200 to the CANCEL";
     EXPECT_NE(std::find(codes.begin(), codes.end(), 4870), codes.end()) << "487 to the INVITE";
     EXPECT_FALSE(m_client->SendInviteResp(kOffer, theirs->GetResponseID(), 200)) << "already answered";
+}
+
+TEST_F(SipDialogTest, DeviceSilentAfterRingingIsCancelled) {
+    kep::test::SipTestPeer device;
+    SipStackAgentMsgPtr answer;
+    std::thread caller([&] {
+        answer = m_client->SyncSendInviteEx("mute@127.0.0.1", kOffer,
+                                            std::string(kDevice) + "@127.0.0.1:" + std::to_string(device.port()), "",
+                                            "127.0.0.1", device.port());
+    });
+    const std::string text = device.Recv();
+    SipParsedMessage invite;
+    ASSERT_EQ(0, SipMessageParser::Parse(text.data(), text.size(), invite));
+    std::string ringing = "SIP/2.0 180 Ringing\r\n";
+    for (const std::string& via : invite.vias) ringing += "Via: " + via + "\r\n";
+    ringing += "From: " + invite.fromHeader + "\r\nTo: " + invite.toHeader + ";tag=mute\r\nCall-ID: " + invite.callId +
+               "\r\nCSeq: " + invite.cseqNumber + " INVITE\r\nContent-Length: 0\r\n\r\n";
+    device.Send(ringing, m_port);
+    // After the provisional answer nothing is re-sent; 64*T1 of silence later
+    // the INVITE is cancelled on its own branch.
+    SipParsedMessage next;
+    const std::string got = device.Recv(6000);
+    ASSERT_FALSE(got.empty()) << "no CANCEL";
+    ASSERT_EQ(0, SipMessageParser::Parse(got.data(), got.size(), next));
+    EXPECT_EQ("CANCEL", next.method) << "not a retransmission of the INVITE";
+    EXPECT_EQ(invite.topBranch, next.topBranch);
+    caller.join();
+    EXPECT_EQ(nullptr, answer);
 }
