@@ -35,7 +35,7 @@ public:
             KepVesk::SipStack::SipParsedMessage msg;
             if (KepVesk::SipStack::SipMessageParser::Parse(text.data(), text.size(), msg) != 0 || !msg.isRequest)
                 continue;
-            if (msg.method != "ACK" && m_code > 0) Answer(msg, to_);
+            if (msg.method != "ACK" && m_code > 0) Answer(msg, m_adapterPort);
             if (!m_seen.insert(msg.topBranch + msg.method).second) continue;
             out = msg;
             return true;
@@ -53,9 +53,11 @@ public:
         text += "Content-Length: " + std::to_string(m_body.size()) + "\r\n\r\n" + m_body;
         m_peer.Send(text, to);
     }
-    uint16_t to_ = 0;  // the adapter's port
+    // Where the adapter listens (answers go there).
+    void SetAdapterPort(uint16_t port) { m_adapterPort = port; }
 
 private:
+    uint16_t m_adapterPort = 0;
     kep::test::SipTestPeer m_peer;
     std::set<std::string> m_seen;
     int m_code = 200;
@@ -74,7 +76,7 @@ protected:
     void SetUp() override {
         T28181AdapterTest::SetUp();
         if (HasFatalFailure()) return;
-        m_device.to_ = m_port;
+        m_device.SetAdapterPort(m_port);
         PointDeviceAt(m_device.port());
         m_lens.reset(new CT28181Lens(kCamera, 1, *m_dev));
     }
