@@ -379,3 +379,41 @@ TEST_F(SipDialogTest, DeviceSilentAfterRingingIsCancelled) {
     caller.join();
     EXPECT_EQ(nullptr, answer);
 }
+
+TEST_F(SipDialogTest, ResentOkIsAcknowledgedAgainOnceAcked) {
+    kep::test::SipTestPeer device;
+    SipStackAgentMsgPtr answer;
+    std::thread caller([&] {
+        answer = m_client->SyncSendInviteEx("ok-again@127.0.0.1", kOffer,
+                                            std::string(kDevice) + "@127.0.0.1:" + std::to_string(device.port()), "",
+                                            "127.0.0.1", device.port());
+    });
+    const std::string text = device.Recv();
+    SipParsedMessage invite;
+    ASSERT_EQ(0, SipMessageParser::Parse(text.data(), text.size(), invite));
+    std::string ok = "SIP/2.0 200 OK\r\n";
+    for (const std::string& via : invite.vias) ok += "Via: " + via + "\r\n";
+    ok += "From: " + invite.fromHeader + "\r\nTo: " + invite.toHeader + ";tag=cam\r\nCall-ID: " + invite.callId +
+          "\r\nCSeq: " + invite.cseqNumber + " INVITE\r\nContact: <sip:cam@127.0.0.1:" + std::to_string(device.port()) +
+          ">\r\nContent-Type: application/sdp\r\nContent-Length: " + std::to_string(std::strlen(kOffer)) + "\r\n\r\n" +
+          kOffer;
+    device.Send(ok, m_port);
+    caller.join();
+    ASSERT_NE(nullptr, answer);
+    // Re-sent before our ACK: nothing (the ACK is the caller's to send).
+    device.Send(ok, m_port);
+    EXPECT_TRUE(device.Recv(400).empty());
+    ASSERT_TRUE(m_client->AsynSendAck(answer->GetResponseID(), "127.0.0.1", device.port()));
+    const std::string first = device.Recv();
+    SipParsedMessage ack;
+    ASSERT_EQ(0, SipMessageParser::Parse(first.data(), first.size(), ack));
+    EXPECT_EQ("ACK", ack.method);
+    EXPECT_EQ("sip:cam@127.0.0.1:" + std::to_string(device.port()), ack.requestUri) << "to the Contact of the 2xx";
+    EXPECT_EQ("cam", ack.toTag);
+    EXPECT_EQ(invite.cseqNumber, ack.cseqNumber);
+    EXPECT_NE(invite.topBranch, ack.topBranch) << "the ACK of a 2xx is a transaction of its own";
+    // Re-sent after it (our ACK was lost): the same ACK again.
+    device.Send(ok, m_port);
+    EXPECT_EQ(first, device.Recv());
+    EXPECT_TRUE(m_client->SendByeReq(answer->GetResponseID(), "127.0.0.1", device.port()));
+}
