@@ -55,8 +55,12 @@ std::string Value(VESK::CXml& xml, const char* path) {
 
 class MainServiceLink {
 public:
-    MainServiceLink() { CVuzConnectionMgr::Instance().OnLinkOpened("VUZ", kMainServiceElem, "VUZ#0009", "127.0.0.1", 1); }
-    ~MainServiceLink() { CVuzConnectionMgr::Instance().OnLinkClosed("VUZ", kMainServiceElem, "VUZ#0009", "127.0.0.1", 1); }
+    MainServiceLink() {
+        CVuzConnectionMgr::Instance().OnLinkOpened("VUZ", kMainServiceElem, "VUZ#0009", "127.0.0.1", 1);
+    }
+    ~MainServiceLink() {
+        CVuzConnectionMgr::Instance().OnLinkClosed("VUZ", kMainServiceElem, "VUZ#0009", "127.0.0.1", 1);
+    }
 };
 
 class Tracing : public ::testing::Test {
@@ -115,8 +119,10 @@ TEST_F(Tracing, CreateRequestsAndTheirAnswers) {
         {"31 characters", CreateXml("2", "17", code31), 0, "2"},
         {"32 characters", CreateXml("2", "18", "5" + code31), KEP_FAIL, nullptr},
         {"2 characters", CreateXml("2", "19", "1A"), KEP_FAIL, nullptr},
-        {"no ObjID", "<CreateTraceInfo><TraceType>2</TraceType><TraceID>20</TraceID><IPC_ID>x1yz</IPC_ID>"
-                     "<TraceTime>1</TraceTime></CreateTraceInfo>", KEP_XML_INVALID, nullptr},
+        {"no ObjID",
+         "<CreateTraceInfo><TraceType>2</TraceType><TraceID>20</TraceID><IPC_ID>x1yz</IPC_ID>"
+         "<TraceTime>1</TraceTime></CreateTraceInfo>",
+         KEP_XML_INVALID, nullptr},
         {"no body", "", KEP_XML_INVALID, nullptr},
         {"root without children", "<CreateTraceInfo/>", KEP_XML_INVALID, nullptr},
     };
@@ -174,9 +180,8 @@ TEST_F(Tracing, TracedMessagesAreReportedToTheOmu) {
     std::list<int> ids;
     ASSERT_EQ(0, CMessageTraceMgr::Instance()->CheckTraceIpcID("CAM-9AB", ids, MESSAGE_TRACE_REAL_TIME_PLAY));
     ASSERT_EQ((std::list<int>{51, 52}), ids) << "both live-play tasks of the code, not the recording one";
-    EXPECT_EQ(0, CMessageTraceMgr::Instance()->CheckDevIDAndSendToOMU(nullptr, nullptr, RecvPoint, "CAM-9AB",
-                                                                      BP::SUBSYS_SCU, MESSAGE_TRACE_REAL_TIME_PLAY,
-                                                                      ids));
+    EXPECT_EQ(0, CMessageTraceMgr::Instance()->CheckDevIDAndSendToOMU(
+                     nullptr, nullptr, RecvPoint, "CAM-9AB", BP::SUBSYS_SCU, MESSAGE_TRACE_REAL_TIME_PLAY, ids));
     std::vector<gwtest::SendCapture::Sent> sent = m_capture.Take();
     ASSERT_EQ(2u, sent.size());
     for (size_t i = 0; i < sent.size(); ++i) {
@@ -198,9 +203,8 @@ TEST_F(Tracing, TracedMessagesAreReportedToTheOmu) {
     ASSERT_TRUE(message.Parse("<Content><A>1</A></Content>"));
     const std::string extra = "extra";
     std::list<int> one{51};
-    EXPECT_EQ(0, CMessageTraceMgr::Instance()->CheckDevIDAndSendToOMU(&message, &extra, SendPoint, "CAM-9AB",
-                                                                      BP::SUBSYS_VUZ, MESSAGE_TRACE_REAL_TIME_PLAY,
-                                                                      one));
+    EXPECT_EQ(0, CMessageTraceMgr::Instance()->CheckDevIDAndSendToOMU(
+                     &message, &extra, SendPoint, "CAM-9AB", BP::SUBSYS_VUZ, MESSAGE_TRACE_REAL_TIME_PLAY, one));
     sent = m_capture.Take();
     ASSERT_EQ(1u, sent.size());
     VESK::CXml xml;
@@ -217,9 +221,8 @@ TEST_F(Tracing, TracedMessagesAreReportedToTheOmu) {
                             nullptr, nullptr, RecvPoint, "CAM-9AB", BP::SUBSYS_SCU, MESSAGE_TRACE_REAL_TIME_PLAY, ids));
     EXPECT_TRUE(m_capture.Take().empty()) << "nothing reported after a task without object id";
     std::list<int> empty;
-    EXPECT_EQ(0, CMessageTraceMgr::Instance()->CheckDevIDAndSendToOMU(nullptr, nullptr, RecvPoint, "CAM-9AB",
-                                                                      BP::SUBSYS_SCU, MESSAGE_TRACE_REAL_TIME_PLAY,
-                                                                      empty));
+    EXPECT_EQ(0, CMessageTraceMgr::Instance()->CheckDevIDAndSendToOMU(
+                     nullptr, nullptr, RecvPoint, "CAM-9AB", BP::SUBSYS_SCU, MESSAGE_TRACE_REAL_TIME_PLAY, empty));
 }
 
 TEST_F(Tracing, TasksExpireOnTheServiceSweepAsTheClockMoves) {

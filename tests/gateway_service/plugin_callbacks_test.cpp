@@ -25,8 +25,7 @@ namespace {
 
 const int kMainServiceElem = 40105;
 
-ADAPTER_COMMON_MESSAGE Notice(uint16_t type, const std::string& devId, int netEle = 0,
-                              const std::string& linkId = "") {
+ADAPTER_COMMON_MESSAGE Notice(uint16_t type, const std::string& devId, int netEle = 0, const std::string& linkId = "") {
     ADAPTER_COMMON_MESSAGE message;
     std::memset(&message, 0, sizeof(message));
     message.ExceptionType = type;
@@ -170,7 +169,8 @@ TEST(PluginCallbacks, DiscoveredDevicesBody) {
         size_t devices;
         const char* percentText;
     };
-    const Case cases[] = {{"empty list", 40, 0, "40"}, {"two devices", 100, 2, "100"}, {"percent cut", 12345, 1, "123"}};
+    const Case cases[] = {
+        {"empty list", 40, 0, "40"}, {"two devices", 100, 2, "100"}, {"percent cut", 12345, 1, "123"}};
     for (const Case& c : cases) {
         CDiscoveryDeviceInfo task;
         task.iPercent = c.percent;
@@ -204,7 +204,9 @@ TEST(PluginCallbacks, DiscoveredDevicesBody) {
                       text.find("<DevProtocolType>ONVIF</DevProtocolType><DevIP>127.0.0.1</DevIP><DevPort>80</DevPort>"
                                 "<DevVendor>maker</DevVendor>"))
                 << text;
-            EXPECT_NE(std::string::npos, text.find("<DevProtocolType></DevProtocolType><DevIP>127.0.0.2")) << "protocol 7 has no name\n" << text;
+            EXPECT_NE(std::string::npos, text.find("<DevProtocolType></DevProtocolType><DevIP>127.0.0.2"))
+                << "protocol 7 has no name\n"
+                << text;
         }
     }
     VESK::CXml unused;

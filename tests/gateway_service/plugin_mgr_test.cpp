@@ -38,8 +38,12 @@ std::string JsonBody(const gwtest::SendCapture::Sent& sent) {
 // The link to the gateway main service, open for the test's lifetime.
 class MainServiceLink {
 public:
-    MainServiceLink() { CVuzConnectionMgr::Instance().OnLinkOpened("VUZ", kMainServiceElem, "VUZ#0001", "127.0.0.1", 1); }
-    ~MainServiceLink() { CVuzConnectionMgr::Instance().OnLinkClosed("VUZ", kMainServiceElem, "VUZ#0001", "127.0.0.1", 1); }
+    MainServiceLink() {
+        CVuzConnectionMgr::Instance().OnLinkOpened("VUZ", kMainServiceElem, "VUZ#0001", "127.0.0.1", 1);
+    }
+    ~MainServiceLink() {
+        CVuzConnectionMgr::Instance().OnLinkClosed("VUZ", kMainServiceElem, "VUZ#0001", "127.0.0.1", 1);
+    }
 };
 
 }  // namespace
@@ -149,8 +153,8 @@ TEST(PluginMgrConfig, ProtocolNamesAndNumbers) {
         const char* name;
         int number;
     };
-    const Case cases[] = {{"QUORV", 0}, {"ONVIF", 1}, {"VTSDK", 2}, {"HIKSDK", 3}, {"T28181", 4}, {"DHSDK", 5},
-                          {"GB35114", 9}};
+    const Case cases[] = {{"QUORV", 0},  {"ONVIF", 1}, {"VTSDK", 2},  {"HIKSDK", 3},
+                          {"T28181", 4}, {"DHSDK", 5}, {"GB35114", 9}};
     for (const Case& c : cases) {
         EXPECT_EQ(c.number, CPluginMgr::ConvertDevProtocolType(std::string(c.name))) << c.name;
         EXPECT_EQ(c.name, CPluginMgr::ConvertDevProtocolType(static_cast<enDevProtocolType>(c.number))) << c.name;
@@ -165,8 +169,8 @@ TEST(PluginMgrInstall, PreloadInstallsOnceAndUninstalls) {
     PlugHome home;
     home.AddPlugin(GW_PLUG_GOOD, "good");
     home.AddPlugin(GW_PLUG_SDK_FAIL, "sdkfail");
-    home.WritePluginList(PlugInList(PlugInEntry(1, "good", "1") + PlugInEntry(3, "sdkfail", "1") +
-                                    PlugInEntry(4, "good", "0")));
+    home.WritePluginList(
+        PlugInList(PlugInEntry(1, "good", "1") + PlugInEntry(3, "sdkfail", "1") + PlugInEntry(4, "good", "0")));
     CVuzConfigMgr::Instance()->SetConfValue("VUZ_MESSAGE_IP", "127.0.0.5");
     ASSERT_EQ(0, CPluginMgr::Instance()->PreLoadPlugin());
     EXPECT_TRUE(CPluginMgr::Instance()->GetPreLoadStatus());
