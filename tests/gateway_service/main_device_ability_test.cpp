@@ -64,8 +64,7 @@ TEST_F(MainDeviceAbilityTest, ChannelCodesFollowTheProtocolRules) {
          "34020000001310000001"},
         {"GB/T 28181, solution 0, third", "34020000001320000001", DEV_PROTOCOL_TYPE_T28181, 0, 2,
          "34020000001310000003"},
-        {"GB/T 28181, other solution", "34020000001320000001", DEV_PROTOCOL_TYPE_T28181, 1, 2,
-         "34020000001320000103"},
+        {"GB/T 28181, other solution", "34020000001320000001", DEV_PROTOCOL_TYPE_T28181, 1, 2, "34020000001320000103"},
         {"ONVIF first", "34020000001320000001", DEV_PROTOCOL_TYPE_ONVIF, 0, 0, "34020000001320000101"},
         {"ONVIF hundredth", "34020000001320000001", DEV_PROTOCOL_TYPE_ONVIF, 0, 99, "340200000013200001100"},
         {"DHSDK 99th", "34020000001320000001", DEV_PROTOCOL_TYPE_DHSDK, 0, 98, "34020000001320000199"},
@@ -213,8 +212,7 @@ TEST_F(MainDeviceAbilityTest, TheAbilityReportCarriesTheRecord) {
         squashed.substr(from, to - from));
     EXPECT_EQ("IN1", ValueAt(xml, "Content/MainDevAbilityInfo/AlarmInChannelList/AlarmInChannelInfo/AlarmInCode"));
     EXPECT_EQ("C-IN1", ValueAt(xml, "Content/MainDevAbilityInfo/AlarmInChannelList/AlarmInChannelInfo/ConnectCode"));
-    EXPECT_EQ("<none>",
-              ValueAt(xml, "Content/MainDevAbilityInfo/AlarmOutChannelList/AlarmOutChannelInfo/ConnectCode"));
+    EXPECT_EQ("<none>", ValueAt(xml, "Content/MainDevAbilityInfo/AlarmOutChannelList/AlarmOutChannelInfo/ConnectCode"));
     EXPECT_EQ("1", ValueAt(xml, "Content/IsManualSynChannel")) << "a re-sync under a transaction";
 }
 
@@ -223,8 +221,8 @@ TEST_F(MainDeviceAbilityTest, TheRealChannelIdMarksPtzCameras) {
         uint64_t id;
         bool ptz;
     };
-    const Case cases[] = {{2000, true}, {2001, true}, {2032, true}, {4048, true},
-                          {1999, false}, {0, false},  {6096, false}};
+    const Case cases[] = {{2000, true},  {2001, true}, {2032, true}, {4048, true},
+                          {1999, false}, {0, false},   {6096, false}};
     BP::CMainDevice* device = MakeDevice(kCode);
     for (const Case& c : cases) {
         VUZ_DEVICE_ABILITY_INFO info;
@@ -267,8 +265,8 @@ TEST_F(MainDeviceAbilityTest, AbilityEqualityLooksAtCountsAndNamedChannels) {
         {"serial ports count", [](VUZ_DEVICE_ABILITY_INFO& a) { a.SerialPortNum = 1; }, false},
         {"a channel state counts", [](VUZ_DEVICE_ABILITY_INFO& a) { a.VideoChannelInfo[1].VideoChannelState = 4; },
          false},
-        {"a channel code counts", [](VUZ_DEVICE_ABILITY_INFO& a) { std::strcpy(a.VideoChannelInfo[0].aucCameraCode, "Q"); },
-         false},
+        {"a channel code counts",
+         [](VUZ_DEVICE_ABILITY_INFO& a) { std::strcpy(a.VideoChannelInfo[0].aucCameraCode, "Q"); }, false},
         {"a missing list differs",
          [](VUZ_DEVICE_ABILITY_INFO& a) {
              delete[] a.VideoChannelInfo;
@@ -293,12 +291,13 @@ TEST_F(MainDeviceAbilityTest, ChannelAlarmsFollowTheChangeOfTheChannelList) {
         std::vector<std::string> alarms;
     };
     const Case cases[] = {
-        {"fewer channels: the missing ones go offline", {1, 1, 1}, {1, 1},
-         {"0103:ALARM_CHANNEL_OFFLINE"}},
+        {"fewer channels: the missing ones go offline", {1, 1, 1}, {1, 1}, {"0103:ALARM_CHANNEL_OFFLINE"}},
         {"more channels: only the common ones compared", {1}, {4, 1}, {"0101:ALARM_CHANNEL_OFFLINE"}},
         {"no channels any more", {1, 1}, {}, {"0101:ALARM_CHANNEL_OFFLINE", "0102:ALARM_CHANNEL_OFFLINE"}},
         {"first abilities raise nothing", {}, {1, 1}, {}},
-        {"signal loss to normal comes online, normal to signal loss raises nothing", {2, 1}, {1, 2},
+        {"signal loss to normal comes online, normal to signal loss raises nothing",
+         {2, 1},
+         {1, 2},
          {"0101:ALARM_CHANNEL_ONLINE"}},
     };
     BP::CMainDevice* device = MakeDevice(kCode);
@@ -322,14 +321,21 @@ TEST_F(MainDeviceAbilityTest, AChannelAlarmNamesTheChannelAndTheControlUnit) {
     device->SendChannelAlarmReportToSCU(123, "ALARM_CHANNEL_OFFLINE");
     const auto sent = SentOfType(ZORV_ALARM_REPORT_REQ);
     ASSERT_EQ(2u, sent.size());
-    EXPECT_EQ("3402000000131000" "0103", sent[0].Text(kAlarmInCodeAt, 64));
+    EXPECT_EQ(
+        "3402000000131000"
+        "0103",
+        sent[0].Text(kAlarmInCodeAt, 64));
     EXPECT_EQ("0103", sent[0].Text(kAlarmIdAt, 32));
     EXPECT_EQ("0001", sent[0].Text(kNvrCodeAt, 32)) << "the control unit's link id without its prefix";
-    EXPECT_EQ("3402000000131000" "01123", sent[1].Text(kAlarmInCodeAt, 64));
+    EXPECT_EQ(
+        "3402000000131000"
+        "01123",
+        sent[1].Text(kAlarmInCodeAt, 64));
 }
 
 TEST_F(MainDeviceAbilityTest, RecordersRaiseChannelAlarmsWhenTheyGoOfflineAndOnline) {
-    ASSERT_EQ(0, Adapter().setScript(R"({"devices":{"*":{"ability":{"video":[{"state":1},{"state":4},{"state":1}]}}}})"));
+    ASSERT_EQ(0,
+              Adapter().setScript(R"({"devices":{"*":{"ability":{"video":[{"state":1},{"state":4},{"state":1}]}}}})"));
     BP::CMainDevice* dvr = MakeDevice(kCode, DEV_PROTOCOL_TYPE_DHSDK, PU_DVR);
     Tick(dvr);
     Sent();
