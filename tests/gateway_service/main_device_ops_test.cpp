@@ -175,8 +175,8 @@ TEST_F(MainDeviceOpsTest, ProtocolNamesAndTheTextDump) {
         int sip;
         const char* name;
     };
-    const Case cases[] = {{0, 0, "QUORV"},  {4, 0, "T28181"},     {4, 2, "GB35114"}, {6, 0, "AXISSDK"},
-                          {8, 0, "8"},      {101, 0, "SIEMENS"}, {105, 0, "BOSCH"}, {104, 0, "104"}};
+    const Case cases[] = {{0, 0, "QUORV"}, {4, 0, "T28181"},    {4, 2, "GB35114"}, {6, 0, "AXISSDK"},
+                          {8, 0, "8"},     {101, 0, "SIEMENS"}, {105, 0, "BOSCH"}, {104, 0, "104"}};
     for (const Case& c : cases) {
         BP::CMainDevice device;
         device.SetDevProtocolType(c.protocol);
