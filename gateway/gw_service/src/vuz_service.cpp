@@ -18,6 +18,8 @@
 #include "VuzDevReactorMgr.h"
 #include "VuzDeviceMgr.h"
 #include "VuzInternalMsgType.h"
+#include "VuzMessageTraceMgr.h"
+#include "VuzPluginMgr.h"
 #include "VuzReactor.h"
 #include "VuzSecurityMgr.h"
 #include "VuzServiceEntry.h"
@@ -387,7 +389,9 @@ unsigned CVuzService::Routing() {
     const time_t now = g_clock();
     CSecurityMgr::Instance().SecurityMgrExchangeKey();
     m_sessionMgr.CheckTimeout();
+    CMessageTraceMgr::Instance()->CheckTimeOut();
     if (now - m_reportStatusTime > kStatusReportPeriod) {
+        (void)CPluginMgr::Instance()->ReportPluginStatus();
         m_reportStatusTime = now;
     }
     if (now - m_reportUsedPortTime > kUsedPortPeriod) {

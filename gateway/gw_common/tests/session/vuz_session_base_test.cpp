@@ -77,13 +77,15 @@ TEST(VuzSessionBase, RequestsNamingAChannelAndItsDevice) {
         const char* devId;
     };
     const Case cases[] = {
-        {"both present", "<Content><AlarmInInfo><AlarmInCode>A1</AlarmInCode><DevCode>D1</DevCode></AlarmInInfo></Content>",
-         0, "A1", "D1"},
+        {"both present",
+         "<Content><AlarmInInfo><AlarmInCode>A1</AlarmInCode><DevCode>D1</DevCode></AlarmInInfo></Content>", 0, "A1",
+         "D1"},
         {"device absent", "<Content><AlarmInInfo><AlarmInCode>A1</AlarmInCode></AlarmInInfo></Content>", 0, "A1", ""},
-        {"device empty", "<Content><AlarmInInfo><AlarmInCode>A1</AlarmInCode><DevCode></DevCode></AlarmInInfo></Content>",
+        {"device empty",
+         "<Content><AlarmInInfo><AlarmInCode>A1</AlarmInCode><DevCode></DevCode></AlarmInInfo></Content>",
          KEP_XML_INVALID, "A1", ""},
-        {"channel missing", "<Content><AlarmInInfo><DevCode>D1</DevCode></AlarmInInfo></Content>", KEP_XML_INVALID,
-         "", ""},
+        {"channel missing", "<Content><AlarmInInfo><DevCode>D1</DevCode></AlarmInInfo></Content>", KEP_XML_INVALID, "",
+         ""},
         {"no body", "", KEP_XML_INVALID, "", ""},
         {"not XML", "<Content><open></Content>", KEP_XML_INVALID, "", ""},
         {"root without children", "<Content/>", KEP_XML_INVALID, "", ""},
@@ -136,7 +138,8 @@ TEST(VuzSessionBase, TransitFieldsAreDecryptedIntoClearedBuffersOnly) {
     std::string cipher;
     EXPECT_EQ(KEP_PARA_INVALID, session.InterProcEncrypt("pw", 0, cipher));
     EXPECT_EQ(KEP_PARA_INVALID, session.InterProcEncrypt(nullptr, 2, cipher));
-    EXPECT_EQ(KEP_VUZ_DECRYPT_SECURITY_ERROR, session.InterProcEncrypt("pw", 2, cipher)) << "no key for the transaction";
+    EXPECT_EQ(KEP_VUZ_DECRYPT_SECURITY_ERROR, session.InterProcEncrypt("pw", 2, cipher))
+        << "no key for the transaction";
 
     std::memset(plain.Data(), 'y', 8);
     plain.Wipe();
