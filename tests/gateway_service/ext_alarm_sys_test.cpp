@@ -174,8 +174,8 @@ TEST(ExtAlarmSys, StatusReportSaysOnOffOrNothing) {
         BP::_PU_STATUS status;
         const char* text;
     };
-    const Case cases[] = {{BP::PU_ONLINE, "ON"}, {BP::PU_OFFLINE, "OFF"}, {BP::PU_DELETE, "OFF"},
-                          {BP::PU_STATUS_MAX, ""}};
+    const Case cases[] = {
+        {BP::PU_ONLINE, "ON"}, {BP::PU_OFFLINE, "OFF"}, {BP::PU_DELETE, "OFF"}, {BP::PU_STATUS_MAX, ""}};
     for (const Case& c : cases) {
         VESK::CXml xml;
         CExtAlarmSys::MakeStatusXml(xml, "SYS-9", c.status);

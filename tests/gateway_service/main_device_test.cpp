@@ -59,7 +59,8 @@ TEST_F(MainDeviceTest, LoginReadsAbilitiesMakesChannelsAndReportsOnline) {
     ASSERT_EQ(1u, abilities.size());
     const std::string report = XmlOf(abilities[0]);
     EXPECT_EQ("3", ValueAt(report, "Content/MainDevAbilityInfo/VideoInputChannelNum"));
-    EXPECT_EQ("34020000001310000101", ValueAt(report, "Content/MainDevAbilityInfo/VideoChannelList/VideoChannelInfo/CameraCode"));
+    EXPECT_EQ("34020000001310000101",
+              ValueAt(report, "Content/MainDevAbilityInfo/VideoChannelList/VideoChannelInfo/CameraCode"));
     EXPECT_EQ("127.0.0.2", ValueAt(report, "Content/MainDevAbilityInfo/DevIP"));
     EXPECT_EQ("<none>", ValueAt(report, "Content/IsManualSynChannel")) << "an ONVIF report is no manual sync";
     EXPECT_FALSE(device->GetDevAbilitySyncSuccess());
@@ -171,7 +172,8 @@ TEST_F(MainDeviceTest, AdapterExceptionsTakeTheDeviceOfflineOrAreIgnored) {
         {"type above the known ones", 40, 0, 1, false},
     };
     for (const Case& c : cases) {
-        const std::string code = std::string("3402000000131000") + std::to_string(1000 + c.type * 10 + (c.timeOffset < 0));
+        const std::string code =
+            std::string("3402000000131000") + std::to_string(1000 + c.type * 10 + (c.timeOffset < 0));
         BP::CMainDevice* device = MakeDevice(code);
         BringOnline(device);
         ADAPTER_COMMON_MESSAGE message;
@@ -210,7 +212,8 @@ TEST_F(MainDeviceTest, ARebootReportsOfflineAndARefusedOneKeepsTheDeviceOnline) 
     ASSERT_EQ(0, Adapter().setScript(R"({"devices":{"34020000001310000002":{"rebootResult":7}}})"));
     BP::CMainDevice* refused = MakeDevice("34020000001310000002");
     BringOnline(refused);
-    EXPECT_EQ(static_cast<int>(KEP_VUZ_REBOOT_MAIN_DEV_ERROR), refused->RebootAdapterDev(BP::VUZ_PU_REBOOT_TYPE_DIRECT));
+    EXPECT_EQ(static_cast<int>(KEP_VUZ_REBOOT_MAIN_DEV_ERROR),
+              refused->RebootAdapterDev(BP::VUZ_PU_REBOOT_TYPE_DIRECT));
     EXPECT_EQ(BP::PU_ONLINE, refused->GetDevStatus());
     BP::CMainDevice* device = MakeDevice(kCode);
     EXPECT_EQ(static_cast<int>(KEP_VUZ_VENDOR_DEV_INVALID), device->RebootAdapterDev(0)) << "not online";

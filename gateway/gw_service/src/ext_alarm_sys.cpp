@@ -69,8 +69,8 @@ int CExtAlarmSys::handle_timeout(const ACE_Time_Value&, const void*) {
             handle_timeout_for_running();
             break;
         default:
-            KEP_LOGLINE_DEBUG("External alarm system check device status, device[%s] 's state[%d].",
-                              m_strDevID.c_str(), static_cast<int>(m_enDevState));
+            KEP_LOGLINE_DEBUG("External alarm system check device status, device[%s] 's state[%d].", m_strDevID.c_str(),
+                              static_cast<int>(m_enDevState));
             break;
     }
     return 0;
@@ -104,8 +104,8 @@ int CExtAlarmSys::handle_timeout_for_login() {
         SendDevStatusToSCU(PU_ONLINE);
     }
     KEP_LOGLINE_INFO("Main device check device status.",
-                     "Check extern system ID[%s] IP[%s], Port[%d], RcvPort[%d] heartbeat ret[%d].",
-                     m_strDevID.c_str(), m_strIP.c_str(), m_nPort, m_nRcvPort, result);
+                     "Check extern system ID[%s] IP[%s], Port[%d], RcvPort[%d] heartbeat ret[%d].", m_strDevID.c_str(),
+                     m_strIP.c_str(), m_nPort, m_nRcvPort, result);
     return result;
 }
 
@@ -194,8 +194,8 @@ int CExtAlarmSys::StatusTransfer(_PU_CON_STATE enDevStatus) {
             return 1;
         }
     } else if (current == PU_CON_STATE_ACTIVE || current > PU_CON_STATE_PAUSE || current < 0) {
-        KEP_LOGLINE_ERROR(1, "Main device status transfer.", "state[%d], Device[%s] not supported state[%d].",
-                          current, m_strDevID.c_str(), static_cast<int>(enDevStatus));
+        KEP_LOGLINE_ERROR(1, "Main device status transfer.", "state[%d], Device[%s] not supported state[%d].", current,
+                          m_strDevID.c_str(), static_cast<int>(enDevStatus));
         return 1;
     }
     m_enDevState = enDevStatus;
@@ -237,8 +237,8 @@ int CExtAlarmSys::SendDevStatusToSCU(_PU_STATUS puStatus) {
                                                     m_pAdapterDev->GetSCULinkID(),
                                                     CMKTransID::Instance().GenerateTransID());
     KEP_LOGLINE_INFO("Send extern system status to scu",
-                     "The status of extern system [%s]  is [%d], [%d] is offline, [%d] is online.",
-                     m_strDevID.c_str(), static_cast<int>(puStatus), 0, 1);
+                     "The status of extern system [%s]  is [%d], [%d] is offline, [%d] is online.", m_strDevID.c_str(),
+                     static_cast<int>(puStatus), 0, 1);
     return 0;
 }
 
@@ -395,8 +395,9 @@ int CExtAlarmSys::SdkException(long, void* pbyMsg) {
     }
     const ADAPTER_COMMON_MESSAGE* message = static_cast<const ADAPTER_COMMON_MESSAGE*>(pbyMsg);
     std::string ip(message->Ip, strnlen(message->Ip, sizeof(message->Ip)));
-    KEP_LOGLINE_INFO("Ext sys sdk exception.", "Extern system ID[%s] exception[%d] IP[%s] send offline message to scu..",
-                     m_strDevID.c_str(), static_cast<int>(message->ExceptionType), ip.c_str());
+    KEP_LOGLINE_INFO("Ext sys sdk exception.",
+                     "Extern system ID[%s] exception[%d] IP[%s] send offline message to scu..", m_strDevID.c_str(),
+                     static_cast<int>(message->ExceptionType), ip.c_str());
     if (SendDevStatusToSCU(PU_OFFLINE) == 0) {
         StatusTransfer(PU_CON_STATE_UNREGISTERING);
     }

@@ -111,8 +111,7 @@ int CMainDevice::GetDevAbilityFromConf(VUZ_DEVICE_ABILITY_INFO& info) {
     const int loaded = CDeviceMgr::Instance().GetDeviceAbilityFromConfig(m_strDevID, configured);
     if (loaded != 0) {
         // A failed load must not pass for a device with no inputs.
-        KEP_LOGLINE_ERROR(loaded, title, "Device[%s] ability configuration could not be loaded.",
-                          m_strDevID.c_str());
+        KEP_LOGLINE_ERROR(loaded, title, "Device[%s] ability configuration could not be loaded.", m_strDevID.c_str());
         return loaded;
     }
     info.VideoInputChannelNum = configured.VideoInputChannelNum == 0 ? 1 : configured.VideoInputChannelNum;
@@ -134,7 +133,8 @@ int CMainDevice::GetDevAbilityFromConf(VUZ_DEVICE_ABILITY_INFO& info) {
     }
     channels[0].VideoChannelState = 1;
     PutText(channels[0].VideoChannelName, "101");
-    KEP_LOGLINE_INFO(title, "struDevAbilityInfo.VideoInputChannelNum [%d]", static_cast<int>(info.VideoInputChannelNum));
+    KEP_LOGLINE_INFO(title, "struDevAbilityInfo.VideoInputChannelNum [%d]",
+                     static_cast<int>(info.VideoInputChannelNum));
     info.IsSupportCache = -1;
     return 0;
 }

@@ -153,8 +153,8 @@ void CMainDevice::SendChannelAlarmReportToSCU(int nChannelID, const std::string&
         FieldText(report.cAlarmType).c_str(), now.c_str(), now.c_str(), 1, FieldText(report.cAlarmID).c_str());
 }
 
-void CMainDevice::CompareAndSendChannelAlarmByRange(const VUZ_DEVICE_ABILITY_INFO& mainDevAbilities,
-                                                    uint16_t fromIndex, uint16_t maxCount) {
+void CMainDevice::CompareAndSendChannelAlarmByRange(const VUZ_DEVICE_ABILITY_INFO& mainDevAbilities, uint16_t fromIndex,
+                                                    uint16_t maxCount) {
     for (unsigned i = fromIndex; i < maxCount; ++i) {
         const VIDEO_CHANNEL_INFO& fresh = mainDevAbilities.VideoChannelInfo[i];
         const VIDEO_CHANNEL_INFO& old = m_deviceAbility.VideoChannelInfo[i];
@@ -215,7 +215,8 @@ void CMainDevice::SendChannelAlarm(const std::string& strAlarmType) {
                 SendChannelAlarmReportToSCU(static_cast<int>(i + 1), strAlarmType);
             }
         }
-    } else if (strAlarmType.compare(0, 21, "ALARM_CHANNEL_OFFLINE") == 0 && m_deviceAbility.VideoChannelInfo != nullptr) {
+    } else if (strAlarmType.compare(0, 21, "ALARM_CHANNEL_OFFLINE") == 0 &&
+               m_deviceAbility.VideoChannelInfo != nullptr) {
         for (unsigned i = 0; i < m_deviceAbility.VideoInputChannelNum; ++i) {
             if (m_deviceAbility.VideoChannelInfo[i].VideoChannelState == PU_SUBDEV_STATUS_NORMAL) {
                 KEP_LOGLINE_DEBUG("Send channel alarm, nChannel[%d] last status[%d], strAlarmType[%s].",
@@ -247,12 +248,12 @@ void CMainDevice::SetDevAbilitySyncSuccess(bool success) {
 }
 
 bool CMainDevice::JudgeVisualAreaInfo(const VisualAreaInfo& a, const VisualAreaInfo& b) {
-    const char* const left[] = {a.sAzimuth,      a.sPitch,           a.sHorDegree,     a.sVerDegree,
-                                a.sVisualRange,  a.sLZoomRatio,      a.sDZoomRatio,    a.sFocalMillimeter,
-                                a.sSensorHorSize, a.sSensorVerSize,  a.sLongitude,     a.sLatitude};
-    const char* const right[] = {b.sAzimuth,      b.sPitch,          b.sHorDegree,     b.sVerDegree,
-                                 b.sVisualRange,  b.sLZoomRatio,     b.sDZoomRatio,    b.sFocalMillimeter,
-                                 b.sSensorHorSize, b.sSensorVerSize, b.sLongitude,     b.sLatitude};
+    const char* const left[] = {a.sAzimuth,       a.sPitch,         a.sHorDegree,  a.sVerDegree,
+                                a.sVisualRange,   a.sLZoomRatio,    a.sDZoomRatio, a.sFocalMillimeter,
+                                a.sSensorHorSize, a.sSensorVerSize, a.sLongitude,  a.sLatitude};
+    const char* const right[] = {b.sAzimuth,       b.sPitch,         b.sHorDegree,  b.sVerDegree,
+                                 b.sVisualRange,   b.sLZoomRatio,    b.sDZoomRatio, b.sFocalMillimeter,
+                                 b.sSensorHorSize, b.sSensorVerSize, b.sLongitude,  b.sLatitude};
     for (size_t i = 0; i < sizeof(left) / sizeof(left[0]); ++i) {
         if (std::strncmp(left[i], right[i], 16) != 0) {
             return true;
@@ -376,8 +377,9 @@ void CMainDevice::GetCameraCodeRelationXml(VESK::CXml& xml) const {
         w.Add("CameraCode", FieldText(relation.videoPlatformCode));
         w.Add("ConnectCode", FieldText(relation.videoConnectCode));
         w.Add("ChannelExtendStatus", std::to_string(relation.cameraStatus));
-        KEP_LOGLINE_DEBUG("CameraCodeRelationToXml.m_videoChannelCodeRelation videoPlatformCode:%s,videoConnectCode:%s.",
-                          FieldText(relation.videoPlatformCode).c_str(), FieldText(relation.videoConnectCode).c_str());
+        KEP_LOGLINE_DEBUG(
+            "CameraCodeRelationToXml.m_videoChannelCodeRelation videoPlatformCode:%s,videoConnectCode:%s.",
+            FieldText(relation.videoPlatformCode).c_str(), FieldText(relation.videoConnectCode).c_str());
     }
 }
 

@@ -70,12 +70,12 @@ std::string CMainDevice::AdapterMainDevID() const {
     return m_pAdapterDev != nullptr ? m_pAdapterDev->GetMainDevID() : m_strDevID;
 }
 
-#define KEP_MAIN_DEV_FORWARD(guard, description, call)                              \
-    do {                                                                            \
-        if (!guard(description)) {                                                  \
-            return KEP_VUZ_VENDOR_DEV_INVALID;                                      \
-        }                                                                           \
-        return m_pAdapterDev->call;                                                 \
+#define KEP_MAIN_DEV_FORWARD(guard, description, call) \
+    do {                                               \
+        if (!guard(description)) {                     \
+            return KEP_VUZ_VENDOR_DEV_INVALID;         \
+        }                                              \
+        return m_pAdapterDev->call;                    \
     } while (0)
 
 int CMainDevice::Upgrade(UPGRADE_PARAM& param) {
@@ -218,8 +218,9 @@ void CMainDevice::DevBatchResultNotify() {
 int CMainDevice::SendGpsPositionSubscribe(uint32_t uiInterval, const std::string& pIsCancel,
                                           const std::string& pDomainCode, uint32_t subDays,
                                           const std::string& alarmRecvIp, const std::string& alarmRecvPort) {
-    KEP_LOGLINE_INFO("Main device send gps position subscribe.", "Main device[%s],Interval[%u],IsCancel[%s], DomainCode[%s].",
-                     m_strDevID.c_str(), uiInterval, pIsCancel.c_str(), pDomainCode.c_str());
+    KEP_LOGLINE_INFO("Main device send gps position subscribe.",
+                     "Main device[%s],Interval[%u],IsCancel[%s], DomainCode[%s].", m_strDevID.c_str(), uiInterval,
+                     pIsCancel.c_str(), pDomainCode.c_str());
     if (!GuardOnline("Main device set alarm guard.")) {
         return KEP_VUZ_VENDOR_DEV_INVALID;
     }

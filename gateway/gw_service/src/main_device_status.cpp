@@ -49,10 +49,9 @@ int CMainDevice::SendDevStatusToSCU(_PU_STATUS puStatus, uint32_t errCode) {
         KEP_LOGLINE_ERROR(built, "Send device status to SCU.", "%s", "build xml failed.");
         return built;
     }
-    const uint32_t sent =
-        CVuzConnectionMgr::Instance().SendReqMsgWithXml(SUBSYS_SCU, VUZ_ELEM_TYPE_SCU, ZORV_DEV_STATUS_REPORT_REQ, xml,
-                                                        m_pAdapterDev->GetSCULinkID(),
-                                                        CMKTransID::Instance().GenerateTransID());
+    const uint32_t sent = CVuzConnectionMgr::Instance().SendReqMsgWithXml(
+        SUBSYS_SCU, VUZ_ELEM_TYPE_SCU, ZORV_DEV_STATUS_REPORT_REQ, xml, m_pAdapterDev->GetSCULinkID(),
+        CMKTransID::Instance().GenerateTransID());
     if (sent == 1) {
         KEP_LOGLINE_ERROR(KEP_FAIL, "Send device status to SCU failed!!!",
                           "Set device[%s] status[%d] failed, set device offline.", m_strDevID.c_str(),
@@ -63,8 +62,9 @@ int CMainDevice::SendDevStatusToSCU(_PU_STATUS puStatus, uint32_t errCode) {
         KEP_LOGLINE_DEBUG("Send channel alarm to SCU in device offline, strAlarmType is[%s].", "ALARM_CHANNEL_OFFLINE");
         SendChannelAlarm("ALARM_CHANNEL_OFFLINE");
     }
-    KEP_LOGLINE_INFO("Send device status to SCU.", "The status of device [%s]  is [%d], [%d] is offline, [%d] is online",
-                     m_strDevID.c_str(), static_cast<int>(puStatus), 0, 1);
+    KEP_LOGLINE_INFO("Send device status to SCU.",
+                     "The status of device [%s]  is [%d], [%d] is offline, [%d] is online", m_strDevID.c_str(),
+                     static_cast<int>(puStatus), 0, 1);
     return 0;
 }
 
@@ -244,8 +244,9 @@ int CMainDevice::SdkException(long nExceptionTime, void* pbyMsg) {
             SetDevPort(port);
             m_pAdapterDev->SetIP(ip);
             m_pAdapterDev->SetPort(port);
-            KEP_LOGLINE_INFO("Main device sdk exception.", "Device[%s] exception type[%d] ip[%s] port[%d] sub device[%s].",
-                             m_strDevID.c_str(), type, ip.c_str(), static_cast<int>(port), subDev.c_str());
+            KEP_LOGLINE_INFO("Main device sdk exception.",
+                             "Device[%s] exception type[%d] ip[%s] port[%d] sub device[%s].", m_strDevID.c_str(), type,
+                             ip.c_str(), static_cast<int>(port), subDev.c_str());
             HandleLoginMainDevice();
             return 0;
         }

@@ -167,13 +167,13 @@ private:
     Script() : m_fileStamp(0), m_callback(nullptr) {}
 
     std::mutex m_mutex;
-    Json::Value m_root;                                       // guarded by m_mutex
-    std::map<std::string, unsigned> m_positions;              // guarded by m_mutex
-    std::set<std::string> m_raised;                           // guarded by m_mutex
+    Json::Value m_root;                                          // guarded by m_mutex
+    std::map<std::string, unsigned> m_positions;                 // guarded by m_mutex
+    std::set<std::string> m_raised;                              // guarded by m_mutex
     std::map<std::string, std::map<std::string, int>> m_counts;  // guarded by m_mutex
-    std::map<std::string, int> m_status;                      // guarded by m_mutex
-    long long m_fileStamp;                                    // guarded by m_mutex
-    ADAPTER_COMMON_MESSAGE_CALLBACK* m_callback;              // guarded by m_mutex
+    std::map<std::string, int> m_status;                         // guarded by m_mutex
+    long long m_fileStamp;                                       // guarded by m_mutex
+    ADAPTER_COMMON_MESSAGE_CALLBACK* m_callback;                 // guarded by m_mutex
 };
 
 template <size_t N>
@@ -323,7 +323,8 @@ public:
                 empty = channel.get("profileEmpty", false).asBool();
             }
         }
-        lens = parent == nullptr ? nullptr : new (std::nothrow) ScriptedLens(lensId, channelNo, *parent, m_devId, empty);
+        lens =
+            parent == nullptr ? nullptr : new (std::nothrow) ScriptedLens(lensId, channelNo, *parent, m_devId, empty);
         return lens == nullptr ? 1 : 0;
     }
     int ClearAdapterInfo() override {
@@ -410,7 +411,7 @@ extern "C" __attribute__((visibility("default"))) int TestAdapterSetScript(const
 extern "C" __attribute__((visibility("default"))) void TestAdapterReset() { Script::Instance().Reset(); }
 
 extern "C" __attribute__((visibility("default"))) int TestAdapterRaise(const char* devId, int exceptionType,
-                                                                      const char* subDevId) {
+                                                                       const char* subDevId) {
     return Raise(devId != nullptr ? devId : "", exceptionType, subDevId != nullptr ? subDevId : "");
 }
 
