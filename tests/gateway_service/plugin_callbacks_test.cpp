@@ -212,3 +212,72 @@ TEST(PluginCallbacks, DiscoveredDevicesBody) {
     VESK::CXml unused;
     EXPECT_EQ(KEP_PARA_INVALID, CPluginMgr::BuildDiscDevXml(unused, nullptr));
 }
+
+TEST(PluginCallbacks, ACameraBehindAnEnvrBecomesADeviceOfItsOwn) {
+    gwsvctest::EnsureReactorPool();
+    PlugHome home;
+    home.AddPlugin(GW_PLUG_GOOD, "good");
+    home.WritePluginList(PlugInList(PlugInEntry(DEV_PROTOCOL_TYPE_QUORV, "good", "0", 6060)));
+    ASSERT_EQ(0, CPluginMgr::Instance()->ParseVuzPluginCfg());
+    // The eNVR's code: the camera code's first 7 characters, then "0000", "00000", "0000".
+    const std::string envrCode =
+        "3402000"
+        "0000"
+        "00000"
+        "0000";
+    const std::string cameraCode =
+        "3402000"
+        "0005"
+        "00001"
+        "0001";
+    BP::CMainDevice* envr = new BP::CMainDevice(envrCode, "10.0.0.1");
+    envr->SetDevFormType(PU_eNVR);
+    envr->SetDevPort(7070);
+    envr->SetDevSN("SN-ENVR");
+    ASSERT_EQ(0, BP::CDeviceMgr::Instance().AddMainDevice(envr));
+
+    LENS_ABILITY_INFO ability;
+    std::memset(&ability, 0, sizeof(ability));
+    std::memcpy(ability.chSubDevID, cameraCode.c_str(), cameraCode.size());
+    std::memcpy(ability.chDevIp, "10.0.0.55", 9);
+    std::memcpy(ability.chCamVender, "maker", 5);
+    ability.uIsOnline = 1;
+    CPluginMgr::AdapterSipMessageCallback(cameraCode.c_str(), SIP_MSG_CAMERA_ABILITY, &ability);
+    BP::CMainDevice* camera = dynamic_cast<BP::CMainDevice*>(BP::CDeviceMgr::Instance().FindMainDevice(cameraCode));
+    ASSERT_NE(nullptr, camera);
+    EXPECT_EQ(envrCode, camera->GetParentCode());
+    EXPECT_EQ("10.0.0.55", camera->GetDevIP());
+    EXPECT_EQ(7070, camera->GetDevPort()) << "the eNVR's port";
+    EXPECT_EQ("SN-ENVR", camera->GetDevSN());
+    EXPECT_EQ(DEV_PROTOCOL_TYPE_QUORV, camera->GetDevProtocolType());
+    EXPECT_EQ(PU_IPC, camera->GetDevFormType());
+    EXPECT_EQ(BP::enMainDeviceStatus_Running, camera->GetMainDeviceStatus()) << "behind an eNVR: running at once";
+    BP::CLensDevice* lens = BP::CDeviceMgr::Instance().FindSubDevice(cameraCode.substr(0, 16) + "0101");
+    ASSERT_NE(nullptr, lens) << "its one channel";
+    EXPECT_EQ(4, lens->GetChannelNo()) << "characters 7 to 10 (0005) minus 1";
+
+    // Reported again: the address is refreshed, no second device.
+    std::memcpy(ability.chDevIp, "10.0.0.56", 9);
+    CPluginMgr::AdapterSipMessageCallback(cameraCode.c_str(), SIP_MSG_CAMERA_ABILITY, &ability);
+    EXPECT_EQ(camera, BP::CDeviceMgr::Instance().FindMainDevice(cameraCode));
+    EXPECT_EQ("10.0.0.56", camera->GetDevIP());
+
+    const uint16_t port = 8554;
+    CPluginMgr::AdapterSipMessageCallback(cameraCode.c_str(), SIP_MSG_UPDATE_DEVPORT, &port);
+    EXPECT_EQ(8554, camera->GetDevPort());
+    CPluginMgr::AdapterSipMessageCallback(nullptr, SIP_MSG_UPDATE_DEVPORT, &port);
+    CPluginMgr::AdapterSipMessageCallback(cameraCode.c_str(), SIP_MSG_UPDATE_DEVPORT, nullptr);
+    EXPECT_EQ(8554, camera->GetDevPort());
+
+    // Behind a device that is no eNVR: refused, nothing created.
+    envr->SetDevFormType(PU_DVR);
+    const std::string other =
+        "3402000"
+        "0007"
+        "00001"
+        "0001";
+    std::memcpy(ability.chSubDevID, other.c_str(), other.size());
+    CPluginMgr::AdapterSipMessageCallback(other.c_str(), SIP_MSG_CAMERA_ABILITY, &ability);
+    EXPECT_EQ(nullptr, BP::CDeviceMgr::Instance().FindMainDevice(other));
+    BP::CDeviceMgr::Instance().Uninit();
+}
