@@ -11,6 +11,7 @@
 #include "KepErrorCode.h"
 #include "VuzConnectionMgr.h"
 #include "VuzDeviceMgr.h"
+#include "VuzLinkHooks.h"
 #include "VuzMainDevice.h"
 #include "VuzPluginInfo.h"
 #include "gw_plug_test_util.h"
@@ -234,6 +235,27 @@ TEST(PluginMgrMessages, RegistrationReportAndRestartReachTheMainService) {
     PlugHome withoutModuleInfo;
     EXPECT_EQ(1, CPluginMgr::Instance()->RegisterPlugin());
     EXPECT_TRUE(capture.Take().empty()) << "no registration without module information";
+}
+
+TEST(PluginMgrMessages, TheMainServiceLinkOpeningRegistersThePlugin) {
+    gwtest::SendCapture& capture = gwtest::SendCapture::ForElement(kMainServiceElem);
+    PlugHome home;
+    home.WriteModuleInfo("<ModuleInfo><ModuleDesc><ModuleID>GW-8</ModuleID></ModuleDesc></ModuleInfo>");
+    BP::InstallVuzLinkHooks();
+    capture.Take();
+    {
+        MainServiceLink link;
+        std::vector<gwtest::SendCapture::Sent> registrations;
+        for (const gwtest::SendCapture::Sent& sent : capture.Take()) {
+            if (sent.type == 0xDC10) {
+                registrations.push_back(sent);
+            }
+        }
+        ASSERT_EQ(1u, registrations.size());
+        EXPECT_EQ("{\"pluginID\":\"GW-8\"}\n", JsonBody(registrations[0]));
+        EXPECT_EQ("GW-8", CPluginMgr::Instance()->GetPluginID());
+    }
+    CVuzConnectionMgr::Instance().SetLinkHooks(CVuzLinkHooks());
 }
 
 namespace {
