@@ -11,6 +11,9 @@
 #include "KepErrorCode.h"
 #include "VuzLensDevice.h"
 #include "ZorvMsgType.h"
+#include "VuzClockSync.h"
+#include "VuzDevReactorMgr.h"
+#include "gw_service_test_util.h"
 #include "main_device_test_util.h"
 
 using devtest::Adapter;
@@ -95,20 +98,49 @@ TEST_F(MainDeviceTest, AFailingLoginIsReportedOnceAndRetriedEveryFifthTick) {
 
 TEST_F(MainDeviceTest, ARefusedPasswordLeavesTheDeviceAloneForTheLockPeriod) {
     CVuzConfigMgr::Instance()->SetConfValue("DEV_PASSWD_LOCK_TIMEOUT", "1800");
-    ASSERT_EQ(0, Adapter().setScript(R"({"devices":{"*":{"login":[189108014,0]}}})"));
+    ASSERT_EQ(0, Adapter().setScript(R"({"devices":{"*":{"login":[189108014,189108061,0]}}})"));
+    BP::OSTime::SetManual(0);
     BP::CMainDevice* device = MakeDevice(kCode);
     Tick(device);
     EXPECT_EQ(1, Count(kCode, "Init"));
-    EXPECT_GE(device->GetLastLockTime(), 1);
+    EXPECT_EQ(BP::OSTime::Now(), device->GetLastLockTime());
     device->SetLastUpdateTime(BP::OSTime::Now() - 3600);
     EXPECT_FALSE(device->IsMainDeviceThreadTimeout()) << "the watchdog leaves a locked device alone";
+    BP::OSTime::AdvanceSeconds(1799);
     Tick(device, 10);
     EXPECT_EQ(1, Count(kCode, "Init")) << "locked: no attempt";
-    device->SetLastLockTime(BP::OSTime::Now() - 1800);
+    BP::OSTime::AdvanceSeconds(1);
     Tick(device, 5);
     EXPECT_EQ(2, Count(kCode, "Init")) << "after the lock period the next attempt runs";
+    EXPECT_EQ(BP::OSTime::Now(), device->GetLastLockTime()) << "that attempt renews the lock time";
+    Tick(device, 10);
+    EXPECT_EQ(2, Count(kCode, "Init")) << "a second failure of any kind waits another full period";
+    BP::OSTime::AdvanceSeconds(1800);
+    Tick(device, 5);
+    EXPECT_EQ(3, Count(kCode, "Init"));
     EXPECT_EQ(0, device->GetLastLockTime()) << "a successful login clears the lock";
     EXPECT_EQ(BP::PU_ONLINE, device->GetDevStatus());
+    BP::OSTime::SetReal();
+}
+
+TEST_F(MainDeviceTest, TheTimerOnTheDevicesReactorDrivesTheLogin) {
+    gwsvctest::EnsureReactorPool();
+    BP::OSTime::SetManual(0);
+    BP::CMainDevice* device = MakeDevice(kCode);
+    device->SetReactor(CVuzDevReactorMgr::Instance().GetPoolReactor(0));
+    ASSERT_EQ(0, device->StartLoginTimer());
+    ASSERT_TRUE(CVuzClockSync::AdvanceAndSettle(1)) << "the first expiry comes within a second";
+    EXPECT_EQ(1, Count(kCode, "Init"));
+    EXPECT_EQ(BP::PU_ONLINE, device->GetDevStatus());
+    // Unanswered, the status report is repeated after 15 ticks of 5 s.
+    Sent();
+    for (int i = 0; i < 14; ++i) ASSERT_TRUE(CVuzClockSync::AdvanceAndSettle(5));
+    EXPECT_TRUE(SentOfType(ZORV_DEV_STATUS_REPORT_REQ).empty());
+    ASSERT_TRUE(CVuzClockSync::AdvanceAndSettle(5));
+    EXPECT_EQ(1u, SentOfType(ZORV_DEV_STATUS_REPORT_REQ).size());
+    EXPECT_EQ(0, device->StopLoginTimer());
+    ASSERT_TRUE(CVuzClockSync::Settle());
+    BP::OSTime::SetReal();
 }
 
 TEST_F(MainDeviceTest, ALostHeartbeatTakesTheDeviceOfflineAndTheNextTicksBringItBack) {

@@ -86,7 +86,8 @@ TEST_F(T28181MainDeviceTest, AMultiChannelDeviceQueuesCommandsPerLens) {
     EXPECT_EQ(0, device->HandleQueuedCmd(XmlCmd(0x0301, "<Content><CameraCode>CAM-7</CameraCode></Content>")));
     EXPECT_EQ(2u, device->GetThreadSelector().Size());
     EXPECT_TRUE(device->GetThreadSelector().Has("CAM-7"));
-    EXPECT_TRUE(device->GetThreadSelector().Has(kCode)) << "a command that names no known lens goes to the device's queue";
+    EXPECT_TRUE(device->GetThreadSelector().Has(kCode))
+        << "a command that names no known lens goes to the device's queue";
     // A delete request releases every lens queue before the deletion runs.
     BP::CCmd* remove = new BP::CCmd();
     remove->SetReqID(ZORV_DEL_MAIN_DEV_REQ);

@@ -31,8 +31,8 @@ void CreateEnvrIpcChannel(CMainDevice* device) {
     }
     const std::string lensCode = code.substr(0, 16) + "0101";
     const short channelNo = static_cast<short>(std::atoi(code.substr(7, 4).c_str()) - 1);
-    KEP_LOGLINE_WARN("Create lens for the IPC of eNVR.", "Device[%s] create lens[%s] channel[%d] failed.",
-                     code.c_str(), lensCode.c_str(), static_cast<int>(channelNo));
+    KEP_LOGLINE_WARN("Create lens for the IPC of eNVR.", "Device[%s] create lens[%s] channel[%d] failed.", code.c_str(),
+                     lensCode.c_str(), static_cast<int>(channelNo));
 }
 
 struct ListeningPlugin {
@@ -133,8 +133,7 @@ int CDeviceMgr::HandleAddMainDevice(CMainDevice* pDeviceInfo, const std::string&
         (void)pDeviceInfo->SetMainDeviceStatus(enMainDeviceStatus_Login);
     }
     if (pDeviceInfo->StartLoginTimer() != 0) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_ADD_MAIN_DEV_ERROR, kAddTitle, "DevID[%s]: start login timer failed!",
-                          devId.c_str());
+        KEP_LOGLINE_ERROR(KEP_VUZ_ADD_MAIN_DEV_ERROR, kAddTitle, "DevID[%s]: start login timer failed!", devId.c_str());
         (void)FindMainDeviceAndUnbind(devId);
         FindSubDevByMainDevIDAndUnbind(devId);
         return 1;

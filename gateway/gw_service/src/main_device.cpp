@@ -42,8 +42,16 @@ unsigned short CodeCrc(const std::string& code) {
 
 // The password lock: true while it runs; renews the lock time once the period has passed.
 bool PasswordLocked(time_t& lastLockTime) {
-    const int lockSeconds = ConfInt("DEV_PASSWD_LOCK_TIMEOUT", "1800");
-    return lastLockTime >= 1 && !CVuzUtility::Instance().CheckTimingStatus(lastLockTime, lockSeconds);
+    const time_t lockSeconds = ConfInt("DEV_PASSWD_LOCK_TIMEOUT", "1800");
+    if (lastLockTime < 1) {
+        return false;
+    }
+    const time_t now = OSTime::Now();
+    if (now - lastLockTime >= lockSeconds) {
+        lastLockTime = now;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -242,7 +250,7 @@ void CMainDevice::HandleLoginMainDevice() {
     }
     if (ret == KEP_VUZ_DEV_LOGIN_USERNAME_PASSWORD_ERROR) {
         KEP_LOGLINE_ERROR(ret, "Main device login failed.", "[%s] username or passwd error.", m_strDevID.c_str());
-        m_lastLockTime = CVuzUtility::Instance().GetCurTimeNoFormat();
+        m_lastLockTime = OSTime::Now();
     }
     if (m_bReportLoginFailed) {
         ReportErrorInfo(static_cast<unsigned>(ret));

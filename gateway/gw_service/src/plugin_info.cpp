@@ -330,7 +330,9 @@ void CPluginInfo::SetCommonMessageCallback(ADAPTER_COMMON_MESSAGE_CALLBACK* func
     m_pAdapterSdk->SetCommonMessageCallback(func);
 }
 
-void CPluginInfo::SetAlarmMessageCallback(ADAPTER_ALARM_CALLBACK* func) { m_pAdapterSdk->SetAlarmMessageCallback(func); }
+void CPluginInfo::SetAlarmMessageCallback(ADAPTER_ALARM_CALLBACK* func) {
+    m_pAdapterSdk->SetAlarmMessageCallback(func);
+}
 
 void CPluginInfo::SetSipMessageCallback(ADAPTER_SIP_MESSAGE_CALLBACK* func) {
     m_pAdapterSdk->SetSipMessageCallback(func);

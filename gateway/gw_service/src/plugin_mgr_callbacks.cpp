@@ -37,9 +37,7 @@ std::string Field(const char (&field)[N]) {
     return std::string(field, strnlen(field, N));
 }
 
-bool StartsWith(const char* text, const char* prefix) {
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
+bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
 // The leading decimal number of a switch value, 0 when it has none.
 long SwitchValue(const std::string& key) {
@@ -79,8 +77,8 @@ void StoreSipAnswerOn(BP::CLensDevice* lens, SIP_MESSGE_TYPE enType, const char*
 // The main-device step of a SIP notice (address change, picture upload,
 // repeated registration, mobile position).
 void ApplySipDeviceMessage(BP::CMainDevice* device, SIP_MESSGE_TYPE enType, const void* /*payload*/) {
-    KEP_LOGLINE_ERROR(1, kTitle, "Device[%s]: SIP notice[%d] not handled (not available).",
-                      device->GetDevID().c_str(), static_cast<int>(enType));
+    KEP_LOGLINE_ERROR(1, kTitle, "Device[%s]: SIP notice[%d] not handled (not available).", device->GetDevID().c_str(),
+                      static_cast<int>(enType));
 }
 
 // The gateway type for a control-unit link: "cloud" when a listening adapter
