@@ -171,7 +171,8 @@ TEST_F(MainDeviceCycleTest, AChannelListChangeIsQueuedOnTheDevicesReactor) {
 
 TEST_F(MainDeviceCycleTest, GbChannelCodesAreBoundOnceAndReleasedBeforeDeletion) {
     SubDevInbox::Instance();
-    ASSERT_EQ(0, Adapter().setScript(R"({"devices":{"*":{"ability":{"video":[{"state":1},{"state":1},{"state":2}]}}}})"));
+    ASSERT_EQ(0,
+              Adapter().setScript(R"({"devices":{"*":{"ability":{"video":[{"state":1},{"state":1},{"state":2}]}}}})"));
     BP::CMainDevice* device = MakeDevice(kCode, DEV_PROTOCOL_TYPE_T28181);
     BringOnline(device);
     const std::vector<std::string> bound = SubDevInbox::Instance().Take(2);

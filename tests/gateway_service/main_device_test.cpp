@@ -299,4 +299,56 @@ TEST_F(MainDeviceTest, AVirtualGbDeviceGoesOnlineWithoutLogin) {
     EXPECT_EQ(1u, SentOfType(ZORV_DEV_STATUS_REPORT_REQ).size());
 }
 
+TEST_F(MainDeviceTest, StatusReportEdgeCases) {
+    BP::CMainDevice* collected = MakeDevice("34020000001310000002");
+    collected->SetCollectionDevType("2");
+    EXPECT_EQ(0, collected->SendDevStatusToSCU(BP::PU_ONLINE, 0));
+    EXPECT_EQ(0, collected->SendDevStatusToSCU(BP::PU_OFFLINE, 0));
+    EXPECT_TRUE(SentOfType(ZORV_DEV_STATUS_REPORT_REQ).empty()) << "collection type 2 reports nothing";
+
+    BP::CMainDevice bare;
+    bare.SetDevID("BARE");
+    EXPECT_EQ(static_cast<int>(KEP_VUZ_VENDOR_DEV_INVALID), bare.SendDevStatusToSCU(BP::PU_ONLINE, 0));
+    EXPECT_EQ(static_cast<int>(KEP_VUZ_VENDOR_DEV_INVALID), bare.GetGuardInfoXml());
+
+    BP::CMainDevice* device = MakeDevice(kCode);
+    struct Case {
+        int status;
+        int seen;
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {-1, 3}, {4, 3}};
+    device->SetDevStatus(BP::PU_DELETE);
+    for (const Case& c : cases) {
+        device->notifyDevStatusToAdapter(static_cast<BP::_PU_STATUS>(c.status));
+        EXPECT_EQ(c.seen, Adapter().lastStatus(kCode)) << c.status << ": values outside 0..3 are refused";
+    }
+    EXPECT_EQ(0, device->GetGuardInfoXml());
+    const auto guard = SentOfType(ZORV_GET_GUARD_INFO_REQ);
+    ASSERT_EQ(1u, guard.size());
+    EXPECT_EQ("34020000001310000101", ValueAt(XmlOf(guard[0]), "Content/VideoInChannelInfo/CameraCode"));
+}
+
+TEST_F(MainDeviceTest, JsonForTheCameraIsPassedOnAndItsBlockReleased) {
+    BP::CMainDevice* device = MakeDevice(kCode);
+    ADAPTER_COMMON_MESSAGE message;
+    std::memset(&message, 0, sizeof(message));
+    message.ExceptionType = 23;
+    ACE_Message_Block* block = new ACE_Message_Block(16);
+    block->copy("{\"a\":1}", 7);
+    message.m_pExtend = block;
+    EXPECT_EQ(0, device->SdkException(0, &message));
+    EXPECT_EQ(1, Count(kCode, "SendJsonMessage2IPC"));
+    EXPECT_EQ(nullptr, message.m_pExtend) << "the block is released and the record no longer names it";
+}
+
+TEST_F(MainDeviceTest, ACameraBehindAnOfflineEnvrKeepsItsHeartbeat) {
+    BP::CMainDevice* camera = MakeDevice(kCode);
+    camera->SetParentCode("34020000001180000001");
+    camera->SetMainDeviceStatus(BP::enMainDeviceStatus_Running);
+    camera->SetDevStatus(BP::PU_ONLINE);
+    EXPECT_EQ(0, camera->SendHeartBeat()) << "no eNVR registered";
+    EXPECT_EQ(0, Count(kCode, "SendHeartbeat")) << "the camera's own adapter is not asked";
+    EXPECT_EQ(BP::PU_ONLINE, camera->GetDevStatus());
+}
+
 }  // namespace
