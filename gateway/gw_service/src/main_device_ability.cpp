@@ -189,7 +189,9 @@ int CMainDevice::UpdateLensInfoByAbility(VUZ_DEVICE_ABILITY_INFO& info) {
 }
 
 void CMainDevice::UpdateLensDeviceInfo(const std::string& lensCode, VIDEO_CHANNEL_INFO& channel) {
-    CLensDevice* lens = CDeviceMgr::Instance().FindSubDevice(lensCode);
+    // Channels not made yet are no error here.
+    CLensDevice* lens =
+        CDeviceMgr::Instance().IsSubDevExist(lensCode) ? CDeviceMgr::Instance().FindSubDevice(lensCode) : nullptr;
     if (lens == nullptr) {
         return;
     }
