@@ -17,7 +17,17 @@
 namespace {
 
 const int kSeconds = 30;
-const uint32_t kNotSupportMsg = 109100063;
+
+// Sends a control-unit request on `scu` and waits for its answer, which the
+// gateway sends through the gateway main service's link (`main`).
+bool RequestViaMain(e2e::ZorvPeer& scu, e2e::ZorvPeer& main, uint16_t type, const std::string& body,
+                    e2e::Message& answer, int seconds = kSeconds) {
+    const std::string transId = e2e::NewTransId();
+    if (!scu.Send(type, transId, body)) return false;
+    return e2e::WaitUntil(
+        [&] { return main.Receive(answer, 1) && answer.type == type + 0x9000 && answer.transId == transId; }, seconds,
+        10);
+}
 
 std::string ServerElement(const std::string& name, int type, int port) {
     return "<NetElement><NetElementName>" + name + "</NetElementName><NetElementType>" + std::to_string(type) +
@@ -130,24 +140,31 @@ TEST_F(GatewayServiceProcess, CommandsReachTheirDevicesAndTheOmuIsAnswered) {
     e2e::ZorvPeer scu;
     ASSERT_TRUE(scu.Connect(scuPort));
     ASSERT_EQ(0u, scu.LogOn("SCU#0001", "").code);
+    // The gateway main service's double: every answer of the gateway leaves over it.
+    e2e::ZorvPeer main;
+    ASSERT_TRUE(main.Connect(mainPort));
+    ASSERT_EQ(0u, main.LogOn("VUZ#0000", "").code);
 
     // Device-list synchronisation: a new device becomes an add request,
     // queued on that device's reactor, where the device-management session
-    // answers the control unit.
+    // answers it. The password was encrypted under no agreed key: refused.
     e2e::Message answer;
     const std::string sync = SyncXml(
         "<DevInfo><DevCode>34020000001320000001</DevCode><DevProtocolType>1</DevProtocolType>"
         "<DevIP>10.1.1.20</DevIP><DevPWD>c2VjcmV0</DevPWD></DevInfo>");
     ASSERT_TRUE(scu.Send(0x0A14, "SYNC0000000000000000000000000001", e2e::XmlItem(sync)));
-    ASSERT_TRUE(scu.Receive(answer, kSeconds)) << home.Logs();
-    EXPECT_EQ(0x9109, answer.type);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return main.Receive(answer, 1) && answer.type == 0x9109; }, kSeconds, 10))
+        << home.Logs();
     EXPECT_EQ("SYNC0000000000000000000000000001", answer.transId);
-    EXPECT_EQ(kNotSupportMsg, answer.rspCode);
+    EXPECT_EQ(109100027u, answer.rspCode);
 
     // A request naming a device runs on that device's reactor and is answered there.
-    ASSERT_TRUE(scu.Request(0x012E, e2e::XmlItem("<Content><DevCode>34020000001320000002</DevCode></Content>"), answer,
-                            kSeconds));
+    ASSERT_TRUE(RequestViaMain(scu, main, 0x012E,
+                               e2e::XmlItem("<Content><DevInfo><DevCode>34020000001320000002</DevCode>"
+                                            "<RebootType>0</RebootType></DevInfo></Content>"),
+                               answer));
     EXPECT_EQ(0x912E, answer.type);
+    EXPECT_EQ(189108005u, answer.rspCode) << "unknown device";
     // A type the routing table does not list runs on the common reactor.
     ASSERT_TRUE(scu.Request(0x02D6, e2e::XmlItem("<Content/>"), answer, kSeconds));
     EXPECT_EQ(0x92D6, answer.type);
@@ -161,9 +178,6 @@ TEST_F(GatewayServiceProcess, CommandsReachTheirDevicesAndTheOmuIsAnswered) {
     e2e::ZorvPeer omu;
     ASSERT_TRUE(omu.Connect(omuPort));
     ASSERT_EQ(0u, omu.LogOn("OMU#0001", "").code);
-    e2e::ZorvPeer main;
-    ASSERT_TRUE(main.Connect(mainPort));
-    ASSERT_EQ(0u, main.LogOn("VUZ#0000", "").code);
     ASSERT_TRUE(main.Request(0x1033, "", answer, kSeconds)) << home.Logs();
     EXPECT_EQ(0xA033, answer.type);
     EXPECT_EQ(0u, answer.rspCode);

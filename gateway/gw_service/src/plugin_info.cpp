@@ -17,6 +17,7 @@
 #include "KepLogLine.h"
 #include "VuzConfigMgr.h"
 #include "VuzDeviceInfo.h"
+#include "VuzExtAlarmSys.h"
 
 namespace {
 
@@ -255,7 +256,13 @@ int CPluginInfo::CreateAdapterDev(BP::CDeviceInfo* pDevInfo, CAdapterDevBase*& p
     }
     // External alarm systems carry their own receive port; the gateway's
     // other devices receive on no port of their own.
-    const uint16_t rcvPort = 0;
+    uint16_t rcvPort = 0;
+    if (pDevInfo->GetDevFormType() == PU_EXT_SYS) {
+        BP::CExtAlarmSys* system = dynamic_cast<BP::CExtAlarmSys*>(pDevInfo);
+        if (system != nullptr) {
+            rcvPort = system->GetRcvPort();
+        }
+    }
     MainDeviceInfo info;
     std::memset(&info, 0, sizeof(info));
     struct Field {
