@@ -31,14 +31,9 @@ void CreateEnvrIpcChannel(CMainDevice* device) {
     }
     const std::string lensCode = code.substr(0, 16) + "0101";
     const short channelNo = static_cast<short>(std::atoi(code.substr(7, 4).c_str()) - 1);
-<<<<<<< HEAD
-    KEP_LOGLINE_WARN("Create lens for the IPC of eNVR.", "Device[%s] create lens[%s] channel[%d] failed.", code.c_str(),
-                     lensCode.c_str(), static_cast<int>(channelNo));
-=======
     if (device->CreateLens(lensCode.c_str(), lensCode.c_str(), channelNo) == nullptr) {
         KEP_LOGLINE_WARN("Create lens for the IPC of eNVR.", "Device[%s] create lens failed.", code.c_str());
     }
->>>>>>> h/gwplug
 }
 
 struct ListeningPlugin {

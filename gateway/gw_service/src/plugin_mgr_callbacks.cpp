@@ -74,13 +74,6 @@ void StoreSipAnswerOn(BP::CLensDevice* lens, SIP_MESSGE_TYPE enType, const char*
                      lens->GetLensID().c_str(), static_cast<int>(enType));
 }
 
-<<<<<<< HEAD
-// The main-device step of a SIP notice (address change, picture upload,
-// repeated registration, mobile position).
-void ApplySipDeviceMessage(BP::CMainDevice* device, SIP_MESSGE_TYPE enType, const void* /*payload*/) {
-    KEP_LOGLINE_ERROR(1, kTitle, "Device[%s]: SIP notice[%d] not handled (not available).", device->GetDevID().c_str(),
-                      static_cast<int>(enType));
-=======
 // The main-device step of a SIP notice.
 void ApplySipDeviceMessage(BP::CMainDevice* device, SIP_MESSGE_TYPE enType, const void* payload) {
     switch (enType) {
@@ -105,7 +98,6 @@ void ApplySipDeviceMessage(BP::CMainDevice* device, SIP_MESSGE_TYPE enType, cons
         default:
             break;
     }
->>>>>>> h/gwplug
 }
 
 // The gateway type for a control-unit link: "cloud" when a listening adapter
