@@ -425,4 +425,25 @@ TEST_F(MainDeviceAbilityTest, ACameraBehindAnEnvrFollowsItsParent) {
     EXPECT_EQ(nvr, BP::CDeviceMgr::Instance().FindMainDeviceAndUnbind("34020000001180000001"));
 }
 
+TEST_F(MainDeviceAbilityTest, AChannelReachesItsAdapterChannelAndItsMainDevice) {
+    BP::CLensDevice bare;
+    PU_Guard_State state;
+    std::memset(&state, 0, sizeof(state));
+    VUZ_DEVICE_ABILITY_INFO ability;
+    EXPECT_EQ(static_cast<int>(KEP_NULL_POINTER), bare.GetPuGuardState(state));
+    EXPECT_EQ(static_cast<int>(KEP_NULL_POINTER), bare.SetPresetInfo("p"));
+    EXPECT_EQ(static_cast<int>(KEP_NULL_POINTER), bare.GetParentDeviceAbilities(ability));
+    EXPECT_EQ(static_cast<int>(KEP_NULL_POINTER), bare.Init());
+    BP::CMainDevice* device = MakeDevice(kCode);
+    BP::CLensDevice* lens = device->CreateLens("34020000001310000101", "c1", 0);
+    ASSERT_NE(nullptr, lens);
+    EXPECT_EQ(kCode, lens->GetMainDevID());
+    EXPECT_EQ(static_cast<int>(KEP_VUZ_DEV_UN_SUPPORT), lens->GetPuGuardState(state)) << "the adapter's answer";
+    EXPECT_EQ(static_cast<int>(KEP_VUZ_DEV_UN_SUPPORT), lens->SetHomePositionInfo("h"));
+    EXPECT_EQ(0, lens->GetParentDeviceAbilities(ability));
+    EXPECT_EQ(1, ability.VideoInputChannelNum);
+    EXPECT_EQ(nullptr, device->CreateLens("34020000001310000101", "c1", 0)) << "a registered code is refused";
+    EXPECT_EQ(nullptr, device->CreateLens(nullptr, "c1", 0));
+}
+
 }  // namespace

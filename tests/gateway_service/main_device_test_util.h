@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AdapterDevBase.h"
+#include "BPOSTime.h"
 #include "VuzConfigMgr.h"
 #include "VuzDeviceMgr.h"
 #include "VuzMainDevice.h"
@@ -54,6 +55,7 @@ protected:
         CVuzConfigMgr::Instance()->setSdkSyncTimeSwitch(0);
     }
     ~MainDeviceFixture() override {
+        BP::OSTime::SetReal();
         for (const std::string& code : m_codes) {
             BP::CDeviceMgr::Instance().FindSubDevByMainDevIDAndUnbind(code);
         }
