@@ -32,8 +32,9 @@ TEST(DeviceManageXml, SearchRangesAreCheckedEntryByEntry) {
     const Case cases[] = {
         {"no list", SearchXml(""), 0, 0},
         {"empty list", SearchXml("<IPList/>"), 0, 0},
-        {"two ranges", SearchXml("<IPList>" + Range("127.0.0.1", "127.0.0.9", "80") +
-                                 Range("127.0.1.1", "127.0.1.2", "8080") + "</IPList>"),
+        {"two ranges",
+         SearchXml("<IPList>" + Range("127.0.0.1", "127.0.0.9", "80") + Range("127.0.1.1", "127.0.1.2", "8080") +
+                   "</IPList>"),
          0, 2},
         {"children in any order",
          SearchXml("<IPList><IPInfo><DevPort>554</DevPort><DevIPTo>127.0.0.3</DevIPTo>"
@@ -42,8 +43,7 @@ TEST(DeviceManageXml, SearchRangesAreCheckedEntryByEntry) {
         {"entry without children", SearchXml("<IPList><IPInfo/></IPList>"), 0, 1},
         {"last part above 255", SearchXml("<IPList>" + Range("10.1.2.3", "10.1.2.300", "80") + "</IPList>"),
          KEP_IP_INVALID, 0},
-        {"leading zero", SearchXml("<IPList>" + Range("10.1.02.3", "10.1.2.4", "80") + "</IPList>"), KEP_IP_INVALID,
-         0},
+        {"leading zero", SearchXml("<IPList>" + Range("10.1.02.3", "10.1.2.4", "80") + "</IPList>"), KEP_IP_INVALID, 0},
         {"empty from", SearchXml("<IPList>" + Range("", "10.1.2.4", "80") + "</IPList>"), KEP_IP_INVALID, 0},
         {"port missing",
          SearchXml("<IPList><IPInfo><DevIPFrom>127.0.0.1</DevIPFrom><DevIPTo>127.0.0.2</DevIPTo></IPInfo></IPList>"),
@@ -77,9 +77,8 @@ TEST(DeviceManageXml, PortTextsAreWholeNumbersOfOneTo65535) {
     const struct {
         const char* text;
         bool valid;
-    } cases[] = {{"1", true},      {"65535", true}, {"65536", false}, {"0", false}, {"", false},
-                 {"-5", false},    {"80 ", false},  {"0080", true},   {nullptr, false},
-                 {"99999999999999999999", false}};
+    } cases[] = {{"1", true},   {"65535", true}, {"65536", false}, {"0", false},     {"", false},
+                 {"-5", false}, {"80 ", false},  {"0080", true},   {nullptr, false}, {"99999999999999999999", false}};
     for (const auto& c : cases) {
         EXPECT_EQ(c.valid, BP::IsValidPortText(c.text)) << (c.text != nullptr ? c.text : "(null)");
     }
@@ -158,9 +157,9 @@ TEST(DeviceManageXml, DeviceTreeGoesIntoThreeLevelMaps) {
         {"flat", Dev("A", "a") + Dev("B", "b"), 0, "a,b,", "", ""},
         {"two levels", Dev("A", "a", Dev("A1", "a1") + Dev("A2", "a2")) + Dev("B", "b", Dev("B1", "b1")), 0, "a,b,",
          "a1,a2,b1,", ""},
-        {"three levels", Dev("A", "a", Dev("A1", "a1", Dev("A11", "a11") + Dev("A12", "a12")) + Dev("A2", "a2")) +
-                             Dev("B", "b"),
-         0, "a,b,", "a1,a2,", "a11,a12,"},
+        {"three levels",
+         Dev("A", "a", Dev("A1", "a1", Dev("A11", "a11") + Dev("A12", "a12")) + Dev("A2", "a2")) + Dev("B", "b"), 0,
+         "a,b,", "a1,a2,", "a11,a12,"},
         {"same unique code keeps the later", Dev("A", "a") + Dev("A-again", "a"), 0, "a,", "", ""},
         {"field without value", "<ExternDevInfo><DevCode>A</DevCode><DevType></DevType></ExternDevInfo>",
          KEP_XML_INVALID, "", "", ""},
@@ -204,9 +203,9 @@ TEST(DeviceManageXml, ReportNestsEachEntryUnderEveryParentItBelongsTo) {
     };
     first["b"] = make("B", "b", "", "");
     first["a"] = make("A", "a", "", "");
-    second["x"] = make("X", "x", "", "a");      // under a by unique code
-    second["y"] = make("Y", "y", "B", "");      // under b by device code
-    second["z"] = make("Z", "z", "", "none");   // belongs nowhere: left out
+    second["x"] = make("X", "x", "", "a");     // under a by unique code
+    second["y"] = make("Y", "y", "B", "");     // under b by device code
+    second["z"] = make("Z", "z", "", "none");  // belongs nowhere: left out
     third["t"] = make("T", "t", "Y", "");
     VESK::CXml xml;
     CDeviceManageSession::CreateSipassDevListXml(xml, "SYS-1", first, second, third);

@@ -135,7 +135,6 @@ private:
     int TransitToStoredPassword(const char* transit, std::string& stored, int& decryptResult);
     std::string LinkId() const;
     std::string TransId() const;
-
 };
 
 }  // namespace BP

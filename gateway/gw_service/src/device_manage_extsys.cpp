@@ -107,8 +107,7 @@ int CDeviceManageSession::AddExternSys(CExtAlarmSys* pExtAlarmSys) {
     }
     CPluginInfo* plugin = CPluginMgr::Instance()->InstallPlugin(type, nullptr);
     if (plugin == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_LOAD_PLUGIN_ERROR, title, "Install plugin failed! Main Device ID[%s].",
-                          code.c_str());
+        KEP_LOGLINE_ERROR(KEP_VUZ_LOAD_PLUGIN_ERROR, title, "Install plugin failed! Main Device ID[%s].", code.c_str());
         return KEP_VUZ_LOAD_PLUGIN_ERROR;
     }
     CAdapterDevBase* adapterDev = nullptr;
@@ -136,8 +135,8 @@ int CDeviceManageSession::AddExternSys(CExtAlarmSys* pExtAlarmSys) {
     }
     pExtAlarmSys->SetReactor(reactor);
     if (CDeviceMgr::Instance().AddMainDevice(pExtAlarmSys) != 0) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_ADD_MAIN_DEV_ERROR, title, "Add extern system to device mgr failed! Main Device ID[%s].",
-                          code.c_str());
+        KEP_LOGLINE_ERROR(KEP_VUZ_ADD_MAIN_DEV_ERROR, title,
+                          "Add extern system to device mgr failed! Main Device ID[%s].", code.c_str());
         return KEP_VUZ_ADD_MAIN_DEV_ERROR;
     }
     pExtAlarmSys->StatusTransfer(PU_CON_STATE_LOGIN);
@@ -173,8 +172,8 @@ int CDeviceManageSession::HandleAddExternSys(ACE_Message_Block* pMb) {
     }
     const std::string code = system->GetDevID();
     if (CDeviceMgr::Instance().FindMainDevice(code) != nullptr) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_FIND_MAIN_DEV_EXIST, "Handle add extern sys:",
-                          "Extern system already exist! Main Dev ID[%s].", code.c_str());
+        KEP_LOGLINE_ERROR(KEP_VUZ_FIND_MAIN_DEV_EXIST,
+                          "Handle add extern sys:", "Extern system already exist! Main Dev ID[%s].", code.c_str());
         return KEP_VUZ_FIND_MAIN_DEV_EXIST;
     }
     const int added = AddExternSys(system.get());
@@ -199,7 +198,8 @@ int CDeviceManageSession::HandleModExternSys(ACE_Message_Block* pMb) {
     }
     std::unique_ptr<CExtAlarmSys> system(new (std::nothrow) CExtAlarmSys());
     if (!system) {
-        KEP_LOGLINE_ERROR(KEP_ALLOC_MEMORY_ERROR, "Handle mod externSys.", "%s", "New instance failed. Memory run out.");
+        KEP_LOGLINE_ERROR(KEP_ALLOC_MEMORY_ERROR, "Handle mod externSys.", "%s",
+                          "New instance failed. Memory run out.");
         return KEP_FAIL;
     }
     if (GetExtSysInfoForAddFromXml(xml, system.get()) != 0) {
@@ -323,8 +323,8 @@ int CDeviceManageSession::HandleModExternSysAux4Siemens(CExtAlarmSys* pExtAlarmS
             taken->HandleDeleteDevice();
             delete taken;
         }
-        KEP_LOGLINE_ERROR(KEP_VUZ_FIND_MAIN_DEV_ERROR, "Handle mod extern sys:",
-                          "Extern system not exist! Extern system ID[%s].", code.c_str());
+        KEP_LOGLINE_ERROR(KEP_VUZ_FIND_MAIN_DEV_ERROR,
+                          "Handle mod extern sys:", "Extern system not exist! Extern system ID[%s].", code.c_str());
         return KEP_VUZ_FIND_MAIN_DEV_ERROR;
     }
     KEP_LOGLINE_DEBUG("Mod extern Sys, Find Main dev and unbind devID[%s]", code.c_str());

@@ -41,7 +41,6 @@ bool CopyBounded(char (&to)[N], const char* from) {
     return true;
 }
 
-
 }  // namespace
 
 int CDeviceManageSession::GetIpRangeForSearch(VESK::CXml& xmlReq, CDiscoveryDeviceInfo* pDiscDevInfo) {

@@ -383,14 +383,16 @@ int CDeviceManageSession::GetDeviceInfoForAddFromXml(ACE_Message_Block* pMb, CMa
     const std::string code = devCode;
     pDeviceInfo->SetDevID(code);
     const char* text = nullptr;
-#define KEP_REQUIRED_FIELD(path)                                                                                   \
-    text = Text(xml, path);                                                                                        \
-    if (text == nullptr) {                                                                                         \
-        KEP_LOGLINE_ERROR(KEP_XML_INVALID, title, "The XML field[%s] does not exist.[DevCode:%s]", path, code.c_str()); \
-        return KEP_XML_INVALID;                                                                                    \
+#define KEP_REQUIRED_FIELD(path)                                                                         \
+    text = Text(xml, path);                                                                              \
+    if (text == nullptr) {                                                                               \
+        KEP_LOGLINE_ERROR(KEP_XML_INVALID, title, "The XML field[%s] does not exist.[DevCode:%s]", path, \
+                          code.c_str());                                                                 \
+        return KEP_XML_INVALID;                                                                          \
     }
     if ((text = Text(xml, "Content/DevInfo/ConnectCode")) != nullptr) pDeviceInfo->setConnectID(text);
-    if ((text = Text(xml, "Content/DevInfo/CodeSolution")) != nullptr) pDeviceInfo->setCodeSolutionType(std::atoi(text));
+    if ((text = Text(xml, "Content/DevInfo/CodeSolution")) != nullptr)
+        pDeviceInfo->setCodeSolutionType(std::atoi(text));
     if ((text = Text(xml, "Content/DevInfo/ParentCode")) != nullptr) pDeviceInfo->SetParentCode(text);
     KEP_REQUIRED_FIELD("Content/DevInfo/SN")
     pDeviceInfo->SetDevSN(text);
@@ -403,8 +405,8 @@ int CDeviceManageSession::GetDeviceInfoForAddFromXml(ACE_Message_Block* pMb, CMa
     if ((text = Text(xml, "Content/DevInfo/VideoFormat")) != nullptr) pDeviceInfo->SetDevVideoFormat(text);
     KEP_REQUIRED_FIELD("Content/DevInfo/DevIP")
     if (!IsDeviceAddress(text)) {
-        KEP_LOGLINE_ERROR(KEP_XML_INVALID, title, "The XML field[Content/DevInfo/DevIP] is not an IPv4 address.[DevCode:%s]",
-                          code.c_str());
+        KEP_LOGLINE_ERROR(KEP_XML_INVALID, title,
+                          "The XML field[Content/DevInfo/DevIP] is not an IPv4 address.[DevCode:%s]", code.c_str());
         return KEP_XML_INVALID;
     }
     pDeviceInfo->SetDevIp(text);
@@ -421,16 +423,18 @@ int CDeviceManageSession::GetDeviceInfoForAddFromXml(ACE_Message_Block* pMb, CMa
     std::string stored;
     int decrypted = 0;
     if (TransitToStoredPassword(transitPwd.c_str(), stored, decrypted) != 0) {
-        KEP_LOGLINE_ERROR(1, title, decrypted != 0 ? "Decrypt password from scu error.[DevCode:%s]"
-                                                   : "Encrypt device password fail.[DevCode:%s]",
+        KEP_LOGLINE_ERROR(1, title,
+                          decrypted != 0 ? "Decrypt password from scu error.[DevCode:%s]"
+                                         : "Encrypt device password fail.[DevCode:%s]",
                           code.c_str());
         return 1;
     }
     pDeviceInfo->SetDevPwd(stored);
     stored.clear();
     if (TransitToStoredPassword(transitRegPwd.c_str(), stored, decrypted) != 0) {
-        KEP_LOGLINE_ERROR(1, title, decrypted != 0 ? "Decrypt register password from scu error.[DevCode:%s]"
-                                                   : "Encrypt register password fail.[DevCode:%s]",
+        KEP_LOGLINE_ERROR(1, title,
+                          decrypted != 0 ? "Decrypt register password from scu error.[DevCode:%s]"
+                                         : "Encrypt register password fail.[DevCode:%s]",
                           code.c_str());
         return 1;
     }
@@ -444,7 +448,8 @@ int CDeviceManageSession::GetDeviceInfoForAddFromXml(ACE_Message_Block* pMb, CMa
         pDeviceInfo->SetDevVesionNum(std::strtoull(text, nullptr, 10));
     }
     if ((text = Text(xml, "Content/DevInfo/ModelType")) != nullptr) pDeviceInfo->SetModelType(text);
-    if ((text = Text(xml, "Content/DevInfo/RTSPEnable")) != nullptr) pDeviceInfo->SetMediaRTSPEnable(std::atoi(text) != 0);
+    if ((text = Text(xml, "Content/DevInfo/RTSPEnable")) != nullptr)
+        pDeviceInfo->SetMediaRTSPEnable(std::atoi(text) != 0);
     if ((text = Text(xml, "Content/DevInfo/RTSPPort")) != nullptr) {
         pDeviceInfo->SetRTSPPort(static_cast<uint16_t>(std::atoi(text)));
     }
@@ -487,8 +492,7 @@ int CDeviceManageSession::GetDeviceInfoForAddFromXml(ACE_Message_Block* pMb, CMa
     return 0;
 }
 
-int CDeviceManageSession::ChangeProtocolType(CMainDevice* dev, int oldProtocolType, int enNewProType,
-                                             bool& isChanged) {
+int CDeviceManageSession::ChangeProtocolType(CMainDevice* dev, int oldProtocolType, int enNewProType, bool& isChanged) {
     if (dev == nullptr) {
         return KEP_PARA_INVALID;
     }

@@ -128,8 +128,7 @@ int CDeviceManageSession::ReadSearchIpRanges(VESK::CXml& xmlReq, CDiscoveryDevic
             return KEP_FAIL;
         }
         if (!xmlReq.FindElem("DevPort")) {
-            KEP_LOGLINE_ERROR(KEP_XML_INVALID, "Can not find DevPort param from xml.", "TransID[%s].",
-                              transId.c_str());
+            KEP_LOGLINE_ERROR(KEP_XML_INVALID, "Can not find DevPort param from xml.", "TransID[%s].", transId.c_str());
             return KEP_XML_INVALID;
         }
         // Only a port the adapter can probe (1..65535) is taken.
@@ -190,8 +189,8 @@ int CDeviceManageSession::GetExtDevInfoFromXml(EXT_DEVICE_P_MAP& mapExtDevInfo, 
         if (record == nullptr) {
             return 1;
         }
-        std::string* fields[kDevTreeFields] = {&record->strDevCode,    &record->strType,     &record->strName,
-                                               &record->strUniqueCode, &record->strLocation, &record->strDevDesc,
+        std::string* fields[kDevTreeFields] = {&record->strDevCode,      &record->strType,     &record->strName,
+                                               &record->strUniqueCode,   &record->strLocation, &record->strDevDesc,
                                                &record->strParentDevCode};
         for (int i = 0; i < kDevTreeFields; ++i) {
             if (i > 0 && (!entered || !xmlReq.NextElem())) {
