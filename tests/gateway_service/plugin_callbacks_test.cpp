@@ -281,3 +281,32 @@ TEST(PluginCallbacks, ACameraBehindAnEnvrBecomesADeviceOfItsOwn) {
     EXPECT_EQ(nullptr, BP::CDeviceMgr::Instance().FindMainDevice(other));
     BP::CDeviceMgr::Instance().Uninit();
 }
+
+TEST(PluginCallbacks, DiscoveryAndMediaStatusNoticesLeaveAsRequests) {
+    gwtest::SendCapture& capture = gwtest::SendCapture::ForElement(kMainServiceElem);
+    gwplugtest::EnsureVuzService();
+    capture.Take();
+    CDiscoveryDeviceInfo task;
+    task.iPercent = 50;
+    task.strServerCode = "SERVER-2";
+    task.strTransID = "DISC0000000000000000000000000001";
+    task.strSCULinkID = "SCU#0004";
+    CPluginMgr::AdapterDiscoveryDeviceCallback(&task);
+    CPluginMgr::AdapterDiscoveryDeviceCallback(nullptr);
+    CPluginMgr::AdapterMedisStatusMessageCallback("SERVICE-9", "34020000001320000051");
+    std::vector<gwtest::SendCapture::Sent> sent = capture.Take();
+    ASSERT_EQ(2u, sent.size());
+    EXPECT_EQ(0x0165u, sent[0].type);
+    EXPECT_EQ("DISC0000000000000000000000000001", sent[0].transId) << "the discovery's own transaction";
+    VESK::CXml discovery;
+    ASSERT_TRUE(discovery.Parse(SentText(sent[0]).c_str()));
+    EXPECT_STREQ("50", discovery.GetElemValueEx("Content/Percent"));
+    EXPECT_STREQ("SERVER-2", discovery.GetElemValueEx("Content/ServerCode"));
+    EXPECT_EQ(0x0514u, sent[1].type);
+    EXPECT_EQ(32u, sent[1].transId.size()) << "a new transaction number";
+    VESK::CXml status;
+    ASSERT_TRUE(status.Parse(SentText(sent[1]).c_str()));
+    EXPECT_STREQ("SERVICE-9", status.GetElemValueEx("Content/ServiceID"));
+    EXPECT_STREQ("34020000001320000051", status.GetElemValueEx("Content/DeviceID"));
+    EXPECT_STREQ("1", status.GetElemValueEx("Content/MedisStatus"));
+}
