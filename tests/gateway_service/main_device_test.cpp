@@ -351,4 +351,30 @@ TEST_F(MainDeviceTest, ACameraBehindAnOfflineEnvrKeepsItsHeartbeat) {
     EXPECT_EQ(BP::PU_ONLINE, camera->GetDevStatus());
 }
 
+TEST_F(MainDeviceTest, EventsTheAdapterRaisesReachTheDeviceOnItsReactor) {
+    gwsvctest::EnsureReactorPool();
+    ASSERT_TRUE(devtest::RegisterGatewayCallbacks());
+    BP::CMainDevice* device = MakeDevice(kCode);
+    device->SetReactor(CVuzDevReactorMgr::Instance().GetPoolReactor(0));
+    BringOnline(device);
+    ASSERT_EQ(0, BP::CDeviceMgr::Instance().AddMainDevice(device));
+    // A device-offline exception, queued on the device's reactor by the gateway's callback.
+    EXPECT_EQ(0, Adapter().raise(kCode, 16, ""));
+    EXPECT_TRUE(linktest::WaitFor([&] { return device->GetDevStatus() == BP::PU_OFFLINE; }, 5));
+    EXPECT_TRUE(linktest::WaitFor([&] { return !linktest::OfType(Sent(), ZORV_DEV_STATUS_REPORT_REQ).empty(); }, 5))
+        << "reported offline";
+    // A device alarm goes to the control unit.
+    EXPECT_EQ(0, Adapter().raiseAlarm(kCode, "ALARM_MOTION_DETECT", "34020000001310000101", 1));
+    std::vector<linktest::Seen> alarms;
+    EXPECT_TRUE(linktest::WaitFor(
+        [&] {
+            for (const linktest::Seen& seen : linktest::OfType(Sent(), ZORV_ALARM_REPORT_REQ)) alarms.push_back(seen);
+            return !alarms.empty();
+        },
+        5));
+    ASSERT_FALSE(alarms.empty());
+    EXPECT_EQ("34020000001310000101", alarms[0].Text(116, 64));
+    EXPECT_EQ(device, BP::CDeviceMgr::Instance().FindMainDeviceAndUnbind(kCode));
+}
+
 }  // namespace
