@@ -199,7 +199,6 @@ TEST_F(MainDeviceOpsTest, TheTransparentParameterReachesTheAdapter) {
     EXPECT_EQ(0xABu, device->GetAdapterDev()->GetDevTransPara());
 }
 
-
 TEST_F(MainDeviceOpsTest, ANetworkChangeOfADeviceNotRunningOnlyStoresTheValues) {
     BP::CMainDevice* device = MakeDevice(kCode);
     PU_NET_CONF_STRU conf;

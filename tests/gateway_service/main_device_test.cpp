@@ -13,6 +13,7 @@
 #include "ZorvMsgType.h"
 #include "VuzClockSync.h"
 #include "VuzDevReactorMgr.h"
+#include "VuzUtility.h"
 #include "gw_service_test_util.h"
 #include "main_device_test_util.h"
 
@@ -375,6 +376,37 @@ TEST_F(MainDeviceTest, EventsTheAdapterRaisesReachTheDeviceOnItsReactor) {
     ASSERT_FALSE(alarms.empty());
     EXPECT_EQ("34020000001310000101", alarms[0].Text(116, 64));
     EXPECT_EQ(device, BP::CDeviceMgr::Instance().FindMainDeviceAndUnbind(kCode));
+}
+
+TEST_F(MainDeviceTest, HeartbeatsRunAtTheDevicesOwnPhase) {
+    struct Case {
+        const char* code;
+        int protocol;
+    };
+    const Case cases[] = {{"34020000001310000011", DEV_PROTOCOL_TYPE_ONVIF},
+                          {"34020000001310000012", DEV_PROTOCOL_TYPE_ONVIF},
+                          {"34020000001310000013", DEV_PROTOCOL_TYPE_ONVIF},
+                          {"34020000001310000014", DEV_PROTOCOL_TYPE_AXISADK}};
+    for (const Case& c : cases) {
+        const std::string code = c.code;
+        BP::CMainDevice* device = MakeDevice(code, c.protocol);
+        BringOnline(device);
+        device->SetDevAbilitySyncSuccess(true);
+        const unsigned phase =
+            CVuzUtility::Instance().CalcCRCXModem(code.c_str(), static_cast<unsigned>(code.size())) % 5;
+        EXPECT_EQ(phase, device->GetLoginTimerExecuteTime()) << code;
+        std::vector<unsigned> beats;
+        for (int i = 0; i < 10; ++i) {
+            const int before = Count(code, "SendHeartbeat");
+            Tick(device);
+            if (Count(code, "SendHeartbeat") != before) beats.push_back(device->GetLoginTimerExecuteCount() % 5);
+        }
+        if (c.protocol == DEV_PROTOCOL_TYPE_AXISADK) {
+            EXPECT_GE(beats.size(), 5u) << code << ": every second tick";
+        } else {
+            EXPECT_EQ((std::vector<unsigned>{phase, phase}), beats) << code << ": one tick in five, at its phase";
+        }
+    }
 }
 
 }  // namespace
