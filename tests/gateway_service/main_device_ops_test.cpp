@@ -199,4 +199,39 @@ TEST_F(MainDeviceOpsTest, TheTransparentParameterReachesTheAdapter) {
     EXPECT_EQ(0xABu, device->GetAdapterDev()->GetDevTransPara());
 }
 
+TEST_F(MainDeviceOpsTest, ANetworkChangeOfADeviceNotRunningOnlyStoresTheValues) {
+    BP::CMainDevice* device = MakeDevice(kCode);
+    PU_NET_CONF_STRU conf;
+    std::memset(&conf, 0, sizeof(conf));
+    std::strcpy(conf.czDevIP, "127.0.0.7");
+    conf.nDevPort = 8000;
+    conf.bMediaRTSPEnable = true;
+    conf.nRTSPPort = 1554;
+    bool answered = false;
+    EXPECT_EQ(0, device->SetNetPara(conf, nullptr, answered));
+    EXPECT_FALSE(answered) << "the caller answers";
+    EXPECT_EQ(0, Count(kCode, "SetNetPara"));
+    EXPECT_EQ("127.0.0.7", device->GetDevIP());
+    EXPECT_EQ(8000, device->GetDevPort());
+    EXPECT_EQ(8000, device->GetAdapterDev()->GetPort());
+    EXPECT_TRUE(device->GetMediaRTSPEnable());
+    EXPECT_EQ(1554, device->GetRTSPPort());
+    EXPECT_EQ(BP::enMainDeviceStatus_Login, device->GetMainDeviceStatus());
+}
+
+TEST_F(MainDeviceOpsTest, APasswordChangeWithoutPasswordsStillLogsInAgain) {
+    BP::CMainDevice* device = MakeDevice(kCode);
+    device->SetDevPwd("stored-form");
+    device->SetLastLockTime(12345);
+    PU_MOD_PASSWORD_STRU password;
+    std::memset(&password, 0, sizeof(password));
+    EXPECT_EQ(0, device->ModPassWord(password));
+    EXPECT_EQ("stored-form", device->GetDevPasswd()) << "an empty login password stores nothing";
+    EXPECT_EQ(1, Count(kCode, "ResetLogin"));
+    EXPECT_EQ(0, device->GetLastLockTime()) << "the lock is cleared";
+    EXPECT_TRUE(SentOfType(ZORV_DEV_STATUS_REPORT_REQ).empty()) << "a device that was not online is not reported";
+    BP::CMainDevice bare;
+    EXPECT_EQ(kInvalid, bare.ModPassWord(password));
+}
+
 }  // namespace

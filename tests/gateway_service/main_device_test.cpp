@@ -13,6 +13,7 @@
 #include "ZorvMsgType.h"
 #include "VuzClockSync.h"
 #include "VuzDevReactorMgr.h"
+#include "VuzUtility.h"
 #include "gw_service_test_util.h"
 #include "main_device_test_util.h"
 
@@ -349,6 +350,63 @@ TEST_F(MainDeviceTest, ACameraBehindAnOfflineEnvrKeepsItsHeartbeat) {
     EXPECT_EQ(0, camera->SendHeartBeat()) << "no eNVR registered";
     EXPECT_EQ(0, Count(kCode, "SendHeartbeat")) << "the camera's own adapter is not asked";
     EXPECT_EQ(BP::PU_ONLINE, camera->GetDevStatus());
+}
+
+TEST_F(MainDeviceTest, EventsTheAdapterRaisesReachTheDeviceOnItsReactor) {
+    gwsvctest::EnsureReactorPool();
+    ASSERT_TRUE(devtest::RegisterGatewayCallbacks());
+    BP::CMainDevice* device = MakeDevice(kCode);
+    device->SetReactor(CVuzDevReactorMgr::Instance().GetPoolReactor(0));
+    BringOnline(device);
+    ASSERT_EQ(0, BP::CDeviceMgr::Instance().AddMainDevice(device));
+    // A device-offline exception, queued on the device's reactor by the gateway's callback.
+    EXPECT_EQ(0, Adapter().raise(kCode, 16, ""));
+    EXPECT_TRUE(linktest::WaitFor([&] { return device->GetDevStatus() == BP::PU_OFFLINE; }, 5));
+    EXPECT_TRUE(linktest::WaitFor([&] { return !linktest::OfType(Sent(), ZORV_DEV_STATUS_REPORT_REQ).empty(); }, 5))
+        << "reported offline";
+    // A device alarm goes to the control unit.
+    EXPECT_EQ(0, Adapter().raiseAlarm(kCode, "ALARM_MOTION_DETECT", "34020000001310000101", 1));
+    std::vector<linktest::Seen> alarms;
+    EXPECT_TRUE(linktest::WaitFor(
+        [&] {
+            for (const linktest::Seen& seen : linktest::OfType(Sent(), ZORV_ALARM_REPORT_REQ)) alarms.push_back(seen);
+            return !alarms.empty();
+        },
+        5));
+    ASSERT_FALSE(alarms.empty());
+    EXPECT_EQ("34020000001310000101", alarms[0].Text(116, 64));
+    EXPECT_EQ(device, BP::CDeviceMgr::Instance().FindMainDeviceAndUnbind(kCode));
+}
+
+TEST_F(MainDeviceTest, HeartbeatsRunAtTheDevicesOwnPhase) {
+    struct Case {
+        const char* code;
+        int protocol;
+    };
+    const Case cases[] = {{"34020000001310000011", DEV_PROTOCOL_TYPE_ONVIF},
+                          {"34020000001310000012", DEV_PROTOCOL_TYPE_ONVIF},
+                          {"34020000001310000013", DEV_PROTOCOL_TYPE_ONVIF},
+                          {"34020000001310000014", DEV_PROTOCOL_TYPE_AXISADK}};
+    for (const Case& c : cases) {
+        const std::string code = c.code;
+        BP::CMainDevice* device = MakeDevice(code, c.protocol);
+        BringOnline(device);
+        device->SetDevAbilitySyncSuccess(true);
+        const unsigned phase =
+            CVuzUtility::Instance().CalcCRCXModem(code.c_str(), static_cast<unsigned>(code.size())) % 5;
+        EXPECT_EQ(phase, device->GetLoginTimerExecuteTime()) << code;
+        std::vector<unsigned> beats;
+        for (int i = 0; i < 10; ++i) {
+            const int before = Count(code, "SendHeartbeat");
+            Tick(device);
+            if (Count(code, "SendHeartbeat") != before) beats.push_back(device->GetLoginTimerExecuteCount() % 5);
+        }
+        if (c.protocol == DEV_PROTOCOL_TYPE_AXISADK) {
+            EXPECT_GE(beats.size(), 5u) << code << ": every second tick";
+        } else {
+            EXPECT_EQ((std::vector<unsigned>{phase, phase}), beats) << code << ": one tick in five, at its phase";
+        }
+    }
 }
 
 }  // namespace

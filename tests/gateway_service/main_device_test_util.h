@@ -29,6 +29,10 @@ kep::test::TestAdapterLibrary& Adapter();
 // A device object of the test adapter (owned by the caller); null on failure.
 CAdapterDevBase* CreateAdapterDevice(const std::string& code, const std::string& ip, uint16_t port);
 
+// Gives the test adapter the gateway's common-message and alarm callbacks,
+// as the plug-in manager does when it installs an adapter; false on failure.
+bool RegisterGatewayCallbacks();
+
 // The XML body of a captured message; empty when it has none.
 inline std::string XmlOf(const linktest::Seen& seen) {
     ACE_Message_Block block(seen.bytes.size() + 1);

@@ -241,6 +241,9 @@ void CMainDevice::HandleLoginMainDevice() {
             m_pAdapterDev->GetOnvifProfileEmpty()) {
             return;
         }
+        // The heartbeat phase is fixed as the device goes online: a status answer that
+        // comes before the next tick must not leave every device at phase 0.
+        m_usLoginTimerExecuteTime = static_cast<uint16_t>(CodeCrc(m_strDevID) % 5);
         KEP_LOGLINE_INFO("Handle login main device.", "The device[%s] is online.", m_strDevID.c_str());
         SetDevStatus(PU_ONLINE);
         SaveDevOnlineTime();
