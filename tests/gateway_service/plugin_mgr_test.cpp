@@ -9,6 +9,7 @@
 
 #include "AdapterDevBase.h"
 #include "KepErrorCode.h"
+#include "VuzClockSync.h"
 #include "VuzConnectionMgr.h"
 #include "VuzDeviceMgr.h"
 #include "VuzLinkHooks.h"
@@ -270,7 +271,11 @@ protected:
         m_home.WritePluginList(PlugInList(PlugInEntry(1, "good", "0", 8080) + PlugInEntry(7, "good", "0", 9000)));
         ASSERT_EQ(0, CPluginMgr::Instance()->ParseVuzPluginCfg());
     }
-    void TearDown() override { BP::CDeviceMgr::Instance().Uninit(); }
+    void TearDown() override {
+        // Work queued on the reactors ends before the registry goes.
+        (void)CVuzClockSync::Settle();
+        BP::CDeviceMgr::Instance().Uninit();
+    }
 
     BP::CMainDevice* NewDevice(const std::string& code, int protocol, uint16_t port) {
         BP::CMainDevice* device = new BP::CMainDevice(code, "127.0.0.1");
