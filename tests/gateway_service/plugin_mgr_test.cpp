@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AdapterDevBase.h"
+#include "BPOSTime.h"
 #include "KepErrorCode.h"
 #include "VuzClockSync.h"
 #include "VuzConnectionMgr.h"
@@ -15,6 +16,7 @@
 #include "VuzLinkHooks.h"
 #include "VuzMainDevice.h"
 #include "VuzPluginInfo.h"
+#include "VuzService.h"
 #include "gw_plug_test_util.h"
 #include "gw_reactor_test_util.h"
 #include "gw_service_test_util.h"
@@ -393,4 +395,28 @@ TEST_F(Admission, ListeningAdaptersMoveToTheFloatAddressAndBack) {
     EXPECT_EQ(0, BP::CDeviceMgr::Instance().HandleClusterDisable());
     EXPECT_EQ(0u, typeReports()) << "nothing to move, nothing reported";
     CVuzConnectionMgr::Instance().OnLinkClosed("SCU", 10105, "SCU#0011", "127.0.0.1", 1);
+}
+
+TEST(PluginMgrMessages, TheServiceReportsRunningWhenMoreThanFourSecondsPassed) {
+    gwtest::SendCapture& capture = gwtest::SendCapture::ForElement(kMainServiceElem);
+    PlugHome home;
+    MainServiceLink link;
+    BP::OSTime::SetManual(0);
+    BP::CVuzService service;
+    capture.Take();
+    struct Step {
+        int seconds;
+        size_t reports;
+    };
+    const Step steps[] = {{4, 0}, {1, 1}, {3, 0}, {1, 0}, {1, 1}, {0, 0}};
+    for (const Step& step : steps) {
+        ASSERT_TRUE(BP::OSTime::AdvanceSeconds(step.seconds));
+        service.Routing();
+        size_t reports = 0;
+        for (const gwtest::SendCapture::Sent& sent : capture.Take()) {
+            reports += sent.type == 0x0FBE ? 1 : 0;
+        }
+        EXPECT_EQ(step.reports, reports) << "after " << step.seconds << " s more";
+    }
+    BP::OSTime::SetReal();
 }
