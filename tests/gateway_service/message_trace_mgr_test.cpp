@@ -119,6 +119,7 @@ TEST_F(Tracing, CreateRequestsAndTheirAnswers) {
         {"31 characters", CreateXml("2", "17", code31), 0, "2"},
         {"32 characters", CreateXml("2", "18", "5" + code31), KEP_FAIL, nullptr},
         {"2 characters", CreateXml("2", "19", "1A"), KEP_FAIL, nullptr},
+        {"a trace time beyond any clock is held", CreateXml("2", "21", "34021AB", "9223372036854775807"), 0, "2"},
         {"no ObjID",
          "<CreateTraceInfo><TraceType>2</TraceType><TraceID>20</TraceID><IPC_ID>x1yz</IPC_ID>"
          "<TraceTime>1</TraceTime></CreateTraceInfo>",

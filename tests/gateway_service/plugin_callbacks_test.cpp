@@ -15,6 +15,7 @@
 #include "gw_plug_test_util.h"
 #include "gw_reactor_test_util.h"
 #include "gw_service_test_util.h"
+#include "test_adapter_objects.h"
 #include "zorv_xml_msg.h"
 
 using gwplugtest::PlugHome;
@@ -279,5 +280,79 @@ TEST(PluginCallbacks, ACameraBehindAnEnvrBecomesADeviceOfItsOwn) {
     std::memcpy(ability.chSubDevID, other.c_str(), other.size());
     CPluginMgr::AdapterSipMessageCallback(other.c_str(), SIP_MSG_CAMERA_ABILITY, &ability);
     EXPECT_EQ(nullptr, BP::CDeviceMgr::Instance().FindMainDevice(other));
+    BP::CDeviceMgr::Instance().Uninit();
+}
+
+TEST(PluginCallbacks, DiscoveryAndMediaStatusNoticesLeaveAsRequests) {
+    gwtest::SendCapture& capture = gwtest::SendCapture::ForElement(kMainServiceElem);
+    gwplugtest::EnsureVuzService();
+    capture.Take();
+    CDiscoveryDeviceInfo task;
+    task.iPercent = 50;
+    task.strServerCode = "SERVER-2";
+    task.strTransID = "DISC0000000000000000000000000001";
+    task.strSCULinkID = "SCU#0004";
+    CPluginMgr::AdapterDiscoveryDeviceCallback(&task);
+    CPluginMgr::AdapterDiscoveryDeviceCallback(nullptr);
+    CPluginMgr::AdapterMedisStatusMessageCallback("SERVICE-9", "34020000001320000051");
+    std::vector<gwtest::SendCapture::Sent> sent = capture.Take();
+    ASSERT_EQ(2u, sent.size());
+    EXPECT_EQ(0x0165u, sent[0].type);
+    EXPECT_EQ("DISC0000000000000000000000000001", sent[0].transId) << "the discovery's own transaction";
+    VESK::CXml discovery;
+    ASSERT_TRUE(discovery.Parse(SentText(sent[0]).c_str()));
+    EXPECT_STREQ("50", discovery.GetElemValueEx("Content/Percent"));
+    EXPECT_STREQ("SERVER-2", discovery.GetElemValueEx("Content/ServerCode"));
+    EXPECT_EQ(0x0514u, sent[1].type);
+    EXPECT_EQ(32u, sent[1].transId.size()) << "a new transaction number";
+    VESK::CXml status;
+    ASSERT_TRUE(status.Parse(SentText(sent[1]).c_str()));
+    EXPECT_STREQ("SERVICE-9", status.GetElemValueEx("Content/ServiceID"));
+    EXPECT_STREQ("34020000001320000051", status.GetElemValueEx("Content/DeviceID"));
+    EXPECT_STREQ("1", status.GetElemValueEx("Content/MedisStatus"));
+}
+
+TEST(PluginCallbacks, AlarmsOfDisarmedChannelsAreDropped) {
+    gwtest::SendCapture& capture = gwtest::SendCapture::ForElement(kMainServiceElem);
+    gwplugtest::EnsureVuzService();
+    PlugHome home;
+    gwsvctest::EnsureReactorPool();
+    // A channel whose adapter channel cannot report its arming: it counts as
+    // motion and tamper detection off.
+    BP::CMainDevice* device = new BP::CMainDevice("34020000001320000061", "127.0.0.1");
+    MainDeviceInfo info;
+    std::memset(&info, 0, sizeof(info));
+    device->SetAdapterDev(new adapter_test::TestDev(info));
+    ASSERT_EQ(0, BP::CDeviceMgr::Instance().AddMainDevice(device));
+    ASSERT_NE(nullptr, device->CreateLens("34020000001310000061", "34020000001310000061", 0));
+    capture.Take();
+    struct Case {
+        const char* what;
+        const char* source;
+        const char* type;
+        const char* protocol;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"ONVIF motion, disarmed channel", "34020000001310000061", "ALARM_TYPE_MOVE_DECTION", "ONVIF", false},
+        {"ONVIF shield, disarmed channel", "34020000001310000061", "ALARM_TYPE_SHIELD_IPC", "ONVIF", false},
+        {"ONVIF motion, unknown channel", "34020000001310000099", "ALARM_TYPE_MOVE_DECTION", "ONVIF", true},
+        {"DHSDK motion, disarmed channel", "34020000001310000061", "ALARM_TYPE_MOVE_DECTION", "DHSDK", false},
+        {"DHSDK other alarm", "34020000001310000061", "ALARM_TYPE_DISK_FULL", "DHSDK", true},
+        {"other protocol", "34020000001310000061", "ALARM_TYPE_MOVE_DECTION", "T28181", true},
+    };
+    for (const Case& c : cases) {
+        KEP_ALARM_REPORT report;
+        std::memset(&report, 0, sizeof(report));
+        std::strncpy(report.cAlarmInCode, c.source, sizeof(report.cAlarmInCode) - 1);
+        std::strncpy(report.cAlarmType, c.type, sizeof(report.cAlarmType) - 1);
+        std::strncpy(report.cReserve, c.protocol, sizeof(report.cReserve) - 1);
+        CPluginMgr::AdapterAlarmMessageCallback(report);
+        size_t toControlUnit = 0;
+        for (const gwtest::SendCapture::Sent& sent : capture.Take()) {
+            toControlUnit += sent.type == 0x0C00 ? 1 : 0;
+        }
+        EXPECT_EQ(c.sent ? 1u : 0u, toControlUnit) << c.what;
+    }
     BP::CDeviceMgr::Instance().Uninit();
 }

@@ -67,7 +67,7 @@ int CDeviceMgr::HandleAddMainDevice(CMainDevice* pDeviceInfo, const std::string&
         return KEP_VUZ_ADD_MAIN_DEV_ERROR;
     }
     if (protocol == DEV_PROTOCOL_TYPE_VSP &&
-        std::atoi(CVuzConfigMgr::Instance()->GetConfValue("IS_SUPPORT_VSP", "0").c_str()) != 1) {
+        std::strtol(CVuzConfigMgr::Instance()->GetConfValue("IS_SUPPORT_VSP", "0").c_str(), nullptr, 10) != 1) {
         KEP_LOGLINE_ERROR(1, "Handle add main dev request", "%s", "Is not support VSP.");
         return KEP_VUZ_UN_SUPPORT_PROTOCOL;
     }

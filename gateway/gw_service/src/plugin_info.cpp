@@ -196,7 +196,10 @@ int CPluginInfo::LoadLibrary(const char* pchDllName) {
         return KEP_VUZ_OPEN_DLL_ERROR;
     }
     errno = 0;
-    m_SdkDll = ::dlopen(realFile.c_str(), RTLD_LAZY | RTLD_GLOBAL);
+    // Kept mapped after it is closed: adapter devices and the adapter object
+    // made by the library may outlive the unload (the service stop unloads
+    // the adapters before the registry deletes the devices).
+    m_SdkDll = ::dlopen(realFile.c_str(), RTLD_LAZY | RTLD_GLOBAL | RTLD_NODELETE);
     if (m_SdkDll == nullptr) {
         const char* error = ::dlerror();
         KEP_LOGLINE_ERROR(KEP_VUZ_OPEN_DLL_ERROR, kTitle, "Failure to open library[%s] as err=%s", realFile.c_str(),

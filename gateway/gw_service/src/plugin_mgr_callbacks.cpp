@@ -64,14 +64,16 @@ void SendVisualAreaOf(BP::CMainDevice* device, const std::string& subDevId, cons
     device->SendVisualAreaToScu(subDevId.c_str(), &area);
 }
 
-// The channel's arming state; false when it cannot be read (channels keep no
-// arming state of their own yet, so no alarm is filtered by it).
-bool GuardStateOf(BP::CLensDevice* /*lens*/, PU_Guard_State& /*state*/) { return false; }
+// The channel's arming state; false when it cannot be read.
+bool GuardStateOf(BP::CLensDevice* lens, PU_Guard_State& state) { return lens->GetPuGuardState(state) == 0; }
 
-// A preset or home-position answer that arrived by SIP, for the channel.
-void StoreSipAnswerOn(BP::CLensDevice* lens, SIP_MESSGE_TYPE enType, const char* /*answer*/) {
-    KEP_LOGLINE_WARN(kTitle, "Channel[%s]: SIP answer[%d] is not kept; channels keep no preset answers.",
-                     lens->GetLensID().c_str(), static_cast<int>(enType));
+// A preset or home-position answer that arrived by SIP, kept on the channel.
+void StoreSipAnswerOn(BP::CLensDevice* lens, SIP_MESSGE_TYPE enType, const char* answer) {
+    const int result = enType == SIP_MSG_PRESET_QUERY ? lens->SetPresetInfo(answer) : lens->SetHomePositionInfo(answer);
+    if (result != 0) {
+        KEP_LOGLINE_ERROR(result, kTitle, "Channel[%s]: SIP answer[%d] not kept.", lens->GetLensID().c_str(),
+                          static_cast<int>(enType));
+    }
 }
 
 // The main-device step of a SIP notice.
@@ -268,13 +270,11 @@ void CPluginMgr::AdapterAlarmMessageCallback(KEP_ALARM_REPORT& stAlarm) {
         (StartsWith(converted.c_str(), "ALARM_TYPE_MOVE_DECTION") || StartsWith(converted.c_str(), "ALARM_SHIELD"))) {
         BP::CLensDevice* lens = BP::CDeviceMgr::Instance().FindSubDevice(source);
         if (lens != nullptr) {
+            // A channel's arming starts as tamper off, motion off, guard on.
             PU_Guard_State state;
             std::memset(&state, 0, sizeof(state));
-            if (!GuardStateOf(lens, state)) {
-                state.bGuardState = true;
-                state.bMotionState = true;
-                state.bTamperState = true;
-            }
+            state.bGuardState = true;
+            (void)GuardStateOf(lens, state);
             const bool motion = StartsWith(converted.c_str(), "ALARM_TYPE_MOVE_DECTION");
             if ((motion && !state.bMotionState) || (!motion && !state.bTamperState)) {
                 return;
@@ -285,7 +285,8 @@ void CPluginMgr::AdapterAlarmMessageCallback(KEP_ALARM_REPORT& stAlarm) {
         if (lens != nullptr) {
             PU_Guard_State state;
             std::memset(&state, 0, sizeof(state));
-            if (GuardStateOf(lens, state) && !state.bMotionState) {
+            (void)GuardStateOf(lens, state);
+            if (!state.bMotionState) {
                 return;
             }
         }

@@ -20,6 +20,7 @@
 #include "VuzInternalMsgType.h"
 #include "VuzMessageTraceMgr.h"
 #include "VuzPluginMgr.h"
+#include "VuzTestClock.h"
 #include "VuzReactor.h"
 #include "VuzSecurityMgr.h"
 #include "VuzServiceEntry.h"
@@ -400,6 +401,7 @@ unsigned CVuzService::Routing() {
         m_reportUsedPortTime = now;
     }
     IsProcessNeedRestore();
+    NoteVuzServiceRoutingPass();
     return 0;
 }
 
