@@ -416,4 +416,13 @@ TEST_F(MainDeviceTest, HeartbeatsRunAtTheDevicesOwnPhase) {
     }
 }
 
+TEST_F(MainDeviceTest, AnAdapterWithoutItsServiceAddressIsLoggedInEveryTick) {
+    ASSERT_EQ(0, Adapter().setScript(R"({"devices":{"*":{"serviceAddr":false,"needSendDeviceInfo":true,
+        "login":[189108061]}}})"));
+    BP::CMainDevice* device = MakeDevice(kCode);
+    Tick(device, 3);
+    EXPECT_EQ(6, Count(kCode, "Init")) << "a device-info login and an attempt on each tick";
+    EXPECT_EQ(BP::enMainDeviceStatus_Login, device->GetMainDeviceStatus());
+}
+
 }  // namespace
