@@ -5,6 +5,7 @@
 
 #include <ace/Thread_Manager.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -194,6 +195,71 @@ TEST_F(MainDeviceCycleTest, GbChannelCodesAreBoundOnceAndReleasedBeforeDeletion)
     EXPECT_EQ(1u, device->GetSubDevIdSet().size());
     EXPECT_EQ(0, device->ReleaseSubDev("34020000001310000002")) << "the last release deletes (an unregistered code)";
     EXPECT_TRUE(device->GetSubDevIdSet().empty());
+}
+
+// Holds a reactor's loop until released, so that queued commands stay queued.
+class LoopHold : public ACE_Event_Handler {
+public:
+    int handle_exception(ACE_HANDLE) override {
+        std::unique_lock<std::mutex> lock(mutex);
+        entered = true;
+        changed.notify_all();
+        changed.wait(lock, [this] { return released; });
+        return 0;
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool released = false;
+};
+
+TEST_F(MainDeviceCycleTest, TheQueuedResyncIsAChannelSyncRequestForTheDevice) {
+    CVuzReactor reactor;
+    ASSERT_TRUE(reactor.IsRunning());
+    LoopHold hold;
+    ASSERT_EQ(0, reactor.notify(&hold, ACE_Event_Handler::EXCEPT_MASK));
+    {
+        std::unique_lock<std::mutex> lock(hold.mutex);
+        hold.changed.wait(lock, [&] { return hold.entered; });
+    }
+    BP::CMainDevice* device = MakeDevice(kCode);
+    device->SetReactor(&reactor);
+    EXPECT_EQ(0, device->CreateVideoChannelSyncInnerMsg());
+    BP::CVuzZorvCmd_ queued;
+    ASSERT_EQ(0, reactor.PopMessage(queued));
+    ASSERT_NE(nullptr, queued.m_pCmd);
+    EXPECT_EQ(static_cast<unsigned>(ZORV_DVR_VIDEO_CHANNEL_SYNC_REQ), queued.m_pCmd->GetReqID());
+    EXPECT_EQ(kCode, queued.m_devID);
+    EXPECT_EQ(32u, queued.m_pCmd->GetTransID().size()) << "a transaction number of its own";
+    EXPECT_EQ(kCode, ValueAt(XmlOf(linktest::SeenOf(*queued.m_pCmd)), "Content/DevCode"));
+    delete queued.m_pCmd;
+    {
+        std::lock_guard<std::mutex> lock(hold.mutex);
+        hold.released = true;
+        hold.changed.notify_all();
+    }
+    device->SetReactor(nullptr);
+}
+
+TEST_F(MainDeviceCycleTest, AnEnvrGoingOfflineTakesItsCamerasWithIt) {
+    const std::string nvrCode = "34020000001180000001";
+    BP::CMainDevice* nvr = MakeDevice(nvrCode, DEV_PROTOCOL_TYPE_QUORV, PU_eNVR);
+    BringOnline(nvr);
+    BP::CMainDevice* camera = MakeDevice("34020000001310000077");
+    camera->SetParentCode(nvrCode);
+    camera->SetDevStatus(BP::PU_ONLINE);
+    ASSERT_EQ(0, BP::CDeviceMgr::Instance().AddMainDevice(nvr));
+    ASSERT_EQ(0, BP::CDeviceMgr::Instance().AddMainDevice(camera));
+    Sent();
+    nvr->HandleLogoutMainDevice();
+    EXPECT_EQ(BP::PU_OFFLINE, nvr->GetDevStatus());
+    EXPECT_EQ(BP::PU_OFFLINE, camera->GetDevStatus());
+    const auto reports = SentOfType(ZORV_DEV_STATUS_REPORT_REQ);
+    ASSERT_EQ(2u, reports.size());
+    EXPECT_EQ(nvrCode, ValueAt(XmlOf(reports[0]), "Content/DevInfo/DevCode"));
+    EXPECT_EQ("34020000001310000077", ValueAt(XmlOf(reports[1]), "Content/DevInfo/DevCode"));
+    EXPECT_EQ(camera, BP::CDeviceMgr::Instance().FindMainDeviceAndUnbind("34020000001310000077"));
+    EXPECT_EQ(nvr, BP::CDeviceMgr::Instance().FindMainDeviceAndUnbind(nvrCode));
 }
 
 }  // namespace

@@ -364,6 +364,13 @@ TEST_F(MainDeviceTest, EventsTheAdapterRaisesReachTheDeviceOnItsReactor) {
     EXPECT_TRUE(linktest::WaitFor([&] { return device->GetDevStatus() == BP::PU_OFFLINE; }, 5));
     EXPECT_TRUE(linktest::WaitFor([&] { return !linktest::OfType(Sent(), ZORV_DEV_STATUS_REPORT_REQ).empty(); }, 5))
         << "reported offline";
+    // The control unit's answer resets the login; the next tick brings the device back.
+    VESK::CXml answer;
+    device->HandleDevStatusRespFromSCU(answer, 0, "SCU#0001");
+    EXPECT_EQ(BP::enMainDeviceStatus_Login, device->GetMainDeviceStatus());
+    Tick(device);
+    EXPECT_EQ(BP::PU_ONLINE, device->GetDevStatus());
+    EXPECT_EQ(2, Count(kCode, "Init"));
     // A device alarm goes to the control unit.
     EXPECT_EQ(0, Adapter().raiseAlarm(kCode, "ALARM_MOTION_DETECT", "34020000001310000101", 1));
     std::vector<linktest::Seen> alarms;
@@ -407,6 +414,15 @@ TEST_F(MainDeviceTest, HeartbeatsRunAtTheDevicesOwnPhase) {
             EXPECT_EQ((std::vector<unsigned>{phase, phase}), beats) << code << ": one tick in five, at its phase";
         }
     }
+}
+
+TEST_F(MainDeviceTest, AnAdapterWithoutItsServiceAddressIsLoggedInEveryTick) {
+    ASSERT_EQ(0, Adapter().setScript(R"({"devices":{"*":{"serviceAddr":false,"needSendDeviceInfo":true,
+        "login":[189108061]}}})"));
+    BP::CMainDevice* device = MakeDevice(kCode);
+    Tick(device, 3);
+    EXPECT_EQ(6, Count(kCode, "Init")) << "a device-info login and an attempt on each tick";
+    EXPECT_EQ(BP::enMainDeviceStatus_Login, device->GetMainDeviceStatus());
 }
 
 }  // namespace
