@@ -40,8 +40,8 @@ std::string PluginEntry(int protocol) {
 // lib/adapters): the plug-in list maps ONVIF (1), GB/T 28181 (4) and the
 // external-system kind 100 to the test adapter.
 void PrepareHome() {
-    const std::string list = "<?xml version=\"1.0\"?><PlugInList>" + PluginEntry(1) + PluginEntry(4) +
-                             PluginEntry(100) + "</PlugInList>";
+    const std::string list =
+        "<?xml version=\"1.0\"?><PlugInList>" + PluginEntry(1) + PluginEntry(4) + PluginEntry(100) + "</PlugInList>";
     const std::string file = std::string(MGMT_TEST_HOME) + "/config/vuz_plugin_config.xml";
     const std::string temp = file + "." + std::to_string(::getpid());
     kep::test::writeFile(temp, list);
@@ -66,8 +66,8 @@ protected:
 
     // Runs one command in a new session, on the reactor of `devCode`, and
     // returns the session's result; the answer (if any) is in `answer`.
-    int Run(unsigned type, const std::string& xml, const std::string& devCode = "",
-            const std::string& linkId = kScu, const std::string& transId = "TRANS00000000000000000000000001") {
+    int Run(unsigned type, const std::string& xml, const std::string& devCode = "", const std::string& linkId = kScu,
+            const std::string& transId = "TRANS00000000000000000000000001") {
         BP::CZorvXMLMsg message(static_cast<uint16_t>(type), 1, transId.c_str(), 0, 0);
         message.SetXML(xml.c_str(), static_cast<uint32_t>(xml.size() + 1));
         ACE_Message_Block* block = new ACE_Message_Block(message.GetMsgLength());
@@ -171,7 +171,8 @@ TEST_F(DeviceManageSessionTest, ModifyReplacesOnlyWhatMatters) {
     const auto mod = [&](const std::string& user, int protocol, const std::string& ip = "127.0.0.2") {
         return "<Content><NVRCode>0001</NVRCode><NVRIP>127.0.0.1</NVRIP><DevInfo><DevCode>" + code +
                "</DevCode><DevProtocolType>" + std::to_string(protocol) + "</DevProtocolType><DevUser>" + user +
-               "</DevUser><DevIP>" + ip + "</DevIP><DevPWD></DevPWD><DevRegPWD></DevRegPWD><SN>SN2</SN></DevInfo>"
+               "</DevUser><DevIP>" + ip +
+               "</DevIP><DevPWD></DevPWD><DevRegPWD></DevRegPWD><SN>SN2</SN></DevInfo>"
                "</Content>";
     };
     // Same protocol and user: nothing to do, the device stays.
@@ -192,8 +193,9 @@ TEST_F(DeviceManageSessionTest, ModifyReplacesOnlyWhatMatters) {
     EXPECT_EQ("127.0.0.3", second->GetDevIP());
     EXPECT_EQ("SN2", second->GetDevSN());
     // Unknown devices.
-    const std::string unknown = "<Content><NVRCode>0001</NVRCode><NVRIP>127.0.0.1</NVRIP><DevInfo><DevCode>NONE"
-                                "</DevCode><DevUser>x</DevUser></DevInfo></Content>";
+    const std::string unknown =
+        "<Content><NVRCode>0001</NVRCode><NVRIP>127.0.0.1</NVRIP><DevInfo><DevCode>NONE"
+        "</DevCode><DevUser>x</DevUser></DevInfo></Content>";
     EXPECT_EQ(static_cast<int>(KEP_VUZ_FIND_MAIN_DEV_ERROR), Run(0x0151, unknown, "NONE"));
 }
 
@@ -202,7 +204,8 @@ TEST_F(DeviceManageSessionTest, DeleteAndRebootNameTheirDevice) {
     ASSERT_EQ(0, Run(0x0109, AddXml(code, 1, Passwords()), code));
     ASSERT_NE(nullptr, Added(code));
     const auto reboot = [](const std::string& dev, const std::string& type) {
-        return "<Content><DevInfo><DevCode>" + dev + "</DevCode><RebootType>" + type + "</RebootType></DevInfo></Content>";
+        return "<Content><DevInfo><DevCode>" + dev + "</DevCode><RebootType>" + type +
+               "</RebootType></DevInfo></Content>";
     };
     struct Case {
         const char* name;
@@ -255,17 +258,20 @@ TEST_F(DeviceManageSessionTest, DeviceListAddsRepointsAndDeletes) {
     EXPECT_EQ(static_cast<int>(KEP_XML_INVALID), Run(0x0A14, list("192.168.001.1", entry(kept, "")), kept));
     EXPECT_NE(nullptr, BP::CDeviceMgr::Instance().FindMainDevice(dropped));
     // An empty vendor type fails the whole request before anything is added.
-    EXPECT_EQ(static_cast<int>(KEP_FAIL),
-              Run(0x0A14,
-                  list("127.0.0.1", entry(fresh, "<DevProtocolType>1</DevProtocolType><DevVendorType></DevVendorType>")),
-                  fresh));
+    EXPECT_EQ(
+        static_cast<int>(KEP_FAIL),
+        Run(0x0A14,
+            list("127.0.0.1", entry(fresh, "<DevProtocolType>1</DevProtocolType><DevVendorType></DevVendorType>")),
+            fresh));
     EXPECT_EQ(nullptr, BP::CDeviceMgr::Instance().FindMainDevice(fresh));
     EXPECT_NE(nullptr, BP::CDeviceMgr::Instance().FindMainDevice(dropped));
 
     const std::string body =
-        list("127.0.0.9", entry(kept, "<DecisionVerNum>7</DecisionVerNum>") +
-                              entry(fresh, "<DevProtocolType>1</DevProtocolType><DevFormType>1</DevFormType><DevIP>127.0.0.4</DevIP>"
-                                           "<TransparentParameter>1F</TransparentParameter>"));
+        list("127.0.0.9",
+             entry(kept, "<DecisionVerNum>7</DecisionVerNum>") +
+                 entry(fresh,
+                       "<DevProtocolType>1</DevProtocolType><DevFormType>1</DevFormType><DevIP>127.0.0.4</DevIP>"
+                       "<TransparentParameter>1F</TransparentParameter>"));
     EXPECT_EQ(0, Run(0x0A14, body, fresh));
     EXPECT_EQ(0u, answerCode);
     EXPECT_EQ(nullptr, BP::CDeviceMgr::Instance().FindMainDevice(dropped));
@@ -319,14 +325,14 @@ TEST_F(DeviceManageSessionTest, ValidationChecksItsFieldsAndAsksTheAdapter) {
         {"no address", validate("ONVIF", "<DevPort>80</DevPort>"), KEP_XML_INVALID},
         {"GB/T 28181 without user", validate("T28181", "<DevIP>127.0.0.2</DevIP><DevPort>80</DevPort>"),
          KEP_XML_INVALID},
-        {"port out of range", validate("ONVIF", "<DevIP>127.0.0.2</DevIP><DevPort>70000</DevPort>"),
-         KEP_PORT_INVALID},
+        {"port out of range", validate("ONVIF", "<DevIP>127.0.0.2</DevIP><DevPort>70000</DevPort>"), KEP_PORT_INVALID},
         {"user of 31 characters",
          validate("T28181", "<DevIP>127.0.0.2</DevIP><DevPort>80</DevPort><DevUser>" + std::string(31, 'u') +
                                 "</DevUser><DevPWD></DevPWD>"),
          KEP_FAIL},
         {"password under no agreed key",
-         validate("T28181", "<DevIP>127.0.0.2</DevIP><DevPort>80</DevPort><DevUser>u</DevUser><DevPWD>c2VjcmV0</DevPWD>"),
+         validate("T28181",
+                  "<DevIP>127.0.0.2</DevIP><DevPort>80</DevPort><DevUser>u</DevUser><DevPWD>c2VjcmV0</DevPWD>"),
          KEP_FAIL},
         // The test adapter does not validate: its code comes back, without body.
         {"ONVIF without credentials", validate("ONVIF", "<DevIP>127.0.0.2</DevIP><DevPort>80</DevPort>"),
@@ -344,7 +350,8 @@ TEST_F(DeviceManageSessionTest, ClusterAnswersAreCheckedBeforeTheAddressMoves) {
               Run(0x2003, "<Content><CGInfo><NVRCode>0001</NVRCode><FloatIP>10.0.0.256</FloatIP></CGInfo></Content>"));
     EXPECT_EQ(static_cast<int>(KEP_XML_INVALID),
               Run(0x2003, "<Content><CGInfo><NVRCode></NVRCode><FloatIP>10.0.0.5</FloatIP></CGInfo></Content>"));
-    EXPECT_EQ(static_cast<int>(KEP_XML_INVALID), Run(0x2003, "<Content><CGInfo><NVRCode>0001</NVRCode></CGInfo></Content>"));
+    EXPECT_EQ(static_cast<int>(KEP_XML_INVALID),
+              Run(0x2003, "<Content><CGInfo><NVRCode>0001</NVRCode></CGInfo></Content>"));
     EXPECT_EQ(0, Run(0x2005, "<Content/>"));
     EXPECT_EQ(0u, answerCode);
     EXPECT_EQ(static_cast<int>(KEP_XML_INVALID), Run(0x9E30, "<Content><Type>1</Type></Content>"));
@@ -360,8 +367,10 @@ TEST_F(DeviceManageSessionTest, ClusterAnswersAreCheckedBeforeTheAddressMoves) {
 }
 
 std::string ExtSysXml(const std::string& code, int type, const std::string& rcvPort, const std::string& pwd) {
-    return "<Content><ExternSysInfo><NVRCode>0001</NVRCode><SysCode>" + code + "</SysCode><SysName>alarm</SysName>"
-           "<SysType>" + std::to_string(type) + "</SysType><UniqueCode>U-" + code +
+    return "<Content><ExternSysInfo><NVRCode>0001</NVRCode><SysCode>" + code +
+           "</SysCode><SysName>alarm</SysName>"
+           "<SysType>" +
+           std::to_string(type) + "</SysType><UniqueCode>U-" + code +
            "</UniqueCode><SysIP>127.0.0.5</SysIP><SysPort>70000</SysPort><RcvPort>" + rcvPort +
            "</RcvPort><LoginUser>op</LoginUser><LoginPWD>" + pwd +
            "</LoginPWD><BlanceSupport>10</BlanceSupport></ExternSysInfo></Content>";
@@ -397,15 +406,19 @@ TEST_F(DeviceManageSessionTest, ExternalSystemsAreAddedModifiedAndDeleted) {
                             "<UniqueCode>u1</UniqueCode><Location>hall</Location><DevDesc></DevDesc>"
                             "<ParentDevCode></ParentDevCode></ExternDevInfo></Content>";
     EXPECT_EQ(0, Run(0x0C48, dev, code));
-    EXPECT_EQ(0, Run(0x0C48, "<Content><ExternDevInfo><SysCode>NONE</SysCode><DevCode>D</DevCode></ExternDevInfo>"
-                             "</Content>", "NONE"));
+    EXPECT_EQ(0, Run(0x0C48,
+                     "<Content><ExternDevInfo><SysCode>NONE</SysCode><DevCode>D</DevCode></ExternDevInfo>"
+                     "</Content>",
+                     "NONE"));
     EXPECT_EQ(static_cast<int>(KEP_VUZ_FIND_MAIN_DEV_ERROR),
               Run(0x0C59, "<Content><SysCode>NONE</SysCode><ExternDevList/></Content>", "NONE"));
-    EXPECT_EQ(0, Run(0x0C54, "<Content><ExternSysInfo><SysCode>" + code + "</SysCode></ExternSysInfo></Content>", code));
+    EXPECT_EQ(0,
+              Run(0x0C54, "<Content><ExternSysInfo><SysCode>" + code + "</SysCode></ExternSysInfo></Content>", code));
     EXPECT_EQ(0u, answerCode);
     EXPECT_EQ(code, devtest::ValueAt(answerXml, "Content/SysCode")) << answerXml;
 
-    EXPECT_EQ(0, Run(0x0C40, "<Content><ExternSysInfo><SysCode>" + code + "</SysCode></ExternSysInfo></Content>", code));
+    EXPECT_EQ(0,
+              Run(0x0C40, "<Content><ExternSysInfo><SysCode>" + code + "</SysCode></ExternSysInfo></Content>", code));
     EXPECT_EQ(nullptr, BP::CDeviceMgr::Instance().FindMainDevice(code));
     EXPECT_EQ(0, Run(0x0C40, "<Content><ExternSysInfo><SysCode>NONE</SysCode></ExternSysInfo></Content>", "NONE"));
     // Modifying an unregistered system: the non-Siemens kinds answer 0.
