@@ -7,6 +7,7 @@
 #include "Cmd.h"
 #include "KepErrorCode.h"
 #include "VuzDeviceInfo.h"
+#include "VuzDeviceManageSession.h"
 #include "VuzDeviceSessions.h"
 #include "VuzOmuSession.h"
 

@@ -10,106 +10,11 @@
 #include <filesystem>
 #include <string>
 
-#include "e2e_support.h"
-#include "kep_process_test_util.h"
-#include "kep_test_util.h"
+#include "gateway_service_process_fixture.h"
+
+using namespace gwproc;
 
 namespace {
-
-const int kSeconds = 30;
-const uint32_t kNotSupportMsg = 109100063;
-
-std::string ServerElement(const std::string& name, int type, int port) {
-    return "<NetElement><NetElementName>" + name + "</NetElementName><NetElementType>" + std::to_string(type) +
-           "</NetElementType><ServiceType>Server</ServiceType><Protocol><ProtocolName>zorv</ProtocolName>"
-           "<TransProtocol>TCP</TransProtocol><HeartbeatInterval>30</HeartbeatInterval>"
-           "<HeartbeatTimeout>90</HeartbeatTimeout></Protocol><Server><ListenPort>" +
-           std::to_string(port) +
-           "</ListenPort><LocalIP>127.0.0.1</LocalIP><NetElementID>VUZ#0001</NetElementID></Server></NetElement>";
-}
-
-// The gateway main service's element (the first element names the gateway):
-// the gateway's own requests and its answers to the O&M unit leave over it.
-// Here the main-service double connects to it.
-std::string MainElement(int port) {
-    return "<NetElement><NetElementName>MainServer</NetElementName><NetElementType>40105</NetElementType>"
-           "<ServiceType>Server</ServiceType><Protocol><ProtocolName>zorv</ProtocolName>"
-           "<TransProtocol>TCP</TransProtocol><HeartbeatInterval>30</HeartbeatInterval>"
-           "<HeartbeatTimeout>90</HeartbeatTimeout></Protocol><Server><ListenPort>" +
-           std::to_string(port) +
-           "</ListenPort><LocalIP>127.0.0.1</LocalIP><NetElementID>VUZ#0001</NetElementID></Server>"
-           "<ClientList><Client><NetElementID>VUZ#0001</NetElementID></Client></ClientList></NetElement>";
-}
-
-// The gateway's home: bin/kep_vuz, lib/services/libgw_service.so, config, log.
-class GatewayServiceHome {
-public:
-    GatewayServiceHome(int mainPort, int scuPort, int omuPort)
-        : m_home("gwsvc", {"bin", "config/alarm", "lib/services", "log"}) {
-        m_home.CopyIn(GW_VUZ_PROGRAM, "bin/kep_vuz");
-        m_home.CopyIn(GW_SERVICE_LIBRARY, "lib/services/libgw_service.so");
-        std::string commands;
-        for (const char* id : {"0109", "0110", "012E", "013B", "02D6", "0A10", "0A11", "0A12", "0A14", "0A35", "1033",
-                               "FFFA", "FFFB", "FFFC", "9C00"}) {
-            commands += std::string("<Command id=\"") + id + "\">C</Command>";
-        }
-        m_home.SetConfig("service.xml",
-                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ServiceConfig><Threads>"
-                         "<ThreadMonitorTimeout>60</ThreadMonitorTimeout><ServiceThread><ThreadNumber>1</ThreadNumber>"
-                         "<ThreadName>VuzThread</ThreadName><ThreadStackSize>1048576</ThreadStackSize>"
-                         "<DbConnect>0</DbConnect><CmdQueueLength>3000</CmdQueueLength><IdleTime>5</IdleTime>"
-                         "<RunServiceList><RunService>Vuz</RunService></RunServiceList></ServiceThread></Threads>"
-                         "<Services><Service><ServiceName>Vuz</ServiceName><DllName>gw_service</DllName>"
-                         "<ResendIntervalOffset>5</ResendIntervalOffset><ResendTimes>3</ResendTimes><CommandList>" +
-                             commands + "</CommandList></Service></Services></ServiceConfig>");
-        m_home.SetConfig("net.xml",
-                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Net><Threads><CommuThread>"
-                         "<ThreadName>CommuThread</ThreadName><DbConnect>0</DbConnect>"
-                         "<CmdQueueLength>3000</CmdQueueLength><IdleTime>5</IdleTime><RunNetElementList>"
-                         "<NetElementName>MainServer</NetElementName><NetElementName>SCU</NetElementName>"
-                         "<NetElementName>OmuServer</NetElementName>"
-                         "</RunNetElementList></CommuThread></Threads><NetElements>" +
-                             MainElement(mainPort) + ServerElement("SCU", 10105, scuPort) +
-                             ServerElement("OmuServer", 60105, omuPort) +
-                             "</NetElements><Protocols><Protocol><ProtocolName>zorv</ProtocolName>"
-                             "<DllName>zorv</DllName></Protocol></Protocols></Net>");
-        m_home.SetConfig("log.xml",
-                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Log><LogBasePath>../log/</LogBasePath>"
-                         "<ModuleType>VUZ</ModuleType><NodeCode>0001</NodeCode><RunLog><LogLevel>INFO</LogLevel>"
-                         "<FileSize>10</FileSize><FileNumber>2</FileNumber></RunLog><DebugLog><DebugLogSwitch>False"
-                         "</DebugLogSwitch><FileSize>10</FileSize><FileNumber>2</FileNumber></DebugLog></Log>");
-        m_home.SetConfig("fluxControl.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><LoadLimitList/>");
-        m_home.SetConfig("kep_vuz.conf",
-                         "[MEDIA]\nVUZ_MEDIA_IP=127.0.0.1\n[MESSAGE]\nVUZ_MESSAGE_IP=127.0.0.1\n"
-                         "[SERVICE_CAPACITY]\nMAX_CAPS=128\nMAX_EXT_DEVICE_NUM=2000\n");
-        m_home.SetConfig("kep_vuz_nat.conf", "");
-        m_home.SetConfig("Vendor.xml", "<?xml version=\"1.0\"?><Vendor><Name>test</Name></Vendor>");
-        m_home.SetConfig("alarm/vuz_nvt_alarm_description.xml",
-                         "<?xml version=\"1.0\"?><AlarmInfoList><AlarmInfo><AlarmType>ALARM_DISK_FULL</AlarmType>"
-                         "<AlarmDetailEn>disk full</AlarmDetailEn><AlarmMode>Business</AlarmMode></AlarmInfo>"
-                         "</AlarmInfoList>");
-    }
-    std::string Program() const { return m_home.Path("bin/kep_vuz"); }
-    std::string Config(const std::string& name) const { return m_home.Config(name); }
-    std::string Logs() const {
-        std::string all;
-        std::error_code error;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_home.Path("log"), error)) {
-            if (entry.is_regular_file()) all += kep::test::readFile(entry.path().string());
-        }
-        return all;
-    }
-    const kep::test::UnitHomeDir& Home() const { return m_home; }
-
-private:
-    kep::test::UnitHomeDir m_home;
-};
-
-std::string SyncXml(const std::string& devices) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Content><NVRCode>34020000001110000001</NVRCode>"
-           "<NVRIP>10.1.1.1</NVRIP><DeviceList>" +
-           devices + "</DeviceList></Content>";
-}
 
 class GatewayServiceProcess : public ::testing::Test {
 protected:
@@ -130,24 +35,31 @@ TEST_F(GatewayServiceProcess, CommandsReachTheirDevicesAndTheOmuIsAnswered) {
     e2e::ZorvPeer scu;
     ASSERT_TRUE(scu.Connect(scuPort));
     ASSERT_EQ(0u, scu.LogOn("SCU#0001", "").code);
+    // The gateway main service's double: every answer of the gateway leaves over it.
+    e2e::ZorvPeer main;
+    ASSERT_TRUE(main.Connect(mainPort));
+    ASSERT_EQ(0u, main.LogOn("VUZ#0000", "").code);
 
     // Device-list synchronisation: a new device becomes an add request,
     // queued on that device's reactor, where the device-management session
-    // answers the control unit.
+    // answers it. The password was encrypted under no agreed key: refused.
     e2e::Message answer;
     const std::string sync = SyncXml(
         "<DevInfo><DevCode>34020000001320000001</DevCode><DevProtocolType>1</DevProtocolType>"
         "<DevIP>10.1.1.20</DevIP><DevPWD>c2VjcmV0</DevPWD></DevInfo>");
     ASSERT_TRUE(scu.Send(0x0A14, "SYNC0000000000000000000000000001", e2e::XmlItem(sync)));
-    ASSERT_TRUE(scu.Receive(answer, kSeconds)) << home.Logs();
-    EXPECT_EQ(0x9109, answer.type);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return main.Receive(answer, 1) && answer.type == 0x9109; }, kSeconds, 10))
+        << home.Logs();
     EXPECT_EQ("SYNC0000000000000000000000000001", answer.transId);
-    EXPECT_EQ(kNotSupportMsg, answer.rspCode);
+    EXPECT_EQ(109100027u, answer.rspCode);
 
     // A request naming a device runs on that device's reactor and is answered there.
-    ASSERT_TRUE(scu.Request(0x012E, e2e::XmlItem("<Content><DevCode>34020000001320000002</DevCode></Content>"), answer,
-                            kSeconds));
+    ASSERT_TRUE(RequestViaMain(scu, main, 0x012E,
+                               e2e::XmlItem("<Content><DevInfo><DevCode>34020000001320000002</DevCode>"
+                                            "<RebootType>0</RebootType></DevInfo></Content>"),
+                               answer));
     EXPECT_EQ(0x912E, answer.type);
+    EXPECT_EQ(189108005u, answer.rspCode) << "unknown device";
     // A type the routing table does not list runs on the common reactor.
     ASSERT_TRUE(scu.Request(0x02D6, e2e::XmlItem("<Content/>"), answer, kSeconds));
     EXPECT_EQ(0x92D6, answer.type);
@@ -161,9 +73,6 @@ TEST_F(GatewayServiceProcess, CommandsReachTheirDevicesAndTheOmuIsAnswered) {
     e2e::ZorvPeer omu;
     ASSERT_TRUE(omu.Connect(omuPort));
     ASSERT_EQ(0u, omu.LogOn("OMU#0001", "").code);
-    e2e::ZorvPeer main;
-    ASSERT_TRUE(main.Connect(mainPort));
-    ASSERT_EQ(0u, main.LogOn("VUZ#0000", "").code);
     ASSERT_TRUE(main.Request(0x1033, "", answer, kSeconds)) << home.Logs();
     EXPECT_EQ(0xA033, answer.type);
     EXPECT_EQ(0u, answer.rspCode);

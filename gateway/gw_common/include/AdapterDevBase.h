@@ -138,6 +138,9 @@ public:
     void SetDevFormType(enPuDevFormType type) { m_eDevFormType = type; }
     void SetParentCode(const std::string& code) { m_strParentCode = code; }
     CVuzReactor* GetDevReactor() const { return m_pReactor; }
+    // Set by an ONVIF adapter when the device offers no media profile.
+    bool GetOnvifProfileEmpty() const { return m_flagOnvifProfileEmpty; }
+    void SetOnvifProfileEmpty(bool empty) { m_flagOnvifProfileEmpty = empty; }
     void SetDevReactor(CVuzReactor* reactor) { m_pReactor = reactor; }
 
     // m_bLogin under m_mutexDevLogin; false when the mutex cannot be taken.

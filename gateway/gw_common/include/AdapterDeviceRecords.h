@@ -206,6 +206,10 @@ typedef struct CExtDevInfo {
     std::string strLocation;          // location
     std::string strDevDesc;           // description
     std::string strParentDevCode;     // device code of the parent in the platform
+
+    // Copies the other fields of the source and takes its parent device code
+    // as the parent unique code; a null source changes nothing (logged).
+    void Clone(const CExtDevInfo* pExtDevInfo);
 } CExtDevInfo;
 // External sub-devices by code.
 typedef std::map<std::string, CExtDevInfo> EXT_DEVICE_MAP;

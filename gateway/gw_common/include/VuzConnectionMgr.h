@@ -43,7 +43,8 @@ enum enVuzNetElemType {
     VUZ_ELEM_TYPE_IMGU = 240105
 };
 
-typedef void (*ADAPTER_COMMON_MESSAGE_CALLBACK)(_ADAPTER_COMMON_MESSAGE& message);
+// The same function type as the adapter interface's common-message callback.
+typedef void ADAPTER_COMMON_MESSAGE_CALLBACK(_ADAPTER_COMMON_MESSAGE& message);
 
 // One peer link.
 class CVuzConnection {
@@ -106,7 +107,7 @@ public:
     void SetVuzService(BP::IService* service);
     BP::IService* GetVuzService();
     // Receiver of link events (the latest wins); null is refused.
-    void SetException(ADAPTER_COMMON_MESSAGE_CALLBACK callback);
+    void SetException(ADAPTER_COMMON_MESSAGE_CALLBACK* callback);
     void SetLinkHooks(const CVuzLinkHooks& hooks);
     // Forgets every link record, cached alarm, the service, callback and hooks
     // (for a business restart of the gateway).
@@ -213,7 +214,7 @@ private:
     std::string MainServiceLinkId();
     uint32_t ServiceId(bool& present);
 
-    ADAPTER_COMMON_MESSAGE_CALLBACK m_pException;
+    ADAPTER_COMMON_MESSAGE_CALLBACK* m_pException;
     ACE_Recursive_Thread_Mutex SCUConnectionMutex;
     ACE_Recursive_Thread_Mutex MUConnectionMutex;
     CVuzConnection m_OMUConnection;

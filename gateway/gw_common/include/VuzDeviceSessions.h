@@ -10,18 +10,19 @@ class CVuzReactor;
 
 namespace BP {
 
-// Device management: add, modify and delete main devices, lists, status and
-// ability answers, search and validation, external systems, reboot, cluster
-// commands, channel release.
-class CDeviceManageSession : public CVuzSessionBase {
+// Base of the device-management session (the gateway service's
+// BP::CDeviceManageSession, installed through VuzSetSessionMaker): the
+// reactor that made the session. Made alone, while no device-management
+// session is installed, it answers every request as not supported.
+class CReactorBoundSession : public CVuzSessionBase {
 public:
-    CDeviceManageSession();
-    virtual ~CDeviceManageSession();
+    CReactorBoundSession();
+    virtual ~CReactorBoundSession();
     // The reactor that made the session (not owned).
     void SetReactor(CVuzReactor* pReactor) { m_pReactor = pReactor; }
     CVuzReactor* GetReactor() const { return m_pReactor; }
     virtual int HandleCmd(CCmd* pCmd);
-    virtual const char* GetSessionName() const { return "CDeviceManageSession"; }
+    virtual const char* GetSessionName() const { return "CReactorBoundSession"; }
 
 private:
     CVuzReactor* m_pReactor;

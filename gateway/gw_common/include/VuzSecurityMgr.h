@@ -5,8 +5,11 @@
 // decrypts and encrypts fields under an exchanged key, seals text through
 // QELT, and resets QELT when the key-store file changes.
 //
-// Threads: Instance() initialises on first use under m_Mutex (a failed
-// initialisation is retried by the next call). After that the string calls
+// Threads: Instance() initialises on first use under m_Mutex, once: a failed
+// initialisation is reported once and not retried on every call. A key-store
+// file that cannot be watched (its folder absent) is reported once; the
+// manager works without the watch and each 600 s sweep
+// (SecurityMgrExchangeKey) tries the watch again, quietly. After that the string calls
 // may run on any thread; the key-exchange handlers and the sweep run on the
 // gateway service's thread; the key-store callback on the watcher's thread.
 //
@@ -75,6 +78,8 @@ private:
     CSecurityMgr& operator=(const CSecurityMgr&) = delete;
 
     bool Init();
+    // Adds the key-store watch unless it is in place; true when it is.
+    bool WatchKeyStore();
     int EncryptWithSalt(const char* input, int inputLen, char* encryptBuff, int encryptBuffLen, char* output,
                         int outLen);
     // 0, or 1 when the pieces do not fit (output is then the empty text).
@@ -84,12 +89,15 @@ private:
     static CSecurityMgr m_instance;
 
     std::atomic<bool> m_init;
+    std::atomic<bool> m_initTried;
     BP::CSecurityServer m_securityServer;
     std::atomic<time_t> m_lastTime;
     VESK::CAES m_aes;
     ACE_Recursive_Thread_Mutex m_Mutex;
     bpInotifyEventWatcher m_FileWatcher;
     InotifyConfigHandler* m_KSFStateHandler;  // owned; guarded by m_Mutex
+    bool m_watcherOpen;                       // guarded by m_Mutex
+    bool m_watchFailureReported;              // guarded by m_Mutex
 };
 
 // The key-store watch's change callback; always 1.

@@ -40,6 +40,8 @@ class CAdapterSdkBase;
 
 namespace BP {
 
+class CMainDevice;
+
 // A picture waiting for its upload address: the camera and the local picture file.
 struct DEV_SNAPSHOT_URL_INFO {
     DEV_SNAPSHOT_URL_INFO();
@@ -107,6 +109,26 @@ public:
     bool IsSubDevExist(const std::string& strSubDevID);
     void FindSubDevByMainDevID(const std::string& strDevID, SUB_DEV_ID_MAP& tmpSubDevMap);
     void FindSubDevByMainDevIDAndUnbind(const std::string& strDevID);
+
+    // --- admission and cluster address ---
+    // Admits a main device: the protocol's adapter plug-in (installed when
+    // needed), the configured default port, the adapter device, the channel of
+    // an IPC behind an eNVR, the registry entry, the state and the login
+    // timer (the device needs its reactor). 0; KEP_NULL_POINTER;
+    // KEP_VUZ_ADD_MAIN_DEV_ERROR (189108002) protocol above 106 or registry
+    // refused; KEP_VUZ_UN_SUPPORT_PROTOCOL (189108028) VSP not enabled;
+    // KEP_VUZ_LOAD_PLUGIN_ERROR (189108003); KEP_VUZ_GET_DEV_PORT_ERROR
+    // (189108004) no plug-in entry; 1 mediator not ready, adapter device not
+    // created or login timer not started. On failure the caller keeps and
+    // deletes the device (it is not in the registry).
+    int HandleAddMainDevice(CMainDevice* pDeviceInfo, const std::string& strSCULinkID);
+    // Listening adapters back to the local address, "local" reported; 0.
+    int HandleClusterDisable();
+    // ChangeT28181FloatIp, logged on failure; its result.
+    int HandleClusterTaskShiftIn(int iType, std::string strFloatIp);
+    // Type 0: HandleClusterDisable. Otherwise the listening adapters move to
+    // the float address and "cloud" is reported; 0, or 1 when an adapter refuses.
+    int ChangeT28181FloatIp(int iType, std::string strFloatIp);
 
     // --- requests, adapter events, shutdown ---
     // Queues the command on the device's reactor; 0, 1 or 189108005.

@@ -6,7 +6,9 @@
 
 #include "KepErrorCode.h"
 #include "KepLogLine.h"
+#include "VuzDevReactorMgr.h"
 #include "VuzDeviceInfo.h"
+#include "VuzDeviceSessions.h"
 #include "VuzDeviceMgr.h"
 #include "VuzSessionBase.h"
 #include "VuzSessionTable.h"
@@ -36,6 +38,10 @@ ISession* CDeviceInfo::CreatSession(const CCmd* pCmd, const std::string& deviceI
     if (session == nullptr) {
         KEP_LOGLINE_ERROR(1, "Point pSession is null.", "%s", "Make sure there is something wrong");
         return nullptr;
+    }
+    if (kind == VUZ_SESSION_MANAGE) {
+        // The device's commands run on the reactor bound to its code.
+        static_cast<CReactorBoundSession*>(session)->SetReactor(CVuzDevReactorMgr::Instance().FindReactor(deviceID));
     }
     session->SetCmd(pCmd);
     session->SetRespDevID(deviceID);

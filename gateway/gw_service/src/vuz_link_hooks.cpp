@@ -6,6 +6,8 @@
 #include "KepLogLine.h"
 #include "NetFactory.h"
 #include "VuzConnectionMgr.h"
+#include "VuzDeviceMgr.h"
+#include "VuzPluginMgr.h"
 #include "VuzPortMgr.h"
 
 namespace BP {
@@ -21,9 +23,9 @@ void InstallVuzLinkHooks() {
         return CNetFactory::Instance().DeleteClientLinkByAddr(peerIP, peerPort, elemType);
     };
     hooks.sendUsedPortList = [] { return CVuzPortMgr::Instance().SendUsedPortlist(); };
+    hooks.registerPlugins = [] { (void)CPluginMgr::Instance()->RegisterPlugin(); };
     hooks.clusterTaskShiftIn = [](int iType, const std::string& strFloatIp) {
-        KEP_LOGLINE_INFO("Device Mgr Handle Cluster Task Shift In.", "type[%d] float ip[%s]", iType,
-                         strFloatIp.c_str());
+        (void)CDeviceMgr::Instance().HandleClusterTaskShiftIn(iType, strFloatIp);
     };
     hooks.cloudConfigInited = [] { return CCloudConfigMgr::Instance().GetCloudConfigInited(); };
     CVuzConnectionMgr::Instance().SetLinkHooks(hooks);

@@ -18,6 +18,7 @@
 #include "VuzDeviceMgr.h"
 #include "VuzEmergencyProtection.h"
 #include "VuzMainDevice.h"
+#include "VuzMessageTraceMgr.h"
 #include "VuzGb35114.h"
 #include "VuzSessionTable.h"
 #include "VuzUnifiedConfig.h"
@@ -182,15 +183,20 @@ int CVuzOmuSession::HandleCmd(CCmd*) {
 int CVuzOmuSession::HandleTraceReq(bool bCreate) {
     LogInterface(bCreate ? "ZORV_CREATE_TRACE_REQ" : "ZORV_CLOSE_TRACE_REQ",
                  bCreate ? "vuz receive create trace request from omu" : "vuz receive close trace request from omu");
-    // Message traces are kept by the trace manager of the link layer, which
-    // this gateway does not have: the request is refused, not faked.
-    const int result = KEP_NOT_SUPPORT_MSG;
-    KEP_LOGLINE_ERROR(result,
-                      bCreate ? "Handle Create Device Message Trace Request fail "
-                              : "Handle Cancel Message Trace Request cancel msg trace fail",
-                      "%s", "no message trace manager");
-    Answer(nullptr, static_cast<unsigned>(result));
-    return result;
+    ACE_Message_Block* pMb = m_pCmd != nullptr ? m_pCmd->GetMsgBlock() : nullptr;
+    VESK::CXml rspXml;
+    const int result = bCreate ? CMessageTraceMgr::Instance()->CreateDeviceMessageTrace(pMb, rspXml)
+                               : CMessageTraceMgr::Instance()->CancelMessageTraceReq(pMb, rspXml);
+    if (result != 0) {
+        KEP_LOGLINE_ERROR(result,
+                          bCreate ? "Handle Create Device Message Trace Request fail "
+                                  : "Handle Cancel Message Trace Request cancel msg trace fail",
+                          "%s", "trace request refused");
+        Answer(nullptr, static_cast<unsigned>(result));
+        return result;
+    }
+    Answer(&rspXml, 0);
+    return 0;
 }
 
 int CVuzOmuSession::HandleReportTraceRsp(ACE_Message_Block* pMb) {

@@ -18,6 +18,9 @@
 #include "VuzDevReactorMgr.h"
 #include "VuzDeviceMgr.h"
 #include "VuzInternalMsgType.h"
+#include "VuzMessageTraceMgr.h"
+#include "VuzPluginMgr.h"
+#include "VuzTestClock.h"
 #include "VuzReactor.h"
 #include "VuzSecurityMgr.h"
 #include "VuzServiceEntry.h"
@@ -39,8 +42,8 @@ const time_t kWatchdogPeriod = 299;
 const unsigned kRestoreSleepSeconds = 30;
 const size_t kCodeField = 32;
 
-time_t SystemClock() { return static_cast<time_t>(OSTime::Instance().Time()); }
-CVuzService::ClockFn g_clock = &SystemClock;
+// The process clock, which tests can move (BP::OSTime manual mode).
+time_t g_clock() { return static_cast<time_t>(OSTime::Instance().Time()); }
 
 enum enIdSource {
     ID_COMMON = 0,
@@ -194,8 +197,6 @@ std::string MainCodeOfLens(const std::string& lensCode) {
 // In its own unit: the port manager's header and the message catalogue
 // cannot share one.
 int VuzSendUsedPortlist();
-
-void CVuzService::SetClock(ClockFn fn) { g_clock = fn != nullptr ? fn : &SystemClock; }
 
 CVuzService::CVuzService()
     : m_reportStatusTime(g_clock()), m_LastCheckMainDevThreadTime(g_clock()), m_reportUsedPortTime(g_clock()) {}
@@ -387,7 +388,9 @@ unsigned CVuzService::Routing() {
     const time_t now = g_clock();
     CSecurityMgr::Instance().SecurityMgrExchangeKey();
     m_sessionMgr.CheckTimeout();
+    CMessageTraceMgr::Instance()->CheckTimeOut();
     if (now - m_reportStatusTime > kStatusReportPeriod) {
+        (void)CPluginMgr::Instance()->ReportPluginStatus();
         m_reportStatusTime = now;
     }
     if (now - m_reportUsedPortTime > kUsedPortPeriod) {
@@ -398,6 +401,7 @@ unsigned CVuzService::Routing() {
         m_reportUsedPortTime = now;
     }
     IsProcessNeedRestore();
+    NoteVuzServiceRoutingPass();
     return 0;
 }
 

@@ -11,6 +11,9 @@
 #include "VuzDeviceMgr.h"
 #include "VuzLinkHooks.h"
 #include "VuzMonitorMgr.h"
+#include "VuzPluginInfo.h"
+#include "VuzPluginMgr.h"
+#include "VuzTestClock.h"
 #include "VuzPortMgr.h"
 #include "VuzPasswordDecrypter.h"
 #include "VuzSecurityMgr.h"
@@ -28,14 +31,23 @@ public:
     }
 };
 
-// What the configuration manager needs of the service: the mediator. The
-// adapter plug-ins are not part of this service, so their calls fail.
+// What the configuration manager needs of the service: the adapter plug-ins
+// and the mediator.
 class CVuzServiceConfigServices : public IVuzConfigServices {
 public:
-    bool InstallPlugin(int) override { return false; }
-    int SetSDKLogSwitch(int, unsigned int) override { return 1; }
-    int SetSipStackLogSwitch(int, unsigned int) override { return 1; }
-    int SendRebootPluginMsg() override { return 1; }
+    bool InstallPlugin(int protocol) override {
+        CPluginInfo* plugin = CPluginMgr::Instance()->InstallPlugin(protocol, nullptr);
+        return plugin != nullptr && plugin->GetAdapterSdk() != nullptr;
+    }
+    int SetSDKLogSwitch(int protocol, unsigned int logSwitch) override {
+        CPluginInfo* plugin = CPluginMgr::Instance()->InstallPlugin(protocol, nullptr);
+        return plugin != nullptr ? plugin->SetSDKLogSwitch(logSwitch) : 1;
+    }
+    int SetSipStackLogSwitch(int protocol, unsigned int logSwitch) override {
+        CPluginInfo* plugin = CPluginMgr::Instance()->InstallPlugin(protocol, nullptr);
+        return plugin != nullptr ? plugin->setSipStackLogSwitch(logSwitch) : 1;
+    }
+    int SendRebootPluginMsg() override { return CPluginMgr::Instance()->SendRebootPluginMsg(); }
     int GetMediatorInitRes(const VUZ_35114_CONFIG_INFO& info) override {
         return BP::CDeviceMgr::Instance().getMediatorInitRes(&info);
     }
@@ -43,15 +55,6 @@ public:
 
 CSecurityMgrDecrypter g_decrypter;
 CVuzServiceConfigServices g_configServices;
-
-// Link notices of the connection manager; the adapter plug-in manager
-// takes them over once it is built.
-void OnLinkNotice(ADAPTER_COMMON_MESSAGE& message) {
-    char linkId[sizeof(message.chNetEleLinkId) + 1] = {0};
-    std::memcpy(linkId, message.chNetEleLinkId, sizeof(message.chNetEleLinkId));
-    KEP_LOGLINE_INFO("Vuz link notice.", "net element[%d] link[%s]", static_cast<int>(message.eLinkCloseNetEle),
-                     linkId);
-}
 
 }  // namespace
 
@@ -78,8 +81,12 @@ extern "C" int InitBusinessService() {
     if (CVuzDevReactorMgr::Instance().GetPoolSize() == 0) {
         (void)CVuzDevReactorMgr::Instance().ReactorPoolInit(INIT_REACTOR_POOL_SIZE);
     }
+    BP::StartVuzTestClockIfAsked();
+    if (!CPluginMgr::Instance()->GetPreLoadStatus() && CPluginMgr::Instance()->PreLoadPlugin() != 0) {
+        KEP_LOGLINE_WARN("[LOADING]Init business service.", "%s", "Pre load plugin failed.");
+    }
     BP::InstallVuzLinkHooks();
-    CVuzConnectionMgr::Instance().SetException(&OnLinkNotice);
+    CVuzConnectionMgr::Instance().SetException(&CPluginMgr::AdapterCommonMessageCallback);
     if (BP::CDeviceMgr::Instance().Init() != 0) {
         KEP_LOGLINE_ERROR(1, "[LOADING]Init business service.", "%s", "Device mgr init failed.");
         return 1;
@@ -91,6 +98,7 @@ extern "C" void UnInitBusinessService() {
     g_isRunning = false;
     CVuzPortMgr::Instance().UnInit();
     BP::CDeviceMgr::Instance().StopAllDevStream();
+    CPluginMgr::Instance()->UninstallAllPlugin();
     BP::CDeviceMgr::Instance().Uninit();
     BP::CDeviceMgr::Instance().StopGB35114CheckThread();
     VUZMonitorMgr::Instance().Stop();
@@ -98,4 +106,5 @@ extern "C" void UnInitBusinessService() {
     VuzSetPasswordDecrypter(nullptr);
     // The hooks' code lives in this library, which is unloaded before the link manager goes.
     CVuzConnectionMgr::Instance().SetLinkHooks(CVuzLinkHooks());
+    BP::StopVuzTestClock();
 }

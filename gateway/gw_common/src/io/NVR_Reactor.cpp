@@ -10,6 +10,7 @@
 
 #include "BPMemStat.h"
 #include "KepLogLine.h"
+#include "VuzClockSync.h"
 #include "VuzNvrReactor.h"
 
 namespace {
@@ -46,6 +47,7 @@ NVR_Reactor::NVR_Reactor(ACE_Reactor_Impl* impl, bool delete_impl)
 }
 
 NVR_Reactor::~NVR_Reactor() {
+    CVuzClockSync::Leave(this);
     // Owners normally close() first; an epoll set still open is released here
     // so that no descriptor outlives the reactor.
     if (m_epfd != -1) {
@@ -72,6 +74,7 @@ int NVR_Reactor::init() {
         KEP_LOGLINE_ERROR(1, kTitle, "NVR Reactor fail to initEx");
         return -1;
     }
+    CVuzClockSync::Join(this);
     return 0;
 }
 
@@ -87,6 +90,10 @@ int NVR_Reactor::initEx(ACE_Timer_Heap* tq, int disable_notify_pipe, ACE_Reactor
         } else {
             m_deleteTimerQueue = true;
         }
+    }
+    if (m_timerQueue != 0) {
+        // Timers run on the process clock, which tests can move.
+        m_timerQueue->gettimeofday(&CVuzClockSync::TimeOfDay);
     }
     if (result != -1 && m_notifyHandler == 0) {
         m_notifyHandler = BP_New<NVR_Reactor_Notify>(BP_MEM_ID_MAX);
@@ -147,6 +154,7 @@ void NVR_Reactor::releaseResources() {
 
 int NVR_Reactor::close() {
     KEP_LOGLINE_INFO(kTitle, "NVR Reactor close, epoll fd[%d].", m_epfd);
+    CVuzClockSync::Leave(this);
     int result = 0;
     if (m_epfd != -1) {
         result = ::close(m_epfd);

@@ -82,7 +82,7 @@ BP::IService* CVuzConnectionMgr::GetVuzService() {
     return m_pVuzService;
 }
 
-void CVuzConnectionMgr::SetException(ADAPTER_COMMON_MESSAGE_CALLBACK callback) {
+void CVuzConnectionMgr::SetException(ADAPTER_COMMON_MESSAGE_CALLBACK* callback) {
     if (callback == nullptr) {
         KEP_LOGLINE_ERROR(2, "Vuz connection mgr set exception.", "%s", "Input param invalid.");
         return;
@@ -204,7 +204,7 @@ bool CVuzConnectionMgr::ReportLinkEvent(int event, const std::string& linkId, co
     }
     std::memcpy(message.chNetEleLinkId, linkId.data(), linkId.size());
     message.eLinkCloseNetEle = event;
-    ADAPTER_COMMON_MESSAGE_CALLBACK callback = nullptr;
+    ADAPTER_COMMON_MESSAGE_CALLBACK* callback = nullptr;
     {
         ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_recordMutex);
         callback = m_pException;

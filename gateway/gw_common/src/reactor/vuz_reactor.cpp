@@ -567,7 +567,7 @@ BP::ISession* CVuzReactor::CreatSession(const BP::CCmd* pCmd, const std::string&
             KEP_LOGLINE_NULLPTR("Point pSession is null.");
             return nullptr;
         }
-        static_cast<BP::CDeviceManageSession*>(session)->SetReactor(this);
+        static_cast<BP::CReactorBoundSession*>(session)->SetReactor(this);
     }
     if (kind == VUZ_SESSION_NONE) {
         KEP_LOGLINE_INFO("Vuz service create session.", "Not support this message type with seq id[0x%04x]", seqId);

@@ -10,7 +10,7 @@
 
 namespace {
 
-// BP::CDeviceManageSession
+// BP::CReactorBoundSession
 const unsigned short kTypesManage[] = {
     ZORV_ADD_MAIN_DEV_REQ,                 // 0x0109
     ZORV_MOD_MAIN_DEV_REQ,                 // 0x0151
@@ -254,7 +254,7 @@ BP::CVuzSessionBase* NewVuzSession(enVuzSessionKind kind) {
         kind > VUZ_SESSION_NONE && kind <= VUZ_SESSION_RECORD ? g_makers[kind].load() : nullptr;
     switch (maker != nullptr ? VUZ_SESSION_NONE : kind) {
         case VUZ_SESSION_MANAGE:
-            session = new (std::nothrow) BP::CDeviceManageSession();
+            session = new (std::nothrow) BP::CReactorBoundSession();
             break;
         case VUZ_SESSION_CONFIG:
             session = new (std::nothrow) BP::CDeviceConfigSession();

@@ -32,7 +32,13 @@ std::atomic<unsigned int> g_keyStoreChanges{0};
 
 CSecurityMgr CSecurityMgr::m_instance;
 
-CSecurityMgr::CSecurityMgr() : m_init(false), m_lastTime(0), m_KSFStateHandler(nullptr) {}
+CSecurityMgr::CSecurityMgr()
+    : m_init(false),
+      m_initTried(false),
+      m_lastTime(0),
+      m_KSFStateHandler(nullptr),
+      m_watcherOpen(false),
+      m_watchFailureReported(false) {}
 
 CSecurityMgr::~CSecurityMgr() {
     m_FileWatcher.close();
@@ -40,9 +46,12 @@ CSecurityMgr::~CSecurityMgr() {
 }
 
 CSecurityMgr& CSecurityMgr::Instance() {
-    if (!m_instance.m_init.load()) {
+    if (!m_instance.m_initTried.load()) {
         ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_instance.m_Mutex);
-        if (!m_instance.m_init.load()) (void)m_instance.Init();
+        if (!m_instance.m_initTried.load()) {
+            (void)m_instance.Init();
+            m_instance.m_initTried = true;
+        }
     }
     return m_instance;
 }
@@ -52,35 +61,54 @@ bool CSecurityMgr::Init() {
         KEP_LOGLINE_ERROR(1, kTitle, "%s", "m_securityServer init failed");
         return false;
     }
-    m_FileWatcher.close();  // a retry after a failed attempt starts afresh
-    BP_Delete(m_KSFStateHandler, BP_MEM_ID_MAX);
-    if (m_FileWatcher.open(nullptr) != 0) {
-        KEP_LOGLINE_ERROR(1, kTitle, "%s", "File watcher open failed");
-        return false;
-    }
-    m_KSFStateHandler = BP_New<InotifyConfigHandler>(BP_MEM_ID_MAX);
-    if (m_KSFStateHandler == nullptr) {
-        KEP_LOGLINE_ERROR(1, kTitle, "%s", "failed to alloc memory for m_KSFStateHandler");
-        m_FileWatcher.close();
-        return false;
-    }
-    m_KSFStateHandler->setFullFilePath(VESK::SystemPath(KSF_FILE));
-    m_KSFStateHandler->setCallback([]() { (void)HandleKSFEventCallBack(); });
-    if (m_FileWatcher.AddWatch(m_KSFStateHandler) != 0) {
-        KEP_LOGLINE_ERROR(1, kTitle, "%s", "File watcher add handler failed");
-        m_FileWatcher.close();
-        return false;
-    }
+    (void)WatchKeyStore();
     unsigned char key[KEY_LEN + 1] = {0};
     if (GenerateRandom(key, KEY_LEN) != 0) {
         KEP_LOGLINE_ERROR(1, kTitle, "%s", "Failed to generate decryptKey");
-        m_FileWatcher.close();
         return false;
     }
     SetKey(key, KEY_LEN);
     (void)memset_s(key, sizeof(key), 0, sizeof(key));
     m_lastTime = static_cast<time_t>(BP::OSTime::Time());
     m_init = true;
+    return true;
+}
+
+bool CSecurityMgr::WatchKeyStore() {
+    ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_Mutex);
+    if (m_KSFStateHandler != nullptr) {
+        return true;
+    }
+    const bool report = !m_watchFailureReported;
+    if (!m_watcherOpen) {
+        if (m_FileWatcher.open(nullptr) != 0) {
+            if (report) {
+                KEP_LOGLINE_ERROR(1, kTitle, "%s", "File watcher open failed");
+            }
+            m_watchFailureReported = true;
+            return false;
+        }
+        m_watcherOpen = true;
+    }
+    InotifyConfigHandler* handler = BP_New<InotifyConfigHandler>(BP_MEM_ID_MAX);
+    if (handler == nullptr) {
+        KEP_LOGLINE_ERROR(1, kTitle, "%s", "failed to alloc memory for m_KSFStateHandler");
+        return false;
+    }
+    handler->setFullFilePath(VESK::SystemPath(KSF_FILE));
+    handler->setCallback([]() { (void)HandleKSFEventCallBack(); });
+    if (m_FileWatcher.AddWatch(handler) != 0) {
+        // Without the key-store folder there is nothing to watch yet; the rest
+        // of the manager works. Reported once, tried again by the sweep.
+        if (report) {
+            KEP_LOGLINE_ERROR(1, kTitle, "File watcher add handler failed, key store[%s] is not watched",
+                              VESK::SystemPath(KSF_FILE).c_str());
+        }
+        m_watchFailureReported = true;
+        BP_Delete(handler, BP_MEM_ID_MAX);
+        return false;
+    }
+    m_KSFStateHandler = handler;
     return true;
 }
 
@@ -93,6 +121,9 @@ int CSecurityMgr::VUZHandleExchangeKeyRequest(BP::CCmd* pCmd) {
 void CSecurityMgr::SecurityMgrExchangeKey() {
     const time_t now = static_cast<time_t>(BP::OSTime::Time());
     if (now - m_lastTime.load() >= SWEEP_INTERVAL) {
+        if (m_init.load()) {
+            (void)WatchKeyStore();
+        }
         m_securityServer.RemoveTimeoutExchangeKey();
         m_lastTime = now;
     }

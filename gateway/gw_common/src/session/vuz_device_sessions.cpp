@@ -6,11 +6,11 @@ namespace {
 const int STREAM_SESSION_TIMEOUT = 8;
 }
 
-CDeviceManageSession::CDeviceManageSession() : m_pReactor(nullptr) {}
+CReactorBoundSession::CReactorBoundSession() : m_pReactor(nullptr) {}
 
-CDeviceManageSession::~CDeviceManageSession() { m_pReactor = nullptr; }
+CReactorBoundSession::~CReactorBoundSession() { m_pReactor = nullptr; }
 
-int CDeviceManageSession::HandleCmd(CCmd* pCmd) { return HandleUnsupportedCmd(pCmd); }
+int CReactorBoundSession::HandleCmd(CCmd* pCmd) { return HandleUnsupportedCmd(pCmd); }
 
 int CDeviceConfigSession::HandleCmd(CCmd* pCmd) { return HandleUnsupportedCmd(pCmd); }
 

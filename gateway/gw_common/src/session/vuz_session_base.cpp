@@ -4,11 +4,16 @@
 #include <string>
 
 #include <ace/Message_Block.h>
+#include <openssl/crypto.h>
 
 #include "Dispatcher.h"
 #include "KepErrorCode.h"
 #include "KepLogLine.h"
+#include "VuzConnectionMgr.h"
+#include "VuzSecurityMgr.h"
+#include "Xml.h"
 #include "zorv_msg_header.h"
+#include "zorv_xml_msg.h"
 
 namespace BP {
 
@@ -16,7 +21,115 @@ namespace {
 const unsigned int RESPONSE_TYPE_OFFSET = 0x9000;
 }
 
-CVuzSessionBase::CVuzSessionBase() : m_pCmd(nullptr) {}
+CVuzPlainBuffer::CVuzPlainBuffer() { Wipe(); }
+
+CVuzPlainBuffer::~CVuzPlainBuffer() { Wipe(); }
+
+void CVuzPlainBuffer::Wipe() { OPENSSL_cleanse(m_buffer, sizeof(m_buffer)); }
+
+CVuzSessionBase::CVuzSessionBase() : bSendTimeOut(false), m_pCmd(nullptr) {}
+
+std::string CVuzSessionBase::GetTransID() const { return m_pCmd != nullptr ? m_pCmd->GetTransID() : std::string(); }
+
+int CVuzSessionBase::close(unsigned long /*flags*/) {
+    SetStatus(0);
+    return 0;
+}
+
+void CVuzSessionBase::Timeout() {
+    if (bSendTimeOut) {
+        return;
+    }
+    const unsigned type = m_pCmd != nullptr ? m_pCmd->GetReqID() : 0;
+    KEP_LOGLINE_WARN("Vuz session base.", "The session is time out with req id[0x%04x].", type);
+    if (m_pCmd != nullptr) {
+        CVuzConnectionMgr::Instance().SendRespMsgWithXml(const_cast<CCmd*>(m_pCmd), nullptr,
+                                                         KEP_VUZ_DEAL_SESSION_TIME_OUT, true);
+    }
+    bSendTimeOut = true;
+}
+
+int CVuzSessionBase::AnalyticGetParamReqXmlInfo(ACE_Message_Block* pMb, const char* pParamFirst,
+                                                const char* pParamSecond, std::string& strSubId, std::string& strDevId,
+                                                VESK::CXml& reqxmlToOmu) {
+    if (pMb == nullptr || pMb->rd_ptr() == nullptr || pParamFirst == nullptr || pParamSecond == nullptr) {
+        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "Vuz session base.", "%s", "Input param is null.");
+        return KEP_PARA_INVALID;
+    }
+    strSubId.clear();
+    strDevId.clear();
+    CZorvXMLMsg message;
+    const int decoded = message.decode(pMb);
+    if (decoded != 0) {
+        KEP_LOGLINE_ERROR(decoded, "Vuz session base.", "%s", "Decode msg failed.");
+        return decoded;
+    }
+    if (message.GetXML() == nullptr) {
+        KEP_LOGLINE_ERROR(KEP_XML_INVALID, "Vuz session base.", "%s", "Msg has no xml.");
+        return KEP_XML_INVALID;
+    }
+    VESK::CXml xml;
+    if (!xml.Parse(message.GetXML())) {
+        KEP_LOGLINE_ERROR(KEP_XML_INVALID, "Vuz session base.", "%s", "Parse xml failed.");
+        return KEP_XML_INVALID;
+    }
+    xml.GetRootPos();
+    if (!xml.IntoElem()) {
+        KEP_LOGLINE_ERROR(KEP_XML_INVALID, "Vuz session base.", "%s", "Xml has no children.");
+        return KEP_XML_INVALID;
+    }
+    unsigned length = 0;
+    const char* text = xml.GetXMLStream(length);
+    if (text == nullptr || !reqxmlToOmu.Parse(text)) {
+        return KEP_XML_INVALID;
+    }
+    const char* first = xml.GetElemValueEx(pParamFirst);
+    if (first == nullptr) {
+        KEP_LOGLINE_ERROR(KEP_XML_INVALID, "Vuz session base.", "%s", "Point pParam_1 is null.");
+        return KEP_XML_INVALID;
+    }
+    strSubId = first;
+    if (xml.FindElemEx(pParamSecond)) {
+        const char* second = xml.GetElemValue();
+        if (second == nullptr || second[0] == '\0') {
+            KEP_LOGLINE_ERROR(KEP_XML_INVALID, "Vuz session base.", "%s", "Point pParam_2 is null.");
+            return KEP_XML_INVALID;
+        }
+        strDevId = second;
+    }
+    KEP_LOGLINE_DEBUG("Vuz session base.Analytic get param req xml info end, lensID[%s].", strSubId.c_str());
+    return 0;
+}
+
+int CVuzSessionBase::InterProcDecrypt(const char* inputString, char* outputBuff, int outBuffLens) {
+    if (inputString == nullptr || outputBuff == nullptr || outBuffLens <= 0) {
+        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "Vuz session base.", "%s", "Input Param Is NULL");
+        return KEP_PARA_INVALID;
+    }
+    if (inputString[0] == '\0') {
+        return 0;
+    }
+    int length = outBuffLens;
+    const int result = CSecurityMgr::Instance().HandleSecurity(inputString, outputBuff, length, 0, GetTransID());
+    if (result != 0) {
+        OPENSSL_cleanse(outputBuff, static_cast<size_t>(outBuffLens));
+        KEP_LOGLINE_ERROR(result, "Vuz session base.", "Decrypt field of trans[%s] failed.", GetTransID().c_str());
+    }
+    return result;
+}
+
+int CVuzSessionBase::InterProcEncrypt(const char* inputString, int inputBuffLens, std::string& output) {
+    if (inputString == nullptr || inputBuffLens <= 0) {
+        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "Vuz session base.", "%s", "Input Param Is NULL");
+        return KEP_PARA_INVALID;
+    }
+    const int result = CSecurityMgr::Instance().EncryptForExternal(GetTransID(), inputString, inputBuffLens, output);
+    if (result != 0) {
+        KEP_LOGLINE_ERROR(result, "Vuz session base.", "Encrypt field of trans[%s] failed.", GetTransID().c_str());
+        return KEP_VUZ_DECRYPT_SECURITY_ERROR;
+    }
+    return 0;
+}
 
 CVuzSessionBase::~CVuzSessionBase() { m_pCmd = nullptr; }
 

@@ -184,6 +184,7 @@ public:
         std::string linkId;
         std::string transId;
         ZorvMsgHeader header{};
+        std::string bytes;  // the whole message, header included
     };
 
     // Takes every message sent so far.
@@ -197,6 +198,7 @@ public:
             ACE_Message_Block* block = cmd->GetMsgBlock();
             if (block != nullptr && block->length() >= ZORV_HEADER_LENGTH) {
                 BP::CZorvMsgBase::HeaderFromNet(block->rd_ptr(), sent.header);
+                sent.bytes.assign(block->rd_ptr(), block->length());
             }
             out.push_back(sent);
             delete cmd;

@@ -41,7 +41,7 @@ struct InstallTestOmu {
 const char* KindClassName(enVuzSessionKind kind) {
     switch (kind) {
         case VUZ_SESSION_MANAGE:
-            return typeid(BP::CDeviceManageSession).name();
+            return typeid(BP::CReactorBoundSession).name();
         case VUZ_SESSION_CONFIG:
             return typeid(BP::CDeviceConfigSession).name();
         case VUZ_SESSION_STREAM:
@@ -136,7 +136,7 @@ TEST(VuzSessionTable, ReactorPreparesEachSessionForItsCommand) {
     BP::CCmd cmd;
     cmd.SetReqID(ZORV_MOD_MAIN_DEV_REQ);
     std::unique_ptr<BP::ISession> session(reactor.CreatSession(&cmd, "34020000001320000001"));
-    BP::CDeviceManageSession* manage = dynamic_cast<BP::CDeviceManageSession*>(session.get());
+    BP::CReactorBoundSession* manage = dynamic_cast<BP::CReactorBoundSession*>(session.get());
     ASSERT_NE(nullptr, manage);
     EXPECT_EQ(&reactor, manage->GetReactor());
     EXPECT_EQ(&cmd, manage->GetCmd());

@@ -22,15 +22,21 @@ std::string Encrypt(const std::string& plain, int size = 256) {
 
 }  // namespace
 
-// Runs first in its process: the manager is not initialised yet.
-TEST(SecurityMgr, InitialisationIsRetriedUntilTheKeyStoreFolderExists) {
+// Runs first in its process: the manager is not initialised yet. Without the
+// key-store folder it initialises at once (tried once, not on every call);
+// only the watch waits for the folder and is added by a later sweep.
+TEST(SecurityMgr, InitialisationDoesNotWaitForTheKeyStoreFolder) {
     kep::test::ScopedSystemRoot root;
     char out[256] = {0};
-    EXPECT_EQ(1, CSecurityMgr::Instance().EncryptString("secret", out, sizeof(out))) << "no key yet";
-    EXPECT_FALSE(CSecurityMgr::Instance().IsInitialised());
-    kep::test::makeDirs(root.path() + "/home/lib");
-    EXPECT_TRUE(CSecurityMgr::Instance().IsInitialised());
     EXPECT_EQ(0, CSecurityMgr::Instance().EncryptString("secret", out, sizeof(out)));
+    EXPECT_TRUE(CSecurityMgr::Instance().IsInitialised());
+    kep::test::makeDirs(root.path() + "/home/lib");
+    CSecurityMgr::Instance().SetLastSweepTime(static_cast<time_t>(BP::OSTime::Time()) - 600);
+    CSecurityMgr::Instance().SecurityMgrExchangeKey();
+    const unsigned int before = CSecurityMgr::KeyStoreChanges();
+    root.writeFile(KSF_FILE, "written");
+    EXPECT_TRUE(kep::test::Eventually([&]() { return CSecurityMgr::KeyStoreChanges() > before; }, 5))
+        << "the sweep added the watch once the folder existed";
 }
 
 class StoredStrings : public ::testing::Test {
