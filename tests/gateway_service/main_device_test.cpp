@@ -11,6 +11,10 @@
 #include "KepErrorCode.h"
 #include "VuzLensDevice.h"
 #include "ZorvMsgType.h"
+#include "VuzClockSync.h"
+#include "VuzDevReactorMgr.h"
+#include "VuzUtility.h"
+#include "gw_service_test_util.h"
 #include "main_device_test_util.h"
 
 using devtest::Adapter;
@@ -95,20 +99,49 @@ TEST_F(MainDeviceTest, AFailingLoginIsReportedOnceAndRetriedEveryFifthTick) {
 
 TEST_F(MainDeviceTest, ARefusedPasswordLeavesTheDeviceAloneForTheLockPeriod) {
     CVuzConfigMgr::Instance()->SetConfValue("DEV_PASSWD_LOCK_TIMEOUT", "1800");
-    ASSERT_EQ(0, Adapter().setScript(R"({"devices":{"*":{"login":[189108014,0]}}})"));
+    ASSERT_EQ(0, Adapter().setScript(R"({"devices":{"*":{"login":[189108014,189108061,0]}}})"));
+    BP::OSTime::SetManual(0);
     BP::CMainDevice* device = MakeDevice(kCode);
     Tick(device);
     EXPECT_EQ(1, Count(kCode, "Init"));
-    EXPECT_GE(device->GetLastLockTime(), 1);
+    EXPECT_EQ(BP::OSTime::Now(), device->GetLastLockTime());
     device->SetLastUpdateTime(BP::OSTime::Now() - 3600);
     EXPECT_FALSE(device->IsMainDeviceThreadTimeout()) << "the watchdog leaves a locked device alone";
+    BP::OSTime::AdvanceSeconds(1799);
     Tick(device, 10);
     EXPECT_EQ(1, Count(kCode, "Init")) << "locked: no attempt";
-    device->SetLastLockTime(BP::OSTime::Now() - 1800);
+    BP::OSTime::AdvanceSeconds(1);
     Tick(device, 5);
     EXPECT_EQ(2, Count(kCode, "Init")) << "after the lock period the next attempt runs";
+    EXPECT_EQ(BP::OSTime::Now(), device->GetLastLockTime()) << "that attempt renews the lock time";
+    Tick(device, 10);
+    EXPECT_EQ(2, Count(kCode, "Init")) << "a second failure of any kind waits another full period";
+    BP::OSTime::AdvanceSeconds(1800);
+    Tick(device, 5);
+    EXPECT_EQ(3, Count(kCode, "Init"));
     EXPECT_EQ(0, device->GetLastLockTime()) << "a successful login clears the lock";
     EXPECT_EQ(BP::PU_ONLINE, device->GetDevStatus());
+    BP::OSTime::SetReal();
+}
+
+TEST_F(MainDeviceTest, TheTimerOnTheDevicesReactorDrivesTheLogin) {
+    gwsvctest::EnsureReactorPool();
+    BP::OSTime::SetManual(0);
+    BP::CMainDevice* device = MakeDevice(kCode);
+    device->SetReactor(CVuzDevReactorMgr::Instance().GetPoolReactor(0));
+    ASSERT_EQ(0, device->StartLoginTimer());
+    ASSERT_TRUE(CVuzClockSync::AdvanceAndSettle(1)) << "the first expiry comes within a second";
+    EXPECT_EQ(1, Count(kCode, "Init"));
+    EXPECT_EQ(BP::PU_ONLINE, device->GetDevStatus());
+    // Unanswered, the status report is repeated after 15 ticks of 5 s.
+    Sent();
+    for (int i = 0; i < 14; ++i) ASSERT_TRUE(CVuzClockSync::AdvanceAndSettle(5));
+    EXPECT_TRUE(SentOfType(ZORV_DEV_STATUS_REPORT_REQ).empty());
+    ASSERT_TRUE(CVuzClockSync::AdvanceAndSettle(5));
+    EXPECT_EQ(1u, SentOfType(ZORV_DEV_STATUS_REPORT_REQ).size());
+    EXPECT_EQ(0, device->StopLoginTimer());
+    ASSERT_TRUE(CVuzClockSync::Settle());
+    BP::OSTime::SetReal();
 }
 
 TEST_F(MainDeviceTest, ALostHeartbeatTakesTheDeviceOfflineAndTheNextTicksBringItBack) {
@@ -265,6 +298,131 @@ TEST_F(MainDeviceTest, AVirtualGbDeviceGoesOnlineWithoutLogin) {
     EXPECT_EQ(BP::PU_ONLINE, device->GetDevStatus());
     EXPECT_EQ(BP::enMainDeviceStatus_Wait_Main_Device_Status_Resp, device->GetMainDeviceStatus());
     EXPECT_EQ(1u, SentOfType(ZORV_DEV_STATUS_REPORT_REQ).size());
+}
+
+TEST_F(MainDeviceTest, StatusReportEdgeCases) {
+    BP::CMainDevice* collected = MakeDevice("34020000001310000002");
+    collected->SetCollectionDevType("2");
+    EXPECT_EQ(0, collected->SendDevStatusToSCU(BP::PU_ONLINE, 0));
+    EXPECT_EQ(0, collected->SendDevStatusToSCU(BP::PU_OFFLINE, 0));
+    EXPECT_TRUE(SentOfType(ZORV_DEV_STATUS_REPORT_REQ).empty()) << "collection type 2 reports nothing";
+
+    BP::CMainDevice bare;
+    bare.SetDevID("BARE");
+    EXPECT_EQ(static_cast<int>(KEP_VUZ_VENDOR_DEV_INVALID), bare.SendDevStatusToSCU(BP::PU_ONLINE, 0));
+    EXPECT_EQ(static_cast<int>(KEP_VUZ_VENDOR_DEV_INVALID), bare.GetGuardInfoXml());
+
+    BP::CMainDevice* device = MakeDevice(kCode);
+    struct Case {
+        int status;
+        int seen;
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {-1, 3}, {4, 3}};
+    device->SetDevStatus(BP::PU_DELETE);
+    for (const Case& c : cases) {
+        device->notifyDevStatusToAdapter(static_cast<BP::_PU_STATUS>(c.status));
+        EXPECT_EQ(c.seen, Adapter().lastStatus(kCode)) << c.status << ": values outside 0..3 are refused";
+    }
+    EXPECT_EQ(0, device->GetGuardInfoXml());
+    const auto guard = SentOfType(ZORV_GET_GUARD_INFO_REQ);
+    ASSERT_EQ(1u, guard.size());
+    EXPECT_EQ("34020000001310000101", ValueAt(XmlOf(guard[0]), "Content/VideoInChannelInfo/CameraCode"));
+}
+
+TEST_F(MainDeviceTest, JsonForTheCameraIsPassedOnAndItsBlockReleased) {
+    BP::CMainDevice* device = MakeDevice(kCode);
+    ADAPTER_COMMON_MESSAGE message;
+    std::memset(&message, 0, sizeof(message));
+    message.ExceptionType = 23;
+    ACE_Message_Block* block = new ACE_Message_Block(16);
+    block->copy("{\"a\":1}", 7);
+    message.m_pExtend = block;
+    EXPECT_EQ(0, device->SdkException(0, &message));
+    EXPECT_EQ(1, Count(kCode, "SendJsonMessage2IPC"));
+    EXPECT_EQ(nullptr, message.m_pExtend) << "the block is released and the record no longer names it";
+}
+
+TEST_F(MainDeviceTest, ACameraBehindAnOfflineEnvrKeepsItsHeartbeat) {
+    BP::CMainDevice* camera = MakeDevice(kCode);
+    camera->SetParentCode("34020000001180000001");
+    camera->SetMainDeviceStatus(BP::enMainDeviceStatus_Running);
+    camera->SetDevStatus(BP::PU_ONLINE);
+    EXPECT_EQ(0, camera->SendHeartBeat()) << "no eNVR registered";
+    EXPECT_EQ(0, Count(kCode, "SendHeartbeat")) << "the camera's own adapter is not asked";
+    EXPECT_EQ(BP::PU_ONLINE, camera->GetDevStatus());
+}
+
+TEST_F(MainDeviceTest, EventsTheAdapterRaisesReachTheDeviceOnItsReactor) {
+    gwsvctest::EnsureReactorPool();
+    ASSERT_TRUE(devtest::RegisterGatewayCallbacks());
+    BP::CMainDevice* device = MakeDevice(kCode);
+    device->SetReactor(CVuzDevReactorMgr::Instance().GetPoolReactor(0));
+    BringOnline(device);
+    ASSERT_EQ(0, BP::CDeviceMgr::Instance().AddMainDevice(device));
+    // A device-offline exception, queued on the device's reactor by the gateway's callback.
+    EXPECT_EQ(0, Adapter().raise(kCode, 16, ""));
+    EXPECT_TRUE(linktest::WaitFor([&] { return device->GetDevStatus() == BP::PU_OFFLINE; }, 5));
+    EXPECT_TRUE(linktest::WaitFor([&] { return !linktest::OfType(Sent(), ZORV_DEV_STATUS_REPORT_REQ).empty(); }, 5))
+        << "reported offline";
+    // The control unit's answer resets the login; the next tick brings the device back.
+    VESK::CXml answer;
+    device->HandleDevStatusRespFromSCU(answer, 0, "SCU#0001");
+    EXPECT_EQ(BP::enMainDeviceStatus_Login, device->GetMainDeviceStatus());
+    Tick(device);
+    EXPECT_EQ(BP::PU_ONLINE, device->GetDevStatus());
+    EXPECT_EQ(2, Count(kCode, "Init"));
+    // A device alarm goes to the control unit.
+    EXPECT_EQ(0, Adapter().raiseAlarm(kCode, "ALARM_MOTION_DETECT", "34020000001310000101", 1));
+    std::vector<linktest::Seen> alarms;
+    EXPECT_TRUE(linktest::WaitFor(
+        [&] {
+            for (const linktest::Seen& seen : linktest::OfType(Sent(), ZORV_ALARM_REPORT_REQ)) alarms.push_back(seen);
+            return !alarms.empty();
+        },
+        5));
+    ASSERT_FALSE(alarms.empty());
+    EXPECT_EQ("34020000001310000101", alarms[0].Text(116, 64));
+    EXPECT_EQ(device, BP::CDeviceMgr::Instance().FindMainDeviceAndUnbind(kCode));
+}
+
+TEST_F(MainDeviceTest, HeartbeatsRunAtTheDevicesOwnPhase) {
+    struct Case {
+        const char* code;
+        int protocol;
+    };
+    const Case cases[] = {{"34020000001310000011", DEV_PROTOCOL_TYPE_ONVIF},
+                          {"34020000001310000012", DEV_PROTOCOL_TYPE_ONVIF},
+                          {"34020000001310000013", DEV_PROTOCOL_TYPE_ONVIF},
+                          {"34020000001310000014", DEV_PROTOCOL_TYPE_AXISADK}};
+    for (const Case& c : cases) {
+        const std::string code = c.code;
+        BP::CMainDevice* device = MakeDevice(code, c.protocol);
+        BringOnline(device);
+        device->SetDevAbilitySyncSuccess(true);
+        const unsigned phase =
+            CVuzUtility::Instance().CalcCRCXModem(code.c_str(), static_cast<unsigned>(code.size())) % 5;
+        EXPECT_EQ(phase, device->GetLoginTimerExecuteTime()) << code;
+        std::vector<unsigned> beats;
+        for (int i = 0; i < 10; ++i) {
+            const int before = Count(code, "SendHeartbeat");
+            Tick(device);
+            if (Count(code, "SendHeartbeat") != before) beats.push_back(device->GetLoginTimerExecuteCount() % 5);
+        }
+        if (c.protocol == DEV_PROTOCOL_TYPE_AXISADK) {
+            EXPECT_GE(beats.size(), 5u) << code << ": every second tick";
+        } else {
+            EXPECT_EQ((std::vector<unsigned>{phase, phase}), beats) << code << ": one tick in five, at its phase";
+        }
+    }
+}
+
+TEST_F(MainDeviceTest, AnAdapterWithoutItsServiceAddressIsLoggedInEveryTick) {
+    ASSERT_EQ(0, Adapter().setScript(R"({"devices":{"*":{"serviceAddr":false,"needSendDeviceInfo":true,
+        "login":[189108061]}}})"));
+    BP::CMainDevice* device = MakeDevice(kCode);
+    Tick(device, 3);
+    EXPECT_EQ(6, Count(kCode, "Init")) << "a device-info login and an attempt on each tick";
+    EXPECT_EQ(BP::enMainDeviceStatus_Login, device->GetMainDeviceStatus());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "AdapterSdkBase.h"
+#include "VuzPluginMgr.h"
 #include "test_adapter_control.h"
 
 class CAdapterDevBase;
@@ -25,6 +26,15 @@ CAdapterDevBase* CreateAdapterDevice(const std::string& code, const std::string&
     CAdapterDevBase* dev = nullptr;
     if (static_cast<CAdapterSdkBase*>(sdk)->CreateDevice(info, dev) != 0) return nullptr;
     return dev;
+}
+
+bool RegisterGatewayCallbacks() {
+    void* sdk = nullptr;
+    if (!Adapter().Ok() || Adapter().createSdk(&sdk) != 0 || sdk == nullptr) return false;
+    CAdapterSdkBase* adapter = static_cast<CAdapterSdkBase*>(sdk);
+    adapter->SetCommonMessageCallback(&CPluginMgr::AdapterCommonMessageCallback);
+    adapter->SetAlarmMessageCallback(&CPluginMgr::AdapterAlarmMessageCallback);
+    return true;
 }
 
 }  // namespace devtest

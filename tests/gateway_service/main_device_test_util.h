@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AdapterDevBase.h"
+#include "BPOSTime.h"
 #include "VuzConfigMgr.h"
 #include "VuzDeviceMgr.h"
 #include "VuzMainDevice.h"
@@ -27,6 +28,10 @@ kep::test::TestAdapterLibrary& Adapter();
 
 // A device object of the test adapter (owned by the caller); null on failure.
 CAdapterDevBase* CreateAdapterDevice(const std::string& code, const std::string& ip, uint16_t port);
+
+// Gives the test adapter the gateway's common-message and alarm callbacks,
+// as the plug-in manager does when it installs an adapter; false on failure.
+bool RegisterGatewayCallbacks();
 
 // The XML body of a captured message; empty when it has none.
 inline std::string XmlOf(const linktest::Seen& seen) {
@@ -54,6 +59,7 @@ protected:
         CVuzConfigMgr::Instance()->setSdkSyncTimeSwitch(0);
     }
     ~MainDeviceFixture() override {
+        BP::OSTime::SetReal();
         for (const std::string& code : m_codes) {
             BP::CDeviceMgr::Instance().FindSubDevByMainDevIDAndUnbind(code);
         }

@@ -27,7 +27,6 @@ const char* const kLens = "34020000001320000101";
 const char* const kBoundLens = "34020000001320000102";
 
 time_t g_now = 1700000000;
-time_t TestClock() { return g_now; }
 
 ACE_Message_Block* BlockOf(BP::CZorvMsgBase& message) {
     ACE_Message_Block* block = new ACE_Message_Block(message.GetMsgLength());
@@ -79,7 +78,7 @@ class VuzServiceRouting : public ::testing::Test {
 protected:
     void SetUp() override {
         gwsvctest::EnsureReactorPool();
-        BP::CVuzService::SetClock(&TestClock);
+        BP::OSTime::SetManual(static_cast<int64_t>(g_now) * 1000000);
         m_service.reset(new BP::CVuzService());
         g_isRunning = true;
         m_main = new BP::CMainDevice(kMain);
@@ -94,7 +93,7 @@ protected:
         }
         BP::CDeviceMgr::Instance().Uninit();
         g_isRunning = false;
-        BP::CVuzService::SetClock(nullptr);
+        BP::OSTime::SetReal();
     }
     std::string IdOf(const BP::CCmd* cmd) {
         std::string id;

@@ -11,6 +11,7 @@
 #include <ace/Event_Handler.h>
 #include <ace/Recursive_Thread_Mutex.h>
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <map>
@@ -200,7 +201,7 @@ protected:
     ACE_Recursive_Thread_Mutex m_MainDeviceStatusMutex;
     _PU_STATUS m_enPuStatus;
     time_t m_lastCheckTimeout;
-    time_t m_lastLockTime;
+    std::atomic<time_t> m_lastLockTime;  // also read by the watchdog (service thread)
     CVuzReactor* m_pReactor;
     long m_lLoginTimerID;
     CSessionMgr m_sessionMgr;
@@ -216,7 +217,7 @@ protected:
     uint16_t m_nRTSPPort;
     uint32_t m_uiT28181LoginTimerExecuteCount;
     std::string m_strConnectID;
-    time_t m_LastUpdateTime;
+    std::atomic<time_t> m_LastUpdateTime;  // also read by the watchdog, written by adapter notices
 
 private:
     CDeviceInfo(const CDeviceInfo&) = delete;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "AdapterConfigRecords.h"
 #include "AdapterDeviceRecords.h"
 
 class CAdapterLensBase;
@@ -42,6 +43,16 @@ public:
     int Init();
     // The adapter channel's profile flag; 0 (logged) without one.
     enProfileAbnormalType GetChannelAbnormalFlag();
+
+    // The channel's arming state from its adapter channel; the adapter's
+    // result, KEP_NULL_POINTER (119101350) without one.
+    int GetPuGuardState(PU_Guard_State& state);
+    // A preset / home-position answer that arrived by SIP, kept by the
+    // adapter channel; the adapter's result, KEP_NULL_POINTER without one.
+    int SetPresetInfo(const char* info);
+    int SetHomePositionInfo(const char* info);
+    // The main device's abilities (read afresh); KEP_NULL_POINTER without a main device.
+    int GetParentDeviceAbilities(VUZ_DEVICE_ABILITY_INFO& ability);
 
     // Releases the adapter side of the channel (Uninit); the object stays.
     virtual void UninitAdapter();

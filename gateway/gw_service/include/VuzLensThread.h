@@ -65,6 +65,7 @@ public:
     // Stops and releases every lens queue (waiting commands are deleted unrun).
     void Destroy();
     size_t Size() const { return m_threads.size(); }
+    bool Has(const std::string& lensID) const { return m_threads.count(lensID) != 0; }
 
 private:
     LensThreadSelector(const LensThreadSelector&) = delete;

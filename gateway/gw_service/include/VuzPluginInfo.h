@@ -10,7 +10,10 @@
 // available to the process and refuses the load when too little is left.
 //
 // The adapter object belongs to its library (CreateSDK hands out the
-// library's own object); it is not deleted here.
+// library's own object); it is not deleted here. Libraries are opened with
+// RTLD_NODELETE, so adapter objects and devices that outlive the unload
+// (the service stop unloads before the registry deletes its devices) keep
+// their code.
 // Results: 0, KEP_VUZ_OPEN_DLL_ERROR (189108009) a refused or unopenable
 // library, KEP_VUZ_SYMBOL_DLL_ERROR (189108010) no CreateSDK,
 // KEP_VUZ_CREATE_SDK_DLL_ERROR (189108011) CreateSDK failed,

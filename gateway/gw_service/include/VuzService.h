@@ -47,10 +47,6 @@ public:
     // The device-list synchronisation request; 0, or its failure code.
     int HandleDevListSyncReq(CCmd* pCmd);
 
-    // Clock of the service (seconds); tests replace it.
-    typedef time_t (*ClockFn)();
-    static void SetClock(ClockFn fn);
-
 private:
     // O&M requests: an O&M session in this thread.
     int HandleOmuReq(CCmd* pCmd);

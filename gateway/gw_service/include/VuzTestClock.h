@@ -4,9 +4,12 @@
 // process clock (BP::OSTime) to manual mode and a small thread watches the
 // file: it holds the total number of seconds the test wants the clock moved
 // since the start (a decimal number). The thread advances the clock towards
-// it in steps of at most 5 s, letting the reactors run their due timers after
-// each step, and then writes the seconds applied so far into "<file>.applied"
-// (written beside and renamed), which the test waits for.
+// it in steps of at most 5 s; after each step the reactors run their due
+// timers and the service thread runs its periodic routine (at most 3 s real
+// waited for it). Then it writes the seconds applied so far into
+// "<file>.applied" (written beside and renamed), which the test waits for.
+// Links measure heartbeats on the same clock: a test that moves the clock by
+// more than four heartbeat intervals configures longer heartbeats (net.xml).
 // Thread: start and stop from the service's start and stop.
 #pragma once
 
@@ -14,6 +17,8 @@ namespace BP {
 
 // Starts the driver when the environment asks for it; nothing otherwise.
 void StartVuzTestClockIfAsked();
+// Counts a pass of the service's periodic routine (the driver waits for it).
+void NoteVuzServiceRoutingPass();
 // Stops and joins the driver (nothing when it does not run).
 void StopVuzTestClock();
 

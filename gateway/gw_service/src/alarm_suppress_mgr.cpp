@@ -1,5 +1,7 @@
 #include "VuzAlarmSuppressMgr.h"
 
+#include "BPOSTime.h"
+
 #include <cstring>
 #include <list>
 #include <new>
@@ -19,7 +21,8 @@ const long kSweepSeconds = 600;
 const std::list<std::string> g_suppressAlarmList = {kDiskFull};
 const std::set<std::string> g_autoResumedAlarmList = {kDiskFull};
 
-time_t SystemClock() { return ::time(nullptr); }
+// The process clock, which tests can move (BP::OSTime manual mode).
+time_t SystemClock() { return static_cast<time_t>(BP::OSTime::Time()); }
 SuppressClockFn g_clock = &SystemClock;
 
 AlarmSuppressorPtr CreateFixedTimedSuppressor(const std::string& type) {

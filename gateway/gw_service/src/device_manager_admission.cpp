@@ -31,8 +31,9 @@ void CreateEnvrIpcChannel(CMainDevice* device) {
     }
     const std::string lensCode = code.substr(0, 16) + "0101";
     const short channelNo = static_cast<short>(std::atoi(code.substr(7, 4).c_str()) - 1);
-    KEP_LOGLINE_WARN("Create lens for the IPC of eNVR.", "Device[%s] create lens[%s] channel[%d] failed.", code.c_str(),
-                     lensCode.c_str(), static_cast<int>(channelNo));
+    if (device->CreateLens(lensCode.c_str(), lensCode.c_str(), channelNo) == nullptr) {
+        KEP_LOGLINE_WARN("Create lens for the IPC of eNVR.", "Device[%s] create lens failed.", code.c_str());
+    }
 }
 
 struct ListeningPlugin {
@@ -66,7 +67,7 @@ int CDeviceMgr::HandleAddMainDevice(CMainDevice* pDeviceInfo, const std::string&
         return KEP_VUZ_ADD_MAIN_DEV_ERROR;
     }
     if (protocol == DEV_PROTOCOL_TYPE_VSP &&
-        std::atoi(CVuzConfigMgr::Instance()->GetConfValue("IS_SUPPORT_VSP", "0").c_str()) != 1) {
+        std::strtol(CVuzConfigMgr::Instance()->GetConfValue("IS_SUPPORT_VSP", "0").c_str(), nullptr, 10) != 1) {
         KEP_LOGLINE_ERROR(1, "Handle add main dev request", "%s", "Is not support VSP.");
         return KEP_VUZ_UN_SUPPORT_PROTOCOL;
     }

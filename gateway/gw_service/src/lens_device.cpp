@@ -61,6 +61,35 @@ enProfileAbnormalType CLensDevice::GetChannelAbnormalFlag() {
     return m_pAdapterLens->GetChannelAbnormalFlag();
 }
 
+int CLensDevice::GetPuGuardState(PU_Guard_State& state) {
+    if (m_pAdapterLens == nullptr) {
+        return KEP_NULL_POINTER;
+    }
+    return m_pAdapterLens->GetPuGuardState(state);
+}
+
+int CLensDevice::SetPresetInfo(const char* info) {
+    if (m_pAdapterLens == nullptr) {
+        return KEP_NULL_POINTER;
+    }
+    return m_pAdapterLens->SetPresetInfo(info);
+}
+
+int CLensDevice::SetHomePositionInfo(const char* info) {
+    if (m_pAdapterLens == nullptr) {
+        return KEP_NULL_POINTER;
+    }
+    return m_pAdapterLens->SetHomePostionInfo(info);
+}
+
+int CLensDevice::GetParentDeviceAbilities(VUZ_DEVICE_ABILITY_INFO& ability) {
+    CMainDevice* mainDevice = dynamic_cast<CMainDevice*>(m_pMainDev);
+    if (mainDevice == nullptr) {
+        return KEP_NULL_POINTER;
+    }
+    return mainDevice->GetMainDeviceAbilities(ability);
+}
+
 void CLensDevice::UninitAdapter() {
     if (m_pAdapterLens != nullptr) {
         m_pAdapterLens->Uninit();

@@ -41,9 +41,18 @@ unsigned short CodeCrc(const std::string& code) {
 }
 
 // The password lock: true while it runs; renews the lock time once the period has passed.
-bool PasswordLocked(time_t& lastLockTime) {
-    const int lockSeconds = ConfInt("DEV_PASSWD_LOCK_TIMEOUT", "1800");
-    return lastLockTime >= 1 && !CVuzUtility::Instance().CheckTimingStatus(lastLockTime, lockSeconds);
+bool PasswordLocked(std::atomic<time_t>& lastLockTime) {
+    const time_t lockSeconds = ConfInt("DEV_PASSWD_LOCK_TIMEOUT", "1800");
+    const time_t last = lastLockTime.load();
+    if (last < 1) {
+        return false;
+    }
+    const time_t now = OSTime::Now();
+    if (now - last >= lockSeconds) {
+        lastLockTime.store(now);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -214,7 +223,7 @@ void CMainDevice::HandleLoginMainDevice() {
     }
     if (PasswordLocked(m_lastLockTime)) {
         KEP_LOGLINE_DEBUG("CMainDevice::HandleLoginMainDevice, pwd locked , retry later,lastLockTime[%ld]",
-                          static_cast<long>(m_lastLockTime));
+                          static_cast<long>(m_lastLockTime.load()));
         return;
     }
     m_DevAbilityFailTimes = static_cast<uint8_t>(ConfInt("DEV_ABILITY_REPORT_TIMES", "30") / 5);
@@ -232,6 +241,9 @@ void CMainDevice::HandleLoginMainDevice() {
             m_pAdapterDev->GetOnvifProfileEmpty()) {
             return;
         }
+        // The heartbeat phase is fixed as the device goes online: a status answer that
+        // comes before the next tick must not leave every device at phase 0.
+        m_usLoginTimerExecuteTime = static_cast<uint16_t>(CodeCrc(m_strDevID) % 5);
         KEP_LOGLINE_INFO("Handle login main device.", "The device[%s] is online.", m_strDevID.c_str());
         SetDevStatus(PU_ONLINE);
         SaveDevOnlineTime();
@@ -242,7 +254,7 @@ void CMainDevice::HandleLoginMainDevice() {
     }
     if (ret == KEP_VUZ_DEV_LOGIN_USERNAME_PASSWORD_ERROR) {
         KEP_LOGLINE_ERROR(ret, "Main device login failed.", "[%s] username or passwd error.", m_strDevID.c_str());
-        m_lastLockTime = CVuzUtility::Instance().GetCurTimeNoFormat();
+        m_lastLockTime = OSTime::Now();
     }
     if (m_bReportLoginFailed) {
         ReportErrorInfo(static_cast<unsigned>(ret));
@@ -457,7 +469,7 @@ int CMainDevice::RebootAdapterDev(int nRebootType) {
 bool CMainDevice::IsMainDeviceThreadTimeout() {
     if (PasswordLocked(m_lastLockTime)) {
         KEP_LOGLINE_DEBUG("IsMainDeviceThreadTimeOut, Device[%s] pwd locked , retry later,lastLockTime[%ld]",
-                          m_strDevID.c_str(), static_cast<long>(m_lastLockTime));
+                          m_strDevID.c_str(), static_cast<long>(m_lastLockTime.load()));
         return false;
     }
     const time_t now = OSTime::Now();

@@ -50,6 +50,22 @@ int InjectSubDevCode(uint16_t msgType, const std::string& code) {
     return CVuzConnectionMgr::Instance().SendMsgIn(VUZ_ELEM_TYPE_VUZ, std::string(), msgType, std::string(), block);
 }
 
+// Normalises a record read from a device: audio and talkback counts above
+// twice the video count become 2; a serial number keeps what follows its
+// first "/". 0.
+int CheckAndAdjOtherChannel(VUZ_DEVICE_ABILITY_INFO& info) {
+    const unsigned twice = 2u * info.VideoInputChannelNum;
+    if (info.AudioInputChannelNum > twice) info.AudioInputChannelNum = 2;
+    if (info.TalkbackInputNum > twice) info.TalkbackInputNum = 2;
+    if (info.TalkbackOutputNum > twice) info.TalkbackOutputNum = 2;
+    const std::string serial = FieldText(info.SerialNumber);
+    const size_t slash = serial.find('/');
+    if (slash != std::string::npos) {
+        PutText(info.SerialNumber, serial.substr(slash + 1, 48));
+    }
+    return 0;
+}
+
 }  // namespace
 
 int CMainDevice::GetMainDeviceAbilities(VUZ_DEVICE_ABILITY_INFO& info) {
@@ -80,15 +96,9 @@ int CMainDevice::GetMainDeviceAbilities(VUZ_DEVICE_ABILITY_INFO& info) {
     }
     KEP_LOGLINE_DEBUG("GetMainDeviceAbilities, Devip[%s], DevID[%s], struDevAbilityInfo.VideoInputChannelNum [%d]",
                       m_strIP.c_str(), m_strDevID.c_str(), static_cast<int>(info.VideoInputChannelNum));
-    // Normalising: audio and talkback counts above twice the video count become 2.
-    const unsigned twice = 2u * info.VideoInputChannelNum;
-    if (info.AudioInputChannelNum > twice) info.AudioInputChannelNum = 2;
-    if (info.TalkbackInputNum > twice) info.TalkbackInputNum = 2;
-    if (info.TalkbackOutputNum > twice) info.TalkbackOutputNum = 2;
-    const std::string serial = FieldText(info.SerialNumber);
-    const size_t slash = serial.find('/');
-    if (slash != std::string::npos) {
-        PutText(info.SerialNumber, serial.substr(slash + 1, 48));
+    if (CheckAndAdjOtherChannel(info) != 0) {
+        KEP_LOGLINE_ERROR(KEP_FAIL, title, "%s", "CheckAndAdjOtherChannel failed");
+        return KEP_FAIL;
     }
     info.RegMode = static_cast<int16_t>(m_enDeviceRegisterType);
     if (UpdateLensInfoByAbility(info) != 0) {
@@ -189,7 +199,9 @@ int CMainDevice::UpdateLensInfoByAbility(VUZ_DEVICE_ABILITY_INFO& info) {
 }
 
 void CMainDevice::UpdateLensDeviceInfo(const std::string& lensCode, VIDEO_CHANNEL_INFO& channel) {
-    CLensDevice* lens = CDeviceMgr::Instance().FindSubDevice(lensCode);
+    // Channels not made yet are no error here.
+    CLensDevice* lens =
+        CDeviceMgr::Instance().IsSubDevExist(lensCode) ? CDeviceMgr::Instance().FindSubDevice(lensCode) : nullptr;
     if (lens == nullptr) {
         return;
     }

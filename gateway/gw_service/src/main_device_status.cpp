@@ -14,6 +14,7 @@
 #include "VuzDeviceMgr.h"
 #include "VuzLensDevice.h"
 #include "VuzMainDevice.h"
+#include "VuzMessageTraceMgr.h"
 #include "VuzMonitorMgr.h"
 #include "ZorvMsgType.h"
 #include "main_device_xml.h"
@@ -21,6 +22,18 @@
 namespace BP {
 
 namespace {
+
+// One login-trace record of the device for the O&M unit's traces.
+void TraceLogin(const std::string& devId, const char* text, ISSENDER point, enSubsysType peer) {
+    CMessageTraceMgr* traces = CMessageTraceMgr::Instance();
+    if (traces == nullptr) {
+        return;
+    }
+    std::list<int> ids;
+    traces->CheckTraceIpcID(devId, ids, MESSAGE_TRACE_PU_LOGIN);
+    const std::string info = text;
+    traces->CheckDevIDAndSendToOMU(nullptr, &info, point, devId, peer, MESSAGE_TRACE_PU_LOGIN, ids);
+}
 
 bool IsHikOrDahuaRecorder(int protocol, int form) {
     return (protocol == DEV_PROTOCOL_TYPE_HIKSDK || protocol == DEV_PROTOCOL_TYPE_DHSDK) &&
@@ -34,6 +47,7 @@ int CMainDevice::SendDevStatusToSCU(_PU_STATUS puStatus, uint32_t errCode) {
         return 0;
     }
     if (puStatus == PU_OFFLINE) {
+        TraceLogin(m_strDevID, "VUZ Receive PU Offline Notice", SendPoint, SUBSYS_VUZ);
         KEP_LOGLINE_DEBUG("%s", "Message trace VUZ receive PU offline notice.");
         if (errCode == 0) {
             m_bReportLoginFailed = true;
@@ -101,7 +115,7 @@ void CMainDevice::SaveDevOnlineTime() {
 int CMainDevice::HandleDevStatusRespFromSCU(VESK::CXml&, unsigned rspCode, const std::string& scuLinkID) {
     const _PU_STATUS status = GetDevStatus();
     if (status == PU_OFFLINE) {
-        KEP_LOGLINE_DEBUG("%s", "VUZ Receive PU Offline Response From SCU");
+        TraceLogin(m_strDevID, "VUZ Receive PU Offline Response From SCU", RecvPoint, SUBSYS_SCU);
         if (GetMainDeviceStatus() == enMainDeviceStatus_Wait_Main_Device_Status_Resp) {
             setRecvMainDevStatusResp(false);
             if (m_strParentCode.empty()) {
@@ -110,7 +124,7 @@ int CMainDevice::HandleDevStatusRespFromSCU(VESK::CXml&, unsigned rspCode, const
             }
         }
     } else if (status == PU_ONLINE) {
-        KEP_LOGLINE_DEBUG("%s", "VUZ Receive PU Online Response From SCU");
+        TraceLogin(m_strDevID, "VUZ Receive PU Online Response From SCU", RecvPoint, SUBSYS_SCU);
         if (rspCode == 0 && GetMainDeviceStatus() == enMainDeviceStatus_Wait_Main_Device_Status_Resp) {
             setRecvMainDevStatusResp(true);
             if (m_strParentCode.empty()) {

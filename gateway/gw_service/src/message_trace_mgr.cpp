@@ -1,5 +1,6 @@
 #include "VuzMessageTraceMgr.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +49,15 @@ int ParseRequest(ACE_Message_Block* pMb, VESK::CXml& xml) {
     return 0;
 }
 
+// The leading decimal number of a text, held within [low, high] (0 for none).
+long long Decimal(const std::string& text, long long low, long long high) {
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    return value < low ? low : (value > high ? high : value);
+}
+
+// A trace lasts at most this many minutes (about 19 years); longer asks are held there.
+const long long kMaxTraceMinutes = 10000000;
+
 // A required element's text; false when the element is missing.
 bool Required(VESK::CXml& xml, const char* path, std::string& value) {
     const char* text = xml.GetElemValueEx(path);
@@ -92,11 +102,11 @@ int CMessageTraceMgr::GetTraceInfoFromXml(ACE_Message_Block* pMb, CMessageTrace*
     if (!Required(xml, "CreateTraceInfo/TraceType", type)) {
         return KEP_XML_INVALID;
     }
-    pTrace->SetTraceType(std::atoi(type.c_str()));
+    pTrace->SetTraceType(static_cast<int>(Decimal(type, INT32_MIN, INT32_MAX)));
     if (!Required(xml, "CreateTraceInfo/TraceID", traceId)) {
         return KEP_XML_INVALID;
     }
-    pTrace->SetTraceID(std::atoi(traceId.c_str()));
+    pTrace->SetTraceID(static_cast<int>(Decimal(traceId, INT32_MIN, INT32_MAX)));
     if (!Required(xml, "CreateTraceInfo/IPC_ID", ipcId)) {
         return KEP_XML_INVALID;
     }
@@ -123,7 +133,7 @@ int CMessageTraceMgr::GetTraceInfoFromXml(ACE_Message_Block* pMb, CMessageTrace*
     if (!Required(xml, "CreateTraceInfo/TraceTime", minutes)) {
         return KEP_XML_INVALID;
     }
-    pTrace->SetFinishTime(BP::OSTime::Time() + std::atoll(minutes.c_str()) * 60);
+    pTrace->SetFinishTime(BP::OSTime::Time() + Decimal(minutes, -kMaxTraceMinutes, kMaxTraceMinutes) * 60);
     KEP_LOGLINE_INFO(kTitle, "TraceType[%s], TraceID[%s], IPC_ID[%s], TraceTime[%s]", type.c_str(), traceId.c_str(),
                      ipcId.c_str(), minutes.c_str());
     return 0;
@@ -197,7 +207,8 @@ int CMessageTraceMgr::CancelMessageTraceReq(ACE_Message_Block* pMb, VESK::CXml& 
         if (!guard.locked()) {
             return KEP_FAIL;
         }
-        OMU_MESSAGETRACE_MAP::iterator it = m_MessageTraceMap.find(std::atoi(traceId.c_str()));
+        OMU_MESSAGETRACE_MAP::iterator it =
+            m_MessageTraceMap.find(static_cast<int>(Decimal(traceId, INT32_MIN, INT32_MAX)));
         if (it == m_MessageTraceMap.end()) {
             KEP_LOGLINE_INFO(kTitle, "Cancel message trace unbind map error, trace id[%s].", traceId.c_str());
             return KEP_FAIL;

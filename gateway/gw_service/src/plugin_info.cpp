@@ -17,6 +17,7 @@
 #include "KepLogLine.h"
 #include "VuzConfigMgr.h"
 #include "VuzDeviceInfo.h"
+#include "VuzExtAlarmSys.h"
 
 namespace {
 
@@ -195,7 +196,10 @@ int CPluginInfo::LoadLibrary(const char* pchDllName) {
         return KEP_VUZ_OPEN_DLL_ERROR;
     }
     errno = 0;
-    m_SdkDll = ::dlopen(realFile.c_str(), RTLD_LAZY | RTLD_GLOBAL);
+    // Kept mapped after it is closed: adapter devices and the adapter object
+    // made by the library may outlive the unload (the service stop unloads
+    // the adapters before the registry deletes the devices).
+    m_SdkDll = ::dlopen(realFile.c_str(), RTLD_LAZY | RTLD_GLOBAL | RTLD_NODELETE);
     if (m_SdkDll == nullptr) {
         const char* error = ::dlerror();
         KEP_LOGLINE_ERROR(KEP_VUZ_OPEN_DLL_ERROR, kTitle, "Failure to open library[%s] as err=%s", realFile.c_str(),
@@ -255,7 +259,13 @@ int CPluginInfo::CreateAdapterDev(BP::CDeviceInfo* pDevInfo, CAdapterDevBase*& p
     }
     // External alarm systems carry their own receive port; the gateway's
     // other devices receive on no port of their own.
-    const uint16_t rcvPort = 0;
+    uint16_t rcvPort = 0;
+    if (pDevInfo->GetDevFormType() == PU_EXT_SYS) {
+        BP::CExtAlarmSys* system = dynamic_cast<BP::CExtAlarmSys*>(pDevInfo);
+        if (system != nullptr) {
+            rcvPort = system->GetRcvPort();
+        }
+    }
     MainDeviceInfo info;
     std::memset(&info, 0, sizeof(info));
     struct Field {

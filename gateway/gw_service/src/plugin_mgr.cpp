@@ -72,7 +72,12 @@ CPluginMgr* CPluginMgr::Instance() { return &m_instance; }
 CPluginMgr::CPluginMgr() : m_bIsPreLoadComplete(false), m_IsPluginInstallSuccess(true) {}
 
 CPluginMgr::~CPluginMgr() {
-    UninstallAllPlugin();
+    // At process exit, possibly after the logger: unload quietly.
+    ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_PluginMapMutex);
+    for (PLUGIN_NAME_MAP::iterator it = m_PluginMap.begin(); it != m_PluginMap.end(); ++it) {
+        delete it->second;
+    }
+    m_PluginMap.clear();
     m_SupportPluginInfoMap.clear();
 }
 

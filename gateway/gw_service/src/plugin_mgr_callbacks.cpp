@@ -16,6 +16,7 @@
 #include "VuzDevReactorMgr.h"
 #include "VuzDeviceAlarmMgr.h"
 #include "VuzDeviceMgr.h"
+#include "VuzExtAlarmSys.h"
 #include "VuzInternalMsgType.h"
 #include "VuzLensDevice.h"
 #include "VuzMainDevice.h"
@@ -53,32 +54,52 @@ BP::CMainDevice* MainDeviceOf(const std::string& code) {
     return dynamic_cast<BP::CMainDevice*>(BP::CDeviceMgr::Instance().FindMainDevice(code));
 }
 
-// Device-model steps the callbacks hand over to the main device and channel.
+// A catalog change or a control-unit link: the device's video channels are
+// synchronised under a new transaction number.
 int SyncVideoChannelOf(BP::CMainDevice* device) {
-    KEP_LOGLINE_ERROR(1, kTitle, "Device[%s]: video channel synchronisation is not available.",
-                      device->GetDevID().c_str());
-    return 1;
+    return device->SyncVideoChannel(BP::CMKTransID::Instance().GenerateTransID(), false);
 }
 
-void SendVisualAreaOf(BP::CMainDevice* device, const std::string& subDevId, const stVisualAreaInfo& /*area*/) {
-    KEP_LOGLINE_ERROR(1, kTitle, "Device[%s]: visual area of [%s] is not reported (not available).",
-                      device->GetDevID().c_str(), subDevId.c_str());
+void SendVisualAreaOf(BP::CMainDevice* device, const std::string& subDevId, const stVisualAreaInfo& area) {
+    device->SendVisualAreaToScu(subDevId.c_str(), &area);
 }
 
 // The channel's arming state; false when it cannot be read.
-bool GuardStateOf(BP::CLensDevice* /*lens*/, PU_Guard_State& /*state*/) { return false; }
+bool GuardStateOf(BP::CLensDevice* lens, PU_Guard_State& state) { return lens->GetPuGuardState(state) == 0; }
 
 // A preset or home-position answer that arrived by SIP, kept on the channel.
-void StoreSipAnswerOn(BP::CLensDevice* lens, SIP_MESSGE_TYPE enType, const char* /*answer*/) {
-    KEP_LOGLINE_ERROR(1, kTitle, "Channel[%s]: SIP answer[%d] not kept (not available).", lens->GetLensID().c_str(),
-                      static_cast<int>(enType));
+void StoreSipAnswerOn(BP::CLensDevice* lens, SIP_MESSGE_TYPE enType, const char* answer) {
+    const int result = enType == SIP_MSG_PRESET_QUERY ? lens->SetPresetInfo(answer) : lens->SetHomePositionInfo(answer);
+    if (result != 0) {
+        KEP_LOGLINE_ERROR(result, kTitle, "Channel[%s]: SIP answer[%d] not kept.", lens->GetLensID().c_str(),
+                          static_cast<int>(enType));
+    }
 }
 
-// The main-device step of a SIP notice (address change, picture upload,
-// repeated registration, mobile position).
-void ApplySipDeviceMessage(BP::CMainDevice* device, SIP_MESSGE_TYPE enType, const void* /*payload*/) {
-    KEP_LOGLINE_ERROR(1, kTitle, "Device[%s]: SIP notice[%d] not handled (not available).", device->GetDevID().c_str(),
-                      static_cast<int>(enType));
+// The main-device step of a SIP notice.
+void ApplySipDeviceMessage(BP::CMainDevice* device, SIP_MESSGE_TYPE enType, const void* payload) {
+    switch (enType) {
+        case SIP_MSG_UPDATE_DEVIP: {
+            const std::string& ip = *static_cast<const std::string*>(payload);
+            device->ModifyMainDeviceAbilities(ip);
+            (void)device->CreateVideoChannelSyncInnerMsg();
+            break;
+        }
+        case SIP_MSG_IMAGE_UPLOAD_URL_REQUEST:
+            device->AsynImageUploadUrlQst(*static_cast<const PU_UPLOAD_IMAGE_REQ*>(payload));
+            break;
+        case SIP_MSG_IMAGE_UPLOAD_COMP_NOTIFY:
+            device->AsynImageUploadCompNotify(*static_cast<const uint64_t*>(payload));
+            break;
+        case SIP_MSG_REPEAT_REGISTER:
+            (void)device->SendDevStatusToSCU(BP::PU_ONLINE, 0);
+            break;
+        case SIP_MSG_MOBILE_POSITION_NOTIFY:
+            (void)device->SendMobilePosToSCU(*static_cast<const VUZ_PU_MOBILE_POS_INFO_STRU*>(payload));
+            break;
+        default:
+            break;
+    }
 }
 
 // The gateway type for a control-unit link: "cloud" when a listening adapter
@@ -249,13 +270,11 @@ void CPluginMgr::AdapterAlarmMessageCallback(KEP_ALARM_REPORT& stAlarm) {
         (StartsWith(converted.c_str(), "ALARM_TYPE_MOVE_DECTION") || StartsWith(converted.c_str(), "ALARM_SHIELD"))) {
         BP::CLensDevice* lens = BP::CDeviceMgr::Instance().FindSubDevice(source);
         if (lens != nullptr) {
+            // A channel's arming starts as tamper off, motion off, guard on.
             PU_Guard_State state;
             std::memset(&state, 0, sizeof(state));
-            if (!GuardStateOf(lens, state)) {
-                state.bGuardState = true;
-                state.bMotionState = true;
-                state.bTamperState = true;
-            }
+            state.bGuardState = true;
+            (void)GuardStateOf(lens, state);
             const bool motion = StartsWith(converted.c_str(), "ALARM_TYPE_MOVE_DECTION");
             if ((motion && !state.bMotionState) || (!motion && !state.bTamperState)) {
                 return;
@@ -266,7 +285,8 @@ void CPluginMgr::AdapterAlarmMessageCallback(KEP_ALARM_REPORT& stAlarm) {
         if (lens != nullptr) {
             PU_Guard_State state;
             std::memset(&state, 0, sizeof(state));
-            if (GuardStateOf(lens, state) && !state.bMotionState) {
+            (void)GuardStateOf(lens, state);
+            if (!state.bMotionState) {
                 return;
             }
         }
@@ -288,7 +308,12 @@ void CPluginMgr::AdapterExtSysMessageCallbak(const char* pchCode) {
     if (device == nullptr || device->GetDevFormType() != PU_EXT_SYS) {
         return;
     }
-    KEP_LOGLINE_WARN(kTitle, "External system[%s] came online; not reported (not available).", pchCode);
+    BP::CExtAlarmSys* system = dynamic_cast<BP::CExtAlarmSys*>(device);
+    if (system == nullptr) {
+        return;
+    }
+    (void)system->SendDevStatusToSCU(BP::PU_ONLINE);
+    (void)system->StatusTransfer(BP::PU_CON_STATE_RUNNING);
 }
 
 int CPluginMgr::BuildDiscDevXml(VESK::CXml& xml, const CDiscoveryDeviceInfo* pDiscInfo) {
@@ -391,7 +416,9 @@ BP::CMainDevice* CameraBehindEnvr(const char* pchID, const LENS_ABILITY_INFO& ab
     BP::CMainDevice* camera = MainDeviceOf(pchID);
     if (camera != nullptr) {
         camera->SetDevIp(Field(ability.chDevIp));
+        camera->SetAdapterIp(Field(ability.chDevIp));
         camera->SetDevPort(envr->GetDevPort());
+        camera->SetAdapterPort(envr->GetDevPort());
         return camera;
     }
     camera = new (std::nothrow) BP::CMainDevice(pchID);

@@ -20,6 +20,7 @@
 #include "VuzInternalMsgType.h"
 #include "VuzMessageTraceMgr.h"
 #include "VuzPluginMgr.h"
+#include "VuzTestClock.h"
 #include "VuzReactor.h"
 #include "VuzSecurityMgr.h"
 #include "VuzServiceEntry.h"
@@ -41,8 +42,8 @@ const time_t kWatchdogPeriod = 299;
 const unsigned kRestoreSleepSeconds = 30;
 const size_t kCodeField = 32;
 
-time_t SystemClock() { return static_cast<time_t>(OSTime::Instance().Time()); }
-CVuzService::ClockFn g_clock = &SystemClock;
+// The process clock, which tests can move (BP::OSTime manual mode).
+time_t g_clock() { return static_cast<time_t>(OSTime::Instance().Time()); }
 
 enum enIdSource {
     ID_COMMON = 0,
@@ -196,8 +197,6 @@ std::string MainCodeOfLens(const std::string& lensCode) {
 // In its own unit: the port manager's header and the message catalogue
 // cannot share one.
 int VuzSendUsedPortlist();
-
-void CVuzService::SetClock(ClockFn fn) { g_clock = fn != nullptr ? fn : &SystemClock; }
 
 CVuzService::CVuzService()
     : m_reportStatusTime(g_clock()), m_LastCheckMainDevThreadTime(g_clock()), m_reportUsedPortTime(g_clock()) {}
@@ -402,6 +401,7 @@ unsigned CVuzService::Routing() {
         m_reportUsedPortTime = now;
     }
     IsProcessNeedRestore();
+    NoteVuzServiceRoutingPass();
     return 0;
 }
 

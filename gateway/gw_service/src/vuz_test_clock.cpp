@@ -19,8 +19,23 @@ namespace {
 const char* const kEnvName = "KEP_VUZ_TEST_CLOCK_FILE";
 const long long kMaxStep = 5;
 
+const int kPassWaitMs = 3000;
+
 std::thread g_driver;
 std::atomic<bool> g_running{false};
+std::atomic<unsigned long long> g_routingPasses{0};
+
+// Waits until the service thread has run a whole routing pass after now
+// (two passes counted), at most kPassWaitMs real milliseconds.
+void WaitForRoutingPass() {
+    const unsigned long long start = g_routingPasses.load();
+    if (start == 0) {
+        return;  // no service routine runs in this process (yet)
+    }
+    for (int waited = 0; waited < kPassWaitMs && g_running.load() && g_routingPasses.load() < start + 2; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 long long ReadRequested(const std::string& file) {
     std::ifstream in(file);
@@ -51,8 +66,8 @@ void Drive(std::string file) {
                 const long long step = requested - applied < kMaxStep ? requested - applied : kMaxStep;
                 (void)CVuzClockSync::AdvanceAndSettle(step);
                 applied += step;
-                // Peers on real time answer the heartbeats the step made due.
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                // The service's periodic duties see every step.
+                WaitForRoutingPass();
             }
             WriteApplied(file, applied);
         }
@@ -69,9 +84,12 @@ void StartVuzTestClockIfAsked() {
     }
     KEP_LOGLINE_WARN("Vuz test clock", "the process clock is driven by the test file[%s]", file);
     OSTime::SetManual(0);
+    g_routingPasses = 0;
     g_running = true;
     g_driver = std::thread(&Drive, std::string(file));
 }
+
+void NoteVuzServiceRoutingPass() { g_routingPasses.fetch_add(1); }
 
 void StopVuzTestClock() {
     if (!g_running.exchange(false)) {

@@ -161,10 +161,20 @@ public:
         return m_callback;
     }
 
+    void SetAlarmCallback(ADAPTER_ALARM_CALLBACK* callback) {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        if (callback != nullptr) m_alarmCallback = callback;
+    }
+
+    ADAPTER_ALARM_CALLBACK* AlarmCallback() {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_alarmCallback;
+    }
+
     std::atomic<int> liveDevices{0};
 
 private:
-    Script() : m_fileStamp(0), m_callback(nullptr) {}
+    Script() : m_fileStamp(0), m_callback(nullptr), m_alarmCallback(nullptr) {}
 
     std::mutex m_mutex;
     Json::Value m_root;                                          // guarded by m_mutex
@@ -174,6 +184,7 @@ private:
     std::map<std::string, int> m_status;                         // guarded by m_mutex
     long long m_fileStamp;                                       // guarded by m_mutex
     ADAPTER_COMMON_MESSAGE_CALLBACK* m_callback;                 // guarded by m_mutex
+    ADAPTER_ALARM_CALLBACK* m_alarmCallback;                     // guarded by m_mutex
 };
 
 template <size_t N>
@@ -195,6 +206,31 @@ int Raise(const std::string& devId, int type, const std::string& subDevId) {
     Put(message.chSubDevId, subDevId);
     callback(message);
     return 0;
+}
+
+int RaiseAlarm(const std::string& devId, const std::string& type, const std::string& inCode, int action) {
+    ADAPTER_ALARM_CALLBACK* callback = Script::Instance().AlarmCallback();
+    if (callback == nullptr) {
+        return 1;
+    }
+    KEP_ALARM_REPORT report;
+    std::memset(&report, 0, sizeof(report));
+    Put(report.cAlarmInCode, inCode.empty() ? devId : inCode);
+    Put(report.cAlarmType, type);
+    Put(report.cAlarmID, "01");
+    Put(report.cOccurTime, "20260101000000");
+    Put(report.cReportTime, "20260101000000");
+    report.bAction = action;
+    callback(report);
+    return 0;
+}
+
+// Sleeps for the entry's delay key, when set.
+void Delay(const std::string& devId, const char* key) {
+    const int delay = Script::Instance().Int(devId, key, 0);
+    if (delay > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    }
 }
 
 class ScriptedLens : public adapter_test::TestLens {
@@ -227,10 +263,7 @@ public:
         Script& s = Script::Instance();
         s.ReloadFile();
         s.Count(m_devId, "Init");
-        const int delay = s.Int(m_devId, "loginDelayMs", 0);
-        if (delay > 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-        }
+        Delay(m_devId, "loginDelayMs");
         const int result = s.Next(m_devId, "login", 0);
         SetLoginStatus(result == 0);
         return result;
@@ -244,9 +277,17 @@ public:
         Script& s = Script::Instance();
         s.ReloadFile();
         Count("SendHeartbeat");
+        Delay(m_devId, "heartbeatDelayMs");
         const int raise = s.Int(m_devId, "raiseOnHeartbeat", 0);
-        if (raise != 0 && s.TakeRaise(m_devId)) {
-            Raise(m_devId, raise, std::string());
+        const Json::Value alarm = s.Entry(m_devId)["alarmOnHeartbeat"];
+        if ((raise != 0 || alarm.isObject()) && s.TakeRaise(m_devId)) {
+            if (raise != 0) {
+                Raise(m_devId, raise, std::string());
+            }
+            if (alarm.isObject()) {
+                RaiseAlarm(m_devId, alarm.get("type", "").asString(), alarm.get("code", "").asString(),
+                           alarm.get("action", 1).asInt());
+            }
         }
         return s.Next(m_devId, "heartbeat", 0);
     }
@@ -254,6 +295,7 @@ public:
         Script& s = Script::Instance();
         s.ReloadFile();
         Count("GetDeviceAbility");
+        Delay(m_devId, "abilityDelayMs");
         const int result = s.Int(m_devId, "abilityResult", 0);
         if (result != 0) {
             return result;
@@ -392,6 +434,7 @@ public:
     void SetCommonMessageCallback(ADAPTER_COMMON_MESSAGE_CALLBACK* func) override {
         Script::Instance().SetCallback(func);
     }
+    void SetAlarmMessageCallback(ADAPTER_ALARM_CALLBACK* func) override { Script::Instance().SetAlarmCallback(func); }
 };
 
 }  // namespace
@@ -425,4 +468,10 @@ extern "C" __attribute__((visibility("default"))) int TestAdapterLastStatus(cons
 
 extern "C" __attribute__((visibility("default"))) int TestAdapterLiveDevices() {
     return Script::Instance().liveDevices.load();
+}
+
+extern "C" __attribute__((visibility("default"))) int TestAdapterRaiseAlarm(const char* devId, const char* alarmType,
+                                                                            const char* alarmInCode, int action) {
+    return RaiseAlarm(devId != nullptr ? devId : "", alarmType != nullptr ? alarmType : "",
+                      alarmInCode != nullptr ? alarmInCode : "", action);
 }

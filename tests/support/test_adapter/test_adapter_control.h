@@ -12,6 +12,9 @@
 //   "loginDelayMs": n        Init sleeps this long first (default 0)
 //   "heartbeat": [codes]     results of successive SendHeartbeat calls (default [0])
 //   "raiseOnHeartbeat": t    the next heartbeat also raises exception type t (once per script)
+//   "alarmOnHeartbeat": {"type", "code", "action"}  the next heartbeat also raises this
+//                            device alarm through the alarm callback (once per script)
+//   "heartbeatDelayMs", "abilityDelayMs": n   SendHeartbeat / GetDeviceAbility sleep first
 //   "abilityResult": code    result of GetDeviceAbility (default 0)
 //   "ability": {"name", "fac", "serial", "type", "ip", "audio", "talkbackIn",
 //               "talkbackOut", "serialPorts", "alarmIn": [codes], "alarmOut": [codes],
@@ -42,6 +45,9 @@ void TestAdapterReset();
 // Raises an adapter event for a device through the registered callback
 // (time of receipt: now); 0, or 1 without a callback.
 int TestAdapterRaise(const char* devId, int exceptionType, const char* subDevId);
+// Raises a device alarm through the registered alarm callback (alarm-in
+// code: the device code when empty); 0, or 1 without a callback.
+int TestAdapterRaiseAlarm(const char* devId, const char* alarmType, const char* alarmInCode, int action);
 // Calls of an operation for a device (all devices for "*").
 int TestAdapterCount(const char* devId, const char* op);
 // The last status the gateway told the device's adapter object; -1 none.
@@ -62,6 +68,7 @@ public:
         Resolve(setScript, "TestAdapterSetScript");
         Resolve(reset, "TestAdapterReset");
         Resolve(raise, "TestAdapterRaise");
+        Resolve(raiseAlarm, "TestAdapterRaiseAlarm");
         Resolve(count, "TestAdapterCount");
         Resolve(lastStatus, "TestAdapterLastStatus");
         Resolve(liveDevices, "TestAdapterLiveDevices");
@@ -69,13 +76,15 @@ public:
     // The library stays loaded for the process (adapter objects may outlive the helper).
     bool Ok() const {
         return m_handle != nullptr && createSdk != nullptr && setScript != nullptr && reset != nullptr &&
-               raise != nullptr && count != nullptr && lastStatus != nullptr && liveDevices != nullptr;
+               raise != nullptr && raiseAlarm != nullptr && count != nullptr && lastStatus != nullptr &&
+               liveDevices != nullptr;
     }
 
     int (*createSdk)(void** sdk) = nullptr;  // CreateSDK(CAdapterSdkBase**)
     int (*setScript)(const char*) = nullptr;
     void (*reset)() = nullptr;
     int (*raise)(const char*, int, const char*) = nullptr;
+    int (*raiseAlarm)(const char*, const char*, const char*, int) = nullptr;
     int (*count)(const char*, const char*) = nullptr;
     int (*lastStatus)(const char*) = nullptr;
     int (*liveDevices)() = nullptr;

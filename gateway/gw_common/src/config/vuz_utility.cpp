@@ -434,7 +434,8 @@ std::string CVuzUtility::GetCurTimeNoSeperate() {
     return buf;
 }
 
-time_t CVuzUtility::GetCurTimeNoFormat() { return std::time(nullptr); }
+// The process clock, which tests can move (BP::OSTime manual mode).
+time_t CVuzUtility::GetCurTimeNoFormat() { return static_cast<time_t>(BP::OSTime::Time()); }
 
 bool CVuzUtility::CheckTimingStatus(time_t& tLastTime, int iTimeoutInterval) {
     time_t now = GetCurTimeNoFormat();
