@@ -161,8 +161,12 @@ void BM_LoginStorm(benchmark::State& state) {
     state.counters["ratio"] = onlineMs / idealMs;
 }
 
-BENCHMARK(BM_LoginStorm)->Args({1000, 10})->Args({1000, 50})->Iterations(3)->UseRealTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_LoginStorm)
+    ->Args({1000, 10})
+    ->Args({1000, 50})
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -417,9 +417,11 @@ TEST_F(DeviceManageSessionTest, ExternalSystemsAreAddedModifiedAndDeleted) {
     EXPECT_EQ(0u, answerCode);
     EXPECT_EQ(code, devtest::ValueAt(answerXml, "Content/SysCode")) << answerXml;
 
+    const int cleared = Count(code, "ClearAdapterInfo");
     EXPECT_EQ(0,
               Run(0x0C40, "<Content><ExternSysInfo><SysCode>" + code + "</SysCode></ExternSysInfo></Content>", code));
     EXPECT_EQ(nullptr, BP::CDeviceMgr::Instance().FindMainDevice(code));
+    EXPECT_EQ(cleared + 1, Count(code, "ClearAdapterInfo")) << "a deleted system clears its adapter data";
     EXPECT_EQ(0, Run(0x0C40, "<Content><ExternSysInfo><SysCode>NONE</SysCode></ExternSysInfo></Content>", "NONE"));
     // Modifying an unregistered system: the non-Siemens kinds answer 0.
     EXPECT_EQ(0, Run(0x0C3F, ExtSysXml(code, 100, "7001", "a"), code));
