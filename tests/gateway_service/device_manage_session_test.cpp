@@ -40,8 +40,8 @@ std::string PluginEntry(int protocol) {
 // lib/adapters): the plug-in list maps ONVIF (1), GB/T 28181 (4) and the
 // external-system kind 100 to the test adapter.
 void PrepareHome() {
-    const std::string list =
-        "<?xml version=\"1.0\"?><PlugInList>" + PluginEntry(1) + PluginEntry(4) + PluginEntry(100) + "</PlugInList>";
+    const std::string list = "<?xml version=\"1.0\"?><PlugInList>" + PluginEntry(1) + PluginEntry(4) +
+                             PluginEntry(100) + PluginEntry(101) + "</PlugInList>";
     const std::string file = std::string(MGMT_TEST_HOME) + "/config/vuz_plugin_config.xml";
     const std::string temp = file + "." + std::to_string(::getpid());
     kep::test::writeFile(temp, list);
@@ -426,6 +426,26 @@ TEST_F(DeviceManageSessionTest, ExternalSystemsAreAddedModifiedAndDeleted) {
     // Modifying an unregistered system: the non-Siemens kinds answer 0.
     EXPECT_EQ(0, Run(0x0C3F, ExtSysXml(code, 100, "7001", "a"), code));
     EXPECT_EQ(nullptr, BP::CDeviceMgr::Instance().FindMainDevice(code));
+}
+
+TEST_F(DeviceManageSessionTest, SiemensSystemIsModifiedInPlaceAndLogsInAgain) {
+    const std::string code = "EXTSYS-0101";
+    m_added.push_back(code);
+    EXPECT_EQ(static_cast<int>(KEP_VUZ_FIND_MAIN_DEV_ERROR), Run(0x0C3F, ExtSysXml(code, 101, "7001", "a"), code))
+        << "an unregistered system of this kind";
+    ASSERT_EQ(0, Run(0x0C3E, ExtSysXml(code, 101, "7001", "a"), code));
+    BP::CExtAlarmSys* sys = dynamic_cast<BP::CExtAlarmSys*>(BP::CDeviceMgr::Instance().FindMainDevice(code));
+    ASSERT_NE(nullptr, sys);
+    ASSERT_EQ(0, sys->StatusTransfer(BP::PU_CON_STATE_RUNNING));
+    const int resets = Count(code, "ResetLogin");
+    // A new address: the same object and adapter device take it, and log in again.
+    ASSERT_EQ(0, Run(0x0C3F, ExtSysXml(code, 101, "7005", "b"), code));
+    EXPECT_EQ(sys, BP::CDeviceMgr::Instance().FindMainDevice(code));
+    EXPECT_EQ(7005, sys->GetRcvPort());
+    EXPECT_EQ("b", sys->GetDevPasswd());
+    EXPECT_EQ(BP::PU_CON_STATE_LOGIN, sys->GetStatus());
+    EXPECT_EQ(resets + 1, Count(code, "ResetLogin"));
+    EXPECT_EQ(101, sys->GetDevProtocolType());
 }
 
 }  // namespace
