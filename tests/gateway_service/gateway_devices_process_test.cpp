@@ -221,6 +221,12 @@ TEST_F(GatewayDevicesProcess, DevicesAreListedModifiedRebootedAndDeleted) {
     // Refused requests: a bad device address, an unknown reboot type, an unknown device.
     ASSERT_TRUE(gw.Request(0x0109, AddXml(kRefused, "127.0.0.256"), answer));
     EXPECT_EQ(kXmlInvalid, answer.rspCode);
+    // A password encrypted under no agreed key is refused, and stays out of the logs.
+    std::string withPassword = AddXml(kRefused, "127.0.0.2");
+    withPassword.replace(withPassword.find("<DevPWD></DevPWD>"), 17, "<DevPWD>UzNjcjN0LVB3ZA==</DevPWD>");
+    ASSERT_TRUE(gw.Request(0x0109, withPassword, answer));
+    EXPECT_EQ(kXmlInvalid, answer.rspCode);
+    EXPECT_EQ(std::string::npos, gw.Logs().find("UzNjcjN0LVB3ZA==")) << "transit passwords stay out of the logs";
     ASSERT_TRUE(gw.Request(0x012E,
                            "<Content><DevInfo><DevCode>" + std::string(kOnline) +
                                "</DevCode><RebootType>7</RebootType></DevInfo></Content>",
