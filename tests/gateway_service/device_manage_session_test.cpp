@@ -40,8 +40,8 @@ std::string PluginEntry(int protocol) {
 // lib/adapters): the plug-in list maps ONVIF (1), GB/T 28181 (4) and the
 // external-system kind 100 to the test adapter.
 void PrepareHome() {
-    const std::string list =
-        "<?xml version=\"1.0\"?><PlugInList>" + PluginEntry(1) + PluginEntry(4) + PluginEntry(100) + "</PlugInList>";
+    const std::string list = "<?xml version=\"1.0\"?><PlugInList>" + PluginEntry(1) + PluginEntry(4) +
+                             PluginEntry(100) + PluginEntry(101) + "</PlugInList>";
     const std::string file = std::string(MGMT_TEST_HOME) + "/config/vuz_plugin_config.xml";
     const std::string temp = file + "." + std::to_string(::getpid());
     kep::test::writeFile(temp, list);
@@ -67,8 +67,8 @@ protected:
     // Runs one command in a new session, on the reactor of `devCode`, and
     // returns the session's result; the answer (if any) is in `answer`.
     int Run(unsigned type, const std::string& xml, const std::string& devCode = "", const std::string& linkId = kScu,
-            const std::string& transId = "TRANS00000000000000000000000001") {
-        BP::CZorvXMLMsg message(static_cast<uint16_t>(type), 1, transId.c_str(), 0, 0);
+            const std::string& transId = "TRANS00000000000000000000000001", uint32_t rspCode = 0) {
+        BP::CZorvXMLMsg message(static_cast<uint16_t>(type), 1, transId.c_str(), rspCode, 0);
         message.SetXML(xml.c_str(), static_cast<uint32_t>(xml.size() + 1));
         ACE_Message_Block* block = new ACE_Message_Block(message.GetMsgLength());
         EXPECT_EQ(0u, message.encode(block));
@@ -417,13 +417,71 @@ TEST_F(DeviceManageSessionTest, ExternalSystemsAreAddedModifiedAndDeleted) {
     EXPECT_EQ(0u, answerCode);
     EXPECT_EQ(code, devtest::ValueAt(answerXml, "Content/SysCode")) << answerXml;
 
+    const int cleared = Count(code, "ClearAdapterInfo");
     EXPECT_EQ(0,
               Run(0x0C40, "<Content><ExternSysInfo><SysCode>" + code + "</SysCode></ExternSysInfo></Content>", code));
     EXPECT_EQ(nullptr, BP::CDeviceMgr::Instance().FindMainDevice(code));
+    EXPECT_EQ(cleared + 1, Count(code, "ClearAdapterInfo")) << "a deleted system clears its adapter data";
     EXPECT_EQ(0, Run(0x0C40, "<Content><ExternSysInfo><SysCode>NONE</SysCode></ExternSysInfo></Content>", "NONE"));
     // Modifying an unregistered system: the non-Siemens kinds answer 0.
     EXPECT_EQ(0, Run(0x0C3F, ExtSysXml(code, 100, "7001", "a"), code));
     EXPECT_EQ(nullptr, BP::CDeviceMgr::Instance().FindMainDevice(code));
+}
+
+TEST_F(DeviceManageSessionTest, SiemensSystemIsModifiedInPlaceAndLogsInAgain) {
+    const std::string code = "EXTSYS-0101";
+    m_added.push_back(code);
+    EXPECT_EQ(static_cast<int>(KEP_VUZ_FIND_MAIN_DEV_ERROR), Run(0x0C3F, ExtSysXml(code, 101, "7001", "a"), code))
+        << "an unregistered system of this kind";
+    ASSERT_EQ(0, Run(0x0C3E, ExtSysXml(code, 101, "7001", "a"), code));
+    BP::CExtAlarmSys* sys = dynamic_cast<BP::CExtAlarmSys*>(BP::CDeviceMgr::Instance().FindMainDevice(code));
+    ASSERT_NE(nullptr, sys);
+    ASSERT_EQ(0, sys->StatusTransfer(BP::PU_CON_STATE_RUNNING));
+    const int resets = Count(code, "ResetLogin");
+    // A new address: the same object and adapter device take it, and log in again.
+    ASSERT_EQ(0, Run(0x0C3F, ExtSysXml(code, 101, "7005", "b"), code));
+    EXPECT_EQ(sys, BP::CDeviceMgr::Instance().FindMainDevice(code));
+    EXPECT_EQ(7005, sys->GetRcvPort());
+    EXPECT_EQ("b", sys->GetDevPasswd());
+    EXPECT_EQ(BP::PU_CON_STATE_LOGIN, sys->GetStatus());
+    EXPECT_EQ(resets + 1, Count(code, "ResetLogin"));
+    EXPECT_EQ(101, sys->GetDevProtocolType());
+}
+
+TEST_F(DeviceManageSessionTest, AnswersAndInternalMessagesAreNeverAnswered) {
+    const std::string code = "34020000001320000451";
+    ASSERT_EQ(0, Run(0x0109, AddXml(code, 1, Passwords()), code));
+    ASSERT_NE(nullptr, Added(code));
+    const std::string T = "TRANS00000000000000000000000002";
+    struct Case {
+        const char* name;
+        unsigned type;
+        std::string xml;
+        uint32_t rspCode;
+        int result;
+    };
+    const Case cases[] = {
+        {"ability answer refused by the control unit", 0x912C, "<Content/>", 5, 0},
+        {"ability answer of an unknown device", 0x912C, "<Content><DevCode>NONE</DevCode></Content>", 0,
+         KEP_VUZ_FIND_MAIN_DEV_ERROR},
+        {"ability answer without code", 0x912C, "<Content/>", 0, KEP_XML_INVALID},
+        {"camera ability answer refused", 0x9170, "<Content/>", 9, 0},
+        {"status answer of an unknown device", 0x912D,
+         "<Content><DevInfo><DevCode>NONE</DevCode><Status>1</Status></DevInfo></Content>", 0,
+         KEP_VUZ_FIND_MAIN_DEV_ERROR},
+        {"status answer without status", 0x912D,
+         "<Content><DevInfo><DevCode>" + code + "</DevCode></DevInfo></Content>", 0, KEP_XML_INVALID},
+        {"channel sync without code", 0x019A, "<Content/>", 0, KEP_XML_INVALID},
+        {"channel sync with an empty code", 0x019A, "<Content><DevCode></DevCode></Content>", 0, KEP_XML_INVALID},
+        {"channel sync of an unknown device", 0x019A, "<Content><DevCode>NONE</DevCode></Content>", 0,
+         KEP_VUZ_FIND_MAIN_DEV_ERROR},
+        {"release of an unknown channel", 0xFFFA, "34020000001310000999", 0, KEP_NULL_POINTER},
+        {"role answer without type", 0x9E30, "<Content/>", 0, KEP_XML_INVALID},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.result, Run(c.type, c.xml, code, kScu, T, c.rspCode)) << c.name;
+        EXPECT_TRUE(SentOfType(c.type + 0x9000).empty() && !answered) << c.name;
+    }
 }
 
 }  // namespace
