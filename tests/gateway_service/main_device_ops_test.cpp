@@ -151,7 +151,7 @@ TEST_F(MainDeviceOpsTest, ImageUploadRequestsNameThePicture) {
     std::memset(&request, 0, sizeof(request));
     std::strcpy(request.stCameraCode, "CAM1");
     std::strcpy(request.stContentId, "dir/Snapshot_1.jpg");
-    request.enSnapType = 2;
+    request.enSnapType = ALARM_SNAP;
     device->AsynImageUploadUrlQst(request);
     request.sessionId = 77;
     std::strcpy(request.stContentId, "dir/snapshot_2.jpg");

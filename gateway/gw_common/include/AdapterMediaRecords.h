@@ -444,3 +444,4 @@ static_assert(sizeof(RTSP_INTERLEAVED_FRAME) == 4, "RTSP_INTERLEAVED_FRAME is 4 
 static_assert(sizeof(_NALU_HEADER) == 1 && sizeof(_FU_INDICATOR) == 1 && sizeof(_FU_HEADER) == 1, "one-byte views");
 static_assert(offsetof(_ZORV_START_SNAP_SHOT_REQ, timeStamp) == 54, "timeStamp ends the 62-byte request");
 static_assert(offsetof(_MEDIA_DATA, eTransProtocol) == sizeof(_MEDIA_DATA) - 4, "transport ends the frame record");
+static_assert(sizeof(PU_UPLOAD_IMAGE_REQ) == 303, "PU_UPLOAD_IMAGE_REQ is 303 bytes");

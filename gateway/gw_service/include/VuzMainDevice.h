@@ -56,17 +56,6 @@ namespace BP {
 class CLensDevice;
 }
 
-#pragma pack(push, 1)
-// An adapter's request for a picture upload address (303 bytes).
-typedef struct _PU_UPLOAD_IMAGE_REQ {
-    char stCameraCode[33];
-    char stContentId[257];
-    uint64_t sessionId;
-    int32_t enSnapType;  // SnapType
-    bool useHttps;
-} PU_UPLOAD_IMAGE_REQ;
-#pragma pack(pop)
-static_assert(sizeof(PU_UPLOAD_IMAGE_REQ) == 303, "PU_UPLOAD_IMAGE_REQ is 303 bytes");
 
 // The state of a video input in an ability record.
 enum _PU_SUBDEV_STATUS_TYPE {

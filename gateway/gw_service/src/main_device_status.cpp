@@ -239,7 +239,7 @@ int CMainDevice::SdkException(long nExceptionTime, void* pbyMsg) {
             std::memcpy(request.stCameraCode, subDev.data(), subDev.size());
             std::memcpy(request.stContentId, content.data(), content.size());
             request.sessionId = msg.alarmEventID;
-            request.enSnapType = msg.enSnapType;
+            request.enSnapType = static_cast<SnapType>(msg.enSnapType);
             request.useHttps = msg.useHttps;
             AsynImageUploadUrlQst(request);
             return 0;
