@@ -56,7 +56,6 @@ namespace BP {
 class CLensDevice;
 }
 
-
 // The state of a video input in an ability record.
 enum _PU_SUBDEV_STATUS_TYPE {
     PU_SUBDEV_STATUS_NORMAL = 1,
