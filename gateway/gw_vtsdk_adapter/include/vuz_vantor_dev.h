@@ -102,6 +102,25 @@ public:
     bool HasLens(const std::string& lensCode);
     bool IsAllowSendAlarm() override;
 
+    // Ability and channels. 0; 189108015 refused; 189108029 version mismatch.
+    int GetMasterSlaveChannelInfo(VUZ_DEVICE_ABILITY_INFO& ability) override;
+    void GetMasterChannleInfo(const PU_PRE_CHANNEL_INFO* masterChanInfo, VIDEO_CHANNEL_INFO* videoChannelInfo);
+    void GetSlaveChannelInfo(const PU_PRE_CHANNEL_INFO* slaveChanInfo, VIDEO_CHANNEL_INFO* videoChannelInfo);
+    int GetMasterSlaveLinkageAbility(LINKAGE_MASTER_SLAVE_INFO& info);  // always 0
+    uint16_t GetStreamMode(unsigned long channelId);                    // 0 when unreadable
+    void GetDevIntelligentTypeOfCar(int32_t& type, const unsigned int& channelId);
+    void GetDevIntelligentTypeOfFaceDt(int32_t& type, const unsigned int& channelId);
+    void GetDevIntelligentTypeOfVHD(int32_t& type, const unsigned int& channelId);
+    void GetDevIntelligentTypeOfHotMap(int32_t& type, const unsigned int& channelId);
+    int32_t GetDevIntelligentType(const unsigned int& channelId);  // VUZ_INTELLIGENT_TYPE_E
+    // 0, or 1 for null buffers, a refused read or a text that does not fit.
+    KEP_INT32 getCamGeogPostion(KEP_CHAR* longitude, KEP_UINT32 longitudeLength, KEP_CHAR* latitude,
+                                KEP_UINT32 latitudeLength, KEP_ULONG chnID) override;
+    // The device SDK channel id of a gateway channel number.
+    unsigned long RealChannelId(short channelNo) const;
+    uint32_t MasterChannelCap() const { return m_sMasterChannelCap; }
+    uint32_t SlaveChannelCap() const { return m_sSlavChannelCap; }
+
     // Log-in by registration id or by address: 0 (also when logged in
     // already); 1 the stored password cannot be decrypted; 2 a registered
     // device without an id; else 189108048 user locked, 189108014 user or

@@ -425,3 +425,5 @@ LONG KEP_PU_AI_SetOption(ULONG ulHandle, int32_t enLevel, int32_t enName, const 
 #ifdef __cplusplus
 }
 #endif
+
+#include "vtpusdk_config.h"

@@ -23,6 +23,7 @@
 #include "KepBaseUtil.h"
 #include "VtFrame.h"
 #include "VtLink.h"
+#include "VtSdkInternal.h"
 #include "VtSession.h"
 
 static_assert(sizeof(PU_CERT_FILE_PATH_PARA) == 1636, "PU_CERT_FILE_PATH_PARA");
@@ -115,6 +116,19 @@ void CopyText(char* dst, size_t size, const std::string& src) {
 }
 
 std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+std::string HexOf(const void* data, size_t size) {
+    std::string hex(size * 2, '0');
+    KEP_BinaryToHexes(static_cast<const unsigned char*>(data), static_cast<int>(size), &hex[0]);
+    return hex;
+}
+
+// The six text fields of a PU_TIME_S, one after the other.
+std::string TimeText(const PU_TIME_S& t) {
+    return FieldText(t.szYear, sizeof(t.szYear)) + FieldText(t.szMonth, sizeof(t.szMonth)) +
+           FieldText(t.szDay, sizeof(t.szDay)) + FieldText(t.szHour, sizeof(t.szHour)) +
+           FieldText(t.szMinute, sizeof(t.szMinute)) + FieldText(t.szSecond, sizeof(t.szSecond));
+}
 
 void FireEvent(PU_EVENT_NOTIFY_BODY& body) {
     pfGetEventInfoCallBack cb = State().eventCallback.load();
@@ -244,6 +258,27 @@ bool Inited() {
 }
 
 }  // namespace
+
+namespace vtsdk {
+
+std::shared_ptr<VtSession> FindLoggedIn(ULONG handle) { return FindSession(handle, true); }
+BOOL SetFail(ULONG error) { return Fail(error); }
+void SetLastError(ULONG error) { t_lastError = error; }
+void SdkLog(const char* format, ...) {
+    char line[1024];
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(line, sizeof(line), format, ap);
+    va_end(ap);
+    Log("%s", line);
+}
+std::string LocalIp() {
+    SdkState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.serverIp;
+}
+
+}  // namespace vtsdk
 
 extern "C" {
 
@@ -642,6 +677,12 @@ BOOL KEP_PU_MediaPlay_V2(ULONG ulHandle, const PU_MEDIA_PLAY_INFO_V2* pstRequest
         {"crypto_type", std::to_string(r.enMediaCryptoType)},
         {"session_url", vtproto::EscapeValue(FieldText(r.szSessionUrl, sizeof(r.szSessionUrl)))},
         {"nat_session", vtproto::EscapeValue(FieldText(r.szSessionIDForNAT, sizeof(r.szSessionIDForNAT)))},
+        {"video_key", vtproto::EscapeValue(FieldText(r.szVideoCrypto, sizeof(r.szVideoCrypto)))},
+        {"audio_key", vtproto::EscapeValue(FieldText(r.szAudioCrypto, sizeof(r.szAudioCrypto)))},
+        {"meta_key", vtproto::EscapeValue(FieldText(r.szMetaCrypto, sizeof(r.szMetaCrypto)))},
+        {"reserved", HexOf(r.szReserved, sizeof(r.szReserved))},
+        {"start", TimeText(r.stStartTime)},
+        {"end", TimeText(r.stEndTime)},
     };
     VtFrame answer;
     ULONG rc = session->Request("media_play", f, answer);
