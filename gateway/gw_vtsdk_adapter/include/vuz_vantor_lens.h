@@ -58,7 +58,8 @@ public:
     int NegotiateStreamParam(CStreamParam* param) override;
     int CheckSpecialCase(CStreamParam* param) override;  // direct mode; 0, 2 null
     int StartVoiceStream(void* ctx, SEND_VOICE_STREAM_FUNC* func, CStreamParam* param) override;  // 0, 2, 189145001
-    int StartStream(void* ctx, SEND_STREAM_FUNC* func, CStreamParam* param, bool multiplexing) override;  // 0, 2, 189115005
+    int StartStream(void* ctx, SEND_STREAM_FUNC* func, CStreamParam* param,
+                    bool multiplexing) override;               // 0, 2, 189115005
     int StopStream(CStreamParam* param, bool flag) override;   // 0, 2, 189115009
     int RequestKeyframe(CStreamParam* param) override;         // 0, 189115010
     void EnqueueAudioData(ACE_Message_Block* block) override;  // releases the block

@@ -16,13 +16,12 @@ struct ResolutionRow {
 };
 
 const ResolutionRow g_resulutionConvertTable[] = {
-    {"176*120", 3},    {"176*144", 2},    {"320*240", 10},    {"352*240", 5},     {"352*288", 4},
-    {"640*480", 11},   {"704*288", 6},    {"720*288", 7},     {"720*576", 8},     {"720*480", 9},
-    {"854*480", 16},   {"1024*768", 12},  {"1280*720", 20},   {"1280*960", 23},   {"1280*1024", 24},
-    {"1400*1050", 13}, {"1680*1050", 17}, {"1600*1200", 14},  {"1920*1080", 21},  {"1920*1080i", 22},
-    {"1920*1200", 18}, {"2304*1296", 25}, {"2560*1440", 26},  {"2048*1536", 29},  {"2560*1600", 19},
-    {"2560*1920", 30}, {"2560*2048", 36}, {"2592*1520", 35},  {"2592*1944", 31},  {"3072*1728", 27},
-    {"3072*2048", 37}, {"3264*2448", 32}, {"3648*2736", 34},  {"3840*2160", 28},  {"4096*2160", 33},
+    {"176*120", 3},    {"176*144", 2},     {"320*240", 10},   {"352*240", 5},    {"352*288", 4},    {"640*480", 11},
+    {"704*288", 6},    {"720*288", 7},     {"720*576", 8},    {"720*480", 9},    {"854*480", 16},   {"1024*768", 12},
+    {"1280*720", 20},  {"1280*960", 23},   {"1280*1024", 24}, {"1400*1050", 13}, {"1680*1050", 17}, {"1600*1200", 14},
+    {"1920*1080", 21}, {"1920*1080i", 22}, {"1920*1200", 18}, {"2304*1296", 25}, {"2560*1440", 26}, {"2048*1536", 29},
+    {"2560*1600", 19}, {"2560*1920", 30},  {"2560*2048", 36}, {"2592*1520", 35}, {"2592*1944", 31}, {"3072*1728", 27},
+    {"3072*2048", 37}, {"3264*2448", 32},  {"3648*2736", 34}, {"3840*2160", 28}, {"4096*2160", 33},
 };
 
 void Put(char* text, unsigned int size, const char* value) {
@@ -55,12 +54,10 @@ void PrintStreamRequest(const PU_MEDIA_PLAY_INFO_V2& r) {
     KEP_LOGLINE_DEBUG("VTSdk enProtocolType = %d", r.enProtocolType);
     KEP_LOGLINE_DEBUG("VTSdk enTansmitType = %d", r.enTansmitType);
     KEP_LOGLINE_DEBUG("VTSdk enVideoType = %d", r.enVideoType);
-    KEP_LOGLINE_DEBUG("VTSdk stStartTime = %.5s %.3s %.3s %.3s %.3s %.3s", r.stStartTime.szYear,
-                      r.stStartTime.szMonth, r.stStartTime.szDay, r.stStartTime.szHour, r.stStartTime.szMinute,
-                      r.stStartTime.szSecond);
-    KEP_LOGLINE_DEBUG("VTSdk stEndTime = %.5s %.3s %.3s %.3s %.3s %.3s", r.stEndTime.szYear,
-                      r.stEndTime.szMonth, r.stEndTime.szDay, r.stEndTime.szHour, r.stEndTime.szMinute,
-                      r.stEndTime.szSecond);
+    KEP_LOGLINE_DEBUG("VTSdk stStartTime = %.5s %.3s %.3s %.3s %.3s %.3s", r.stStartTime.szYear, r.stStartTime.szMonth,
+                      r.stStartTime.szDay, r.stStartTime.szHour, r.stStartTime.szMinute, r.stStartTime.szSecond);
+    KEP_LOGLINE_DEBUG("VTSdk stEndTime = %.5s %.3s %.3s %.3s %.3s %.3s", r.stEndTime.szYear, r.stEndTime.szMonth,
+                      r.stEndTime.szDay, r.stEndTime.szHour, r.stEndTime.szMinute, r.stEndTime.szSecond);
     KEP_LOGLINE_DEBUG("VTSdk szLocalIp = %.16s", r.szLocalIp);
     KEP_LOGLINE_DEBUG("VTSdk stLocalPortInfo = %lu", static_cast<unsigned long>(r.stLocalPortInfo.ulVideoRtpPort));
     KEP_LOGLINE_DEBUG("VTSdk ulLinkMode = %lu", static_cast<unsigned long>(r.ulLinkMode));

@@ -42,8 +42,8 @@ void CopyText(char* dst, size_t room, const char* src, size_t max) {
 void ReportHst(const std::string& link, const std::string& dev, int code, const char* title, ULONG no) {
     VUZErrorMgr* mgr = VUZErrorMgr::getInstance();
     if (mgr != nullptr)
-        mgr->reportHstError(link.c_str(), dev.c_str(), "", code, title, "errorNo[%d], errorMsg[%s].", static_cast<int>(no),
-                            KEP_PU_GetErrorMsg(no));
+        mgr->reportHstError(link.c_str(), dev.c_str(), "", code, title, "errorNo[%d], errorMsg[%s].",
+                            static_cast<int>(no), KEP_PU_GetErrorMsg(no));
 }
 
 }  // namespace
@@ -62,15 +62,16 @@ int CVantorDev::CreateLens(const char* lensId, const short& channelNo, CAdapterD
     CVantorLens* made = new (std::nothrow) CVantorLens(lensId, channelNo, real, owner);
     if (made == nullptr) {
         errno = ENOMEM;
-        KEP_LOGLINE_ERROR(KEP_ALLOC_MEMORY_ERROR, "VT Device: Create Lens:", "DevID[%s]: IP[%s]: New CVantorLens failed!",
+        KEP_LOGLINE_ERROR(KEP_ALLOC_MEMORY_ERROR,
+                          "VT Device: Create Lens:", "DevID[%s]: IP[%s]: New CVantorLens failed!",
                           m_strMainDevID.c_str(), m_strIP.c_str());
         return KEP_ALLOC_MEMORY_ERROR;
     }
     lens = made;
     std::lock_guard<std::mutex> lock(m_Mutex);
-    KEP_LOGLINE_INFO("VT Device: Create Lens:",
-                     "DevID[%s]: IP[%s]: Create Lens OK! Lens[%s]; ChannelNo[%d], ulRealChannelID[%lu]",
-                     m_strMainDevID.c_str(), m_strIP.c_str(), lensId, static_cast<int>(channelNo), real);
+    KEP_LOGLINE_INFO(
+        "VT Device: Create Lens:", "DevID[%s]: IP[%s]: Create Lens OK! Lens[%s]; ChannelNo[%d], ulRealChannelID[%lu]",
+        m_strMainDevID.c_str(), m_strIP.c_str(), lensId, static_cast<int>(channelNo), real);
     m_mapSubDev.insert(std::make_pair(static_cast<uint32_t>(real), std::string(lensId == nullptr ? "" : lensId)));
     return 0;
 }
@@ -107,8 +108,9 @@ int CVantorDev::GetDeviceAbility(VUZ_DEVICE_ABILITY_INFO& out) {
     memset_s(&info, sizeof(info), 0, sizeof(info));
     if (KEP_PU_GetDeviceInfo(m_Handle, &info) == 0) {
         ULONG no = KEP_PU_GetLastError();
-        KEP_LOGLINE_ERROR(KEP_VUZ_DEV_GET_ABILITY_ERROR, "VT Device: Get Device Info:",
-                          "DevID[%s]: IP[%s]: KEP_PU_GetDeviceInfo failed!", m_strMainDevID.c_str(), m_strIP.c_str());
+        KEP_LOGLINE_ERROR(KEP_VUZ_DEV_GET_ABILITY_ERROR,
+                          "VT Device: Get Device Info:", "DevID[%s]: IP[%s]: KEP_PU_GetDeviceInfo failed!",
+                          m_strMainDevID.c_str(), m_strIP.c_str());
         ReportHst(m_strSCULinkID, m_strMainDevID, KEP_VUZ_DEV_GET_ABILITY_ERROR,
                   "VTSDK: Get Device Ability: Get Device Info.", no);
         return KEP_VUZ_DEV_GET_ABILITY_ERROR;
@@ -205,15 +207,18 @@ int CVantorDev::GetMasterSlaveLinkageAbility(LINKAGE_MASTER_SLAVE_INFO& out) {
     para.iMasterSlaveGroupNum = 1;
     para.stGroupPara = &group;
     if (KEP_PU_GetMasterSlaveGroupPara(m_Handle, &para) == 0) {
-        KEP_LOGLINE_DEBUG("GetMasterSlaveGroupPara failed, err[%lu]", static_cast<unsigned long>(KEP_PU_GetLastError()));
+        KEP_LOGLINE_DEBUG("GetMasterSlaveGroupPara failed, err[%lu]",
+                          static_cast<unsigned long>(KEP_PU_GetLastError()));
         return 0;
     }
     CopyText(out.masterIp, sizeof(out.masterIp), group.szMasterIP, sizeof(group.szMasterIP));
-    CopyText(out.slaveIpGroup[0].slaveIp, sizeof(out.slaveIpGroup[0].slaveIp), group.szSlaveIP, sizeof(group.szSlaveIP));
+    CopyText(out.slaveIpGroup[0].slaveIp, sizeof(out.slaveIpGroup[0].slaveIp), group.szSlaveIP,
+             sizeof(group.szSlaveIP));
     PU_MASTER_SLAVE_TRACK_PARA track;
     memset_s(&track, sizeof(track), 0, sizeof(track));
     if (KEP_PU_GetMasterSlaveTrackPara(m_Handle, &track) == 0) {
-        KEP_LOGLINE_DEBUG("GetMasterSlaveTrackPara failed, err[%lu]", static_cast<unsigned long>(KEP_PU_GetLastError()));
+        KEP_LOGLINE_DEBUG("GetMasterSlaveTrackPara failed, err[%lu]",
+                          static_cast<unsigned long>(KEP_PU_GetLastError()));
         return 0;
     }
     out.trackSwitch = static_cast<int16_t>(track.bEnable);
@@ -226,7 +231,8 @@ int CVantorDev::GetMasterSlaveLinkageAbility(LINKAGE_MASTER_SLAVE_INFO& out) {
         out.manualPosSwitch = static_cast<int16_t>(locate.bEnable);
         out.isDataValid = true;
     } else {
-        KEP_LOGLINE_DEBUG("GetMasterSlaveLocateConfig failed, err[%lu]", static_cast<unsigned long>(KEP_PU_GetLastError()));
+        KEP_LOGLINE_DEBUG("GetMasterSlaveLocateConfig failed, err[%lu]",
+                          static_cast<unsigned long>(KEP_PU_GetLastError()));
     }
     return 0;
 }
@@ -261,9 +267,9 @@ void CVantorDev::GetDevIntelligentTypeOfCar(int32_t& type, const unsigned int& c
     its.ulChannelId = channelId;
     BOOL ret = KEP_PU_GetITSDtLineParam(m_Handle, &its);
     ULONG last = ret == 0 ? KEP_PU_GetLastError() : 0;
-    KEP_LOGLINE_INFO("VT Device", "VTSDK:KEP_PU_GetITSDtLineParam, ip=%s, ret=%d, enable=%d, lasterror=%lu, m_Handle=%lu",
-                     m_strIP.c_str(), ret, its.bEnable, static_cast<unsigned long>(last),
-                     static_cast<unsigned long>(m_Handle));
+    KEP_LOGLINE_INFO(
+        "VT Device", "VTSDK:KEP_PU_GetITSDtLineParam, ip=%s, ret=%d, enable=%d, lasterror=%lu, m_Handle=%lu",
+        m_strIP.c_str(), ret, its.bEnable, static_cast<unsigned long>(last), static_cast<unsigned long>(m_Handle));
     if (ret != 0) {
         type = its.bEnable ? VUZ_INTELLIGENT_TYPE_CAR : VUZ_INTELLIGENT_TYPE_COMMON;
         if (its.bEnable) KEP_LOGLINE_INFO("VT Device", "intelligent=%d", type);
@@ -275,8 +281,9 @@ void CVantorDev::GetDevIntelligentTypeOfCar(int32_t& type, const unsigned int& c
 void CVantorDev::GetDevIntelligentTypeOfFaceDt(int32_t& type, const unsigned int& channelId) {
     PU_FACE_DETC_DL_ALARM_PARA* dl = BP_New<PU_FACE_DETC_DL_ALARM_PARA>(BP_MEM_ID_MAX);
     if (dl == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_FAIL, "VT Device", "ip[%s] create PU_FACE_DETC_DL_ALARM_PARA_S failed, errno: %d, desc:%s.",
-                          m_strIP.c_str(), errno, strerror(errno));
+        KEP_LOGLINE_ERROR(KEP_FAIL, "VT Device",
+                          "ip[%s] create PU_FACE_DETC_DL_ALARM_PARA_S failed, errno: %d, desc:%s.", m_strIP.c_str(),
+                          errno, strerror(errno));
         return;
     }
     memset_s(dl, sizeof(*dl), 0, sizeof(*dl));

@@ -86,7 +86,8 @@ void CVantorLens::Report(int code, const char* title, const char* detailFmt, ...
     vsnprintf(detail, sizeof(detail), detailFmt, ap);
     va_end(ap);
     VUZErrorMgr* mgr = VUZErrorMgr::getInstance();
-    if (mgr != nullptr) mgr->reportError(GetParentDev().GetMainDevID().c_str(), m_chSubDevID, code, title, "%s", detail);
+    if (mgr != nullptr)
+        mgr->reportError(GetParentDev().GetMainDevID().c_str(), m_chSubDevID, code, title, "%s", detail);
 }
 
 CStreamParam* CVantorLens::CreateStreamParam(const std::string& serviceId) {
@@ -202,7 +203,8 @@ int CVantorLens::NegotiateStreamParam(CStreamParam* base) {
     struct in_addr natAddr;
     uint32_t business = base->m_nBusinessType;
     if (business == VTSDKCONVERT::SERVICE_TYPE_PU_PLAYBACK) return KEP_VUZ_DEV_UN_SUPPORT;
-    bool record = business == VTSDKCONVERT::SERVICE_TYPE_PU_DOWNLOAD || business == VTSDKCONVERT::SERVICE_TYPE_PU_UPLOAD ||
+    bool record = business == VTSDKCONVERT::SERVICE_TYPE_PU_DOWNLOAD ||
+                  business == VTSDKCONVERT::SERVICE_TYPE_PU_UPLOAD ||
                   business == VTSDKCONVERT::SERVICE_TYPE_PU_PRERECORD ||
                   business == VTSDKCONVERT::SERVICE_TYPE_CACHED_METADATA_DOWNLOAD;
     bool meta = business == VTSDKCONVERT::SERVICE_TYPE_METADATA_DOWNLOAD ||
@@ -248,8 +250,8 @@ int CVantorLens::NegotiateStreamParam(CStreamParam* base) {
         // The key is not kept in the parameters once it is in the request.
         memset_s(base->m_securityKeyOfMedia, sizeof(base->m_securityKeyOfMedia), 0, sizeof(base->m_securityKeyOfMedia));
         if (!metaFits) {
-            KEP_LOGLINE_ERROR(KEP_FAIL, "VantorLens Negotiate Stream Param", "strncpy_s to szMetaCrypto failed! return: %d",
-                              1);
+            KEP_LOGLINE_ERROR(KEP_FAIL, "VantorLens Negotiate Stream Param",
+                              "strncpy_s to szMetaCrypto failed! return: %d", 1);
             memset_s(&req, sizeof(req), 0, sizeof(req));
             return KEP_FAIL;
         }
@@ -277,9 +279,9 @@ int CVantorLens::NegotiateStreamParam(CStreamParam* base) {
     memset_s(&req, sizeof(req), 0, sizeof(req));  // the keys leave the stack
     if (ok != 0) {
         base->m_nAudioPayLoadType = rsp.enAudioEncodeType == PU_ENC_G711A ? 8 : 0;
-        base->m_nVideoPayLoadType = rsp.enVideoEncodeType == PU_ENC_H265   ? 108
+        base->m_nVideoPayLoadType = rsp.enVideoEncodeType == PU_ENC_H265    ? 108
                                     : rsp.enVideoEncodeType == PU_ENC_MJPEG ? 26
-                                                                           : 99;
+                                                                            : 99;
         if (param != nullptr) {
             param->m_ulSessionId = rsp.ulSessionId;
             param->m_enMediaSecConsult = MEDIA_SEC_CONSULT_SUCCESS;
@@ -297,13 +299,14 @@ int CVantorLens::NegotiateStreamParam(CStreamParam* base) {
     }
     ULONG no = KEP_PU_GetLastError();
     const char* msg = KEP_PU_GetErrorMsg(no);
-    int code = no == 10109 ? KEP_VUZ_USER_OVER_LIMIT
+    int code = no == 10109                               ? KEP_VUZ_USER_OVER_LIMIT
                : no == PU_ERROR_CODE_NOT_SUPPORT_ABILITY ? KEP_VUZ_UNSUPPORTED_CBC_SECURITY
-                                                          : KEP_VUZ_REV_STREAM_REQUEST_ERROR;
-    KEP_LOGLINE_ERROR(code, "Vantor lens negotiate stream param media play error.",
-                      "errorNo[%d], errorMsg[%s], serviceID[%s], channelNo[%d], stream type[%d], DevHandle[%d] Lens[%s].",
-                      static_cast<int>(no), msg, base->m_strServiceID.c_str(), static_cast<int>(m_nChannelId),
-                      static_cast<int>(base->m_nStreamID), static_cast<int>(handle), m_chSubDevID);
+                                                         : KEP_VUZ_REV_STREAM_REQUEST_ERROR;
+    KEP_LOGLINE_ERROR(
+        code, "Vantor lens negotiate stream param media play error.",
+        "errorNo[%d], errorMsg[%s], serviceID[%s], channelNo[%d], stream type[%d], DevHandle[%d] Lens[%s].",
+        static_cast<int>(no), msg, base->m_strServiceID.c_str(), static_cast<int>(m_nChannelId),
+        static_cast<int>(base->m_nStreamID), static_cast<int>(handle), m_chSubDevID);
     ReportHst(code, "VTSDK: Negotiate Stream Param: Media Play", "errorNo[%d], errorMsg[%s], param is stream type[%d]",
               static_cast<int>(no), msg, static_cast<int>(base->m_nStreamID));
     return code;
@@ -334,8 +337,8 @@ int CVantorLens::StartStream(void* /*ctx*/, SEND_STREAM_FUNC* /*func*/, CStreamP
         return KEP_PARA_INVALID;
     }
     uint64_t handle = GetDevHandle();
-    if (KEP_PU_MeidaPlayAck(handle, param->m_ulSessionId, param->m_nVideoPayLoadType, param->m_nAudioPayLoadType, 107) !=
-        0) {
+    if (KEP_PU_MeidaPlayAck(handle, param->m_ulSessionId, param->m_nVideoPayLoadType, param->m_nAudioPayLoadType,
+                            107) != 0) {
         KEP_LOGLINE_INFO("VantorLens Start Stream Success", "Lens[%s] ServiceID[%s]", m_chSubDevID,
                          param->m_strServiceID.c_str());
         return 0;
@@ -360,17 +363,18 @@ int CVantorLens::StartVoiceStream(void* /*ctx*/, SEND_VOICE_STREAM_FUNC* /*func*
         return KEP_PARA_INVALID;
     }
     uint64_t handle = GetDevHandle();
-    if (KEP_PU_MeidaPlayAck(handle, param->m_ulSessionId, param->m_nVideoPayLoadType, param->m_nAudioPayLoadType, 107) !=
-        0) {
+    if (KEP_PU_MeidaPlayAck(handle, param->m_ulSessionId, param->m_nVideoPayLoadType, param->m_nAudioPayLoadType,
+                            107) != 0) {
         KEP_LOGLINE_INFO("VantorLens", "Vantor lens start voice stream media play ACK succeed Lens[%s] SerID[%s]",
                          m_chSubDevID, param->m_strServiceID.c_str());
         return 0;
     }
     ULONG no = KEP_PU_GetLastError();
     KEP_LOGLINE_ERROR(KEP_VUZ_START_VOICE_STREAM_ERROR, "Vantor lens start voice stream media play ACK error.",
-                      "Lens[%s], service ID[%s], errorNo[%lu], errorMsg[%s], handle[%lu], session Id[%lu]", m_chSubDevID,
-                      param->m_strServiceID.c_str(), static_cast<unsigned long>(no), KEP_PU_GetErrorMsg(no),
-                      static_cast<unsigned long>(handle), static_cast<unsigned long>(param->m_ulSessionId));
+                      "Lens[%s], service ID[%s], errorNo[%lu], errorMsg[%s], handle[%lu], session Id[%lu]",
+                      m_chSubDevID, param->m_strServiceID.c_str(), static_cast<unsigned long>(no),
+                      KEP_PU_GetErrorMsg(no), static_cast<unsigned long>(handle),
+                      static_cast<unsigned long>(param->m_ulSessionId));
     Report(KEP_VUZ_START_VOICE_STREAM_ERROR, "VTSDK: Start Voice Stream: Meida Play Ack.",
            "errorNo[%d], errorMsg[%s], param is SessionId[%lu], payLoadType[%lu]", static_cast<int>(no),
            KEP_PU_GetErrorMsg(no), static_cast<unsigned long>(param->m_ulSessionId),

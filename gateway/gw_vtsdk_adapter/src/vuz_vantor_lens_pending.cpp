@@ -5,12 +5,16 @@
 
 int CVantorLens::GetAudioParam(VUZ_PU_AUDIO_INFO&) { return KEP_VUZ_DEV_UN_SUPPORT; }
 int CVantorLens::SetAudioParam(const VUZ_PU_AUDIO_INFO&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorLens::SetVideoMaskParam(const PU_SET_VIDEO_MASK_STRU&, std::list<_AREA_INFO>&) { return KEP_VUZ_DEV_UN_SUPPORT; }
+int CVantorLens::SetVideoMaskParam(const PU_SET_VIDEO_MASK_STRU&, std::list<_AREA_INFO>&) {
+    return KEP_VUZ_DEV_UN_SUPPORT;
+}
 int CVantorLens::SetVideoMaskParamEx(const PU_SET_VIDEO_MASK_STRU&, std::list<_AREA_INFO_EX>&) {
     return KEP_VUZ_DEV_UN_SUPPORT;
 }
 int CVantorLens::GetVideoMaskParam(PU_GET_VIDEO_MASK_STRU&, std::list<_AREA_INFO>&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorLens::GetVideoMaskParamEx(PU_GET_VIDEO_MASK_STRU&, std::list<_AREA_INFO_EX>&) { return KEP_VUZ_DEV_UN_SUPPORT; }
+int CVantorLens::GetVideoMaskParamEx(PU_GET_VIDEO_MASK_STRU&, std::list<_AREA_INFO_EX>&) {
+    return KEP_VUZ_DEV_UN_SUPPORT;
+}
 int CVantorLens::SetMotionDetectionAlarmParam(const MSG_SET_MOTION_DETECTION_ALARM_REQ&, std::list<_AREA_INFO>&,
                                               std::list<_MOTION_DETECTION_ALARM_GUARD_TIME>&) {
     return KEP_VUZ_DEV_UN_SUPPORT;
@@ -35,7 +39,9 @@ int CVantorLens::SetAlarmGuard(bool) { return KEP_VUZ_DEV_UN_SUPPORT; }
 int CVantorLens::SetRecordPlan(const PU_RECORD_PLAN_INFO&, PU_RECORD_PLAN_MAP&) { return KEP_VUZ_DEV_UN_SUPPORT; }
 int CVantorLens::GetRecordPlan(PU_RECORD_PLAN_INFO&, PU_RECORD_PLAN_MAP&) { return KEP_VUZ_DEV_UN_SUPPORT; }
 int CVantorLens::SetSnapShotPlan(std::list<_PU_SNAP_SHOT_PLAN>&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorLens::GetSnapShotPlan(PU_GET_SNAP_SHOT_PLAN&, std::list<_PU_SNAP_SHOT_PLAN>&) { return KEP_VUZ_DEV_UN_SUPPORT; }
+int CVantorLens::GetSnapShotPlan(PU_GET_SNAP_SHOT_PLAN&, std::list<_PU_SNAP_SHOT_PLAN>&) {
+    return KEP_VUZ_DEV_UN_SUPPORT;
+}
 int CVantorLens::StartPuRecord(const PU_RECORD_START_STRU&) { return KEP_VUZ_DEV_UN_SUPPORT; }
 int CVantorLens::StopPuRecord() { return KEP_VUZ_DEV_UN_SUPPORT; }
 int CVantorLens::GetPuRecordState(PU_RECORD_STATE&) { return KEP_VUZ_DEV_UN_SUPPORT; }
@@ -45,7 +51,9 @@ int CVantorLens::GetPuRecordList(GET_PU_RECORD_INFO&, std::list<_GET_PU_RECORD_D
 int CVantorLens::SetIntelligentParam(RULE_COMMON_PARAM_S&, std::list<RULE_ALARM_PARAM>&, RULE_ALARM_PARAM_S&) {
     return KEP_VUZ_DEV_UN_SUPPORT;
 }
-int CVantorLens::GetIntelligentParam(RULE_COMMON_PARAM_S&, std::list<RULE_ALARM_PARAM>&) { return KEP_VUZ_DEV_UN_SUPPORT; }
+int CVantorLens::GetIntelligentParam(RULE_COMMON_PARAM_S&, std::list<RULE_ALARM_PARAM>&) {
+    return KEP_VUZ_DEV_UN_SUPPORT;
+}
 int CVantorLens::setAutoTraceParam(AUTO_TRACE_PARAM_S&) { return KEP_VUZ_DEV_UN_SUPPORT; }
 int CVantorLens::SetCameraTamperParam(const PU_HIDE_ALARM_CONF_STRU&, const std::list<_AREA_INFO>&,
                                       const std::list<_PU_Guard_Time>&) {

@@ -19,11 +19,10 @@ struct PtzCodeRow {
 
 // Gateway PTZ operation code -> device op code.
 const PtzCodeRow kPtzCodes[] = {
-    {0x1001, 1},  {0x1002, 2},  {0x1003, 3},  {0x1004, 4},  {0x1005, 5},  {0x1006, 6},  {0x1007, 7},
-    {0x1008, 8},  {0x1009, 9},  {0x100A, 10}, {0x100D, 11}, {0x100E, 31}, {0x100F, 32}, {0x1014, 17},
-    {0x1015, 18}, {0x1020, 12}, {0x1021, 13}, {0x1022, 39}, {0x1023, 40}, {0x2001, 19}, {0x2002, 20},
-    {0x2003, 21}, {0x2004, 22}, {0x2005, 24}, {0x2006, 25}, {0x5001, 27}, {0x5002, 28}, {0x7001, 33},
-    {0x7002, 29}, {0x7003, 30},
+    {0x1001, 1},  {0x1002, 2},  {0x1003, 3},  {0x1004, 4},  {0x1005, 5},  {0x1006, 6},  {0x1007, 7},  {0x1008, 8},
+    {0x1009, 9},  {0x100A, 10}, {0x100D, 11}, {0x100E, 31}, {0x100F, 32}, {0x1014, 17}, {0x1015, 18}, {0x1020, 12},
+    {0x1021, 13}, {0x1022, 39}, {0x1023, 40}, {0x2001, 19}, {0x2002, 20}, {0x2003, 21}, {0x2004, 22}, {0x2005, 24},
+    {0x2006, 25}, {0x5001, 27}, {0x5002, 28}, {0x7001, 33}, {0x7002, 29}, {0x7003, 30},
 };
 
 const uint32_t PU_PTZ_STOP = 1;
@@ -134,7 +133,8 @@ int CVantorLens::PtzControlReq(const MSG_PTZ_CTRL_REQ& req) {
     if (ok) return 0;
     ULONG no = KEP_PU_GetLastError();
     KEP_LOGLINE_ERROR(KEP_VUZ_CONTROL_PTZ_ERROR, "VantorLens Ptz Control Req KEP_PU_PTZControl Failed!",
-                      "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+                      "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no),
+                      KEP_PU_GetErrorMsg(no));
     Report(KEP_VUZ_CONTROL_PTZ_ERROR, "VTSDK: PTZ Control.",
            "errorNo[%d], errorMsg[%s], param is LensChannelId[%d], OpCode[%d].", static_cast<int>(no),
            KEP_PU_GetErrorMsg(no), static_cast<int>(m_ulRealChannelID), static_cast<int>(para.ulOpCode));
@@ -204,8 +204,8 @@ int CVantorLens::HandleDiectionMove(const MSG_PTZ_CTRL_REQ& req) {
     static const struct {
         const char* word;
         uint32_t op;
-    } kDirections[] = {{"UP", 2},      {"DOWN", 3},    {"LEFT", 4},     {"RIGHT", 7},
-                       {"UPLEFT", 5},  {"UPRIGHT", 8}, {"DOWNLEFT", 6}, {"DOWNRIGHT", 9}};
+    } kDirections[] = {{"UP", 2},     {"DOWN", 3},    {"LEFT", 4},     {"RIGHT", 7},
+                       {"UPLEFT", 5}, {"UPRIGHT", 8}, {"DOWNLEFT", 6}, {"DOWNRIGHT", 9}};
     uint64_t handle = GetDevHandle();
     if (handle == 0) {
         KEP_LOGLINE_ERROR(KEP_VUZ_CONTROL_PTZ_ERROR, "VantorLens Direction Move", "Lens[%s] not login", m_chSubDevID);
@@ -241,7 +241,8 @@ int CVantorLens::HandleDiectionMove(const MSG_PTZ_CTRL_REQ& req) {
 int CVantorLens::SetPtzParamReq(const MSG_PTZ_PARAM& param) {
     uint64_t handle = GetDevHandle();
     if (handle == 0) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_SET_PTZ_PARAM_ERROR, "VantorLens Set PtzParam Req", "Lens[%s] not login", m_chSubDevID);
+        KEP_LOGLINE_ERROR(KEP_VUZ_SET_PTZ_PARAM_ERROR, "VantorLens Set PtzParam Req", "Lens[%s] not login",
+                          m_chSubDevID);
         return KEP_VUZ_SET_PTZ_PARAM_ERROR;
     }
     PU_PTZ_PARA ptz;
@@ -271,20 +272,22 @@ int CVantorLens::SetPtzParamReq(const MSG_PTZ_PARAM& param) {
     if (KEP_PU_SetPTZInfo(handle, &ptz) != 0) return 0;
     ULONG no = KEP_PU_GetLastError();
     KEP_LOGLINE_ERROR(KEP_VUZ_SET_PTZ_PARAM_ERROR, "VantorLens Set PtzParam Req KEP_PU_SetPTZInfo Failed!",
-                      "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+                      "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no),
+                      KEP_PU_GetErrorMsg(no));
     Report(KEP_VUZ_SET_PTZ_PARAM_ERROR, "VTSDK: Set PTZ: Set PTZ Info.",
            "errorNo[%d], errorMsg[%s], param is LensChannelId[%d], DecoderType[%d], PtzControlMode[%d], "
            "DecoderAddress[%d].",
            static_cast<int>(no), KEP_PU_GetErrorMsg(no), static_cast<int>(m_ulRealChannelID), ptz.enDecoderType,
            ptz.enPtzControlMode, static_cast<int>(ptz.ulDecoderAddress));
     return no == PU_ERROR_CODE_NOT_SUPPORT_ABILITY || no == PU_ERROR_CODE_UNSUPPORT_ERROR ? KEP_VUZ_DEV_UN_SUPPORT
-                                                                                           : KEP_VUZ_SET_PTZ_PARAM_ERROR;
+                                                                                          : KEP_VUZ_SET_PTZ_PARAM_ERROR;
 }
 
 int CVantorLens::GetPtzParamReq(MSG_PTZ_PARAM& param) {
     uint64_t handle = GetDevHandle();
     if (handle == 0) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_GET_PTZ_PARAM_ERROR, "VantorLens Get PtzParam Req", "Lens[%s] not login", m_chSubDevID);
+        KEP_LOGLINE_ERROR(KEP_VUZ_GET_PTZ_PARAM_ERROR, "VantorLens Get PtzParam Req", "Lens[%s] not login",
+                          m_chSubDevID);
         return KEP_VUZ_GET_PTZ_PARAM_ERROR;
     }
     PU_PTZ_PARA ptz;
@@ -334,7 +337,8 @@ int CVantorLens::SetPresetParam(MSG_PTZ_SET_PRESET_REQ& req) {
     if (KEP_PU_PTZ_PresetWithFocusInfo(handle, &p) != 0) return 0;
     ULONG no = KEP_PU_GetLastError();
     KEP_LOGLINE_ERROR(KEP_VUZ_SET_PRESET_ERROR, "VantorLens Set Preset KEP_PU_PTZ_PresetWithFocusInfo Failed!",
-                      "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+                      "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no),
+                      KEP_PU_GetErrorMsg(no));
     ReportHst(KEP_VUZ_SET_PRESET_ERROR, "VTSDK: Set Preset", "errorNo[%d], errorMsg[%s]", static_cast<int>(no),
               KEP_PU_GetErrorMsg(no));
     return KEP_VUZ_SET_PRESET_ERROR;
@@ -403,7 +407,8 @@ int CVantorLens::DelPresetParam(const MSG_PTZ_DEL_PRESET_REQ& req) {
     ULONG no = KEP_PU_GetLastError();
     if (no == 10005) return 0;  // no such preset: nothing left to delete
     KEP_LOGLINE_ERROR(KEP_VUZ_DEL_PRESET_ERROR, "VantorLens Del Preset KEP_PU_PTZ_PresetWithFocusInfo Failed!",
-                      "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+                      "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no),
+                      KEP_PU_GetErrorMsg(no));
     Report(KEP_VUZ_DEL_PRESET_ERROR, "VTSDK: Del Preset: Preset Focus.",
            "errorNo[%d], errorMsg[%s], param is LensChannelId[%d], Index[%d], PresetCmd[%d].", static_cast<int>(no),
            KEP_PU_GetErrorMsg(no), static_cast<int>(m_ulRealChannelID), req.index, p.enPresetCmd);
@@ -413,7 +418,8 @@ int CVantorLens::DelPresetParam(const MSG_PTZ_DEL_PRESET_REQ& req) {
 int CVantorLens::SetGuardPositionParam(const MSG_PTZ_SET_HOME_POSITION_REQ& req) {
     uint64_t handle = GetDevHandle();
     if (handle == 0) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_CONTROL_PTZ_ERROR, "VantorLens Set Guard Position", "Lens[%s] not login", m_chSubDevID);
+        KEP_LOGLINE_ERROR(KEP_VUZ_CONTROL_PTZ_ERROR, "VantorLens Set Guard Position", "Lens[%s] not login",
+                          m_chSubDevID);
         return KEP_VUZ_CONTROL_PTZ_ERROR;
     }
     if (static_cast<uint32_t>(req.iPresetIndex) == 0 || static_cast<uint32_t>(req.iPresetIndex) > 255) {
@@ -429,17 +435,20 @@ int CVantorLens::SetGuardPositionParam(const MSG_PTZ_SET_HOME_POSITION_REQ& req)
     if (KEP_PU_SetGuardPositionPara(handle, &g) != 0) return 0;
     ULONG no = KEP_PU_GetLastError();
     KEP_LOGLINE_ERROR(KEP_VUZ_SET_GUARD_ERROR, "VantorLens Set Guard Position Failed!",
-                      "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+                      "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no),
+                      KEP_PU_GetErrorMsg(no));
     Report(KEP_VUZ_SET_GUARD_ERROR, "VTSDK: Set Guard Position.",
-           "errorNo[%d], errorMsg[%s], param is LensChannelId[%d],  PresetIndex[%d], WaitTime[%d].", static_cast<int>(no),
-           KEP_PU_GetErrorMsg(no), static_cast<int>(m_ulRealChannelID), req.iPresetIndex, req.iWaitTime);
+           "errorNo[%d], errorMsg[%s], param is LensChannelId[%d],  PresetIndex[%d], WaitTime[%d].",
+           static_cast<int>(no), KEP_PU_GetErrorMsg(no), static_cast<int>(m_ulRealChannelID), req.iPresetIndex,
+           req.iWaitTime);
     return KEP_VUZ_SET_GUARD_ERROR;
 }
 
 int CVantorLens::GetGuardPositionParam(MSG_PTZ_GET_HOME_POSITION_RSP& rsp) {
     uint64_t handle = GetDevHandle();
     if (handle == 0) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_CONTROL_PTZ_ERROR, "VantorLens Get Guard Position", "Lens[%s] not login", m_chSubDevID);
+        KEP_LOGLINE_ERROR(KEP_VUZ_CONTROL_PTZ_ERROR, "VantorLens Get Guard Position", "Lens[%s] not login",
+                          m_chSubDevID);
         return KEP_VUZ_CONTROL_PTZ_ERROR;
     }
     GUARD_POSITION_PARA g;
@@ -450,8 +459,8 @@ int CVantorLens::GetGuardPositionParam(MSG_PTZ_GET_HOME_POSITION_RSP& rsp) {
         KEP_LOGLINE_ERROR(KEP_VUZ_GET_GUARD_ERROR, "VantorLens Get Guard Position Failed!",
                           "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no),
                           KEP_PU_GetErrorMsg(no));
-        ReportHst(KEP_VUZ_GET_GUARD_ERROR, "VTSDK: Get Guard Position", "errorNo[%d],errorMsg[%s]", static_cast<int>(no),
-                  KEP_PU_GetErrorMsg(no));
+        ReportHst(KEP_VUZ_GET_GUARD_ERROR, "VTSDK: Get Guard Position", "errorNo[%d],errorMsg[%s]",
+                  static_cast<int>(no), KEP_PU_GetErrorMsg(no));
         return KEP_VUZ_GET_GUARD_ERROR;
     }
     rsp.bEnabled = g.bEnable != 0;
@@ -510,7 +519,8 @@ int CVantorLens::SetCruiseTrackReq(const MSG_PTZ_SET_CRUISE_TRACK_REQ& req, MSG_
     if (KEP_PU_PTZ_CruiseTrack(handle, &t) != 0) return 0;
     ULONG no = KEP_PU_GetLastError();
     KEP_LOGLINE_ERROR(KEP_VUZ_SET_CRUISE_TRACK_ERROR, "VantorLens Set Cruise Track Failed!",
-                      "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+                      "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no),
+                      KEP_PU_GetErrorMsg(no));
     Report(KEP_VUZ_SET_CRUISE_TRACK_ERROR, "VTSDK: Set Cruise Track", "errorNo[%d], errorMsg[%s]", static_cast<int>(no),
            KEP_PU_GetErrorMsg(no));
     return KEP_VUZ_SET_CRUISE_TRACK_ERROR;
@@ -579,7 +589,8 @@ int CVantorLens::DelCruiseTrackReq(const MSG_PTZ_DEL_CRUISE_TRACK_REQ& req) {
     if (KEP_PU_PTZ_CruiseTrack(handle, &t) != 0) return 0;
     ULONG no = KEP_PU_GetLastError();
     KEP_LOGLINE_ERROR(KEP_VUZ_CLEAL_CRUISE_TRACK_ERROR, "VantorLens Del Cruise Track Failed!",
-                      "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+                      "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no),
+                      KEP_PU_GetErrorMsg(no));
     Report(KEP_VUZ_CLEAL_CRUISE_TRACK_ERROR, "VTSDK: Del Cruise Track.",
            "errorNo[%d], errorMsg[%s], param is LensChannelId[%d], CruiseTrackIndex[%d].", static_cast<int>(no),
            KEP_PU_GetErrorMsg(no), static_cast<int>(m_ulRealChannelID), req.nInCruiseIndex);
@@ -607,9 +618,10 @@ int CVantorLens::GetPtzAbsPosition(MSG_PTZ_ABS_POSITION_RSP& rsp) {
     float lens = static_cast<float>(loc.ulLenMultiple) + static_cast<float>(loc.ulDotLenMultiple) / 100.0f;
     rsp.nPtzPositionX = static_cast<float>(loc.lPTZHorDegree) + static_cast<float>(loc.lPTZDotHorDegree) / 100.0f;
     rsp.nPtzPositionY = static_cast<float>(loc.lPTZVerDegree) + static_cast<float>(loc.lPTZDotVerDegree) / 100.0f;
-    rsp.nPtzPositionZ = loc.ulZoomRatio == 0
-                            ? lens
-                            : lens * (static_cast<float>(loc.ulZoomRatio) + static_cast<float>(loc.ulDotZoomRatio) / 100.0f);
+    rsp.nPtzPositionZ =
+        loc.ulZoomRatio == 0
+            ? lens
+            : lens * (static_cast<float>(loc.ulZoomRatio) + static_cast<float>(loc.ulDotZoomRatio) / 100.0f);
     rsp.nPtzPositionXMin = 0;
     rsp.nPtzPositionXMax = 360;
     rsp.nPtzPositionYMin = -10;

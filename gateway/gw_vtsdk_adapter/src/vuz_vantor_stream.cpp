@@ -78,17 +78,19 @@ int CVantorStreamInfo::StartStream(CVantorLens* lens) {
     const char* devId = dev.GetMainDevID().c_str();
     std::string devIp = dev.GetIP();
     const char* lensId = m_AdapterLens->GetSubDevID();
-    KEP_LOGLINE_DEBUG("VT stream: Start Stream is called: DevID[%s], DevIP[%s], Lens[%s], TransProtocolType[%d], "
-                      "StreamType[%d]",
-                      devId, devIp.c_str(), lensId, static_cast<int>(m_eTransProtocol), static_cast<int>(m_streamType));
+    KEP_LOGLINE_DEBUG(
+        "VT stream: Start Stream is called: DevID[%s], DevIP[%s], Lens[%s], TransProtocolType[%d], "
+        "StreamType[%d]",
+        devId, devIp.c_str(), lensId, static_cast<int>(m_eTransProtocol), static_cast<int>(m_streamType));
     if (lens == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "VT stream: Start Stream", "Input param invalid. DevID[%s], DevIP[%s], Lens[%s].",
-                          devId, devIp.c_str(), lensId);
+        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "VT stream: Start Stream",
+                          "Input param invalid. DevID[%s], DevIP[%s], Lens[%s].", devId, devIp.c_str(), lensId);
         return KEP_PARA_INVALID;
     }
     if (m_lDevLoginHandle == 0) {
         KEP_LOGLINE_ERROR(KEP_VUZ_DEV_LOGIN_HANDLE_INVALID, "VT stream: Start Stream",
-                          "m_lDevLoginHandle is  invalid! DevID[%s], DevIP[%s], Lens[%s]", devId, devIp.c_str(), lensId);
+                          "m_lDevLoginHandle is  invalid! DevID[%s], DevIP[%s], Lens[%s]", devId, devIp.c_str(),
+                          lensId);
         return KEP_VUZ_DEV_LOGIN_HANDLE_INVALID;
     }
     if (m_lStreamHandle != 0) {
@@ -146,8 +148,8 @@ int CVantorStreamInfo::StartAudioStream(CVantorLens* lens, void* user, SEND_VOIC
     }
     if (m_lDevLoginHandle == 0) {
         KEP_LOGLINE_ERROR(KEP_VUZ_DEV_LOGIN_HANDLE_INVALID, "VT stream: Start Audio Stream",
-                          "m_lDevLoginHandle is  invalid! DevID[%s], DevIP[%s], Lens[%s]", devId.c_str(),
-                          devIp.c_str(), lensId);
+                          "m_lDevLoginHandle is  invalid! DevID[%s], DevIP[%s], Lens[%s]", devId.c_str(), devIp.c_str(),
+                          lensId);
         return KEP_VUZ_DEV_LOGIN_HANDLE_INVALID;
     }
     if (m_lAudioHandle != 0) {

@@ -112,7 +112,12 @@ typedef struct {
     ULONG ulLevel;
     CHAR szReserved[16];
 } PU_WDR_PARA;
-typedef enum { PU_WDR_SWITCH_AUTO = 0, PU_WDR_SWITCH_CLOSE = 1, PU_WDR_SWITCH_MANUAL = 2, PU_WDR_SWITCH_MAX = 3 } PU_WDR_SWITCH_MODE;
+typedef enum {
+    PU_WDR_SWITCH_AUTO = 0,
+    PU_WDR_SWITCH_CLOSE = 1,
+    PU_WDR_SWITCH_MANUAL = 2,
+    PU_WDR_SWITCH_MAX = 3
+} PU_WDR_SWITCH_MODE;
 
 typedef struct {
     ULONG ulChannelId;
@@ -158,7 +163,7 @@ typedef struct {
 } PU_MASTER_SLAVE_PER_GROUP_PARA;
 
 typedef struct {
-    int32_t iMasterSlaveGroupNum;                // groups the caller's array holds
+    int32_t iMasterSlaveGroupNum;                 // groups the caller's array holds
     PU_MASTER_SLAVE_PER_GROUP_PARA* stGroupPara;  // caller-owned array
     CHAR szReserved[32];
 } PU_MASTER_SLAVE_GROUP_PARA;
@@ -397,7 +402,12 @@ typedef struct {
     BOOL bEnable;
 } PU_PTZ_PARA;
 
-typedef enum { PU_PTZ_PRESET_SET = 1, PU_PTZ_PRESET_GET = 2, PU_PTZ_PRESET_CLR = 3, PU_PTZ_PRESET_GOTO = 4 } PU_PTZ_PRESET_CMD;
+typedef enum {
+    PU_PTZ_PRESET_SET = 1,
+    PU_PTZ_PRESET_GET = 2,
+    PU_PTZ_PRESET_CLR = 3,
+    PU_PTZ_PRESET_GOTO = 4
+} PU_PTZ_PRESET_CMD;
 typedef struct {
     ULONG ulChannelId;
     CHAR szPresetName[32];

@@ -89,8 +89,8 @@ BOOL RecordCall(ULONG handle, const char* kind, Act act, void* record, size_t si
         std::string hex = answer.Get("record");
         if (hex.size() != size * 2) return vtsdk::SetFail(PU_ERROR_CODE_PROTOCOL);
         std::string raw(size, '\0');
-        if (size != 0 && KEP_HexesToBinary(hex.data(), static_cast<int>(hex.size()),
-                                           reinterpret_cast<unsigned char*>(&raw[0])) != 0)
+        if (size != 0 &&
+            KEP_HexesToBinary(hex.data(), static_cast<int>(hex.size()), reinterpret_cast<unsigned char*>(&raw[0])) != 0)
             return vtsdk::SetFail(PU_ERROR_CODE_PROTOCOL);
         memcpy(record, raw.data(), size);
     }
@@ -221,7 +221,8 @@ BOOL KEP_PU_StopRealPlay(ULONG ulHandle, ULONG ulRealHandle) {
     {
         std::lock_guard<std::mutex> lock(g_realMutex);
         auto it = g_realPlays.find(ulRealHandle);
-        if (it == g_realPlays.end() || it->second->login != ulHandle) return vtsdk::SetFail(PU_ERROR_CODE_INVALID_HANDLE);
+        if (it == g_realPlays.end() || it->second->login != ulHandle)
+            return vtsdk::SetFail(PU_ERROR_CODE_INVALID_HANDLE);
         rp = it->second;
         g_realPlays.erase(it);
     }
@@ -438,7 +439,8 @@ BOOL KEP_PU_SetConfigFile(ULONG h, const CHAR* szFileName, const CHAR* szUserNam
 }
 
 BOOL KEP_PU_ResponseUploadImageURL(ULONG h, ULONG ulSessionId, ULONG ulResult, const CHAR* szUrl) {
-    if (szUrl == nullptr || strlen(szUrl) >= sizeof(PU_UPLOAD_URL_PARA::szUrl)) return vtsdk::SetFail(PU_ERROR_CODE_PARAM);
+    if (szUrl == nullptr || strlen(szUrl) >= sizeof(PU_UPLOAD_URL_PARA::szUrl))
+        return vtsdk::SetFail(PU_ERROR_CODE_PARAM);
     PU_UPLOAD_URL_PARA r;
     memset(&r, 0, sizeof(r));
     r.ulSessionId = ulSessionId;
