@@ -102,6 +102,28 @@ public:
     bool HasLens(const std::string& lensCode);
     bool IsAllowSendAlarm() override;
 
+    // Time, network and maintenance.
+    void DevBatchResultNotify() override;
+    int SetNTP(const PU_TIME_CONF_STRU& conf);      // 0 or 189108019 (1 when the address does not fit)
+    int SetSysTime(const PU_TIME_CONF_STRU& conf);  // 0 or 189108019
+    void SynDeviceTime() override;
+    int SetVideoFormat(const std::string& format) override;  // 0, 2 unknown text, 1 refused
+    int GetUpgradeState() { return 0; }
+    static void* ProcessDownLoadFile(void* arg);
+    // 0; 1 stored password unusable; 189126001 wrong user, empty or refused password.
+    int ModPassWord(const PU_MOD_PASSWORD_STRU& password) override;
+    // Exports into the adapter's configuration-file folder; the path in fileName. 0, 189108032, 189108045.
+    int GetDevCfg(std::string& fileName) override;
+    // Imports a file of the adapter's configuration-file folder and deletes it. 0, 1, 189108032, 189108045.
+    int SetDevCfg(std::string& fileName) override;
+    // The folder the configuration files live in (created on demand); empty when the home is unknown.
+    static std::string ConfigFileFolder();
+    int SendGpsPositionSubscribe(unsigned int expires, const std::string& a, const std::string& b, KEP_UINT32 interval,
+                                 const std::string& c, const std::string& d) override;  // unsupported
+    // The upload address the device gets for an offered address; false when it cannot be read.
+    bool BuildUploadUrl(const std::string& offered, const std::string& contentId, const std::string& access,
+                        std::string& url) const;
+
     // Ability and channels. 0; 189108015 refused; 189108029 version mismatch.
     int GetMasterSlaveChannelInfo(VUZ_DEVICE_ABILITY_INFO& ability) override;
     void GetMasterChannleInfo(const PU_PRE_CHANNEL_INFO* masterChanInfo, VIDEO_CHANNEL_INFO* videoChannelInfo);

@@ -347,45 +347,6 @@ bool CVantorDev::IsAllowSendAlarm() {
     return now > m_uiLastAlarmTime && now - m_uiLastAlarmTime > 1;
 }
 
-int CVantorDev::ReBoot(int /*type*/) {
-    if (KEP_PU_Reboot(m_Handle) != 0) {
-        KEP_LOGLINE_INFO("VantorDev ReBoot", "DevID[%s], IP[%s], Handle[%lu]: VantorDev ReBoot KEP_PU_Reboot OK!",
-                         m_strMainDevID.c_str(), m_strIP.c_str(), static_cast<unsigned long>(m_Handle));
-        return 0;
-    }
-    ULONG no = KEP_PU_GetLastError();
-    KEP_LOGLINE_ERROR(KEP_VUZ_REBOOT_MAIN_DEV_ERROR, "VT Device ReBoot:KEP_PU_Reboot Failed!", "errorNo[%d]",
-                      static_cast<int>(no));
-    VUZErrorMgr* mgr = VUZErrorMgr::getInstance();
-    if (mgr != nullptr)
-        mgr->reportError(m_strMainDevID.c_str(), " ", KEP_VUZ_REBOOT_MAIN_DEV_ERROR, "VTSDK ReBoot",
-                         "errorNo[%d], errorMsg[%s]", static_cast<int>(no), KEP_PU_GetErrorMsg(no));
-    return KEP_VUZ_REBOOT_MAIN_DEV_ERROR;
-}
-
-int CVantorDev::SetAlarmGuard(bool bGuard) {
-    PU_GUARD_PARA guard;
-    memset_s(&guard, sizeof(guard), 0, sizeof(guard));
-    guard.ulDeviceId = 0;
-    guard.ulState = bGuard ? 0 : 1;
-    if (KEP_PU_GuardAlarm(m_Handle, &guard) != 0) {
-        KEP_LOGLINE_INFO("VantorDev SetAlarmGuard", " DevID[%s], DevIP[%s], State[%d], Handle[%lu].",
-                         m_strMainDevID.c_str(), m_strIP.c_str(), static_cast<int>(guard.ulState),
-                         static_cast<unsigned long>(m_Handle));
-        return 0;
-    }
-    int code = bGuard ? KEP_VUZ_MAIN_DEV_ALARM_GUARD_ERROR : KEP_VUZ_MAIN_DEV_ALARM_UNGUARD_ERROR;
-    ULONG no = KEP_PU_GetLastError();
-    KEP_LOGLINE_ERROR(code, "VantorDev SetAlarmGuard", "DevID[%s] IP[%s] Handle[%u]", m_strMainDevID.c_str(),
-                      m_strIP.c_str(), static_cast<unsigned>(m_Handle));
-    VUZErrorMgr* mgr = VUZErrorMgr::getInstance();
-    if (mgr != nullptr)
-        mgr->reportError(m_strMainDevID.c_str(), "", code, "VTSDK: Set Guard: Guard Alarm.",
-                         "errorNo[%d], errorMsg[%s], param is State[%d]", static_cast<int>(no), KEP_PU_GetErrorMsg(no),
-                         static_cast<int>(guard.ulState));
-    return code;
-}
-
 const std::string CVantorDev::GetLensIDThroughChannoId(unsigned int channel) {
     std::lock_guard<std::mutex> lock(m_Mutex);
     auto it = m_mapSubDev.find(channel);
@@ -402,11 +363,6 @@ bool CVantorDev::HasLens(const std::string& lensCode) {
 
 // Operations of the parts of the adapter that are not built yet: they refuse
 // with "unsupported" and touch neither the device nor the record.
-int CVantorDev::SetTimePara(const PU_TIME_CONF_STRU&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorDev::GetTimePara(PU_TIME_CONF_STRU&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorDev::SetNetPara(const PU_NET_CONF_STRU&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorDev::GetNetPara(PU_NET_CONF_STRU&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorDev::Upgrade(UPGRADE_PARAM&) { return KEP_VUZ_DEV_UN_SUPPORT; }
 int CVantorDev::GetSerialInfo(PU_SERIAL_CONF_STRU&) { return KEP_VUZ_DEV_UN_SUPPORT; }
 int CVantorDev::SetSerialInfo(const PU_SERIAL_CONF_STRU&) { return KEP_VUZ_DEV_UN_SUPPORT; }
 int CVantorDev::SetAlarmOutParam(const PU_ALARM_SWITCH_INFO&) { return KEP_VUZ_DEV_UN_SUPPORT; }
@@ -423,8 +379,6 @@ int CVantorDev::SetClickLinkageParam(PU_NET_IN_MSGROUP_LOCATE_INFO&, PU_NET_OUT_
 int CVantorDev::SetAlarmInParam(const PU_ALARM_SWITCH_INFO&) { return KEP_VUZ_DEV_UN_SUPPORT; }
 int CVantorDev::GetAlarmInParam(PU_ALARM_SWITCH_INFO&) { return KEP_VUZ_DEV_UN_SUPPORT; }
 int CVantorDev::SetAlarmOutState(const PU_ALARM_SWITCH_INFO&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorDev::GetPuLogInfo(PU_VUZ_LOG_INFO&, std::list<std::string>&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorDev::VcuGetUploadImgRsp(PU_UPLOAD_IMAGE_RSP&) { return KEP_VUZ_DEV_UN_SUPPORT; }
 int CVantorDev::SetAlarmLinkagePara(const char*, const std::list<PU_ALARM_LINKAGE_INFO_STRU>&) {
     return KEP_VUZ_DEV_UN_SUPPORT;
 }

@@ -68,8 +68,7 @@ TEST_F(VantorLensPtzTest, ControlCodesBecomeDeviceCommands) {
         {"horizontal scan", 0x7002, "9", "12", 0, 1, 29, 4, 12},
         {"fast locate rectangle", 0x7001, "100,200", "300,400", 0, 1, 33, (100u << 16) | 200, (300u << 16) | 400},
         {"fast locate click", 0x7001, "100,200", "100,200", 0, 1, 41, 100, 200},
-        {"fast locate long second point", 0x7001, "5,6", "1000,2000", 0, 1, 33, (5u << 16) | 6,
-         (1000u << 16) | 2000},
+        {"fast locate long second point", 0x7001, "5,6", "1000,2000", 0, 1, 33, (5u << 16) | 6, (1000u << 16) | 2000},
         {"fast locate without comma", 0x7001, "100", "300,400", KEP_PARA_INVALID, 0, 0, 0, 0},
         {"unknown code", 0x100B, "1", "1", KEP_PARA_INVALID, 0, 0, 0, 0},
     };
