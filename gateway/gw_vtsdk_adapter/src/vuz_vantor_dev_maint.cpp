@@ -366,10 +366,11 @@ int CVantorDev::SetVideoFormat(const std::string& format) {
     }
     if (KEP_PU_SetDeviceVideoFormat(m_Handle, StartChannelNo(), value) != 0) return 0;
     ULONG no = KEP_PU_GetLastError();
-    KEP_LOGLINE_ERROR(KEP_FAIL, "VT Device: Set Video Format",
-                      "Do KEP_PU_SetDeviceVideoFormat error DevID[%s], DevIP[%s], Handle[%u], errorNO[%u], errorMsg[%s]",
-                      m_strMainDevID.c_str(), m_strIP.c_str(), static_cast<unsigned>(m_Handle),
-                      static_cast<unsigned>(no), KEP_PU_GetErrorMsg(no));
+    KEP_LOGLINE_ERROR(
+        KEP_FAIL, "VT Device: Set Video Format",
+        "Do KEP_PU_SetDeviceVideoFormat error DevID[%s], DevIP[%s], Handle[%u], errorNO[%u], errorMsg[%s]",
+        m_strMainDevID.c_str(), m_strIP.c_str(), static_cast<unsigned>(m_Handle), static_cast<unsigned>(no),
+        KEP_PU_GetErrorMsg(no));
     return KEP_FAIL;
 }
 
@@ -441,7 +442,8 @@ int CVantorDev::GetDevCfg(std::string& fileName) {
     fileName = folder + "/" + m_strMainDevID + ".cfg";
     char filePwd[256];
     Wipe wipe(filePwd, sizeof(filePwd));
-    if (folder.empty() || m_strMainDevID.find('/') != std::string::npos || !ConfigFilePassword(filePwd, sizeof(filePwd))) {
+    if (folder.empty() || m_strMainDevID.find('/') != std::string::npos ||
+        !ConfigFilePassword(filePwd, sizeof(filePwd))) {
         KEP_LOGLINE_ERROR(KEP_VUZ_GET_CONFIG_FILE_ERROR, "VantorDev Get Dev Cfg",
                           " DevID[%s]: no configuration-file folder or password", m_strMainDevID.c_str());
         return KEP_VUZ_GET_CONFIG_FILE_ERROR;
@@ -474,7 +476,8 @@ int CVantorDev::SetDevCfg(std::string& fileName) {
     }
     if (!inside) {
         KEP_LOGLINE_ERROR(KEP_VUZ_GET_CONFIG_FILE_ERROR, "VantorDev Set Dev Cfg",
-                          "DevID[%s]: the file is not one of the adapter's configuration files", m_strMainDevID.c_str());
+                          "DevID[%s]: the file is not one of the adapter's configuration files",
+                          m_strMainDevID.c_str());
         return KEP_VUZ_GET_CONFIG_FILE_ERROR;
     }
     char user[30] = {0};
@@ -556,8 +559,9 @@ int CVantorDev::VcuGetUploadImgRsp(PU_UPLOAD_IMAGE_RSP& rsp) {
         return 0;
     }
     ULONG no = KEP_PU_GetLastError();
-    KEP_LOGLINE_ERROR(KEP_VUZ_GET_SNAP_SHOT_ERROR, "VantorDev Vcu Get Upload Img Rsp KEP_PU_ResponseUploadImageURL failed!",
-                      "url[%s] Dev[%s]", offered.c_str(), m_strMainDevID.c_str());
+    KEP_LOGLINE_ERROR(KEP_VUZ_GET_SNAP_SHOT_ERROR,
+                      "VantorDev Vcu Get Upload Img Rsp KEP_PU_ResponseUploadImageURL failed!", "url[%s] Dev[%s]",
+                      offered.c_str(), m_strMainDevID.c_str());
     ReportHst(m_strSCULinkID, m_strMainDevID, "", 1, "VTSDK: Upload Image URL", "errorNo[%d], errorMsg[%s].",
               static_cast<int>(no), KEP_PU_GetErrorMsg(no));
     return KEP_VUZ_GET_SNAP_SHOT_ERROR;

@@ -68,14 +68,3 @@ int CVantorLens::SetVisualAreaInfoReq(const VisualAreaInfo&) { return KEP_VUZ_DE
 KEP_INT32 CVantorLens::HandleSendJsonMessage(const std::string&, const std::string&, std::string&) {
     return KEP_VUZ_DEV_UN_SUPPORT;
 }
-int CVantorLens::SetCameraStreamParam(const PU_CAMERA_STREAM_CONFIG&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorLens::GetCameraStreamParam(PU_CAMERA_STREAM_CONFIG&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorLens::SetImagParam(const PU_IMAGE_PARAM_CONFIG&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorLens::GetImagParam(PU_IMAGE_PARAM_CONFIG&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorLens::SetExtImagParam(const PU_EXTENDED_IMAGE_PARAM_CONFIG&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorLens::GetExtImagParam(PU_EXTENDED_IMAGE_PARAM_CONFIG&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorLens::SetDynamicStreamInfo(const PU_CAMERA_STREAM_CONFIG&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorLens::GetDynamicStreamInfo(PU_CAMERA_STREAM_CONFIG&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorLens::GetResolutionMode(const PU_VIDEO_STREAM_INFO_V2&) { return 3; }
-int CVantorLens::GetResolutionModeByString(const std::string&) { return 3; }
-void CVantorLens::SetResolutionMode(PU_VIDEO_STREAM_INFO_V2&, const std::string&) {}

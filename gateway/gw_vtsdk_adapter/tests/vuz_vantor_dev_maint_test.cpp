@@ -153,8 +153,9 @@ TEST_F(VantorDevMaintTest, ConfigurationFilesStayInsideTheAdaptersFolder) {
 TEST_F(VantorDevMaintTest, UploadAddressCarriesAFreshAccessValue) {
     std::string url;
     ASSERT_TRUE(m_dev->BuildUploadUrl("http://10.0.0.9:8080/upload?sessionid=abc", "C1", "ACCESS", url));
-    std::string head = "http://10.0.0.9:8080/imageupload/C1?cameraid=340200000010101&location=platform&sessionid=abc"
-                       "&stamptime=";
+    std::string head =
+        "http://10.0.0.9:8080/imageupload/C1?cameraid=340200000010101&location=platform&sessionid=abc"
+        "&stamptime=";
     EXPECT_EQ(head, url.substr(0, head.size()));
     EXPECT_EQ("&life=3600&cry=ACCESS", url.substr(head.size() + 14));
     ASSERT_TRUE(m_dev->BuildUploadUrl("abc://h/p/x?s=1", "C1", "A", url));
