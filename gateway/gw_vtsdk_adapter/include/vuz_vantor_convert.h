@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "AdapterPtzRecords.h"
 #include "vtpusdk.h"
 
 namespace VTSDKCONVERT {
@@ -77,6 +78,13 @@ int32_t ParseProBautRateToSdk(uint32_t rate);
 uint32_t ParseSdkBautRateToPro(int32_t rate);
 int32_t ParseProDataBitToSdk(uint32_t bits);
 uint32_t ParseSdkDataBitToPro(int32_t bits);
+
+// Master/slave linkage records; locate coordinates go from 0..100 to 0..8192.
+void ParseLinkageTrackSwitchParamToSdk(const MASTER_SLAVE_TRACK_PARA& in, PU_MASTER_SLAVE_TRACK_PARA& out);
+void ParseManualPosSwitchParamToSdk(const MASTER_SLAVE_LOCATE_CONFIG& in, PU_MASTER_SLAVE_LOCATE_CONFIG& out);
+void ParseMasterSlaveManualTrackParamToSdk(const MASTER_SLAVE_MANUAL_TRACK_PARA& in,
+                                           PU_MASTER_SLAVE_MANUAL_TRACK_PARA& out);
+void ParseMasterSlaveLocateParamToSdk(const MASTER_SLAVE_LOCATE_PARA& in, PU_MASTER_SLAVE_LOCATE_PARA& out);
 
 // Device SDK constants the tables use.
 enum : int32_t {

@@ -102,6 +102,13 @@ public:
     bool HasLens(const std::string& lensCode);
     bool IsAllowSendAlarm() override;
 
+    // Alarm inputs and outputs, serial ports, master/slave linkage.
+    int SendHeartbeat() override { return 0; }
+    int SetLinkageTrackSwitchParam(const MASTER_SLAVE_TRACK_PARA& para) override;    // 0 or 189116014
+    int SetManualPosSwitchParam(const MASTER_SLAVE_LOCATE_CONFIG& config) override;  // 0 or 189116015
+    int DealManualTraceInfo(const MASTER_SLAVE_MANUAL_TRACK_PARA& para) override;    // 0 or 189116017
+    int DealManualPosInfo(const MASTER_SLAVE_LOCATE_PARA& para) override;            // 0 or 189116016
+
     // Time, network and maintenance.
     void DevBatchResultNotify() override;
     int SetNTP(const PU_TIME_CONF_STRU& conf);      // 0 or 189108019 (1 when the address does not fit)

@@ -285,4 +285,48 @@ int32_t ParseProDataBitToSdk(uint32_t bits) {
 
 uint32_t ParseSdkDataBitToPro(int32_t bits) { return bits >= 0 && bits <= 3 ? static_cast<uint32_t>(bits) + 5 : 0; }
 
+void ParseLinkageTrackSwitchParamToSdk(const MASTER_SLAVE_TRACK_PARA& in, PU_MASTER_SLAVE_TRACK_PARA& out) {
+    out.bEnable = in.bEnable;
+    out.ulGroupID = in.ulGroupID;
+    out.enObjectSize = static_cast<int32_t>(in.enObjectSize);
+    out.iTrackTime = in.iTrackTime;
+    if (in.enMode == 0) out.enMode = PU_MODE_OBJ_DISAPPEAR;
+    if (in.enMode == 1) out.enMode = PU_MODE_TIME_FIXED;
+    KEP_LOGLINE_DEBUG("bEnable[%d], enMode[%d], enObjectSize[%d], iTrackTime[%d]", out.bEnable, out.enMode,
+                      out.enObjectSize, out.iTrackTime);
+}
+
+void ParseManualPosSwitchParamToSdk(const MASTER_SLAVE_LOCATE_CONFIG& in, PU_MASTER_SLAVE_LOCATE_CONFIG& out) {
+    out.ulGroupID = in.ulGroupID;
+    out.bEnable = in.bEnable ? 1 : 0;
+    KEP_LOGLINE_DEBUG("bEnable[%d]", out.bEnable);
+}
+
+void ParseMasterSlaveManualTrackParamToSdk(const MASTER_SLAVE_MANUAL_TRACK_PARA& in,
+                                           PU_MASTER_SLAVE_MANUAL_TRACK_PARA& out) {
+    out.ulGroupID = in.ulGroupID;
+    out.iObjectId = in.iObjectId;
+    KEP_LOGLINE_DEBUG("iObjectId[%d]", out.iObjectId);
+}
+
+void ParseMasterSlaveLocateParamToSdk(const MASTER_SLAVE_LOCATE_PARA& in, PU_MASTER_SLAVE_LOCATE_PARA& out) {
+    out.ulGroupID = in.ulGroupID;
+    out.enType = static_cast<int32_t>(in.enType);
+    if (in.enType == 0) {
+        out.config.stPointLocate.usPosX =
+            static_cast<USHORT>(static_cast<uint32_t>(in.config.stPointLocate.usPosX) * VT_POS_WIDTH / VT_BASE_VALUE);
+        out.config.stPointLocate.usPosY =
+            static_cast<USHORT>(static_cast<uint32_t>(in.config.stPointLocate.usPosY) * VT_POS_HEIGHT / VT_BASE_VALUE);
+    } else {
+        const RECT_LOCATE_PARA& r = in.config.stRectLocate;
+        out.config.stRectLocate.enDirection = static_cast<int32_t>(r.enDirection);
+        out.config.stRectLocate.ulStartX = r.stRect.ulStartX * VT_POS_WIDTH / VT_BASE_VALUE;
+        out.config.stRectLocate.ulStartY = r.stRect.ulStartY * VT_POS_HEIGHT / VT_BASE_VALUE;
+        out.config.stRectLocate.ulWidth = r.stRect.ulWidth * VT_POS_WIDTH / VT_BASE_VALUE;
+        out.config.stRectLocate.ulHeight = r.stRect.ulHeight * VT_POS_HEIGHT / VT_BASE_VALUE;
+    }
+    KEP_LOGLINE_DEBUG("enType[%d], usPosX[%d], usPosY[%d]", out.enType, out.config.stPointLocate.usPosX,
+                      out.config.stPointLocate.usPosY);
+}
+
 }  // namespace VTSDKCONVERT

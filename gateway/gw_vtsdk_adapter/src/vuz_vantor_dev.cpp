@@ -363,10 +363,6 @@ bool CVantorDev::HasLens(const std::string& lensCode) {
 
 // Operations of the parts of the adapter that are not built yet: they refuse
 // with "unsupported" and touch neither the device nor the record.
-int CVantorDev::GetSerialInfo(PU_SERIAL_CONF_STRU&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorDev::SetSerialInfo(const PU_SERIAL_CONF_STRU&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorDev::SetAlarmOutParam(const PU_ALARM_SWITCH_INFO&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorDev::GetAlarmOutParam(PU_ALARM_SWITCH_INFO&) { return KEP_VUZ_DEV_UN_SUPPORT; }
 int CVantorDev::SetManualTraceParam(PU_NET_IN_CONTROL_INTELLITRACKER&, PU_NET_OUT_CONTROL_INTELLITRACKER&) {
     return KEP_VUZ_DEV_UN_SUPPORT;
 }
@@ -376,9 +372,6 @@ int CVantorDev::SetSubrackLinkageParam(PU_NET_IN_MSGROUP_RECTLOCATE_INFO&, PU_NE
 int CVantorDev::SetClickLinkageParam(PU_NET_IN_MSGROUP_LOCATE_INFO&, PU_NET_OUT_MSGROUP_LOCATE_INTO&) {
     return KEP_VUZ_DEV_UN_SUPPORT;
 }
-int CVantorDev::SetAlarmInParam(const PU_ALARM_SWITCH_INFO&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorDev::GetAlarmInParam(PU_ALARM_SWITCH_INFO&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorDev::SetAlarmOutState(const PU_ALARM_SWITCH_INFO&) { return KEP_VUZ_DEV_UN_SUPPORT; }
 int CVantorDev::SetAlarmLinkagePara(const char*, const std::list<PU_ALARM_LINKAGE_INFO_STRU>&) {
     return KEP_VUZ_DEV_UN_SUPPORT;
 }

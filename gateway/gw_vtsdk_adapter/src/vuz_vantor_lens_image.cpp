@@ -71,8 +71,8 @@ int CVantorLens::GetResolutionModeByString(const std::string& resolution) {
 void CVantorLens::SetResolutionMode(PU_VIDEO_STREAM_INFO_V2& stream, const std::string& resolution) {
     int old = GetResolutionMode(stream);
     if (old == 3) {
-        KEP_LOGLINE_INFO("VantorLens", "IPC maybe not support resolution mode, Lens=%s, resolutionMode=%d", m_chSubDevID,
-                         old);
+        KEP_LOGLINE_INFO("VantorLens", "IPC maybe not support resolution mode, Lens=%s, resolutionMode=%d",
+                         m_chSubDevID, old);
         return;
     }
     int fresh = GetResolutionModeByString(resolution);
@@ -96,8 +96,9 @@ int CVantorLens::GetDynamicStreamInfo(PU_CAMERA_STREAM_CONFIG& conf) {
     d.ulChannelId = m_ulRealChannelID;
     if (KEP_PU_GetDynamicStreamInfo(GetDevHandle(), &d) == 0) {
         ULONG no = KEP_PU_GetLastError();
-        KEP_LOGLINE_ERROR(KEP_FAIL, "VantorLens GetDynamicStreamInfo Error", "CameraCode[%s], CameraNo[%d], error No[%d] msg[%s]",
-                          m_chSubDevID, static_cast<int>(m_nChannelId), static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+        KEP_LOGLINE_ERROR(KEP_FAIL, "VantorLens GetDynamicStreamInfo Error",
+                          "CameraCode[%s], CameraNo[%d], error No[%d] msg[%s]", m_chSubDevID,
+                          static_cast<int>(m_nChannelId), static_cast<int>(no), KEP_PU_GetErrorMsg(no));
         return no == PU_ERROR_CODE_INVALID_CHANNEL ? KEP_VUZ_DEV_UN_SUPPORT : KEP_FAIL;
     }
     KEP_LOGLINE_INFO("VantorLens", "GetDynamicStreamInfo success");
@@ -115,8 +116,9 @@ int CVantorLens::SetDynamicStreamInfo(const PU_CAMERA_STREAM_CONFIG& conf) {
     d.ulChannelId = m_ulRealChannelID;
     if (KEP_PU_GetDynamicStreamInfo(handle, &d) == 0) {
         ULONG no = KEP_PU_GetLastError();
-        KEP_LOGLINE_ERROR(KEP_FAIL, "VantorLens GetDynamicStreamInfo Error", "CameraCode[%s], CameraNo[%d], error No[%d] msg[%s]",
-                          m_chSubDevID, static_cast<int>(m_nChannelId), static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+        KEP_LOGLINE_ERROR(KEP_FAIL, "VantorLens GetDynamicStreamInfo Error",
+                          "CameraCode[%s], CameraNo[%d], error No[%d] msg[%s]", m_chSubDevID,
+                          static_cast<int>(m_nChannelId), static_cast<int>(no), KEP_PU_GetErrorMsg(no));
         return no == PU_ERROR_CODE_INVALID_CHANNEL ? KEP_VUZ_DEV_UN_SUPPORT : KEP_FAIL;
     }
     if (conf.nVariableBitRate > 0) {
@@ -159,8 +161,8 @@ int CVantorLens::SetCameraStreamParam(const PU_CAMERA_STREAM_CONFIG& conf) {
         KEP_LOGLINE_ERROR(KEP_VUZ_SET_CAMERA_STREAM_PARAM_ERROR, "VantorLens Set Camera Stream Param Failed!",
                           "CameraCode[%s], ChanId[%d], errorNo[%lu],errorMsg[%s]", m_chSubDevID,
                           static_cast<int>(m_ulRealChannelID), static_cast<unsigned long>(no), KEP_PU_GetErrorMsg(no));
-        Report(KEP_VUZ_SET_CAMERA_STREAM_PARAM_ERROR, "VTSDK Set Camera Stream: Get Video Stream", "errorNo[%lu],errorMsg[%s]",
-               static_cast<unsigned long>(no), KEP_PU_GetErrorMsg(no));
+        Report(KEP_VUZ_SET_CAMERA_STREAM_PARAM_ERROR, "VTSDK Set Camera Stream: Get Video Stream",
+               "errorNo[%lu],errorMsg[%s]", static_cast<unsigned long>(no), KEP_PU_GetErrorMsg(no));
         return KEP_VUZ_SET_CAMERA_STREAM_PARAM_ERROR;
     }
     std::string format(conf.strVideoFormat, strnlen(conf.strVideoFormat, sizeof(conf.strVideoFormat)));
@@ -194,7 +196,8 @@ int CVantorLens::SetCameraStreamParam(const PU_CAMERA_STREAM_CONFIG& conf) {
         bool mjpeg = strcmp(encode, "MJPEG") == 0;
         v.ulBitRate = mjpeg && s.uiStreamBitRate > 4096 ? 4096 : s.uiStreamBitRate;
         v.ulFrameRate = s.uiStreamFrameRate;
-        if (!EncodeModeToSdk(encode, v.enVideoEncodeMode)) KEP_LOGLINE_WARN("VantorLens", "StreamEncodeMode=%s", encode);
+        if (!EncodeModeToSdk(encode, v.enVideoEncodeMode))
+            KEP_LOGLINE_WARN("VantorLens", "StreamEncodeMode=%s", encode);
         if (s.nIntelligenceEncode > 0) {
             if (v.enVideoEncodeMode != 96 && v.enVideoEncodeMode != 265) {
                 KEP_LOGLINE_ERROR(KEP_VUZ_SET_CAMERA_STREAM_PARAM_ERROR, "VantorLens Set Camera Stream Param Failed!",
@@ -238,10 +241,10 @@ int CVantorLens::SetCameraStreamParam(const PU_CAMERA_STREAM_CONFIG& conf) {
         return 0;
     }
     ULONG no = KEP_PU_GetLastError();
-    KEP_LOGLINE_ERROR(KEP_VUZ_SET_CAMERA_STREAM_PARAM_ERROR, "VantorLens Set Camera Stream Param KEP_PU_SetVideoStreamInfoV2 Failed!",
-                      "CameraCode[%s], ChanId[%d], DevHandle[%d], errorNo[%d],errorMsg[%s]", m_chSubDevID,
-                      static_cast<int>(m_ulRealChannelID), static_cast<int>(handle), static_cast<int>(no),
-                      KEP_PU_GetErrorMsg(no));
+    KEP_LOGLINE_ERROR(
+        KEP_VUZ_SET_CAMERA_STREAM_PARAM_ERROR, "VantorLens Set Camera Stream Param KEP_PU_SetVideoStreamInfoV2 Failed!",
+        "CameraCode[%s], ChanId[%d], DevHandle[%d], errorNo[%d],errorMsg[%s]", m_chSubDevID,
+        static_cast<int>(m_ulRealChannelID), static_cast<int>(handle), static_cast<int>(no), KEP_PU_GetErrorMsg(no));
     Report(KEP_VUZ_SET_CAMERA_STREAM_PARAM_ERROR, "VTSDK Set Video Stream", "errorNo[%d],errorMsg[%s],StreamNum[%d]",
            static_cast<int>(no), KEP_PU_GetErrorMsg(no), conf.nStreamNum);
     return no == PU_ERROR_CODE_INVALID_CHANNEL ? KEP_VUZ_DEV_UN_SUPPORT : KEP_VUZ_SET_CAMERA_STREAM_PARAM_ERROR;
@@ -262,8 +265,9 @@ int CVantorLens::GetCameraStreamParam(PU_CAMERA_STREAM_CONFIG& conf) {
         KEP_LOGLINE_ERROR(KEP_VUZ_GET_CAMERA_STREAM_PARAM_ERROR, "VantorLens Get Camera Stream Param Failed!",
                           "CameraCode[%s], ChanId[%d], errorNo[%d],errorMsg[%s]", m_chSubDevID,
                           static_cast<int>(m_ulRealChannelID), static_cast<int>(no), KEP_PU_GetErrorMsg(no));
-        ReportHst(KEP_VUZ_GET_CAMERA_STREAM_PARAM_ERROR, "VTSDK Get Camera Stream", "errorNo[%d],errorMsg[%s],CameraCode[%s]",
-                  static_cast<int>(no), KEP_PU_GetErrorMsg(no), m_chSubDevID);
+        ReportHst(KEP_VUZ_GET_CAMERA_STREAM_PARAM_ERROR, "VTSDK Get Camera Stream",
+                  "errorNo[%d],errorMsg[%s],CameraCode[%s]", static_cast<int>(no), KEP_PU_GetErrorMsg(no),
+                  m_chSubDevID);
         return no == PU_ERROR_CODE_INVALID_CHANNEL ? KEP_VUZ_DEV_UN_SUPPORT : KEP_VUZ_GET_CAMERA_STREAM_PARAM_ERROR;
     }
     KEP_LOGLINE_INFO("VantorLens Get Camera Stream Param success.", "CameraCode[%s], ChanId[%lu].", m_chSubDevID,
@@ -273,7 +277,9 @@ int CVantorLens::GetCameraStreamParam(PU_CAMERA_STREAM_CONFIG& conf) {
     conf.nStreamNum = n;
     int32_t fmt = info.stStreamAttribute[0].stVideoAttribute.enVideoFormat;
     KEP_SNPRINTF(conf.strVideoFormat, sizeof(conf.strVideoFormat), 10, "%s",
-                 fmt == PU_VIDEO_FORMAT_PAL ? "PAL" : fmt == PU_VIDEO_FORMAT_NTSC ? "NTSC" : "");
+                 fmt == PU_VIDEO_FORMAT_PAL    ? "PAL"
+                 : fmt == PU_VIDEO_FORMAT_NTSC ? "NTSC"
+                                               : "");
     GetDynamicStreamInfo(conf);
     for (int i = 0; i < n; ++i) {
         const PU_STREAM_ATTRIBUTE& attr = info.stStreamAttribute[i];
@@ -308,7 +314,8 @@ int CVantorLens::GetCameraStreamParam(PU_CAMERA_STREAM_CONFIG& conf) {
 int CVantorLens::SetImagParam(const PU_IMAGE_PARAM_CONFIG& conf) {
     uint64_t handle = GetDevHandle();
     if (handle == 0) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_SET_IMAGING_PARAM_ERROR, "VantorLens Set Imag Param", "Lens[%s] not login", m_chSubDevID);
+        KEP_LOGLINE_ERROR(KEP_VUZ_SET_IMAGING_PARAM_ERROR, "VantorLens Set Imag Param", "Lens[%s] not login",
+                          m_chSubDevID);
         return KEP_VUZ_SET_IMAGING_PARAM_ERROR;
     }
     PU_VIDEO_DISPLAY_INFO d;
@@ -316,10 +323,11 @@ int CVantorLens::SetImagParam(const PU_IMAGE_PARAM_CONFIG& conf) {
     d.ulChannelId = m_ulRealChannelID;
     if (KEP_PU_GetVideoDisplayInfo(handle, &d) == 0) {
         ULONG no = KEP_PU_GetLastError();
-        KEP_LOGLINE_ERROR(KEP_VUZ_SET_IMAGING_PARAM_ERROR, "VantorLens Set Imag Param KEP_PU_GetVideoDisplayInfo Failed!",
-                          "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no), KEP_PU_GetErrorMsg(no));
-        Report(KEP_VUZ_SET_IMAGING_PARAM_ERROR, "VTSDK Set Imag: Get Video Display", "errorNo[%d],errorMsg[%s],CameraCode[%s]",
-               static_cast<int>(no), KEP_PU_GetErrorMsg(no), m_chSubDevID);
+        KEP_LOGLINE_ERROR(
+            KEP_VUZ_SET_IMAGING_PARAM_ERROR, "VantorLens Set Imag Param KEP_PU_GetVideoDisplayInfo Failed!",
+            "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+        Report(KEP_VUZ_SET_IMAGING_PARAM_ERROR, "VTSDK Set Imag: Get Video Display",
+               "errorNo[%d],errorMsg[%s],CameraCode[%s]", static_cast<int>(no), KEP_PU_GetErrorMsg(no), m_chSubDevID);
         return no == PU_ERROR_CODE_INVALID_CHANNEL ? KEP_VUZ_DEV_UN_SUPPORT : KEP_VUZ_SET_IMAGING_PARAM_ERROR;
     }
     d.lBrightValue = conf.nVideoBrightness;
@@ -333,18 +341,20 @@ int CVantorLens::SetImagParam(const PU_IMAGE_PARAM_CONFIG& conf) {
     }
     ULONG no = KEP_PU_GetLastError();
     KEP_LOGLINE_ERROR(KEP_VUZ_SET_IMAGING_PARAM_ERROR, "VantorLens Set Imag Param KEP_PU_SetVideoDisplayInfo Failed!",
-                      "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+                      "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no),
+                      KEP_PU_GetErrorMsg(no));
     Report(KEP_VUZ_SET_IMAGING_PARAM_ERROR, "VTSDK Set Imag: Set Video Display",
-           "errorNo[%d],errorMsg[%s],Bright[%d],Contrast[%d],HueValue[%d],Saturation[%d],BitMap[%d]", static_cast<int>(no),
-           KEP_PU_GetErrorMsg(no), conf.nVideoBrightness, conf.nVideoContrast, conf.nVideoHue, conf.nVideoSaturation,
-           static_cast<int>(d.usBitMap));
+           "errorNo[%d],errorMsg[%s],Bright[%d],Contrast[%d],HueValue[%d],Saturation[%d],BitMap[%d]",
+           static_cast<int>(no), KEP_PU_GetErrorMsg(no), conf.nVideoBrightness, conf.nVideoContrast, conf.nVideoHue,
+           conf.nVideoSaturation, static_cast<int>(d.usBitMap));
     return KEP_VUZ_SET_IMAGING_PARAM_ERROR;
 }
 
 int CVantorLens::GetImagParam(PU_IMAGE_PARAM_CONFIG& conf) {
     uint64_t handle = GetDevHandle();
     if (handle == 0) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_GET_IMAGING_PARAM_ERROR, "VantorLens Get Imag Param", "Lens[%s] not login", m_chSubDevID);
+        KEP_LOGLINE_ERROR(KEP_VUZ_GET_IMAGING_PARAM_ERROR, "VantorLens Get Imag Param", "Lens[%s] not login",
+                          m_chSubDevID);
         return KEP_VUZ_GET_IMAGING_PARAM_ERROR;
     }
     PU_VIDEO_DISPLAY_INFO d;
@@ -352,8 +362,9 @@ int CVantorLens::GetImagParam(PU_IMAGE_PARAM_CONFIG& conf) {
     d.ulChannelId = m_ulRealChannelID;
     if (KEP_PU_GetVideoDisplayInfo(handle, &d) == 0) {
         ULONG no = KEP_PU_GetLastError();
-        KEP_LOGLINE_ERROR(KEP_VUZ_GET_IMAGING_PARAM_ERROR, "VantorLens Get Imag Param KEP_PU_GetVideoDisplayInfo Failed!",
-                          "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+        KEP_LOGLINE_ERROR(
+            KEP_VUZ_GET_IMAGING_PARAM_ERROR, "VantorLens Get Imag Param KEP_PU_GetVideoDisplayInfo Failed!",
+            "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no), KEP_PU_GetErrorMsg(no));
         ReportHst(KEP_VUZ_GET_IMAGING_PARAM_ERROR, "VTSDK Get Imag", "errorNo[%d],errorMsg[%s],CameraCode[%s]",
                   static_cast<int>(no), KEP_PU_GetErrorMsg(no), m_chSubDevID);
         return KEP_VUZ_GET_IMAGING_PARAM_ERROR;
@@ -384,8 +395,8 @@ int CVantorLens::SetExtImagParam(const PU_EXTENDED_IMAGE_PARAM_CONFIG& conf) {
         char text[18] = {0};
         Put16(text, sizeof(text), conf.strBacklightMode);
         if (VTSDKCONVERT::ParseSwitchToSdk(value, text) < 0) {
-            KEP_LOGLINE_ERROR(code, "VantorLens Set ExtImag Param Failed!", "Param BacklightMode[%s] wrong Lens[%s]", text,
-                              m_chSubDevID);
+            KEP_LOGLINE_ERROR(code, "VantorLens Set ExtImag Param Failed!", "Param BacklightMode[%s] wrong Lens[%s]",
+                              text, m_chSubDevID);
             return code;
         }
     }
@@ -420,8 +431,8 @@ int CVantorLens::SetExtImagParam(const PU_EXTENDED_IMAGE_PARAM_CONFIG& conf) {
         char text[18] = {0};
         Put16(text, sizeof(text), conf.strWhiteBalanceMode);
         if (VTSDKCONVERT::ParseWhiteBalanceModeToSdk(mode, text) < 0) {
-            KEP_LOGLINE_ERROR(code, "VantorLens Set ExtImag Param Failed!", "Param WhiteBalanceMode[%s] wrong Lens[%s]", text,
-                              m_chSubDevID);
+            KEP_LOGLINE_ERROR(code, "VantorLens Set ExtImag Param Failed!", "Param WhiteBalanceMode[%s] wrong Lens[%s]",
+                              text, m_chSubDevID);
             return code;
         }
         if (KEP_PU_SetWhiteBalanceMode(handle, m_ulRealChannelID, mode, conf.uiCrGain, conf.uiCbGain) == 0)

@@ -487,6 +487,86 @@ typedef struct {
     CHAR szUrl[512];
 } PU_UPLOAD_URL_PARA;
 
+// Switch inputs and outputs of a device.
+typedef struct {
+    ULONG ulInputId;
+    CHAR szInputName[36];
+    ULONG ulSwitchType;
+    CHAR szReserved[32];
+} PU_SWITCH_INPUT_PARA;
+typedef struct {
+    ULONG ulOutputId;
+    CHAR szOutputName[36];
+    ULONG ulHoldTime;
+    CHAR szReserved[32];
+} PU_SWITCH_OUTPUT_PARA;
+typedef struct {
+    PU_SWITCH_INPUT_PARA stInput[8];
+    PU_SWITCH_OUTPUT_PARA stOutput[8];
+    ULONG ulChannelID;
+    CHAR szReserved[24];
+} PU_DIO_PARA;
+typedef struct {
+    ULONG ulOutputId;
+    LONG lState;
+} PU_DO_STATE_PARA;
+
+typedef struct {
+    ULONG ulCycleType;
+    ULONG ulPeriod;
+    PU_TIME_S stStart;
+    PU_TIME_S stEnd;
+} PU_ALARM_TIME;
+typedef struct {
+    ULONG ulNum;
+    PU_ALARM_TIME stAlarmTime[8];
+} PU_ALARM_TIME_PARA_LIST;
+typedef enum { PU_ALARM_TYPE_DI = 1 } PU_ALARM_TYPE_DI_E;
+typedef struct {
+    ULONG ulDeviceId;
+    CHAR szName[36];
+    LONG lEnable;
+    ULONG ulType;
+    ULONG ulDeteInterval;
+    PU_ALARM_TIME_PARA_LIST stAlarmTimeList;
+} PU_INPUT_ALARM_PARA;
+
+typedef enum { PU_SERIAL_PORT_RS232 = 0, PU_SERIAL_PORT_RS422 = 1, PU_SERIAL_PORT_RS485 = 2 } PU_SERIAL_PORT_MODE;
+typedef struct {
+    ULONG ulSerialPort;
+    int32_t enPortMode;
+    int32_t enBaudRate;
+    int32_t enDataBit;
+    int32_t enParityBit;
+    int32_t enStopBit;
+    int32_t enFlowControl;
+} PU_SERIAL_PORT_PARA;
+
+typedef struct {
+    ULONG ulGroupID;
+    int32_t iObjectId;
+    CHAR szReserved[32];
+} PU_MASTER_SLAVE_MANUAL_TRACK_PARA;
+typedef enum { PU_LOCATE_POINT = 0, PU_LOCATE_RECT = 1 } PU_LOCATE_TYPE;
+typedef struct {
+    ULONG ulGroupID;
+    int32_t enType;
+    union {
+        struct {
+            USHORT usPosX;
+            USHORT usPosY;
+        } stPointLocate;
+        struct {
+            int32_t enDirection;
+            ULONG ulStartX;
+            ULONG ulStartY;
+            ULONG ulWidth;
+            ULONG ulHeight;
+        } stRectLocate;
+        CHAR stRcLocate[36];
+    } config;
+} PU_MASTER_SLAVE_LOCATE_PARA;
+
 #pragma pack(pop)
 
 // Real play received by the SDK; the callback gets every RTP packet (whole)
@@ -530,13 +610,25 @@ BOOL KEP_PU_GetInstallHeight(ULONG ulHandle, PU_INSTALL_HEIGHT_PARA* pstPara);
 BOOL KEP_PU_SetInstallHeight(ULONG ulHandle, PU_INSTALL_HEIGHT_PARA* pstPara);
 // Alarm parameters by alarm type (PU_ALARM_TYPE_PARA_E); the record's type
 // follows the alarm type (PU_FACE_DETC_DL_ALARM_PARA, PU_MOTION_DETECTION_PARA,
-// PU_VIDEO_HIDE_PARA, PU_AUDIO_EXCEPTION_PARA); another type is refused.
+// PU_VIDEO_HIDE_PARA, PU_AUDIO_EXCEPTION_PARA, PU_INPUT_ALARM_PARA); another
+// type is refused.
 BOOL KEP_PU_GetAlarmPara(ULONG ulHandle, int32_t enAlarmType, void* pRecord);
 BOOL KEP_PU_SetAlarmPara(ULONG ulHandle, int32_t enAlarmType, void* pRecord);
 BOOL KEP_PU_GetPrivacyMask(ULONG ulHandle, PU_PRIVACY_MASK_ARRAY* pstMask);
 BOOL KEP_PU_SetPrivacyMask(ULONG ulHandle, PU_PRIVACY_MASK_ARRAY* pstMask);
 BOOL KEP_PU_GetPrivacyMaskArea(ULONG ulHandle, PU_PRIVACY_MASK_AREA_ARRAY* pstMask);
 BOOL KEP_PU_SetPrivacyMaskArea(ULONG ulHandle, PU_PRIVACY_MASK_AREA_ARRAY* pstMask);
+
+BOOL KEP_PU_GetDIOPara(ULONG ulHandle, PU_DIO_PARA* pstPara);
+BOOL KEP_PU_SetDIOPara(ULONG ulHandle, PU_DIO_PARA* pstPara);
+BOOL KEP_PU_SetDOState(ULONG ulHandle, ULONG ulOutputId, LONG lState);
+BOOL KEP_PU_GetDOState(ULONG ulHandle, ULONG ulOutputId, LONG* plState);
+BOOL KEP_PU_GetSerialPortInfo(ULONG ulHandle, PU_SERIAL_PORT_PARA* pstPara);
+BOOL KEP_PU_SetSerialPortInfo(ULONG ulHandle, PU_SERIAL_PORT_PARA* pstPara);
+BOOL KEP_PU_SetMasterSlaveTrackPara(ULONG ulHandle, PU_MASTER_SLAVE_TRACK_PARA* pstPara);
+BOOL KEP_PU_SetMasterSlaveLocateConfig(ULONG ulHandle, PU_MASTER_SLAVE_LOCATE_CONFIG* pstPara);
+BOOL KEP_PU_MasterSlaveManualTrack(ULONG ulHandle, PU_MASTER_SLAVE_MANUAL_TRACK_PARA* pstPara);
+BOOL KEP_PU_StartMasterSlaveLocate(ULONG ulHandle, PU_MASTER_SLAVE_LOCATE_PARA* pstPara);
 
 BOOL KEP_PU_Restore(ULONG ulHandle, const CHAR* szUserName, const CHAR* szPassword);
 BOOL KEP_PU_GetNTPPara(ULONG ulHandle, PU_NTP_PARA* pstPara);

@@ -554,13 +554,16 @@ void VtSimDevice::HandleCfg(const VtFrame& in, VtFrame& out) {
         return;
     }
     bool channelKind = kind != "ntp" && kind != "time" && kind != "ethernet" && kind != "ms_channels" &&
-                       kind != "ms_group" && kind != "ptz_location" && kind != "ptz_rotate" &&
-                       kind != "ptz_multi_motor" && kind != "upload_url" && kind != "log";
+                       kind != "dio" && kind != "do_state" && kind != "serial" && kind != "alarm_1" &&
+                       kind != "ms_track" && kind != "ms_locate" && kind != "ms_manual_track" &&
+                       kind != "ms_manual_locate" && kind != "ms_group" && kind != "ptz_location" &&
+                       kind != "ptz_rotate" && kind != "ptz_multi_motor" && kind != "upload_url" && kind != "log";
     if (channelKind && channel != 0 && channel != 101 && !(channel > 2000 && channel < 2000 + m_config.channels) &&
         !(channel >= 10001 && channel < 10001 + m_config.channels)) {
         out.fields["err"] = "10006";
         return;
     }
+    if (kind == "do_state" && rec.size() >= 8) memcpy(&channel, rec.data(), 8);  // keyed by the output id
     std::lock_guard<std::mutex> lock(m_mutex);
     out.fields["err"] = "0";
     if (action != "get") m_actions.push_back({kind, action, channel, rec});

@@ -351,6 +351,8 @@ static BOOL AlarmPara(ULONG h, int32_t type, void* rec, Act act) {
             return RecordCall(h, "alarm_2", act, rec, sizeof(PU_MOTION_DETECTION_PARA), true);
         case PU_ALARM_TYPE_VIDEO_HIDE:
             return RecordCall(h, "alarm_4", act, rec, sizeof(PU_VIDEO_HIDE_PARA), true);
+        case PU_ALARM_TYPE_DI:
+            return RecordCall(h, "alarm_1", act, rec, sizeof(PU_INPUT_ALARM_PARA), true);
         case PU_ALARM_TYPE_AUDIO_EXCEPTION:
             return RecordCall(h, "alarm_47", act, rec, sizeof(PU_AUDIO_EXCEPTION_PARA), true);
         default:
@@ -363,6 +365,29 @@ BOOL KEP_PU_GetPrivacyMask(ULONG h, PU_PRIVACY_MASK_ARRAY* p) { return Get(h, "m
 BOOL KEP_PU_SetPrivacyMask(ULONG h, PU_PRIVACY_MASK_ARRAY* p) { return Set(h, "mask", p); }
 BOOL KEP_PU_GetPrivacyMaskArea(ULONG h, PU_PRIVACY_MASK_AREA_ARRAY* p) { return Get(h, "mask_area", p); }
 BOOL KEP_PU_SetPrivacyMaskArea(ULONG h, PU_PRIVACY_MASK_AREA_ARRAY* p) { return Set(h, "mask_area", p); }
+
+BOOL KEP_PU_GetDIOPara(ULONG h, PU_DIO_PARA* p) { return Get(h, "dio", p, false); }
+BOOL KEP_PU_SetDIOPara(ULONG h, PU_DIO_PARA* p) { return Set(h, "dio", p, false); }
+BOOL KEP_PU_SetDOState(ULONG h, ULONG ulOutputId, LONG lState) {
+    PU_DO_STATE_PARA r{ulOutputId, lState};
+    return Set(h, "do_state", &r, false);
+}
+BOOL KEP_PU_GetDOState(ULONG h, ULONG ulOutputId, LONG* plState) {
+    if (plState == nullptr) return vtsdk::SetFail(PU_ERROR_CODE_PARAM);
+    PU_DO_STATE_PARA r{ulOutputId, 0};
+    if (RecordCall(h, "do_state", Act::Get, &r, sizeof(r), false, {{"output", std::to_string(ulOutputId)}}) == 0)
+        return 0;
+    *plState = r.lState;
+    return 1;
+}
+BOOL KEP_PU_GetSerialPortInfo(ULONG h, PU_SERIAL_PORT_PARA* p) { return Get(h, "serial", p); }
+BOOL KEP_PU_SetSerialPortInfo(ULONG h, PU_SERIAL_PORT_PARA* p) { return Set(h, "serial", p); }
+BOOL KEP_PU_SetMasterSlaveTrackPara(ULONG h, PU_MASTER_SLAVE_TRACK_PARA* p) { return Set(h, "ms_track", p); }
+BOOL KEP_PU_SetMasterSlaveLocateConfig(ULONG h, PU_MASTER_SLAVE_LOCATE_CONFIG* p) { return Set(h, "ms_locate", p); }
+BOOL KEP_PU_MasterSlaveManualTrack(ULONG h, PU_MASTER_SLAVE_MANUAL_TRACK_PARA* p) {
+    return Do(h, "ms_manual_track", p);
+}
+BOOL KEP_PU_StartMasterSlaveLocate(ULONG h, PU_MASTER_SLAVE_LOCATE_PARA* p) { return Do(h, "ms_manual_locate", p); }
 
 BOOL KEP_PU_Restore(ULONG h, const CHAR* szUserName, const CHAR* szPassword) {
     if (szUserName == nullptr || szPassword == nullptr) return vtsdk::SetFail(PU_ERROR_CODE_PARAM);
