@@ -160,6 +160,20 @@ public:
     int SetVisualAreaInfoReq(const VisualAreaInfo& info) override;
     KEP_INT32 HandleSendJsonMessage(const std::string& method, const std::string& body, std::string& answer) override;
 
+    // Plan off, no segments; channel and begin index kept.
+    void ResetRecordPlanForDay(PU_LOCAL_RECORD_PLAN& plan);
+    // One reliable-transmission mode: 0, its code (189109017 / 189109020) or 189108033.
+    int SetPuFecParamSub(const PU_Fec_CONF_INFO& info);
+    int SetPuSecParamSub(const PU_Fec_CONF_INFO& info);
+    // Visual-area items: read the device's record, fill (set false) or write (set true). 0 or 1.
+    int DealCamGeogPostion(VisualAreaInfo& info, bool set);
+    int DealCurrentLensInfo(VisualAreaInfo& info, bool set);
+    int DealCMOSSize(VisualAreaInfo& info, bool set);
+    int DealInstallHeight(VisualAreaInfo& info, bool set);
+
+    // The number of leading bytes of an OSD name that may be kept (64 characters or byte 96).
+    int GetOSDNameMaxLength(const std::string& name);
+
     unsigned long GetLensChannelId() const { return m_ulRealChannelID; }
     // The parent's current login handle, 0 when not logged in.
     uint64_t GetDevHandle() const;

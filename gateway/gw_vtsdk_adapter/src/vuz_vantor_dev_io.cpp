@@ -76,8 +76,9 @@ int CVantorDev::SetAlarmOutParam(const PU_ALARM_SWITCH_INFO& info) {
         ULONG no = KEP_PU_GetLastError();
         KEP_LOGLINE_ERROR(KEP_VUZ_GET_ALARM_IN_PARAM_ERROR, "VantorDev Set AlarmOut Param", "DevID[%s] errorNo[%d] %s",
                           m_strMainDevID.c_str(), static_cast<int>(no), KEP_PU_GetErrorMsg(no));
-        Report(false, m_strSCULinkID, m_strMainDevID, "", KEP_VUZ_GET_ALARM_IN_PARAM_ERROR, "VTSDK: Set AlarmOut: Get DIO.",
-               "errorNo[%d], errorMsg[%s], param is DioNum[%d]", static_cast<int>(no), KEP_PU_GetErrorMsg(no), index);
+        Report(false, m_strSCULinkID, m_strMainDevID, "", KEP_VUZ_GET_ALARM_IN_PARAM_ERROR,
+               "VTSDK: Set AlarmOut: Get DIO.", "errorNo[%d], errorMsg[%s], param is DioNum[%d]", static_cast<int>(no),
+               KEP_PU_GetErrorMsg(no), index);
         return KEP_VUZ_GET_ALARM_IN_PARAM_ERROR;
     }
     PU_SWITCH_OUTPUT_PARA& out = dio.stOutput[index];
@@ -87,9 +88,9 @@ int CVantorDev::SetAlarmOutParam(const PU_ALARM_SWITCH_INFO& info) {
         ULONG no = KEP_PU_GetLastError();
         KEP_LOGLINE_ERROR(KEP_VUZ_SET_ALARM_OUT_STATE_ERROR, "VantorDev Set AlarmOut Param", "DevID[%s] errorNo[%d] %s",
                           m_strMainDevID.c_str(), static_cast<int>(no), KEP_PU_GetErrorMsg(no));
-        Report(false, m_strSCULinkID, m_strMainDevID, "", KEP_VUZ_SET_ALARM_OUT_STATE_ERROR, "VTSDK: Set AlarmOut: Set DIO.",
-               "errorNo[%d], errorMsg[%s], param is DioNum[%d], HoldTime[%d]", static_cast<int>(no),
-               KEP_PU_GetErrorMsg(no), index, static_cast<int>(info.HoldTime));
+        Report(false, m_strSCULinkID, m_strMainDevID, "", KEP_VUZ_SET_ALARM_OUT_STATE_ERROR,
+               "VTSDK: Set AlarmOut: Set DIO.", "errorNo[%d], errorMsg[%s], param is DioNum[%d], HoldTime[%d]",
+               static_cast<int>(no), KEP_PU_GetErrorMsg(no), index, static_cast<int>(info.HoldTime));
         return KEP_VUZ_SET_ALARM_OUT_STATE_ERROR;
     }
     if (KEP_PU_SetDOState(m_Handle, static_cast<ULONG>(number), info.SwitchType ? 1 : 0) == 0) {
@@ -117,8 +118,9 @@ int CVantorDev::GetAlarmOutParam(PU_ALARM_SWITCH_INFO& info) {
         ULONG no = KEP_PU_GetLastError();
         KEP_LOGLINE_ERROR(KEP_VUZ_GET_ALARM_IN_PARAM_ERROR, "VantorDev Get AlarmOut Param", "DevID[%s] errorNo[%d] %s",
                           m_strMainDevID.c_str(), static_cast<int>(no), KEP_PU_GetErrorMsg(no));
-        Report(true, m_strSCULinkID, m_strMainDevID, "", KEP_VUZ_GET_ALARM_IN_PARAM_ERROR, "VTSDK: Get AlarmOut: Get DIO.",
-               "errorNo[%d], errorMsg[%s], param is Dionum[%d]", static_cast<int>(no), KEP_PU_GetErrorMsg(no), index);
+        Report(true, m_strSCULinkID, m_strMainDevID, "", KEP_VUZ_GET_ALARM_IN_PARAM_ERROR,
+               "VTSDK: Get AlarmOut: Get DIO.", "errorNo[%d], errorMsg[%s], param is Dionum[%d]", static_cast<int>(no),
+               KEP_PU_GetErrorMsg(no), index);
         return KEP_VUZ_GET_ALARM_IN_PARAM_ERROR;
     }
     const PU_SWITCH_OUTPUT_PARA& out = dio.stOutput[index];
@@ -151,8 +153,9 @@ int CVantorDev::SetAlarmOutState(const PU_ALARM_SWITCH_INFO& info) {
         ULONG no = KEP_PU_GetLastError();
         KEP_LOGLINE_ERROR(KEP_VUZ_GET_ALARM_IN_PARAM_ERROR, "VantorDev Set AlarmOut State", "DevID[%s] errorNo[%d] %s",
                           m_strMainDevID.c_str(), static_cast<int>(no), KEP_PU_GetErrorMsg(no));
-        Report(false, m_strSCULinkID, m_strMainDevID, "", KEP_VUZ_GET_ALARM_IN_PARAM_ERROR, "VTSDK: Set AlarmOut: Get DIO.",
-               "errorNo[%d], errorMsg[%s], param is DioNum[%d]", static_cast<int>(no), KEP_PU_GetErrorMsg(no), index);
+        Report(false, m_strSCULinkID, m_strMainDevID, "", KEP_VUZ_GET_ALARM_IN_PARAM_ERROR,
+               "VTSDK: Set AlarmOut: Get DIO.", "errorNo[%d], errorMsg[%s], param is DioNum[%d]", static_cast<int>(no),
+               KEP_PU_GetErrorMsg(no), index);
         return KEP_VUZ_GET_ALARM_IN_PARAM_ERROR;
     }
     ULONG id = dio.stOutput[index].ulOutputId;
@@ -161,8 +164,9 @@ int CVantorDev::SetAlarmOutState(const PU_ALARM_SWITCH_INFO& info) {
         KEP_LOGLINE_ERROR(KEP_VUZ_SET_ALARM_OUT_STATE_ERROR, "VantorDev Set AlarmOut State", "DevID[%s] errorNo[%d] %s",
                           m_strMainDevID.c_str(), static_cast<int>(no), KEP_PU_GetErrorMsg(no));
         Report(false, m_strSCULinkID, m_strMainDevID, "", KEP_VUZ_SET_ALARM_OUT_STATE_ERROR,
-               "VTSDK: Set AlarmOut: Set DO State.", "errorNo[%d], errorMsg[%s], param is OutputId[%d], OutputState[%d]",
-               static_cast<int>(no), KEP_PU_GetErrorMsg(no), static_cast<int>(id), info.SwitchState ? 1 : 0);
+               "VTSDK: Set AlarmOut: Set DO State.",
+               "errorNo[%d], errorMsg[%s], param is OutputId[%d], OutputState[%d]", static_cast<int>(no),
+               KEP_PU_GetErrorMsg(no), static_cast<int>(id), info.SwitchState ? 1 : 0);
         return KEP_VUZ_SET_ALARM_OUT_STATE_ERROR;
     }
     return 0;
@@ -182,8 +186,9 @@ int CVantorDev::SetAlarmInParam(const PU_ALARM_SWITCH_INFO& info) {
         ULONG no = KEP_PU_GetLastError();
         KEP_LOGLINE_ERROR(KEP_VUZ_GET_ALARM_IN_PARAM_ERROR, "VantorDev Set AlarmIn Param", "DevID[%s] errorNo[%d] %s",
                           m_strMainDevID.c_str(), static_cast<int>(no), KEP_PU_GetErrorMsg(no));
-        Report(false, m_strSCULinkID, m_strMainDevID, "", KEP_VUZ_GET_ALARM_IN_PARAM_ERROR, "VTSDK: Set AlarmIn: Get Alarm.",
-               "errorNo[%d], errorMsg[%s]", static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+        Report(false, m_strSCULinkID, m_strMainDevID, "", KEP_VUZ_GET_ALARM_IN_PARAM_ERROR,
+               "VTSDK: Set AlarmIn: Get Alarm.", "errorNo[%d], errorMsg[%s]", static_cast<int>(no),
+               KEP_PU_GetErrorMsg(no));
         return KEP_VUZ_GET_ALARM_IN_PARAM_ERROR;
     }
     in.lEnable = info.IsChannelEnable ? 1 : 0;
@@ -215,9 +220,9 @@ int CVantorDev::SetAlarmInParam(const PU_ALARM_SWITCH_INFO& info) {
         ULONG no = KEP_PU_GetLastError();
         KEP_LOGLINE_ERROR(KEP_VUZ_SET_ALARM_IN_PARAM_ERROR, "VantorDev Set AlarmIn Param", "DevID[%s] errorNo[%d] %s",
                           m_strMainDevID.c_str(), static_cast<int>(no), KEP_PU_GetErrorMsg(no));
-        Report(false, m_strSCULinkID, m_strMainDevID, "", KEP_VUZ_SET_ALARM_IN_PARAM_ERROR, "VTSDK: Set AlarmIn: Set Alarm.",
-               "errorNo[%d], errorMsg[%s], param is channelEnable[%d], alarmType[%d]", static_cast<int>(no),
-               KEP_PU_GetErrorMsg(no), static_cast<int>(in.lEnable), static_cast<int>(in.ulType));
+        Report(false, m_strSCULinkID, m_strMainDevID, "", KEP_VUZ_SET_ALARM_IN_PARAM_ERROR,
+               "VTSDK: Set AlarmIn: Set Alarm.", "errorNo[%d], errorMsg[%s], param is channelEnable[%d], alarmType[%d]",
+               static_cast<int>(no), KEP_PU_GetErrorMsg(no), static_cast<int>(in.lEnable), static_cast<int>(in.ulType));
         return KEP_VUZ_SET_ALARM_IN_PARAM_ERROR;
     }
     return 0;
@@ -237,8 +242,9 @@ int CVantorDev::GetAlarmInParam(PU_ALARM_SWITCH_INFO& info) {
         ULONG no = KEP_PU_GetLastError();
         KEP_LOGLINE_ERROR(KEP_VUZ_GET_ALARM_IN_PARAM_ERROR, "VantorDev Get AlarmIn Param", "DevID[%s] errorNo[%d] %s",
                           m_strMainDevID.c_str(), static_cast<int>(no), KEP_PU_GetErrorMsg(no));
-        Report(true, m_strSCULinkID, m_strMainDevID, "", KEP_VUZ_GET_ALARM_IN_PARAM_ERROR, "VTSDK: Get AlarmIn: Get Alarm.",
-               "errorNo[%d], errorMsg[%s]", static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+        Report(true, m_strSCULinkID, m_strMainDevID, "", KEP_VUZ_GET_ALARM_IN_PARAM_ERROR,
+               "VTSDK: Get AlarmIn: Get Alarm.", "errorNo[%d], errorMsg[%s]", static_cast<int>(no),
+               KEP_PU_GetErrorMsg(no));
         return KEP_VUZ_GET_ALARM_IN_PARAM_ERROR;
     }
     CopyText(info.strAlarmChannelName, sizeof(info.strAlarmChannelName), in.szName, sizeof(in.szName));
@@ -284,9 +290,9 @@ int CVantorDev::SetSerialInfo(const PU_SERIAL_CONF_STRU& conf) {
         ULONG no = KEP_PU_GetLastError();
         KEP_LOGLINE_ERROR(KEP_VUZ_SET_SERIAL_PARAM_ERROR, "VantorDev Set Serial", "DevID[%s] errorNo[%d] %s",
                           m_strMainDevID.c_str(), static_cast<int>(no), KEP_PU_GetErrorMsg(no));
-        Report(false, m_strSCULinkID, m_strMainDevID, " ", KEP_VUZ_SET_SERIAL_PARAM_ERROR, "VTSDK Set Serial: GetSerial",
-               "errorNo[%d],errorMsg[%s],ComNum[%d]", static_cast<int>(no), KEP_PU_GetErrorMsg(no),
-               static_cast<int>(conf.ComNum));
+        Report(false, m_strSCULinkID, m_strMainDevID, " ", KEP_VUZ_SET_SERIAL_PARAM_ERROR,
+               "VTSDK Set Serial: GetSerial", "errorNo[%d],errorMsg[%s],ComNum[%d]", static_cast<int>(no),
+               KEP_PU_GetErrorMsg(no), static_cast<int>(conf.ComNum));
         return KEP_VUZ_SET_SERIAL_PARAM_ERROR;
     }
     port.enBaudRate = VTSDKCONVERT::ParseProBautRateToSdk(conf.SerialBautRate);
@@ -301,8 +307,8 @@ int CVantorDev::SetSerialInfo(const PU_SERIAL_CONF_STRU& conf) {
     else
         KEP_LOGLINE_WARN("VantorDev Set Serial", "DevID[%s] IP[%s] SerialMode[%u]", m_strMainDevID.c_str(),
                          m_strIP.c_str(), conf.SerialMode);
-    KEP_LOGLINE_DEBUG("BaudRate[%d] DataBit[%d] StopBit[%d] ParityBit[%d] PortMode[%d]", port.enBaudRate, port.enDataBit,
-                      port.enStopBit, port.enParityBit, port.enPortMode);
+    KEP_LOGLINE_DEBUG("BaudRate[%d] DataBit[%d] StopBit[%d] ParityBit[%d] PortMode[%d]", port.enBaudRate,
+                      port.enDataBit, port.enStopBit, port.enParityBit, port.enPortMode);
     if (KEP_PU_SetSerialPortInfo(m_Handle, &port) != 0) return 0;
     ULONG no = KEP_PU_GetLastError();
     KEP_LOGLINE_ERROR(KEP_VUZ_SET_SERIAL_PARAM_ERROR, "VantorDev Set Serial", "DevID[%s] errorNo[%d] %s",

@@ -411,9 +411,7 @@ BOOL KEP_PU_MeidaPlayAck(ULONG ulHandle, ULONG ulSessionId, ULONG ulVideoPayload
 BOOL KEP_PU_MeidaStop(ULONG ulHandle, ULONG ulSessionId);
 BOOL KEP_PU_KeyFrameRequest(ULONG ulHandle, ULONG ulChannelId, int32_t enStreamType);
 
-// JSON configuration: the answer lands in pOutBuf (ulOutSize bytes) and its
-// length in *pulRealSize; 1 on success.
-LONG KEP_PU_JsonConfig_Option(ULONG ulHandle, const CHAR* szJsonIn, CHAR* pOutBuf, ULONG ulOutSize, ULONG* pulRealSize);
+// JSON configuration: KEP_PU_JsonConfig_Option in vtpusdk_config.h.
 // 1 on success.
 LONG KEP_PU_PlatformTaskAccept(ULONG ulHandle, const CHAR* szJson);
 // Analysis options: PU_PU_AI_SUBS with a PU_PU_AI_SUBS_PARAM (subscribe or

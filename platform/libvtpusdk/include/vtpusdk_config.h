@@ -236,9 +236,10 @@ typedef struct {
 
 // Alarm parameter records (KEP_PU_GetAlarmPara / KEP_PU_SetAlarmPara by alarm type).
 typedef enum {
-    PU_ALARM_TYPE_MOVE_DECTION = 2,
-    PU_ALARM_TYPE_VIDEO_HIDE = 4,
-    PU_ALARM_TYPE_AUDIO_EXCEPTION = 47,
+    PU_ALARM_TYPE_MOVE_DECTION = 4,
+    PU_ALARM_TYPE_SHIELD = 6,
+    PU_ALARM_TYPE_AUDIO_EXCEPTION_PARA = 32,
+    PU_ALARM_TYPE_AUTOTRACKING = 108,
     PU_ALARM_TYPE_FD_DL = 119
 } PU_ALARM_TYPE_PARA_E;
 
@@ -275,50 +276,6 @@ typedef struct {
     PU_MASK_AREA_PARA stMaskParaEx[10];
     CHAR szReserve[32];
 } PU_PRIVACY_MASK_AREA_ARRAY;
-
-typedef struct {
-    CHAR szStartTime[7];  // "hhmmss"
-    CHAR szEndTime[7];
-} PU_GUARD_TIME_SPAN;
-
-typedef struct {
-    ULONG ulChannelId;
-    BOOL bEnable;
-    ULONG ulSensitivity;
-    ULONG ulInterval;
-    ULONG ulAutoClearAlarmTime;
-    ULONG ulAreaNum;
-    PU_MASK_PARA stArea[4];
-    ULONG ulGuardTimeNum;
-    PU_GUARD_TIME_SPAN stGuardTime[7];
-    CHAR szReserved[32];
-} PU_MOTION_DETECTION_PARA;
-
-typedef struct {
-    ULONG ulChannelId;
-    BOOL bEnable;
-    ULONG ulAutoClearAlarmTime;
-    ULONG ulSensitivity;
-    ULONG ulAreaNum;
-    PU_MASK_PARA stArea[4];
-    ULONG ulGuardTimeNum;
-    PU_GUARD_TIME_SPAN stGuardTime[7];
-    CHAR szReserved[32];
-} PU_VIDEO_HIDE_PARA;
-
-typedef struct {
-    ULONG ulChannelId;
-    BOOL bAudioCutEnable;
-    ULONG ulAudioCutSensitivity;
-    CHAR szReserved[32];
-} PU_AUDIO_EXCEPTION_PARA;
-
-// Geography of a camera.
-typedef struct {
-    ULONG ulChnID;
-    ULONG ulCentimeter;
-    CHAR szReserved[32];
-} PU_INSTALL_HEIGHT_PARA;
 
 // Time and network.
 typedef struct {
@@ -531,6 +488,38 @@ typedef struct {
     PU_ALARM_TIME_PARA_LIST stAlarmTimeList;
 } PU_INPUT_ALARM_PARA;
 
+typedef struct {
+    ULONG ulNum;
+    PU_MASK_PARA stMaskPara[16];
+} PU_DETECTION_AREA;
+typedef struct {
+    ULONG ulChannelId;
+    LONG lEnable;
+    ULONG ulInterval;
+    ULONG ulSensitivity;
+    ULONG ulDeteInterval;
+    PU_DETECTION_AREA stDetectionArea;
+    PU_ALARM_TIME_PARA_LIST stAlarmTimeList;
+} PU_MOTION_DETECTION_PARA;
+typedef struct {
+    ULONG ulChannel;
+    LONG lEnable;
+    ULONG ulDeteInterval;
+    ULONG ulSensitivity;
+    PU_DETECTION_AREA stDetectionArea;
+    PU_ALARM_TIME_PARA_LIST stAlarmTimeList;
+} PU_HIDE_ALARM_PARA;
+typedef struct {
+    BOOL bEnable;
+    ULONG ulSensitivity;
+    CHAR szReserve[32];
+} PU_AUDIO_DECT_PARA;
+typedef struct {
+    ULONG ulChannelId;
+    PU_AUDIO_DECT_PARA stAudioDectPara;
+    PU_ALARM_TIME_PARA_LIST stAlarmTimeList;
+} PU_AUDIO_DECT_ALARM_PARA;
+
 typedef enum { PU_SERIAL_PORT_RS232 = 0, PU_SERIAL_PORT_RS422 = 1, PU_SERIAL_PORT_RS485 = 2 } PU_SERIAL_PORT_MODE;
 typedef struct {
     ULONG ulSerialPort;
@@ -566,6 +555,129 @@ typedef struct {
         CHAR stRcLocate[36];
     } config;
 } PU_MASTER_SLAVE_LOCATE_PARA;
+
+// Front-end recording.
+typedef struct {
+    ULONG ulCycle;
+    ULONG ulStartTime;  // seconds since midnight
+    ULONG ulEndTime;
+    CHAR szReserved[32];
+} PU_TIME_PLAN_LIST;
+typedef struct {
+    BOOL bEnable;
+    ULONG ulChannelID;
+    ULONG ulTotalNum;
+    ULONG ulBeginIndex;
+    ULONG ulEndIndex;
+    PU_TIME_PLAN_LIST szRecordPlanList[24];
+    CHAR szReserved[32];
+} PU_LOCAL_RECORD_PLAN;
+typedef enum {
+    PU_RECORD_TYPE_ALARM = 0,
+    PU_RECORD_TYPE_MANUAL = 1,
+    PU_RECORD_TYPE_TIMING = 2,
+    PU_RECORD_METHOD_ADD = 3,
+    PU_RECORD_METHOD_ALL = 4
+} PU_RECORD_TYPE;
+typedef enum { PU_RECORD_VIDEO = 0, PU_RECORD_META = 1 } PU_RECORD_DATA_TYPE;
+typedef struct {
+    ULONG ulChannelId;
+    PU_TIME_S stBeginTime;
+    PU_TIME_S stEndTime;
+    ULONG ulBeginIndex;
+    int32_t enRecordTypeList[4];
+    int32_t enRecordDataType;
+    CHAR szReserved[28];
+} PU_RECORD_INQUIRE;
+typedef struct {
+    int32_t enRecordType;
+    PU_TIME_S stBeginTime;
+    PU_TIME_S stEndTime;
+    ULONG ulContentSize;
+    CHAR szContentID[40];
+    CHAR szReserved[32];
+} PU_RECORD_INFO;
+typedef struct {
+    ULONG ulTotalNum;
+    ULONG ulBeginIndex;
+    ULONG ulEndIndex;
+    PU_RECORD_INFO szRecordInfoList[5];
+    CHAR szReserved[32];
+} PU_RECORD_LIST;
+// What a record search carries on the wire: the inquiry and the page.
+typedef struct {
+    PU_RECORD_INQUIRE stInquire;
+    PU_RECORD_LIST stList;
+} PU_RECORD_SEARCH_PARA;
+typedef struct {
+    ULONG ulChannelId;
+    ULONG ulStream;
+    ULONG ulValue;
+} PU_STREAM_SWITCH_PARA;
+
+// On-screen display.
+typedef struct {
+    ULONG ulStartX;
+    ULONG ulStartY;
+    ULONG ulTextColor;
+    int32_t enBackgroundColor;
+    int32_t enBackgroundAlpha;
+    CHAR szReserve[2];
+    ULONG ulLength;
+    int32_t enOSDPosition;
+    CHAR szReserveSub[18];
+} PU_OSD_INFO;
+typedef struct {
+    BOOL bShowWeekday;
+    BOOL bDateEnable;
+    int32_t enDateType;
+    int32_t enLanguageType;
+    PU_OSD_INFO stOsdPara;
+    CHAR szReserve[32];
+} PU_OSD_DATETIME_PARA;
+typedef struct {
+    BOOL bEnable;
+    PU_OSD_INFO stOSDInfo;
+    ULONG ulStringLen;
+    CHAR szString[100];
+} PU_OSD_STRING_PARA;
+typedef struct {
+    ULONG ulChannelID;
+    PU_OSD_DATETIME_PARA stOsdDateTimePara;
+    ULONG ulOSDStringNum;
+    PU_OSD_STRING_PARA szStringPara[7];
+} PU_OSD_STRING_ARRAY;
+typedef struct {
+    ULONG ulChannelId;
+    ULONG ulCount;
+    ULONG ulIntervalMs;
+    int32_t enSnapType;
+} PU_SNAPSHOT_PARA;
+
+// Reliable transmission.
+typedef struct {
+    ULONG ulChannelId;
+    BOOL bEnable;
+    int32_t enPacketLossRatio;
+    CHAR szReserved[32];
+} PU_FEC_PARA;
+typedef PU_FEC_PARA PU_SEC_PARA;
+
+// JSON configuration pass-through.
+typedef struct {
+    const CHAR* pRequestUrl;
+    ULONG ulRequestUrlLen;
+    const CHAR* pInBuffer;
+    ULONG ulInBufferSize;
+    ULONG ulRecvTimeOut;
+    CHAR szReserved[256];
+} PU_CONFIG_JSON_INPUT;
+typedef struct {
+    CHAR* pOutBuffer;
+    ULONG ulInputBufferSize;
+    ULONG ulRealBufferSize;
+    CHAR szReserved[256];
+} PU_CONFIG_JSON_OUTPUT;
 
 #pragma pack(pop)
 
@@ -606,12 +718,12 @@ BOOL KEP_PU_GetVHDPara(ULONG ulHandle, PU_VHD_PARA* pstPara);
 BOOL KEP_PU_GetHotMapPara(ULONG ulHandle, PU_HOTMAP_PARA* pstPara);
 BOOL KEP_PU_GetCamGeogPostion(ULONG ulHandle, PU_CAM_GEOG_POSITION* pstPara);
 BOOL KEP_PU_SetCamGeogPostion(ULONG ulHandle, PU_CAM_GEOG_POSITION* pstPara);
-BOOL KEP_PU_GetInstallHeight(ULONG ulHandle, PU_INSTALL_HEIGHT_PARA* pstPara);
-BOOL KEP_PU_SetInstallHeight(ULONG ulHandle, PU_INSTALL_HEIGHT_PARA* pstPara);
+BOOL KEP_PU_GetInstallHeight(ULONG ulHandle, PU_CAM_INSTALL_HEIGHT* pstPara);
+BOOL KEP_PU_SetInstallHeight(ULONG ulHandle, PU_CAM_INSTALL_HEIGHT* pstPara);
 // Alarm parameters by alarm type (PU_ALARM_TYPE_PARA_E); the record's type
-// follows the alarm type (PU_FACE_DETC_DL_ALARM_PARA, PU_MOTION_DETECTION_PARA,
-// PU_VIDEO_HIDE_PARA, PU_AUDIO_EXCEPTION_PARA, PU_INPUT_ALARM_PARA); another
-// type is refused.
+// follows the alarm type (1 PU_INPUT_ALARM_PARA, 4 PU_MOTION_DETECTION_PARA,
+// 6 PU_HIDE_ALARM_PARA, 32 PU_AUDIO_DECT_ALARM_PARA, 119
+// PU_FACE_DETC_DL_ALARM_PARA); another type is refused.
 BOOL KEP_PU_GetAlarmPara(ULONG ulHandle, int32_t enAlarmType, void* pRecord);
 BOOL KEP_PU_SetAlarmPara(ULONG ulHandle, int32_t enAlarmType, void* pRecord);
 BOOL KEP_PU_GetPrivacyMask(ULONG ulHandle, PU_PRIVACY_MASK_ARRAY* pstMask);
@@ -629,6 +741,30 @@ BOOL KEP_PU_SetMasterSlaveTrackPara(ULONG ulHandle, PU_MASTER_SLAVE_TRACK_PARA* 
 BOOL KEP_PU_SetMasterSlaveLocateConfig(ULONG ulHandle, PU_MASTER_SLAVE_LOCATE_CONFIG* pstPara);
 BOOL KEP_PU_MasterSlaveManualTrack(ULONG ulHandle, PU_MASTER_SLAVE_MANUAL_TRACK_PARA* pstPara);
 BOOL KEP_PU_StartMasterSlaveLocate(ULONG ulHandle, PU_MASTER_SLAVE_LOCATE_PARA* pstPara);
+
+BOOL KEP_PU_GetSDCardRecordPlan(ULONG ulHandle, PU_LOCAL_RECORD_PLAN* pstPlan);
+BOOL KEP_PU_SetSDCardRecordPlan(ULONG ulHandle, PU_LOCAL_RECORD_PLAN stPlan);
+BOOL KEP_PU_SetStreamFunctionPara(ULONG ulHandle, ULONG ulChannelId, ULONG ulStream, ULONG ulRecordStream);
+// One page (at most five recordings) from ulBeginIndex; times in UTC or, for
+// KEP_PU_GetRecordInfoList, in the device's local time.
+BOOL KEP_PU_GetRecordInfoListByUTC(ULONG ulHandle, PU_RECORD_INQUIRE* pstInquire, PU_RECORD_LIST* pstList);
+BOOL KEP_PU_GetRecordInfoList(ULONG ulHandle, PU_RECORD_INQUIRE* pstInquire, PU_RECORD_LIST* pstList);
+BOOL KEP_PU_SetStreamLayerCodeMode(ULONG ulHandle, ULONG ulChannelId, ULONG ulStream, ULONG ulEnable);
+BOOL KEP_PU_GetOsdText(ULONG ulHandle, PU_OSD_STRING_ARRAY* pstOsd);
+BOOL KEP_PU_SetOsdText(ULONG ulHandle, PU_OSD_STRING_ARRAY* pstOsd);
+// Count pictures, interval in milliseconds, PU_SNAPSHOT_TYPE_E.
+BOOL KEP_PU_StartSnapShot(ULONG ulHandle, ULONG ulChannelId, ULONG ulCount, ULONG ulIntervalMs, int32_t enType);
+BOOL KEP_PU_ResponseUploadImageCompleteNotify(ULONG ulHandle, ULONG ulSessionId, ULONG ulResult);
+BOOL KEP_PU_SetFECPara(ULONG ulHandle, PU_FEC_PARA* pstPara);
+BOOL KEP_PU_GetFECPara(ULONG ulHandle, PU_FEC_PARA* pstPara);
+BOOL KEP_PU_SetSECPara(ULONG ulHandle, PU_SEC_PARA stPara);
+BOOL KEP_PU_GetSECPara(ULONG ulHandle, PU_SEC_PARA* pstPara);
+// The request path and the JSON text go to the device; its answer lands in the
+// output buffer (at most ulInputBufferSize bytes, no terminator added) and its
+// length in ulRealBufferSize. 1 on success.
+LONG KEP_PU_JsonConfig_Option(ULONG ulHandle, const PU_CONFIG_JSON_INPUT* pstInput, PU_CONFIG_JSON_OUTPUT* pstOutput);
+BOOL KEP_PU_GetCurrentLensInfo(ULONG ulHandle, PU_LENS_INFO* pstInfo);
+BOOL KEP_PU_GetCMOSSize(ULONG ulHandle, PU_CMOS_SIZE_PARA* pstSize);
 
 BOOL KEP_PU_Restore(ULONG ulHandle, const CHAR* szUserName, const CHAR* szPassword);
 BOOL KEP_PU_GetNTPPara(ULONG ulHandle, PU_NTP_PARA* pstPara);

@@ -405,6 +405,10 @@ void VtSimDevice::Serve(Link* l) {
             } else if (op == "reboot") {
                 out.fields["err"] = "0";
             } else if (op == "json") {
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    vtproto::UnescapeValue(in.Get("path"), m_lastJsonPath);
+                }
                 out.fields["err"] = "0";
                 out.fields["json"] = in.Get("json");
             } else {
@@ -493,6 +497,17 @@ void VtSimDevice::SetLogCount(uint64_t type, uint64_t count) {
     m_logCounts[type] = count;
 }
 
+void VtSimDevice::SetRecordings(uint64_t count, bool utcSearch) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_recordings = count;
+    m_utcSearch = utcSearch;
+}
+
+std::string VtSimDevice::LastJsonPath() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lastJsonPath;
+}
+
 std::map<std::string, std::string> VtSimDevice::LastMediaPlay() {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_lastMediaPlay;
@@ -541,7 +556,7 @@ void VtSimDevice::HandlePlain(const std::string& op, const VtFrame& in, VtFrame&
 void VtSimDevice::HandleCfg(const VtFrame& in, VtFrame& out) {
     std::string kind = in.Get("kind");
     std::string action = in.Get("action");
-    uint64_t channel = in.GetU64("channel");
+    uint64_t channel = in.fields.count("plan_channel") != 0 ? in.GetU64("plan_channel") : in.GetU64("channel");
     uint64_t err = ErrorFor("cfg:" + kind);
     if (err == 0) err = ErrorFor("cfg:" + kind + ":" + action);
     if (err != 0) {
@@ -640,6 +655,30 @@ void VtSimDevice::HandleCfg(const VtFrame& in, VtFrame& out) {
                 rec.assign(reinterpret_cast<const char*>(&t), sizeof(t));
             }
         }
+    } else if ((kind == "record_search_utc" || kind == "record_search_local") &&
+               rec.size() == sizeof(PU_RECORD_SEARCH_PARA)) {
+        if (kind == "record_search_utc" && !m_utcSearch) {
+            out.fields["err"] = "10003";
+            return;
+        }
+        PU_RECORD_SEARCH_PARA r;
+        memcpy(&r, rec.data(), sizeof(r));
+        memset(&r.stList, 0, sizeof(r.stList));
+        r.stList.ulTotalNum = m_recordings;
+        uint64_t begin = r.stInquire.ulBeginIndex == 0 ? 1 : r.stInquire.ulBeginIndex;
+        if (m_recordings > 0 && begin <= m_recordings) {
+            uint64_t end = begin + 4 < m_recordings ? begin + 4 : m_recordings;
+            r.stList.ulBeginIndex = begin;
+            r.stList.ulEndIndex = end;
+            for (uint64_t i = begin; i <= end; ++i) {
+                PU_RECORD_INFO& e = r.stList.szRecordInfoList[i - begin];
+                e.enRecordType = static_cast<int32_t>(i % 3);
+                e.stBeginTime = r.stInquire.stBeginTime;
+                e.stEndTime = r.stInquire.stEndTime;
+                snprintf(e.szContentID, sizeof(e.szContentID), "rec-%llu", static_cast<unsigned long long>(i));
+            }
+        }
+        rec.assign(reinterpret_cast<const char*>(&r), sizeof(r));
     } else if (kind == "log" && rec.size() == sizeof(PU_LOG_INFO)) {
         std::unique_ptr<PU_LOG_INFO> info(new PU_LOG_INFO);
         memcpy(info.get(), rec.data(), sizeof(PU_LOG_INFO));

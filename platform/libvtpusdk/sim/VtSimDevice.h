@@ -109,6 +109,9 @@ public:
     void SetError(const std::string& key, uint64_t err);
     // Device logs of a log type (1 operation, 2 exception, 3 alarm): count texts "<type>-<n>".
     void SetLogCount(uint64_t type, uint64_t count);
+    // Recordings on the device's card: count of them, and whether the device searches in UTC (else 10003).
+    void SetRecordings(uint64_t count, bool utcSearch);
+    std::string LastJsonPath();
     // The fields of the latest media_play request.
     std::map<std::string, std::string> LastMediaPlay();
     // The password the device now has (after a change by a client).
@@ -161,6 +164,9 @@ private:
     std::map<uint64_t, uint64_t> m_logCounts;                       // guarded by m_mutex
     std::string m_exportPassword;                                   // guarded by m_mutex
     std::map<std::string, std::string> m_lastMediaPlay;             // guarded by m_mutex
+    uint64_t m_recordings = 0;                                      // guarded by m_mutex
+    bool m_utcSearch = true;                                        // guarded by m_mutex
+    std::string m_lastJsonPath;                                     // guarded by m_mutex
 };
 
 }  // namespace vtsim

@@ -729,21 +729,25 @@ BOOL KEP_PU_KeyFrameRequest(ULONG ulHandle, ULONG ulChannelId, int32_t enStreamT
     return rc == 0 ? 1 : Fail(rc);
 }
 
-LONG KEP_PU_JsonConfig_Option(ULONG ulHandle, const CHAR* szJsonIn, CHAR* pOutBuf, ULONG ulOutSize,
-                              ULONG* pulRealSize) {
-    if (szJsonIn == nullptr || pOutBuf == nullptr || pulRealSize == nullptr || ulOutSize == 0)
+LONG KEP_PU_JsonConfig_Option(ULONG ulHandle, const PU_CONFIG_JSON_INPUT* in, PU_CONFIG_JSON_OUTPUT* out) {
+    if (in == nullptr || out == nullptr || in->pInBuffer == nullptr || out->pOutBuffer == nullptr ||
+        (in->pRequestUrl == nullptr && in->ulRequestUrlLen != 0) || in->ulInBufferSize > 60000 ||
+        in->ulRequestUrlLen > 1024)
         return Fail(PU_ERROR_CODE_PARAM);
     std::shared_ptr<VtSession> session = FindSession(ulHandle, true);
     if (!session) return Fail(PU_ERROR_CODE_INVALID_HANDLE);
+    std::string path(in->pRequestUrl == nullptr ? "" : std::string(in->pRequestUrl, in->ulRequestUrlLen));
+    std::string json(in->pInBuffer, in->ulInBufferSize);
     VtFrame answer;
-    ULONG rc = session->Request("json", {{"json", vtproto::EscapeValue(szJsonIn)}}, answer);
+    ULONG rc =
+        session->Request("json", {{"json", vtproto::EscapeValue(json)}, {"path", vtproto::EscapeValue(path)}}, answer);
     if (rc != 0) return Fail(rc);
-    std::string out;
-    if (!vtproto::UnescapeValue(answer.Get("json"), out)) return Fail(PU_ERROR_CODE_PROTOCOL);
-    if (out.size() >= ulOutSize) return Fail(PU_ERROR_CODE_PARAM);
-    memcpy(pOutBuf, out.data(), out.size());
-    pOutBuf[out.size()] = '\0';
-    *pulRealSize = out.size();
+    std::string text;
+    if (!vtproto::UnescapeValue(answer.Get("json"), text)) return Fail(PU_ERROR_CODE_PROTOCOL);
+    if (text.size() > out->ulInputBufferSize) return Fail(PU_ERROR_CODE_PARAM);
+    memcpy(out->pOutBuffer, text.data(), text.size());
+    out->ulRealBufferSize = text.size();
+    t_lastError = 0;
     return 1;
 }
 

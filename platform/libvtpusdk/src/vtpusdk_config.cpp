@@ -340,21 +340,21 @@ BOOL KEP_PU_GetVHDPara(ULONG h, PU_VHD_PARA* p) { return Get(h, "vhd", p); }
 BOOL KEP_PU_GetHotMapPara(ULONG h, PU_HOTMAP_PARA* p) { return Get(h, "hot_map", p); }
 BOOL KEP_PU_GetCamGeogPostion(ULONG h, PU_CAM_GEOG_POSITION* p) { return Get(h, "geog", p); }
 BOOL KEP_PU_SetCamGeogPostion(ULONG h, PU_CAM_GEOG_POSITION* p) { return Set(h, "geog", p); }
-BOOL KEP_PU_GetInstallHeight(ULONG h, PU_INSTALL_HEIGHT_PARA* p) { return Get(h, "install_height", p); }
-BOOL KEP_PU_SetInstallHeight(ULONG h, PU_INSTALL_HEIGHT_PARA* p) { return Set(h, "install_height", p); }
+BOOL KEP_PU_GetInstallHeight(ULONG h, PU_CAM_INSTALL_HEIGHT* p) { return Get(h, "install_height", p); }
+BOOL KEP_PU_SetInstallHeight(ULONG h, PU_CAM_INSTALL_HEIGHT* p) { return Set(h, "install_height", p); }
 
 static BOOL AlarmPara(ULONG h, int32_t type, void* rec, Act act) {
     switch (type) {
         case PU_ALARM_TYPE_FD_DL:
             return RecordCall(h, "alarm_119", act, rec, sizeof(PU_FACE_DETC_DL_ALARM_PARA), true);
         case PU_ALARM_TYPE_MOVE_DECTION:
-            return RecordCall(h, "alarm_2", act, rec, sizeof(PU_MOTION_DETECTION_PARA), true);
-        case PU_ALARM_TYPE_VIDEO_HIDE:
-            return RecordCall(h, "alarm_4", act, rec, sizeof(PU_VIDEO_HIDE_PARA), true);
+            return RecordCall(h, "alarm_4", act, rec, sizeof(PU_MOTION_DETECTION_PARA), true);
+        case PU_ALARM_TYPE_SHIELD:
+            return RecordCall(h, "alarm_6", act, rec, sizeof(PU_HIDE_ALARM_PARA), true);
         case PU_ALARM_TYPE_DI:
             return RecordCall(h, "alarm_1", act, rec, sizeof(PU_INPUT_ALARM_PARA), true);
-        case PU_ALARM_TYPE_AUDIO_EXCEPTION:
-            return RecordCall(h, "alarm_47", act, rec, sizeof(PU_AUDIO_EXCEPTION_PARA), true);
+        case PU_ALARM_TYPE_AUDIO_EXCEPTION_PARA:
+            return RecordCall(h, "alarm_32", act, rec, sizeof(PU_AUDIO_DECT_ALARM_PARA), true);
         default:
             return vtsdk::SetFail(PU_ERROR_CODE_PARAM);
     }
@@ -388,6 +388,63 @@ BOOL KEP_PU_MasterSlaveManualTrack(ULONG h, PU_MASTER_SLAVE_MANUAL_TRACK_PARA* p
     return Do(h, "ms_manual_track", p);
 }
 BOOL KEP_PU_StartMasterSlaveLocate(ULONG h, PU_MASTER_SLAVE_LOCATE_PARA* p) { return Do(h, "ms_manual_locate", p); }
+
+BOOL KEP_PU_GetSDCardRecordPlan(ULONG h, PU_LOCAL_RECORD_PLAN* p) {
+    if (p == nullptr) return vtsdk::SetFail(PU_ERROR_CODE_PARAM);
+    // The channel is the plan's second field.
+    PU_LOCAL_RECORD_PLAN copy = *p;
+    if (RecordCall(h, "record_plan", Act::Get, &copy, sizeof(copy), false,
+                   {{"plan_channel", std::to_string(p->ulChannelID)}}) == 0)
+        return 0;
+    *p = copy;
+    return 1;
+}
+BOOL KEP_PU_SetSDCardRecordPlan(ULONG h, PU_LOCAL_RECORD_PLAN plan) {
+    return RecordCall(h, "record_plan", Act::Set, &plan, sizeof(plan), false,
+                      {{"plan_channel", std::to_string(plan.ulChannelID)}});
+}
+BOOL KEP_PU_SetStreamFunctionPara(ULONG h, ULONG ch, ULONG stream, ULONG recordStream) {
+    PU_STREAM_SWITCH_PARA r{ch, stream, recordStream};
+    return Set(h, "record_stream", &r);
+}
+static BOOL RecordSearch(ULONG h, const char* kind, PU_RECORD_INQUIRE* q, PU_RECORD_LIST* l) {
+    if (q == nullptr || l == nullptr) return vtsdk::SetFail(PU_ERROR_CODE_PARAM);
+    PU_RECORD_SEARCH_PARA r;
+    memset(&r, 0, sizeof(r));
+    r.stInquire = *q;
+    if (Do(h, kind, &r) == 0) return 0;
+    *l = r.stList;
+    return 1;
+}
+BOOL KEP_PU_GetRecordInfoListByUTC(ULONG h, PU_RECORD_INQUIRE* q, PU_RECORD_LIST* l) {
+    return RecordSearch(h, "record_search_utc", q, l);
+}
+BOOL KEP_PU_GetRecordInfoList(ULONG h, PU_RECORD_INQUIRE* q, PU_RECORD_LIST* l) {
+    return RecordSearch(h, "record_search_local", q, l);
+}
+BOOL KEP_PU_SetStreamLayerCodeMode(ULONG h, ULONG ch, ULONG stream, ULONG enable) {
+    PU_STREAM_SWITCH_PARA r{ch, stream, enable};
+    return Do(h, "layer_code", &r);
+}
+BOOL KEP_PU_GetOsdText(ULONG h, PU_OSD_STRING_ARRAY* p) { return Get(h, "osd", p); }
+BOOL KEP_PU_SetOsdText(ULONG h, PU_OSD_STRING_ARRAY* p) { return Set(h, "osd", p); }
+BOOL KEP_PU_StartSnapShot(ULONG h, ULONG ch, ULONG count, ULONG intervalMs, int32_t type) {
+    PU_SNAPSHOT_PARA r{ch, count, intervalMs, type};
+    return Do(h, "snapshot", &r);
+}
+BOOL KEP_PU_ResponseUploadImageCompleteNotify(ULONG h, ULONG session, ULONG result) {
+    PU_UPLOAD_URL_PARA r;
+    memset(&r, 0, sizeof(r));
+    r.ulSessionId = session;
+    r.ulResult = result;
+    return Do(h, "upload_complete", &r, false);
+}
+BOOL KEP_PU_SetFECPara(ULONG h, PU_FEC_PARA* p) { return Set(h, "fec", p); }
+BOOL KEP_PU_GetFECPara(ULONG h, PU_FEC_PARA* p) { return Get(h, "fec", p); }
+BOOL KEP_PU_SetSECPara(ULONG h, PU_SEC_PARA p) { return Set(h, "sec", &p); }
+BOOL KEP_PU_GetSECPara(ULONG h, PU_SEC_PARA* p) { return Get(h, "sec", p); }
+BOOL KEP_PU_GetCurrentLensInfo(ULONG h, PU_LENS_INFO* p) { return Get(h, "lens_info", p); }
+BOOL KEP_PU_GetCMOSSize(ULONG h, PU_CMOS_SIZE_PARA* p) { return Get(h, "cmos", p); }
 
 BOOL KEP_PU_Restore(ULONG h, const CHAR* szUserName, const CHAR* szPassword) {
     if (szUserName == nullptr || szPassword == nullptr) return vtsdk::SetFail(PU_ERROR_CODE_PARAM);
