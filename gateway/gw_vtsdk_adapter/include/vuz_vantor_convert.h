@@ -86,6 +86,20 @@ void ParseMasterSlaveManualTrackParamToSdk(const MASTER_SLAVE_MANUAL_TRACK_PARA&
                                            PU_MASTER_SLAVE_MANUAL_TRACK_PARA& out);
 void ParseMasterSlaveLocateParamToSdk(const MASTER_SLAVE_LOCATE_PARA& in, PU_MASTER_SLAVE_LOCATE_PARA& out);
 
+// Intelligent rules (points: fractions <-> 352 x 288 grid).
+void ParseProIntelligentCommomParamToSdk(const RULE_COMMON_PARAM_S& in, PU_IGT_ALARM_PARA& out);
+void ParseSdkIntelligentCommomParamToPro(RULE_COMMON_PARAM_S& out, PU_IGT_ALARM_PARA& in);
+void ParseProTwAlarmParamToSdk(const RULE_ALARM_PARAM_S& in, PU_TW_ALARM_PARA& out);
+void ParseSdkTwAlarmParamToPro(RULE_ALARM_PARAM_S& out, PU_TW_ALARM_PARA& in);
+// 1 when line i was filled, 0 for an empty line.
+int ParseProTwAreaParamToSdk(int i, const RULE_ALARM_PARAM_S& in, PU_IGT_TW_LINE_ITEM& out);
+void ParseSdkRspTwAreaParamToPro(const PU_IGT_TW_LINE_ITEM& in, RULE_ALARM_PARAM_S& out);
+void ParseProAreaAlarmParamToSdk(const RULE_ALARM_PARAM_S& in, PU_IGT_AEREDTC_ALARM_PARA& out);
+void ParseSdkAreaAlarmParamToPro(RULE_ALARM_PARAM_S& out, PU_IGT_AEREDTC_ALARM_PARA& in);
+// The number of points of area i written; 0 tells the caller to skip it.
+int ParseProDtcAreaParamToSdk(int i, const RULE_ALARM_PARAM_S& in, PU_IGT_AREA_ITEM& out);
+void ParseSdkRspDtcAreaParamToPro(const PU_IGT_AREA_ITEM& in, RULE_ALARM_PARAM_S& out);
+
 // Device SDK constants the tables use.
 enum : int32_t {
     PU_RESOLUTION_MAX = 38,

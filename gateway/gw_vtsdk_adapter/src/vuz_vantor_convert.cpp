@@ -329,4 +329,222 @@ void ParseMasterSlaveLocateParamToSdk(const MASTER_SLAVE_LOCATE_PARA& in, PU_MAS
                       out.config.stPointLocate.usPosY);
 }
 
+namespace {
+
+const double kIgtX = 352.0;
+const double kIgtY = 288.0;
+
+USHORT GridX(double x) { return static_cast<USHORT>(static_cast<uint32_t>(x * kIgtX)); }
+USHORT GridY(double y) { return static_cast<USHORT>(static_cast<uint32_t>(y * kIgtY)); }
+
+void CopyName(char* dst, size_t room, const char* src, size_t max) {
+    size_t n = strnlen(src, max);
+    if (n >= room) n = room - 1;
+    memcpy(dst, src, n);
+    dst[n] = '\0';
+}
+
+void GuardToSdk(const RULE_ALARM_PARAM_S& in, PU_ALARM_TIME_PARA_LIST& out) {
+    uint32_t n = in.uGuardPlanCount < 8 ? in.uGuardPlanCount : 8;
+    out.ulNum = n;
+    for (uint32_t j = 0; j < n; ++j) {
+        const VUZ_ALARM_TIME& t = in.stGuardPlan[j];
+        if (t.eCycleType == 0 || t.eCycleType == 1) out.stAlarmTime[j].ulCycleType = static_cast<ULONG>(t.eCycleType);
+        out.stAlarmTime[j].ulPeriod = static_cast<ULONG>(t.ePeriod);
+        char start[16] = {0};
+        char end[16] = {0};
+        memcpy(start, t.chStartTime, strnlen(t.chStartTime, sizeof(t.chStartTime)));
+        memcpy(end, t.chEndTime, strnlen(t.chEndTime, sizeof(t.chEndTime)));
+        ParseProRecordTimeTosdk(start, out.stAlarmTime[j].stStart);
+        ParseProRecordTimeTosdk(end, out.stAlarmTime[j].stEnd);
+    }
+}
+
+// The six texts of a device time into a 15-byte "YYYYMMDDhhmmss"; false when a field does not fit.
+bool JoinTime(char* text, const PU_TIME_S& t) {
+    const char* parts[] = {t.szYear, t.szMonth, t.szDay, t.szHour, t.szMinute, t.szSecond};
+    const size_t widths[] = {sizeof(t.szYear), sizeof(t.szMonth),  sizeof(t.szDay),
+                             sizeof(t.szHour), sizeof(t.szMinute), sizeof(t.szSecond)};
+    const size_t at[] = {0, 4, 6, 8, 10, 12};
+    for (int k = 0; k < 6; ++k) {
+        size_t n = strnlen(parts[k], widths[k]);
+        if (at[k] + n >= 15) return false;
+        memcpy(text + at[k], parts[k], n);
+        text[at[k] + n] = '\0';
+    }
+    return true;
+}
+
+bool GuardToPro(RULE_ALARM_PARAM_S& out, const PU_ALARM_TIME_PARA_LIST& in, const char* title) {
+    out.uGuardPlanCount = static_cast<uint32_t>(in.ulNum < 8 ? in.ulNum : 8);
+    for (uint32_t j = 0; j < out.uGuardPlanCount; ++j) {
+        VUZ_ALARM_TIME& t = out.stGuardPlan[j];
+        if (in.stAlarmTime[j].ulCycleType <= 1)
+            t.eCycleType = static_cast<RULE_GUARDPLAN_CYCLETYPE_E>(in.stAlarmTime[j].ulCycleType);
+        t.ePeriod = static_cast<KEP_DAY_TYPE>(in.stAlarmTime[j].ulPeriod);
+        if (!JoinTime(t.chStartTime, in.stAlarmTime[j].stStart) || !JoinTime(t.chEndTime, in.stAlarmTime[j].stEnd)) {
+            KEP_LOGLINE_ERROR(1, title, "guard period[%u] does not fit", j);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void ParseProIntelligentCommomParamToSdk(const RULE_COMMON_PARAM_S& in, PU_IGT_ALARM_PARA& out) {
+    if (in.eRuleEnable == 0 || in.eRuleEnable == 1) out.bIgtEnable = in.eRuleEnable;
+    if (in.eRuleTrackEnable == 0 || in.eRuleTrackEnable == 1) out.bTrackEnable = in.eRuleTrackEnable;
+    if (in.eRuleFieldType == 0 || in.eRuleFieldType == 1) out.enFieldType = in.eRuleFieldType;
+    if (in.eRuleMinTargetSize >= 0 && in.eRuleMinTargetSize <= 2) {
+        out.enMinTargetSize = in.eRuleMinTargetSize;
+        UCHAR code = static_cast<UCHAR>((in.eRuleMinTargetSize + 1) * 10);
+        out.szReserved[0] = code;
+        out.szReserved[1] = code;
+    }
+    if (in.eRuleShadowMode >= 0 && in.eRuleShadowMode <= 2) out.enShadowMode = in.eRuleShadowMode;
+    if (in.eRuleDetectSens >= 0 && in.eRuleDetectSens <= 2) out.enDetectSens = in.eRuleDetectSens;
+}
+
+void ParseSdkIntelligentCommomParamToPro(RULE_COMMON_PARAM_S& out, PU_IGT_ALARM_PARA& in) {
+    if (in.bIgtEnable == 0 || in.bIgtEnable == 1) out.eRuleEnable = static_cast<RULE_ENABLE_E>(in.bIgtEnable);
+    if (in.bTrackEnable == 0 || in.bTrackEnable == 1)
+        out.eRuleTrackEnable = static_cast<RULE_TRACKENABLE_E>(in.bTrackEnable);
+    if (in.enFieldType == 0 || in.enFieldType == 1) out.eRuleFieldType = static_cast<RULE_FIELDTYPE_E>(in.enFieldType);
+    UCHAR code = in.szReserved[0];
+    if (code == 10 || code == 20 || code == 30)
+        out.eRuleMinTargetSize = static_cast<RULE_MINTARGETSIZE_E>(code / 10 - 1);
+    else if (in.enMinTargetSize >= 0 && in.enMinTargetSize <= 2)
+        out.eRuleMinTargetSize = static_cast<RULE_MINTARGETSIZE_E>(in.enMinTargetSize);
+    if (in.enShadowMode >= 0 && in.enShadowMode <= 2)
+        out.eRuleShadowMode = static_cast<RULE_SHADOWMODE_E>(in.enShadowMode);
+    if (in.enDetectSens >= 0 && in.enDetectSens <= 2)
+        out.eRuleDetectSens = static_cast<RULE_DETECTSENS_E>(in.enDetectSens);
+}
+
+void ParseProTwAlarmParamToSdk(const RULE_ALARM_PARAM_S& in, PU_TW_ALARM_PARA& out) {
+    if (in.eRuleEnable == 0 || in.eRuleEnable == 1) out.bEnable = in.eRuleEnable;
+    out.ulAlarmInterval = in.iAlarmIntervalTime;
+    if (in.eTargetDetecMode >= 0 && in.eTargetDetecMode <= 2) out.enTargetDetecMode = in.eTargetDetecMode;
+    out.stlineList.ulLineNum = 0;
+    GuardToSdk(in, out.stTWGuardPlan);
+}
+
+void ParseSdkTwAlarmParamToPro(RULE_ALARM_PARAM_S& out, PU_TW_ALARM_PARA& in) {
+    if (in.enTargetDetecMode >= 0 && in.enTargetDetecMode <= 2)
+        out.eTargetDetecMode = static_cast<RULE_TARGETDETECMODE_E>(in.enTargetDetecMode);
+    out.iAlarmIntervalTime = in.ulAlarmInterval;
+    out.eRuleEnable = static_cast<RULE_ENABLE_E>(in.bEnable);
+    out.uAreaDtcListCount = static_cast<uint32_t>(in.stlineList.ulLineNum < 5 ? in.stlineList.ulLineNum : 5);
+    for (uint32_t i = 0; i < out.uAreaDtcListCount; ++i) {
+        const PU_IGT_TW_LINE& line = in.stlineList.szTWLineList[i];
+        RULE_POINT_INFO& e = out.stAreaDtcList[i];
+        e.eRuleEnable = static_cast<RULE_ENABLE_E>(line.bEnable);
+        e.iIndex = static_cast<int32_t>(line.ulLineIndex);
+        CopyName(e.chName, sizeof(e.chName), line.szLineName, 31);
+        e.uPiontCount = 2;
+        if (line.ucDirection <= 2) e.eDirection = static_cast<RULE_TRIPWIRE_DIRECTION_E>(line.ucDirection);
+        e.stPoint[0].douPointPosX = line.stStartPoit.usPointPosX / kIgtX;
+        e.stPoint[0].douPointPosY = line.stStartPoit.usPointPosY / kIgtY;
+        e.stPoint[1].douPointPosX = line.stEndPoit.usPointPosX / kIgtX;
+        e.stPoint[1].douPointPosY = line.stEndPoit.usPointPosY / kIgtY;
+    }
+    GuardToPro(out, in.stTWGuardPlan, "Parse Sdk TwAlarm Param To Pro.");
+}
+
+int ParseProTwAreaParamToSdk(int i, const RULE_ALARM_PARAM_S& in, PU_IGT_TW_LINE_ITEM& out) {
+    if (i < 0 || i > 4) return 0;
+    const RULE_POINT_INFO& e = in.stAreaDtcList[i];
+    if (e.eOPTType >= 0 && e.eOPTType <= 3) out.enOptType = e.eOPTType;
+    if (e.eDirection >= 0 && e.eDirection <= 2) out.stIgtTwLine.ucDirection = static_cast<UCHAR>(e.eDirection);
+    if (e.stPoint[0].douPointPosX == 0.0 && e.stPoint[0].douPointPosY == 0.0 && e.stPoint[1].douPointPosX == 0.0 &&
+        e.stPoint[1].douPointPosY == 0.0)
+        return 0;
+    out.stIgtTwLine.stStartPoit.usPointPosX = GridX(e.stPoint[0].douPointPosX);
+    out.stIgtTwLine.stStartPoit.usPointPosY = GridY(e.stPoint[0].douPointPosY);
+    out.stIgtTwLine.stEndPoit.usPointPosX = GridX(e.stPoint[1].douPointPosX);
+    out.stIgtTwLine.stEndPoit.usPointPosY = GridY(e.stPoint[1].douPointPosY);
+    out.stIgtTwLine.ulLineIndex = static_cast<ULONG>(static_cast<int64_t>(e.iIndex));
+    if (e.eRuleEnable == 0 || e.eRuleEnable == 1) out.stIgtTwLine.bEnable = e.eRuleEnable;
+    CopyName(out.stIgtTwLine.szLineName, sizeof(out.stIgtTwLine.szLineName), e.chName, 35);
+    return 1;
+}
+
+void ParseSdkRspTwAreaParamToPro(const PU_IGT_TW_LINE_ITEM& in, RULE_ALARM_PARAM_S& out) {
+    out.eRuleType = RULE_TYPE_TRIPWIRE;
+    out.uAreaDtcListCount = 1;
+    RULE_POINT_INFO& e = out.stAreaDtcList[0];
+    e.iIndex = static_cast<int32_t>(in.stIgtTwLine.ulLineIndex);
+    e.uPiontCount = 2;
+    e.stPoint[0].douPointPosX = in.stIgtTwLine.stStartPoit.usPointPosX / kIgtX;
+    e.stPoint[0].douPointPosY = in.stIgtTwLine.stStartPoit.usPointPosY / kIgtY;
+    e.stPoint[1].douPointPosX = in.stIgtTwLine.stEndPoit.usPointPosX / kIgtX;
+    e.stPoint[1].douPointPosY = in.stIgtTwLine.stEndPoit.usPointPosY / kIgtY;
+    out.bHavrOptTypeMV = true;
+}
+
+void ParseProAreaAlarmParamToSdk(const RULE_ALARM_PARAM_S& in, PU_IGT_AEREDTC_ALARM_PARA& out) {
+    if (in.eRuleEnable == 0 || in.eRuleEnable == 1) out.bEnable = in.eRuleEnable;
+    out.ulAlarmInterval = in.iAlarmIntervalTime;
+    if (in.eTargetDetecMode >= 0 && in.eTargetDetecMode <= 2) out.enTargetDetecMode = in.eTargetDetecMode;
+    if (in.eRuleType == RULE_TYPE_HOVER) out.ulRemainTime = static_cast<ULONG>(in.llRemainTime);
+    out.stAreaDtcList.ulAreaNum = 0;
+    GuardToSdk(in, out.stAreaGuardPlan);
+}
+
+void ParseSdkAreaAlarmParamToPro(RULE_ALARM_PARAM_S& out, PU_IGT_AEREDTC_ALARM_PARA& in) {
+    if (in.enTargetDetecMode >= 0 && in.enTargetDetecMode <= 2)
+        out.eTargetDetecMode = static_cast<RULE_TARGETDETECMODE_E>(in.enTargetDetecMode);
+    out.eRuleEnable = static_cast<RULE_ENABLE_E>(in.bEnable);
+    out.iAlarmIntervalTime = in.ulAlarmInterval;
+    if (!GuardToPro(out, in.stAreaGuardPlan, "Parse sdk area alarm param to pro fail.")) return;
+    out.uAreaDtcListCount = static_cast<uint32_t>(in.stAreaDtcList.ulAreaNum < 4 ? in.stAreaDtcList.ulAreaNum : 4);
+    for (uint32_t k = 0; k < out.uAreaDtcListCount; ++k) {
+        const PU_IGT_AREA& a = in.stAreaDtcList.stArea[k];
+        RULE_POINT_INFO& e = out.stAreaDtcList[k];
+        e.eRuleEnable = static_cast<RULE_ENABLE_E>(a.bEnable);
+        e.iIndex = static_cast<int32_t>(a.ulAreaIndex);
+        CopyName(e.chName, sizeof(e.chName), a.szAreaName, 31);
+        e.uPiontCount = a.uPointNum < 10 ? a.uPointNum : 10;
+        for (uint32_t p = 0; p < e.uPiontCount; ++p) {
+            e.stPoint[p].douPointPosX = a.stPoint[p].usPointPosX / kIgtX;
+            e.stPoint[p].douPointPosY = a.stPoint[p].usPointPosY / kIgtY;
+        }
+    }
+}
+
+int ParseProDtcAreaParamToSdk(int i, const RULE_ALARM_PARAM_S& in, PU_IGT_AREA_ITEM& out) {
+    if (in.eRuleType >= 0 && in.eRuleType <= 3) out.enAlarmAeraType = in.eRuleType;
+    if (i < 0 || i > 4) return 0;
+    const RULE_POINT_INFO& e = in.stAreaDtcList[i];
+    if (e.eOPTType >= 0 && e.eOPTType <= 3) out.enOptType = e.eOPTType;
+    out.stIgtArea.uPointNum = e.uPiontCount;
+    int written = 0;
+    for (uint32_t p = 0; p < e.uPiontCount && p < 10; ++p) {
+        if (e.stPoint[p].douPointPosX == 0.0 && e.stPoint[p].douPointPosY == 0.0) continue;
+        out.stIgtArea.stPoint[p].usPointPosX = GridX(e.stPoint[p].douPointPosX);
+        out.stIgtArea.stPoint[p].usPointPosY = GridY(e.stPoint[p].douPointPosY);
+        ++written;
+    }
+    out.stIgtArea.ulAreaIndex = static_cast<ULONG>(static_cast<int64_t>(e.iIndex));
+    if (e.eRuleEnable == 0 || e.eRuleEnable == 1) out.stIgtArea.bEnable = e.eRuleEnable;
+    CopyName(out.stIgtArea.szAreaName, sizeof(out.stIgtArea.szAreaName), e.chName, 35);
+    return written;
+}
+
+void ParseSdkRspDtcAreaParamToPro(const PU_IGT_AREA_ITEM& in, RULE_ALARM_PARAM_S& out) {
+    if (in.enAlarmAeraType >= 0 && in.enAlarmAeraType <= 3)
+        out.eRuleType = static_cast<RULE_TYPE_E>(in.enAlarmAeraType);
+    RULE_POINT_INFO& e = out.stAreaDtcList[0];
+    e.iIndex = static_cast<int32_t>(in.stIgtArea.ulAreaIndex);
+    uint32_t n = in.stIgtArea.uPointNum < 10 ? in.stIgtArea.uPointNum : 10;
+    for (uint32_t p = 0; p < n; ++p) {
+        e.stPoint[p].douPointPosX = in.stIgtArea.stPoint[p].usPointPosX / kIgtX;
+        e.stPoint[p].douPointPosY = in.stIgtArea.stPoint[p].usPointPosY / kIgtY;
+    }
+    e.uPiontCount = in.stIgtArea.uPointNum;
+    out.uAreaDtcListCount = 1;
+    out.bHavrOptTypeMV = true;
+}
+
 }  // namespace VTSDKCONVERT

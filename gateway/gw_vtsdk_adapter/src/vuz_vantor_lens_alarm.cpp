@@ -22,7 +22,8 @@ size_t FillRects(const std::list<_AREA_INFO>& areas, PU_MASK_PARA* out, size_t r
     size_t i = 0;
     for (auto it = areas.begin(); it != areas.end() && i < room; ++it, ++i) {
         if (it->uiX1 > it->uiX2 || it->uiY1 > it->uiY2) {
-            if (log) KEP_LOGLINE_DEBUG("area[%zu] (%f,%f)-(%f,%f) ends the list", i, it->uiX1, it->uiY1, it->uiX2, it->uiY2);
+            if (log)
+                KEP_LOGLINE_DEBUG("area[%zu] (%f,%f)-(%f,%f) ends the list", i, it->uiX1, it->uiY1, it->uiX2, it->uiY2);
             break;
         }
         ULONG x1 = static_cast<ULONG>(it->uiX1 * kGridX);
@@ -114,8 +115,9 @@ int CVantorLens::SetAudioParam(const VUZ_PU_AUDIO_INFO& info) {
         ULONG no = KEP_PU_GetLastError();
         KEP_LOGLINE_ERROR(KEP_VUZ_UNSUPPORTED_ENCODE_MODE, "VantorLens Set Audio Param Failed, Unsupported DataFormat!",
                           "Lens[%s] DataFormat[%s]", m_chSubDevID, format.c_str());
-        Report(KEP_VUZ_UNSUPPORTED_ENCODE_MODE, "VTSDK: Set Audio", "errorNo[%d], errorMsg[%s], param is LensChannelId[%d]",
-               static_cast<int>(no), KEP_PU_GetErrorMsg(no), static_cast<int>(m_ulRealChannelID));
+        Report(KEP_VUZ_UNSUPPORTED_ENCODE_MODE, "VTSDK: Set Audio",
+               "errorNo[%d], errorMsg[%s], param is LensChannelId[%d]", static_cast<int>(no), KEP_PU_GetErrorMsg(no),
+               static_cast<int>(m_ulRealChannelID));
         return KEP_VUZ_UNSUPPORTED_ENCODE_MODE;
     }
     if (KEP_PU_SetAudioStreamInfo(handle, &a) != 0) return 0;
@@ -185,8 +187,9 @@ int CVantorLens::SetVideoMaskParam(const PU_SET_VIDEO_MASK_STRU& mask, std::list
     ULONG no = KEP_PU_GetLastError();
     KEP_LOGLINE_ERROR(code, "VantorLens Set Video Mask", "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID,
                       static_cast<int>(no), KEP_PU_GetErrorMsg(no));
-    Report(code, "VTSDK: Set Video: Set PrivacyMask.", "errorNo[%d], errorMsg[%s], param is ChannelID[%d], PrivacyMask[%d].",
-           static_cast<int>(no), KEP_PU_GetErrorMsg(no), static_cast<int>(m_ulRealChannelID), static_cast<int>(m.ulNum));
+    Report(code, "VTSDK: Set Video: Set PrivacyMask.",
+           "errorNo[%d], errorMsg[%s], param is ChannelID[%d], PrivacyMask[%d].", static_cast<int>(no),
+           KEP_PU_GetErrorMsg(no), static_cast<int>(m_ulRealChannelID), static_cast<int>(m.ulNum));
     return code;
 }
 
@@ -204,8 +207,9 @@ int CVantorLens::SetVideoMaskParamEx(const PU_SET_VIDEO_MASK_STRU& mask, std::li
         ULONG no = KEP_PU_GetLastError();
         KEP_LOGLINE_ERROR(code, "VantorLens Set Video Mask Ex", "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID,
                           static_cast<int>(no), KEP_PU_GetErrorMsg(no));
-        Report(code, "VTSDK: Set Video: Get Privacy MaskArea.", "errorNo[%d], errorMsg[%s], param is ChannelID[%d], PrivacyMask[%d].",
-               static_cast<int>(no), KEP_PU_GetErrorMsg(no), static_cast<int>(m_ulRealChannelID), static_cast<int>(m.ulNum));
+        Report(code, "VTSDK: Set Video: Get Privacy MaskArea.",
+               "errorNo[%d], errorMsg[%s], param is ChannelID[%d], PrivacyMask[%d].", static_cast<int>(no),
+               KEP_PU_GetErrorMsg(no), static_cast<int>(m_ulRealChannelID), static_cast<int>(m.ulNum));
         return code;
     }
     m.ulChannelID = m_ulRealChannelID;
@@ -246,8 +250,9 @@ int CVantorLens::GetVideoMaskParam(PU_GET_VIDEO_MASK_STRU& mask, std::list<_AREA
         ULONG no = KEP_PU_GetLastError();
         KEP_LOGLINE_ERROR(code, "VantorLens Get Video Mask", "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID,
                           static_cast<int>(no), KEP_PU_GetErrorMsg(no));
-        ReportHst(code, "VTSDK: Get Video Mask: Get Privacy Mask", "errorNo[%d], errorMsg[%s], param is LensChannelId[%lu].",
-                  static_cast<int>(no), KEP_PU_GetErrorMsg(no), m_ulRealChannelID);
+        ReportHst(code, "VTSDK: Get Video Mask: Get Privacy Mask",
+                  "errorNo[%d], errorMsg[%s], param is LensChannelId[%lu].", static_cast<int>(no),
+                  KEP_PU_GetErrorMsg(no), m_ulRealChannelID);
         return code;
     }
     mask.bVideoMaskEnable = m.bEnable != 0;
@@ -269,8 +274,9 @@ int CVantorLens::GetVideoMaskParamEx(PU_GET_VIDEO_MASK_STRU& mask, std::list<_AR
         ULONG no = KEP_PU_GetLastError();
         KEP_LOGLINE_ERROR(code, "VantorLens Get Video Mask Ex", "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID,
                           static_cast<int>(no), KEP_PU_GetErrorMsg(no));
-        ReportHst(code, "VTSDK: Get Video Mas: Get Privacy MaskArea", "errorNo[%d], errorMsg[%s], param is LensChannelId[%lu].",
-                  static_cast<int>(no), KEP_PU_GetErrorMsg(no), m_ulRealChannelID);
+        ReportHst(code, "VTSDK: Get Video Mas: Get Privacy MaskArea",
+                  "errorNo[%d], errorMsg[%s], param is LensChannelId[%lu].", static_cast<int>(no),
+                  KEP_PU_GetErrorMsg(no), m_ulRealChannelID);
         return code;
     }
     mask.bVideoMaskEnable = m.bEnable != 0;
@@ -290,7 +296,8 @@ int CVantorLens::GetVideoMaskParamEx(PU_GET_VIDEO_MASK_STRU& mask, std::list<_AR
     return 0;
 }
 
-int CVantorLens::SetMotionDetectionAlarmParam(const MSG_SET_MOTION_DETECTION_ALARM_REQ& req, std::list<_AREA_INFO>& areas,
+int CVantorLens::SetMotionDetectionAlarmParam(const MSG_SET_MOTION_DETECTION_ALARM_REQ& req,
+                                              std::list<_AREA_INFO>& areas,
                                               std::list<_MOTION_DETECTION_ALARM_GUARD_TIME>& /*times*/) {
     uint64_t handle = GetDevHandle();
     const int code = KEP_VUZ_SET_MOTION_DETECTION_ERROR;
@@ -303,10 +310,11 @@ int CVantorLens::SetMotionDetectionAlarmParam(const MSG_SET_MOTION_DETECTION_ALA
     md.ulChannelId = m_ulRealChannelID;
     if (KEP_PU_GetAlarmPara(handle, PU_ALARM_TYPE_MOVE_DECTION, &md) == 0) {
         ULONG no = KEP_PU_GetLastError();
-        KEP_LOGLINE_ERROR(code, "VantorLens Set Motion Detection", "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID,
-                          static_cast<int>(no), KEP_PU_GetErrorMsg(no));
-        Report(code, "VTSDK: Set Motion Detection Alarm: Get AlarmPram.", "errorNo[%d], errorMsg[%s], param is LensChannelId[%lu].",
-               static_cast<int>(no), KEP_PU_GetErrorMsg(no), m_ulRealChannelID);
+        KEP_LOGLINE_ERROR(code, "VantorLens Set Motion Detection", "Lens[%s], errno[%d], errorMessage[%s]",
+                          m_chSubDevID, static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+        Report(code, "VTSDK: Set Motion Detection Alarm: Get AlarmPram.",
+               "errorNo[%d], errorMsg[%s], param is LensChannelId[%lu].", static_cast<int>(no), KEP_PU_GetErrorMsg(no),
+               m_ulRealChannelID);
         return no == PU_ERROR_CODE_INVALID_CHANNEL ? KEP_VUZ_DEV_UN_SUPPORT : code;
     }
     md.ulChannelId = m_ulRealChannelID;
@@ -348,8 +356,8 @@ int CVantorLens::GetMotionDetectionAlarmParam(MSG_GET_MOTION_DETECTION_ALARM_REQ
     md.ulChannelId = m_ulRealChannelID;
     if (KEP_PU_GetAlarmPara(handle, PU_ALARM_TYPE_MOVE_DECTION, &md) == 0) {
         ULONG no = KEP_PU_GetLastError();
-        KEP_LOGLINE_ERROR(code, "VantorLens Get Motion Detection", "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID,
-                          static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+        KEP_LOGLINE_ERROR(code, "VantorLens Get Motion Detection", "Lens[%s], errno[%d], errorMessage[%s]",
+                          m_chSubDevID, static_cast<int>(no), KEP_PU_GetErrorMsg(no));
         ReportHst(code, "VTSDK: Get Motion Detection Alarm", "errorNo[%d], errorMsg[%s]", static_cast<int>(no),
                   KEP_PU_GetErrorMsg(no));
         return no == PU_ERROR_CODE_INVALID_CHANNEL ? KEP_VUZ_DEV_UN_SUPPORT : code;
@@ -378,8 +386,9 @@ int CVantorLens::SetAudioAlarmParam(const MSG_SET_AUDIO_ALARM_INFO& info) {
         ULONG no = KEP_PU_GetLastError();
         KEP_LOGLINE_ERROR(code, "VantorLens Set Audio Alarm", "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID,
                           static_cast<int>(no), KEP_PU_GetErrorMsg(no));
-        Report(code, "VTSDK: Set Audio Alarm: Get Alarm.", "errorNo[%d], errorMsg[%s], param is LensChannelId[%d], AlarmType[%d].",
-               static_cast<int>(no), KEP_PU_GetErrorMsg(no), static_cast<int>(m_ulRealChannelID), 32);
+        Report(code, "VTSDK: Set Audio Alarm: Get Alarm.",
+               "errorNo[%d], errorMsg[%s], param is LensChannelId[%d], AlarmType[%d].", static_cast<int>(no),
+               KEP_PU_GetErrorMsg(no), static_cast<int>(m_ulRealChannelID), 32);
         return no == PU_ERROR_CODE_INVALID_CHANNEL ? KEP_VUZ_DEV_UN_SUPPORT : code;
     }
     a.ulChannelId = m_ulRealChannelID;
@@ -390,8 +399,9 @@ int CVantorLens::SetAudioAlarmParam(const MSG_SET_AUDIO_ALARM_INFO& info) {
     KEP_LOGLINE_ERROR(code, "VantorLens Set Audio Alarm", "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID,
                       static_cast<int>(no), KEP_PU_GetErrorMsg(no));
     Report(code, "VTSDK: Set Audio Alarm: Set Alarm.",
-           "errorNo[%d], errorMsg[%s], param is LensChannelId[%d], AlarmType[%d], Sensitivity[%d].", static_cast<int>(no),
-           KEP_PU_GetErrorMsg(no), static_cast<int>(m_ulRealChannelID), 32, static_cast<int>(info.ulAudioCutSensitivity));
+           "errorNo[%d], errorMsg[%s], param is LensChannelId[%d], AlarmType[%d], Sensitivity[%d].",
+           static_cast<int>(no), KEP_PU_GetErrorMsg(no), static_cast<int>(m_ulRealChannelID), 32,
+           static_cast<int>(info.ulAudioCutSensitivity));
     return code;
 }
 

@@ -89,9 +89,9 @@ int CVantorLens::SetOSDParam(const PU_OSD_CONF_STRU& conf) {
     ULONG no = KEP_PU_GetLastError();
     KEP_LOGLINE_ERROR(code, "VantorLens Set OSD Param", "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID,
                       static_cast<int>(no), KEP_PU_GetErrorMsg(no));
-    Report(code, "VTSDK: Set OSD: Set OSD Text", "errorNo[%d], errorMsg[%s], param is LensChannelId[%d], OSDStringNum[%d].",
-           static_cast<int>(no), KEP_PU_GetErrorMsg(no), static_cast<int>(m_ulRealChannelID),
-           static_cast<int>(osd.ulOSDStringNum));
+    Report(code, "VTSDK: Set OSD: Set OSD Text",
+           "errorNo[%d], errorMsg[%s], param is LensChannelId[%d], OSDStringNum[%d].", static_cast<int>(no),
+           KEP_PU_GetErrorMsg(no), static_cast<int>(m_ulRealChannelID), static_cast<int>(osd.ulOSDStringNum));
     return no == PU_ERROR_CODE_INVALID_CHANNEL ? KEP_VUZ_DEV_UN_SUPPORT : code;
 }
 
@@ -113,7 +113,8 @@ int CVantorLens::GetOSDParam(PU_OSD_CONF_STRU& conf) {
                   KEP_PU_GetErrorMsg(no), static_cast<int>(m_ulRealChannelID));
         return no == PU_ERROR_CODE_INVALID_CHANNEL ? KEP_VUZ_DEV_UN_SUPPORT : code;
     }
-    KEP_LOGLINE_INFO("VantorLens", "Lens[%s] OSD items[%lu]", m_chSubDevID, static_cast<unsigned long>(osd.ulOSDStringNum));
+    KEP_LOGLINE_INFO("VantorLens", "Lens[%s] OSD items[%lu]", m_chSubDevID,
+                     static_cast<unsigned long>(osd.ulOSDStringNum));
     _OSD_TIME_INFO t;
     memset(&t, 0, sizeof(t));
     t.bOSDTimeEnable = osd.stOsdDateTimePara.bDateEnable != 0;
@@ -170,7 +171,7 @@ int CVantorLens::VcuSnapShotReqInfo(const PU_SNAP_CONF_REQ& req) {
                           m_chSubDevID, static_cast<int>(req.nSnapNum), static_cast<int>(req.nSnapInterval));
         return code;
     }
-    int32_t type = req.enSnapType == TIMER_SNAP ? PU_SNAPSHOT_TYPE_TIMER
+    int32_t type = req.enSnapType == TIMER_SNAP   ? PU_SNAPSHOT_TYPE_TIMER
                    : req.enSnapType == ALARM_SNAP ? PU_SNAPSHOT_TYPE_ALARM
                                                   : PU_SNAPSHOT_TYPE_MANUAL;
     ULONG intervalMs = static_cast<ULONG>(req.nSnapInterval) * 1000;
@@ -182,11 +183,12 @@ int CVantorLens::VcuSnapShotReqInfo(const PU_SNAP_CONF_REQ& req) {
     int result = code;
     if (no == PU_ERROR_CODE_NO_DISK) {
         result = KEP_VUZ_PU_HAVE_NO_STORAGE_DEVICE;
-        KEP_LOGLINE_ERROR(result, "VantorLens Vcu SnapShot Req Info", "Lens[%s] have no harddisk, errno[%d], errorMessage[%s]",
-                          m_chSubDevID, static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+        KEP_LOGLINE_ERROR(result, "VantorLens Vcu SnapShot Req Info",
+                          "Lens[%s] have no harddisk, errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no),
+                          KEP_PU_GetErrorMsg(no));
     } else {
-        KEP_LOGLINE_ERROR(result, "VantorLens Vcu SnapShot Req Info", "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID,
-                          static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+        KEP_LOGLINE_ERROR(result, "VantorLens Vcu SnapShot Req Info", "Lens[%s], errno[%d], errorMessage[%s]",
+                          m_chSubDevID, static_cast<int>(no), KEP_PU_GetErrorMsg(no));
     }
     Report(result, "VTSDK: Snapshot: Start.",
            "errorNo[%d], errorMsg[%s], param is LensChannelId[%d], SnapCount[%d], SnapInterval[%d], PuSnapType[%d].",
@@ -377,7 +379,8 @@ int CVantorLens::DealCMOSSize(VisualAreaInfo& info, bool set) {
         ULONG no = KEP_PU_GetLastError();
         KEP_LOGLINE_ERROR(KEP_FAIL, "VTSDK: Deal CMOS Size", "CameraCode[%d], error No[%d] msg[%s]",
                           static_cast<int>(m_ulRealChannelID), static_cast<int>(no), KEP_PU_GetErrorMsg(no));
-        Report(KEP_FAIL, "VTSDK: Deal CMOS Size", "errorNo[%d], errorMsg[%s]", static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+        Report(KEP_FAIL, "VTSDK: Deal CMOS Size", "errorNo[%d], errorMsg[%s]", static_cast<int>(no),
+               KEP_PU_GetErrorMsg(no));
         return KEP_FAIL;
     }
     if (set) return 0;
@@ -414,7 +417,8 @@ KEP_INT32 CVantorLens::HandleSendJsonMessage(const std::string& method, const st
     KEP_LOGLINE_INFO("Send Json dada to ZIDUV. ", "Lens[%s] start", m_chSubDevID);
     char* buffer = new (std::nothrow) char[kJsonAnswerSize];
     if (buffer == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_ALLOC_MEMORY_ERROR, "VantorLens Send Json", "new outputBuff error, Lens[%s]!", m_chSubDevID);
+        KEP_LOGLINE_ERROR(KEP_ALLOC_MEMORY_ERROR, "VantorLens Send Json", "new outputBuff error, Lens[%s]!",
+                          m_chSubDevID);
         return KEP_ALLOC_MEMORY_ERROR;
     }
     BP_MemInc(MEMID_JSONBUFF);
@@ -434,8 +438,8 @@ KEP_INT32 CVantorLens::HandleSendJsonMessage(const std::string& method, const st
         answer.assign(buffer, out.ulRealBufferSize < kJsonAnswerSize ? out.ulRealBufferSize : kJsonAnswerSize);
         KEP_LOGLINE_INFO("VantorLens Send Json", "Lens[%s] answered %zu bytes", m_chSubDevID, answer.size());
     } else {
-        KEP_LOGLINE_ERROR(KEP_FAIL, "VantorLens Send Json", "Lens[%s] path[%s] errorNo[%d]", m_chSubDevID, method.c_str(),
-                          static_cast<int>(KEP_PU_GetLastError()));
+        KEP_LOGLINE_ERROR(KEP_FAIL, "VantorLens Send Json", "Lens[%s] path[%s] errorNo[%d]", m_chSubDevID,
+                          method.c_str(), static_cast<int>(KEP_PU_GetLastError()));
         result = KEP_FAIL;
     }
     delete[] buffer;

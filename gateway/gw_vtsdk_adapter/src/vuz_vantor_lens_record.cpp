@@ -44,7 +44,8 @@ int CVantorLens::SetRecordPlan(const PU_RECORD_PLAN_INFO& info, PU_RECORD_PLAN_M
     if (KEP_PU_GetSDCardRecordPlan(handle, &plan) == 0) {
         ULONG no = KEP_PU_GetLastError();
         KEP_LOGLINE_ERROR(code, "VantorLens Set Record Plan KEP_PU_GetSDCardRecordPlan Failed!",
-                          "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+                          "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no),
+                          KEP_PU_GetErrorMsg(no));
         return code;
     }
     if (info.bClearRecordPlan) {
@@ -91,7 +92,8 @@ int CVantorLens::SetRecordPlan(const PU_RECORD_PLAN_INFO& info, PU_RECORD_PLAN_M
     if (KEP_PU_SetSDCardRecordPlan(handle, plan) != 0) return 0;
     ULONG no = KEP_PU_GetLastError();
     KEP_LOGLINE_ERROR(code, "VantorLens Set Record Plan KEP_PU_SetSDCardRecordPlan Failed!",
-                      "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+                      "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no),
+                      KEP_PU_GetErrorMsg(no));
     return code;
 }
 
@@ -108,7 +110,8 @@ int CVantorLens::GetRecordPlan(PU_RECORD_PLAN_INFO& info, PU_RECORD_PLAN_MAP& /*
     if (KEP_PU_GetSDCardRecordPlan(handle, &plan) == 0) {
         ULONG no = KEP_PU_GetLastError();
         KEP_LOGLINE_ERROR(code, "VantorLens Get Record Plan KEP_PU_GetSDCardRecordPlan Failed!",
-                          "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+                          "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no),
+                          KEP_PU_GetErrorMsg(no));
         return code;
     }
     const PU_TIME_PLAN_LIST& first = plan.szRecordPlanList[0];
@@ -123,12 +126,14 @@ int CVantorLens::GetRecordPlan(PU_RECORD_PLAN_INFO& info, PU_RECORD_PLAN_MAP& /*
         _PU_RECORD_DAY_PLAN& day = info.stRecordDayPlan[d];
         for (ULONG k = 0; k < total; ++k) {
             const PU_TIME_PLAN_LIST& seg = plan.szRecordPlanList[k];
-            snprintf(day.stRecordTimeInfo[k].chStartTime, sizeof(day.stRecordTimeInfo[k].chStartTime), "%02lu%02lu%02lu",
-                     static_cast<unsigned long>(seg.ulStartTime / 3600 % 100),
-                     static_cast<unsigned long>(seg.ulStartTime / 60 % 60), static_cast<unsigned long>(seg.ulStartTime % 60));
+            snprintf(day.stRecordTimeInfo[k].chStartTime, sizeof(day.stRecordTimeInfo[k].chStartTime),
+                     "%02lu%02lu%02lu", static_cast<unsigned long>(seg.ulStartTime / 3600 % 100),
+                     static_cast<unsigned long>(seg.ulStartTime / 60 % 60),
+                     static_cast<unsigned long>(seg.ulStartTime % 60));
             snprintf(day.stRecordTimeInfo[k].chEndTime, sizeof(day.stRecordTimeInfo[k].chEndTime), "%02lu%02lu%02lu",
                      static_cast<unsigned long>(seg.ulEndTime / 3600 % 100),
-                     static_cast<unsigned long>(seg.ulEndTime / 60 % 60), static_cast<unsigned long>(seg.ulEndTime % 60));
+                     static_cast<unsigned long>(seg.ulEndTime / 60 % 60),
+                     static_cast<unsigned long>(seg.ulEndTime % 60));
         }
         day.nTimeInfoCount = static_cast<uint16_t>(total);
     }
@@ -199,8 +204,8 @@ int CVantorLens::GetPuRecordList(GET_PU_RECORD_INFO& info, std::list<_GET_PU_REC
             VTSDKCONVERT::ParseProRecordTimeTosdk(info.chToTime, q.stEndTime);
         }
         if (ok == 0) {
-            KEP_LOGLINE_ERROR(code, "VantorLens Get Pu Record List", "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID,
-                              static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+            KEP_LOGLINE_ERROR(code, "VantorLens Get Pu Record List", "Lens[%s], errno[%d], errorMessage[%s]",
+                              m_chSubDevID, static_cast<int>(no), KEP_PU_GetErrorMsg(no));
             Report(code, "VTSDK: Get Record List.", "errorNo[%d], errorMsg[%s], param is LensChannelId[%d].",
                    static_cast<int>(no), KEP_PU_GetErrorMsg(no), static_cast<int>(m_ulRealChannelID));
             return code;
@@ -270,8 +275,8 @@ int CVantorLens::SetLayerCode(const PU_RECORD_LAYER_STRU& layer) {
         if (KEP_PU_SetStreamLayerCodeMode(handle, m_ulRealChannelID, s, layer.nLayerCodeEnable) != 0) continue;
         ULONG no = KEP_PU_GetLastError();
         KEP_LOGLINE_ERROR(code, "VantorLens Set Layer Code",
-                          "Lens[%s]: KEP_PU_SetStreamLayerCodeMode failed! SDK_ErrorNo[%d]. SDK_ErrorMsg:%s", m_chSubDevID,
-                          static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+                          "Lens[%s]: KEP_PU_SetStreamLayerCodeMode failed! SDK_ErrorNo[%d]. SDK_ErrorMsg:%s",
+                          m_chSubDevID, static_cast<int>(no), KEP_PU_GetErrorMsg(no));
         return code;
     }
     return 0;
@@ -281,7 +286,9 @@ int CVantorLens::StartPuRecord(const PU_RECORD_START_STRU&) { return KEP_VUZ_DEV
 int CVantorLens::StopPuRecord() { return KEP_VUZ_DEV_UN_SUPPORT; }
 int CVantorLens::GetPuRecordState(PU_RECORD_STATE&) { return KEP_VUZ_DEV_UN_SUPPORT; }
 int CVantorLens::SetSnapShotPlan(std::list<_PU_SNAP_SHOT_PLAN>&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorLens::GetSnapShotPlan(PU_GET_SNAP_SHOT_PLAN&, std::list<_PU_SNAP_SHOT_PLAN>&) { return KEP_VUZ_DEV_UN_SUPPORT; }
+int CVantorLens::GetSnapShotPlan(PU_GET_SNAP_SHOT_PLAN&, std::list<_PU_SNAP_SHOT_PLAN>&) {
+    return KEP_VUZ_DEV_UN_SUPPORT;
+}
 int CVantorLens::setDeviceConfigParam(MSG_DEVICE_CONFIG_REQ&) { return KEP_VUZ_DEV_UN_SUPPORT; }
 int CVantorLens::getDeviceConfigParam(MSG_DEVICE_CONFIG_GET_RSP&) { return KEP_VUZ_DEV_UN_SUPPORT; }
 int CVantorLens::SetAlarmGuard(bool) {

@@ -44,7 +44,8 @@ TEST_F(VantorLensConfigTest, AudioEncodingAndAudioAlarm) {
         const char* format;
         int result;
         int32_t mode;
-    } cases[] = {{"G711U", 0, PU_ENC_G711U}, {"AAC", 0, PU_ENC_AAC}, {"g711u", KEP_VUZ_UNSUPPORTED_ENCODE_MODE, PU_ENC_AAC}};
+    } cases[] = {
+        {"G711U", 0, PU_ENC_G711U}, {"AAC", 0, PU_ENC_AAC}, {"g711u", KEP_VUZ_UNSUPPORTED_ENCODE_MODE, PU_ENC_AAC}};
     for (const Case& c : cases) {
         strcpy(audio.strDataFormat, c.format);
         EXPECT_EQ(c.result, m_lens->SetAudioParam(audio)) << c.format;
@@ -146,9 +147,10 @@ TEST_F(VantorLensConfigTest, MotionDetectionAndGuardState) {
     EXPECT_EQ(30u, md.ulDeteInterval);
     EXPECT_EQ(1u, md.stDetectionArea.ulNum);
     EXPECT_EQ(144u, md.stDetectionArea.stMaskPara[0].ulHeight);
-    EXPECT_STREQ("235959", (std::string(md.stAlarmTimeList.stAlarmTime[0].stEnd.szHour) +
-                            md.stAlarmTimeList.stAlarmTime[0].stEnd.szMinute + md.stAlarmTimeList.stAlarmTime[0].stEnd.szSecond)
-                               .c_str());
+    EXPECT_STREQ("235959",
+                 (std::string(md.stAlarmTimeList.stAlarmTime[0].stEnd.szHour) +
+                  md.stAlarmTimeList.stAlarmTime[0].stEnd.szMinute + md.stAlarmTimeList.stAlarmTime[0].stEnd.szSecond)
+                     .c_str());
     PU_Guard_State set;
     memset(&set, 0, sizeof(set));
     set.bTamperState = true;
@@ -323,8 +325,11 @@ TEST_F(VantorLensConfigTest, OsdSnapshotsAndUploadCompletion) {
     struct Case {
         uint32_t count, interval;
         int result;
-    } cases[] = {{0, 1, KEP_VUZ_GET_SNAP_SHOT_ERROR}, {6, 1, KEP_VUZ_GET_SNAP_SHOT_ERROR},
-                 {1, 0, KEP_VUZ_GET_SNAP_SHOT_ERROR}, {1, 6, KEP_VUZ_GET_SNAP_SHOT_ERROR}, {5, 5, 0}};
+    } cases[] = {{0, 1, KEP_VUZ_GET_SNAP_SHOT_ERROR},
+                 {6, 1, KEP_VUZ_GET_SNAP_SHOT_ERROR},
+                 {1, 0, KEP_VUZ_GET_SNAP_SHOT_ERROR},
+                 {1, 6, KEP_VUZ_GET_SNAP_SHOT_ERROR},
+                 {5, 5, 0}};
     for (const Case& c : cases) {
         snap.nSnapNum = c.count;
         snap.nSnapInterval = c.interval;

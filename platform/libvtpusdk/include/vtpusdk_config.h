@@ -16,6 +16,7 @@ extern "C" {
 #pragma pack(push, 1)
 
 typedef uint8_t UCHAR;
+typedef uint32_t UINT;
 
 // Real play received by the SDK itself (the SDK hands each RTP packet to the callback).
 typedef enum { PU_VIDEO_TYPE_VIDEO = 0 } PU_VIDEO_TYPE_PLAIN_E;
@@ -679,6 +680,107 @@ typedef struct {
     CHAR szReserved[256];
 } PU_CONFIG_JSON_OUTPUT;
 
+// Intelligent analysis.
+typedef struct {
+    ULONG ulChannelId;
+    BOOL bIgtEnable;
+    BOOL bTrackEnable;
+    int32_t enFieldType;
+    int32_t enMinTargetSize;
+    int32_t enShadowMode;
+    int32_t enDetectSens;
+    BOOL bInsensitiveObject;
+    UCHAR szReserved[32];  // bytes 0 and 1: minimum target size code 10, 20 or 30
+} PU_IGT_ALARM_PARA;
+typedef struct {
+    UCHAR ucDirection;
+    PU_IGT_POINT stStartPoit;
+    PU_IGT_POINT stEndPoit;
+    ULONG ulLineIndex;
+    BOOL bEnable;
+    CHAR szLineName[36];
+} PU_IGT_TW_LINE;
+typedef struct {
+    ULONG ulLineNum;
+    PU_IGT_TW_LINE szTWLineList[5];
+} PU_IGT_TW_LINE_LIST;
+typedef struct {
+    ULONG ulChannelId;
+    BOOL bEnable;
+    ULONG ulAlarmInterval;
+    int32_t enTargetDetecMode;
+    PU_IGT_TW_LINE_LIST stlineList;
+    PU_ALARM_TIME_PARA_LIST stTWGuardPlan;
+    USHORT usSetBitmap;
+    UCHAR uiSensitivity;
+    UCHAR uiObjTypeFilterFlag;
+    CHAR szReserved[28];
+} PU_TW_ALARM_PARA;
+typedef enum {
+    PU_IGT_OPT_TYPE_ADD = 0,
+    PU_IGT_OPT_TYPE_MOD = 1,
+    PU_IGT_OPT_TYPE_DEL = 2,
+    PU_IGT_OPT_TYPE_MOV = 3
+} PU_IGT_OPT_TYPE;
+typedef struct {
+    ULONG ulChannelId;
+    int32_t enOptType;
+    PU_IGT_TW_LINE stIgtTwLine;
+    CHAR szReserved[32];
+} PU_IGT_TW_LINE_ITEM;
+typedef struct {
+    UINT uPointNum;
+    PU_IGT_POINT stPoint[10];
+    ULONG ulAreaIndex;
+    BOOL bEnable;
+    CHAR szAreaName[36];
+    PU_PTZ_CURRENT_LOCATION stLocation;
+} PU_IGT_AREA;
+typedef struct {
+    ULONG ulAreaNum;
+    PU_IGT_AREA stArea[4];
+} PU_IGT_AERADTC_LIST;
+typedef struct {
+    ULONG ulChannelId;
+    BOOL bEnable;
+    ULONG ulAlarmInterval;
+    int32_t enTargetDetecMode;
+    ULONG ulRemainTime;
+    PU_IGT_AERADTC_LIST stAreaDtcList;
+    PU_ALARM_TIME_PARA_LIST stAreaGuardPlan;
+    USHORT usSetBitmap;
+    UCHAR uiSensitivity;
+    UCHAR uiObjTypeFilterFlag;
+    CHAR szReserved[28];
+} PU_IGT_AEREDTC_ALARM_PARA;
+typedef enum {
+    PU_IGT_TYPE_INTRUSION = 0,
+    PU_IGT_TYPE_HOVER = 1,
+    PU_IGT_TYPE_LEGACY = 2,
+    PU_IGT_TYPE_REMOVE = 3,
+    PU_IGT_TYPE_ENTER = 4,
+    PU_IGT_TYPE_EXIT = 5,
+    PU_IGT_TYPE_FASTMOVE = 6,
+    PU_IGT_TYPE_MAX = 7
+} PU_IGT_AREA_ALARM_TYPE;
+typedef struct {
+    ULONG ulChannelId;
+    int32_t enAlarmAeraType;
+    int32_t enOptType;
+    PU_IGT_AREA stIgtArea;
+    CHAR szReserved[32];
+} PU_IGT_AREA_ITEM;
+typedef struct {
+    ULONG ulChannelId;
+    BOOL bEnable;
+    ULONG ulSensitivity;
+    ULONG ulAlarmTime;
+    ULONG ulMaxTraceTime;
+    PU_ALARM_TIME_PARA_LIST stAlarmTimeList;
+    PU_IGT_AERADTC_LIST szAreaList;
+    CHAR szReserved[32];
+} PU_VW_ITGT_AUTOTRACKING_PARAM;
+
 #pragma pack(pop)
 
 // Real play received by the SDK; the callback gets every RTP packet (whole)
@@ -722,8 +824,9 @@ BOOL KEP_PU_GetInstallHeight(ULONG ulHandle, PU_CAM_INSTALL_HEIGHT* pstPara);
 BOOL KEP_PU_SetInstallHeight(ULONG ulHandle, PU_CAM_INSTALL_HEIGHT* pstPara);
 // Alarm parameters by alarm type (PU_ALARM_TYPE_PARA_E); the record's type
 // follows the alarm type (1 PU_INPUT_ALARM_PARA, 4 PU_MOTION_DETECTION_PARA,
-// 6 PU_HIDE_ALARM_PARA, 32 PU_AUDIO_DECT_ALARM_PARA, 119
-// PU_FACE_DETC_DL_ALARM_PARA); another type is refused.
+// 6 PU_HIDE_ALARM_PARA, 32 PU_AUDIO_DECT_ALARM_PARA, 108
+// PU_VW_ITGT_AUTOTRACKING_PARAM, 119 PU_FACE_DETC_DL_ALARM_PARA); another type
+// is refused.
 BOOL KEP_PU_GetAlarmPara(ULONG ulHandle, int32_t enAlarmType, void* pRecord);
 BOOL KEP_PU_SetAlarmPara(ULONG ulHandle, int32_t enAlarmType, void* pRecord);
 BOOL KEP_PU_GetPrivacyMask(ULONG ulHandle, PU_PRIVACY_MASK_ARRAY* pstMask);
@@ -765,6 +868,16 @@ BOOL KEP_PU_GetSECPara(ULONG ulHandle, PU_SEC_PARA* pstPara);
 LONG KEP_PU_JsonConfig_Option(ULONG ulHandle, const PU_CONFIG_JSON_INPUT* pstInput, PU_CONFIG_JSON_OUTPUT* pstOutput);
 BOOL KEP_PU_GetCurrentLensInfo(ULONG ulHandle, PU_LENS_INFO* pstInfo);
 BOOL KEP_PU_GetCMOSSize(ULONG ulHandle, PU_CMOS_SIZE_PARA* pstSize);
+
+BOOL KEP_PU_GetIgtPara(ULONG ulHandle, PU_IGT_ALARM_PARA* pstPara);
+BOOL KEP_PU_SetIgtPara(ULONG ulHandle, PU_IGT_ALARM_PARA* pstPara);
+// One line or area operation; the device's answer comes back in the item.
+BOOL KEP_PU_IgtTripwireLineItem(ULONG ulHandle, PU_IGT_TW_LINE_ITEM* pstItem);
+BOOL KEP_PU_GetIgtTripwireAlarmPara(ULONG ulHandle, PU_TW_ALARM_PARA* pstPara);
+BOOL KEP_PU_SetIgtTripwireAlarmPara(ULONG ulHandle, PU_TW_ALARM_PARA* pstPara);
+BOOL KEP_PU_IgtAreaItem(ULONG ulHandle, PU_IGT_AREA_ITEM* pstItem);
+BOOL KEP_PU_GetIgtAreaDtcAlarmPara(ULONG ulHandle, int32_t enAreaType, PU_IGT_AEREDTC_ALARM_PARA* pstPara);
+BOOL KEP_PU_SetIgtAreaDtcAlarmPara(ULONG ulHandle, int32_t enAreaType, PU_IGT_AEREDTC_ALARM_PARA* pstPara);
 
 BOOL KEP_PU_Restore(ULONG ulHandle, const CHAR* szUserName, const CHAR* szPassword);
 BOOL KEP_PU_GetNTPPara(ULONG ulHandle, PU_NTP_PARA* pstPara);

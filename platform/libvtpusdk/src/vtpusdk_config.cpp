@@ -351,6 +351,8 @@ static BOOL AlarmPara(ULONG h, int32_t type, void* rec, Act act) {
             return RecordCall(h, "alarm_4", act, rec, sizeof(PU_MOTION_DETECTION_PARA), true);
         case PU_ALARM_TYPE_SHIELD:
             return RecordCall(h, "alarm_6", act, rec, sizeof(PU_HIDE_ALARM_PARA), true);
+        case PU_ALARM_TYPE_AUTOTRACKING:
+            return RecordCall(h, "alarm_108", act, rec, sizeof(PU_VW_ITGT_AUTOTRACKING_PARAM), true);
         case PU_ALARM_TYPE_DI:
             return RecordCall(h, "alarm_1", act, rec, sizeof(PU_INPUT_ALARM_PARA), true);
         case PU_ALARM_TYPE_AUDIO_EXCEPTION_PARA:
@@ -445,6 +447,21 @@ BOOL KEP_PU_SetSECPara(ULONG h, PU_SEC_PARA p) { return Set(h, "sec", &p); }
 BOOL KEP_PU_GetSECPara(ULONG h, PU_SEC_PARA* p) { return Get(h, "sec", p); }
 BOOL KEP_PU_GetCurrentLensInfo(ULONG h, PU_LENS_INFO* p) { return Get(h, "lens_info", p); }
 BOOL KEP_PU_GetCMOSSize(ULONG h, PU_CMOS_SIZE_PARA* p) { return Get(h, "cmos", p); }
+
+BOOL KEP_PU_GetIgtPara(ULONG h, PU_IGT_ALARM_PARA* p) { return Get(h, "igt", p); }
+BOOL KEP_PU_SetIgtPara(ULONG h, PU_IGT_ALARM_PARA* p) { return Set(h, "igt", p); }
+BOOL KEP_PU_IgtTripwireLineItem(ULONG h, PU_IGT_TW_LINE_ITEM* p) { return Do(h, "igt_line", p); }
+BOOL KEP_PU_GetIgtTripwireAlarmPara(ULONG h, PU_TW_ALARM_PARA* p) { return Get(h, "igt_tripwire", p); }
+BOOL KEP_PU_SetIgtTripwireAlarmPara(ULONG h, PU_TW_ALARM_PARA* p) { return Set(h, "igt_tripwire", p); }
+BOOL KEP_PU_IgtAreaItem(ULONG h, PU_IGT_AREA_ITEM* p) { return Do(h, "igt_area", p); }
+BOOL KEP_PU_GetIgtAreaDtcAlarmPara(ULONG h, int32_t type, PU_IGT_AEREDTC_ALARM_PARA* p) {
+    if (type < 0 || type > PU_IGT_TYPE_MAX) return vtsdk::SetFail(PU_ERROR_CODE_PARAM);
+    return RecordCall(h, ("igt_area_" + std::to_string(type)).c_str(), Act::Get, p, sizeof(*p), true);
+}
+BOOL KEP_PU_SetIgtAreaDtcAlarmPara(ULONG h, int32_t type, PU_IGT_AEREDTC_ALARM_PARA* p) {
+    if (type < 0 || type > PU_IGT_TYPE_MAX) return vtsdk::SetFail(PU_ERROR_CODE_PARAM);
+    return RecordCall(h, ("igt_area_" + std::to_string(type)).c_str(), Act::Set, p, sizeof(*p), true);
+}
 
 BOOL KEP_PU_Restore(ULONG h, const CHAR* szUserName, const CHAR* szPassword) {
     if (szUserName == nullptr || szPassword == nullptr) return vtsdk::SetFail(PU_ERROR_CODE_PARAM);
