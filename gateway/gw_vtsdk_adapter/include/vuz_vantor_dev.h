@@ -203,7 +203,8 @@ private:
     uint64_t m_temporaryHandle;
     uint32_t m_sMasterChannelCap;
     uint32_t m_sSlavChannelCap;
-    MapDev m_mapSubDev;  // guarded by m_Mutex
+    bool m_bChannelCapOver = false;  // the last channel read found more channels than the table holds
+    MapDev m_mapSubDev;              // guarded by m_Mutex
     std::mutex m_Mutex;
     std::string m_strPlatformIp;
     std::mutex m_MutexmapMutilAssistInfo;

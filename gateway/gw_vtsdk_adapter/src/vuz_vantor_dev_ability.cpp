@@ -124,11 +124,14 @@ int CVantorDev::GetDeviceAbility(VUZ_DEVICE_ABILITY_INFO& out) {
     CopyText(out.DevIp, sizeof(out.DevIp), m_strIP.c_str(), 16);
     out.IMGTyp = static_cast<int16_t>(GetDevIntelligentType(101));
     GetMasterSlaveLinkageAbility(out.LinkageMasterSlaveInfo);
-    GetMasterSlaveChannelInfo(out);
+    int channels = GetMasterSlaveChannelInfo(out);
+    // More channels than the table holds: the ability is not complete, so it is not reported as read.
+    if (channels != 0 && m_bChannelCapOver) return channels;
     return 0;
 }
 
 int CVantorDev::GetMasterSlaveChannelInfo(VUZ_DEVICE_ABILITY_INFO& out) {
+    m_bChannelCapOver = false;
     PU_MASTER_SLAVER_CHANNEL_INFO info;
     memset_s(&info, sizeof(info), 0, sizeof(info));
     if (KEP_PU_GetMasterSlaveChannelInfo(m_Handle, &info) == 0) {
@@ -144,6 +147,7 @@ int CVantorDev::GetMasterSlaveChannelInfo(VUZ_DEVICE_ABILITY_INFO& out) {
     m_sSlavChannelCap = static_cast<uint32_t>(info.ulSlaveChanCap);
     uint64_t total = info.ulMasterChanCap + info.ulSlaveChanCap;
     if (total > 255) {
+        m_bChannelCapOver = true;
         KEP_LOGLINE_ERROR(KEP_VUZ_DEV_GET_ABILITY_ERROR, "VT Device: Get Master and Slave Channel Info:",
                           "DevID[%s]: IP[%s]: Channel Capability over VUZ_VIDEO_CHANNEL_MAX!", m_strMainDevID.c_str(),
                           m_strIP.c_str());

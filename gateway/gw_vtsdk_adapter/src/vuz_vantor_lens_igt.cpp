@@ -38,8 +38,8 @@ int CVantorLens::SetIntelligentParam(RULE_COMMON_PARAM_S& common, std::list<RULE
     uint64_t handle = GetDevHandle();
     const char* camera = common.chCameraID;
     auto fail = [&](int code, const char* text, const char* title, ULONG no, int extra) {
-        KEP_LOGLINE_ERROR(code, "VantorLens Set Intelligent Param", "%s CameraCode[%s], error No[%d] msg[%s] [%d]", text,
-                          camera, static_cast<int>(no), KEP_PU_GetErrorMsg(no), extra);
+        KEP_LOGLINE_ERROR(code, "VantorLens Set Intelligent Param", "%s CameraCode[%s], error No[%d] msg[%s] [%d]",
+                          text, camera, static_cast<int>(no), KEP_PU_GetErrorMsg(no), extra);
         ReportHst(code, title, "errorNo[%d], errorMsg[%s], param is CameraID[%s]", static_cast<int>(no),
                   KEP_PU_GetErrorMsg(no), camera);
         return code;
@@ -69,7 +69,8 @@ int CVantorLens::SetIntelligentParam(RULE_COMMON_PARAM_S& common, std::list<RULE
                 if (KEP_PU_IgtTripwireLineItem(handle, &item) == 0)
                     return fail(KEP_VUZ_SET_IGT_TRIPWIRE_PARA_ERROR, "", "VTSDK: Set Intelligent Param: Igt Area Item",
                                 KEP_PU_GetLastError(), item.enOptType);
-                if (r.stAreaDtcList[i].eOPTType == RULE_IGT_OPT_TYPE_MOV) VTSDKCONVERT::ParseSdkRspTwAreaParamToPro(item, rule);
+                if (r.stAreaDtcList[i].eOPTType == RULE_IGT_OPT_TYPE_MOV)
+                    VTSDKCONVERT::ParseSdkRspTwAreaParamToPro(item, rule);
             }
             PU_TW_ALARM_PARA tw;
             memset_s(&tw, sizeof(tw), 0, sizeof(tw));
@@ -77,8 +78,10 @@ int CVantorLens::SetIntelligentParam(RULE_COMMON_PARAM_S& common, std::list<RULE
             tw.ulChannelId = m_ulRealChannelID;
             if (KEP_PU_SetIgtTripwireAlarmPara(handle, &tw) == 0) {
                 ULONG no = KEP_PU_GetLastError();
-                fail(KEP_VUZ_SET_IGT_TRIPWIRE_PARA_ERROR, "", "VTSDK: Set Intelligent Param: Set Igt Tripwire Alarm Para", no, 0);
-                return no == PU_ERROR_CODE_UNSUPPORT_ERROR ? KEP_VUZ_DEV_UN_SUPPORT : KEP_VUZ_SET_IGT_TRIPWIRE_PARA_ERROR;
+                fail(KEP_VUZ_SET_IGT_TRIPWIRE_PARA_ERROR, "",
+                     "VTSDK: Set Intelligent Param: Set Igt Tripwire Alarm Para", no, 0);
+                return no == PU_ERROR_CODE_UNSUPPORT_ERROR ? KEP_VUZ_DEV_UN_SUPPORT
+                                                           : KEP_VUZ_SET_IGT_TRIPWIRE_PARA_ERROR;
             }
             continue;
         }
@@ -97,8 +100,10 @@ int CVantorLens::SetIntelligentParam(RULE_COMMON_PARAM_S& common, std::list<RULE
             KEP_LOGLINE_INFO("VantorLens", "area item channel[%lu] lens channel[%d]", m_ulRealChannelID,
                              static_cast<int>(m_nChannelId));
             if (KEP_PU_IgtAreaItem(handle, &item) == 0)
-                return fail(code, text, "VTSDK: Set Intelligent Param: Igt Area Item", KEP_PU_GetLastError(), item.enOptType);
-            if (r.stAreaDtcList[i].eOPTType == RULE_IGT_OPT_TYPE_MOV) VTSDKCONVERT::ParseSdkRspDtcAreaParamToPro(item, rule);
+                return fail(code, text, "VTSDK: Set Intelligent Param: Igt Area Item", KEP_PU_GetLastError(),
+                            item.enOptType);
+            if (r.stAreaDtcList[i].eOPTType == RULE_IGT_OPT_TYPE_MOV)
+                VTSDKCONVERT::ParseSdkRspDtcAreaParamToPro(item, rule);
         }
         int32_t deviceType = kind != nullptr ? kind->deviceType : PU_IGT_TYPE_MAX;
         PU_IGT_AEREDTC_ALARM_PARA area;
@@ -127,11 +132,13 @@ int CVantorLens::GetIntelligentParam(RULE_COMMON_PARAM_S& common, std::list<RULE
     if (KEP_PU_GetIgtPara(handle, &igt) == 0) {
         ULONG no = KEP_PU_GetLastError();
         KEP_LOGLINE_ERROR(KEP_VUZ_GET_IGT_COMMEM_PARA_ERROR, "VantorLens Get Intelligent Param",
-                          "CameraCode[%s], error No[%d] msg[%s]", m_chSubDevID, static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+                          "CameraCode[%s], error No[%d] msg[%s]", m_chSubDevID, static_cast<int>(no),
+                          KEP_PU_GetErrorMsg(no));
         ReportHst(KEP_VUZ_GET_IGT_COMMEM_PARA_ERROR, "VTSDK: Get Intelligent Param: Get Igt Para",
                   "errorNo[%d], errorMsg[%s], param is LensChannelId[%d]", static_cast<int>(no), KEP_PU_GetErrorMsg(no),
                   static_cast<int>(m_ulRealChannelID));
-        return no == PU_ERROR_CODE_INVALID_CHANNEL || no == 10101 ? KEP_VUZ_DEV_UN_SUPPORT : KEP_VUZ_GET_IGT_COMMEM_PARA_ERROR;
+        return no == PU_ERROR_CODE_INVALID_CHANNEL || no == 10101 ? KEP_VUZ_DEV_UN_SUPPORT
+                                                                  : KEP_VUZ_GET_IGT_COMMEM_PARA_ERROR;
     }
     VTSDKCONVERT::ParseSdkIntelligentCommomParamToPro(common, igt);
     PU_TW_ALARM_PARA tw;
@@ -140,7 +147,8 @@ int CVantorLens::GetIntelligentParam(RULE_COMMON_PARAM_S& common, std::list<RULE
     if (KEP_PU_GetIgtTripwireAlarmPara(handle, &tw) == 0) {
         ULONG no = KEP_PU_GetLastError();
         KEP_LOGLINE_ERROR(KEP_VUZ_GET_IGT_TRIPWIRE_PARA_ERROR, "VantorLens Get Intelligent Param",
-                          "CameraCode[%s], error No[%d] msg[%s]", m_chSubDevID, static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+                          "CameraCode[%s], error No[%d] msg[%s]", m_chSubDevID, static_cast<int>(no),
+                          KEP_PU_GetErrorMsg(no));
         ReportHst(KEP_VUZ_GET_IGT_TRIPWIRE_PARA_ERROR, "VTSDK: Get Intelligent Param: Get Igt Tripwire",
                   "errorNo[%d], errorMsg[%s]", static_cast<int>(no), KEP_PU_GetErrorMsg(no));
         return KEP_VUZ_GET_IGT_TRIPWIRE_PARA_ERROR;
@@ -156,8 +164,9 @@ int CVantorLens::GetIntelligentParam(RULE_COMMON_PARAM_S& common, std::list<RULE
         area.ulChannelId = m_ulRealChannelID;
         if (KEP_PU_GetIgtAreaDtcAlarmPara(handle, k.deviceType, &area) == 0) {
             ULONG no = KEP_PU_GetLastError();
-            KEP_LOGLINE_ERROR(k.getCode, "VantorLens Get Intelligent Param", "%s CameraCode[%s], alarmtype[%d] error No[%d] msg[%s]",
-                              k.getText, m_chSubDevID, k.deviceType, static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+            KEP_LOGLINE_ERROR(k.getCode, "VantorLens Get Intelligent Param",
+                              "%s CameraCode[%s], alarmtype[%d] error No[%d] msg[%s]", k.getText, m_chSubDevID,
+                              k.deviceType, static_cast<int>(no), KEP_PU_GetErrorMsg(no));
             ReportHst(k.getCode, "VTSDK: Get Intelligent Param: Get Igt Area Dtc",
                       "errorNo[%d], errorMsg[%s], param is LensChannelId[%d], AlarmAeraType[%d].", static_cast<int>(no),
                       KEP_PU_GetErrorMsg(no), static_cast<int>(m_ulRealChannelID), k.deviceType);
@@ -178,7 +187,8 @@ int CVantorLens::SetCameraTamperParam(const PU_HIDE_ALARM_CONF_STRU& conf, const
                                       const std::list<_PU_Guard_Time>& times) {
     uint64_t handle = GetDevHandle();
     if (handle == 0) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_GET_MASK_PROTECT_ERROR, "VantorLens Set Camera Tamper", "Lens[%s] not login", m_chSubDevID);
+        KEP_LOGLINE_ERROR(KEP_VUZ_GET_MASK_PROTECT_ERROR, "VantorLens Set Camera Tamper", "Lens[%s] not login",
+                          m_chSubDevID);
         return KEP_VUZ_GET_MASK_PROTECT_ERROR;
     }
     PU_HIDE_ALARM_PARA hide;
@@ -187,7 +197,8 @@ int CVantorLens::SetCameraTamperParam(const PU_HIDE_ALARM_CONF_STRU& conf, const
     if (KEP_PU_GetAlarmPara(handle, PU_ALARM_TYPE_SHIELD, &hide) == 0) {
         ULONG no = KEP_PU_GetLastError();
         KEP_LOGLINE_ERROR(KEP_VUZ_GET_MASK_PROTECT_ERROR, "VantorLens Set Camera Tamper",
-                          "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+                          "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no),
+                          KEP_PU_GetErrorMsg(no));
         Report(KEP_VUZ_GET_MASK_PROTECT_ERROR, "VTSDK: Set Hide Alarm: Get Alarm.",
                "errorNo[%d], errorMsg[%s], param is LensChannelId[%d], AlarmType[%d].", static_cast<int>(no),
                KEP_PU_GetErrorMsg(no), static_cast<int>(m_ulRealChannelID), PU_ALARM_TYPE_SHIELD);
@@ -257,7 +268,8 @@ int CVantorLens::SetCameraTamperParam(const PU_HIDE_ALARM_CONF_STRU& conf, const
     if (KEP_PU_SetAlarmPara(handle, PU_ALARM_TYPE_SHIELD, &hide) == 0) {
         ULONG no = KEP_PU_GetLastError();
         KEP_LOGLINE_ERROR(KEP_VUZ_SET_MASK_PROTECT_ERROR, "VantorLens Set Camera Tamper",
-                          "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+                          "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no),
+                          KEP_PU_GetErrorMsg(no));
         Report(KEP_VUZ_GET_MASK_PROTECT_ERROR, "VTSDK: Set Hide Alarm: Set Alarm.",
                "errorNo[%d], errorMsg[%s], param is LensChannelId[%d], Sensitivity[%d], DeteInterval[%d], "
                "DetectionAreaNum[%d].",
@@ -275,7 +287,8 @@ int CVantorLens::GetCameraTamperParam(PU_HIDE_ALARM_CONF_STRU& conf, std::list<_
                                       std::list<_PU_Guard_Time>& times) {
     uint64_t handle = GetDevHandle();
     if (handle == 0) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_GET_MASK_PROTECT_ERROR, "VantorLens Get Camera Tamper", "Lens[%s] not login", m_chSubDevID);
+        KEP_LOGLINE_ERROR(KEP_VUZ_GET_MASK_PROTECT_ERROR, "VantorLens Get Camera Tamper", "Lens[%s] not login",
+                          m_chSubDevID);
         return KEP_VUZ_GET_MASK_PROTECT_ERROR;
     }
     PU_HIDE_ALARM_PARA hide;
@@ -284,7 +297,8 @@ int CVantorLens::GetCameraTamperParam(PU_HIDE_ALARM_CONF_STRU& conf, std::list<_
     if (KEP_PU_GetAlarmPara(handle, PU_ALARM_TYPE_SHIELD, &hide) == 0) {
         ULONG no = KEP_PU_GetLastError();
         KEP_LOGLINE_ERROR(KEP_VUZ_GET_MASK_PROTECT_ERROR, "VantorLens Get Camera Tamper",
-                          "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+                          "Lens[%s], errno[%d], errorMessage[%s]", m_chSubDevID, static_cast<int>(no),
+                          KEP_PU_GetErrorMsg(no));
         ReportHst(KEP_VUZ_GET_MASK_PROTECT_ERROR, "VTSDK: Get Camera Tamper", "errorNo[%d], errorMsg[%s]",
                   static_cast<int>(no), KEP_PU_GetErrorMsg(no));
         return no == PU_ERROR_CODE_INVALID_CHANNEL ? KEP_VUZ_DEV_UN_SUPPORT : KEP_VUZ_GET_MASK_PROTECT_ERROR;
@@ -357,8 +371,8 @@ int CVantorLens::setAutoTraceParam(AUTO_TRACE_PARAM_S& param) {
     ULONG no = KEP_PU_GetLastError();
     KEP_LOGLINE_ERROR(KEP_FAIL, title, "Lens[%s] set failed", m_chSubDevID);
     Report(KEP_FAIL, "VTSDK: Set Auto Trace: Set Alarm.",
-           "errorNo[%d], errorMsg[%s], param is LensChannelId[%d], AlarmTime[%d], MaxTraceTime[%d].", static_cast<int>(no),
-           KEP_PU_GetErrorMsg(no), static_cast<int>(m_ulRealChannelID), static_cast<int>(at.ulAlarmTime),
-           static_cast<int>(at.ulMaxTraceTime));
+           "errorNo[%d], errorMsg[%s], param is LensChannelId[%d], AlarmTime[%d], MaxTraceTime[%d].",
+           static_cast<int>(no), KEP_PU_GetErrorMsg(no), static_cast<int>(m_ulRealChannelID),
+           static_cast<int>(at.ulAlarmTime), static_cast<int>(at.ulMaxTraceTime));
     return KEP_FAIL;
 }

@@ -564,8 +564,8 @@ int CVantorLens::GetCruiseTrackReq(MSG_PTZ_GET_CRUISE_TRACK_RSP& rsp) {
             info.enCruisePointList[i].uiSpeed = static_cast<uint32_t>(t.stCruisePoint[i].ulSpeed);
         }
     }
-    // Every track failing is a failed read, not an empty list.
-    if (failed == 8) {
+    // A track the device could not read makes the list incomplete: the read fails (the others stay filled).
+    if (failed > 0) {
         ReportHst(KEP_VUZ_GET_CRUISE_TRACK_ERROR, "VTSDK: Get Cruise Track", "errorNo[%d], errorMsg[%s]",
                   static_cast<int>(KEP_PU_GetLastError()), KEP_PU_GetErrorMsg(KEP_PU_GetLastError()));
         return KEP_VUZ_GET_CRUISE_TRACK_ERROR;

@@ -82,6 +82,9 @@ TEST_F(VantorDevIoTest, MasterAndSlaveChannelsAndTheirSdkIds) {
     VUZ_DEVICE_ABILITY_INFO big;
     EXPECT_EQ(KEP_VUZ_DEV_GET_ABILITY_ERROR, m_dev->GetMasterSlaveChannelInfo(big));
     EXPECT_EQ(200u, m_dev->MasterChannelCap()) << "capacities are kept for later lenses";
+    EXPECT_EQ(KEP_VUZ_DEV_GET_ABILITY_ERROR, m_dev->GetDeviceAbility(big)) << "an incomplete ability is a failure";
+    m_sim->SetError("cfg:ms_channels", PU_ERROR_CODE_GET_FAILED);
+    EXPECT_EQ(0, m_dev->GetDeviceAbility(big)) << "a device without the channel list still has its ability";
 }
 
 TEST_F(VantorDevIoTest, ChannelAnalysisTypeFromTheProbes) {

@@ -225,7 +225,7 @@ TEST_F(VantorLensPtzTest, CruiseTracksRoundTripAndFailuresAreReported) {
 
     m_sim->SetError("cfg:cruise", PU_ERROR_CODE_GET_FAILED);
     strcpy(set.strName, "round");
-    EXPECT_EQ(KEP_VUZ_GET_CRUISE_TRACK_ERROR, m_lens->GetCruiseTrackReq(got)) << "every track failing is a failure";
+    EXPECT_EQ(KEP_VUZ_GET_CRUISE_TRACK_ERROR, m_lens->GetCruiseTrackReq(got)) << "failing tracks are a failure";
     EXPECT_EQ(KEP_VUZ_SET_CRUISE_TRACK_ERROR, m_lens->SetCruiseTrackReq(set, rsp));
     EXPECT_EQ(KEP_VUZ_CLEAL_CRUISE_TRACK_ERROR, m_lens->DelCruiseTrackReq(del));
 }

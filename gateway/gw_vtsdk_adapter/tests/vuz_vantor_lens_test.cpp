@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "KepErrorCode.h"
 #include "kep_process_test_util.h"
@@ -15,6 +16,26 @@
 namespace {
 
 using vtsdk_test::LensFixture;
+
+// What the real-play receiver saw (the SDK's receive thread writes it).
+struct RealPlaySeen {
+    std::mutex mutex;
+    int packets = 0;
+    bool allRtp = true;
+    bool allVideo = true;
+    void* user = nullptr;
+};
+RealPlaySeen g_realPlay;
+
+int CountRealPlay(const MEDIA_DATA& frame, const STREAM_TYPE_EX& type) {
+    std::lock_guard<std::mutex> lock(g_realPlay.mutex);
+    ++g_realPlay.packets;
+    const unsigned char* p = static_cast<const unsigned char*>(frame.pDataBuf);
+    g_realPlay.allRtp = g_realPlay.allRtp && frame.nVideoSize >= 12 && (p[0] >> 6) == 2;
+    g_realPlay.allVideo = g_realPlay.allVideo && frame.FrameType == FRAME_BP && frame.nAudioSize == 0 && type == 0;
+    g_realPlay.user = frame.pUserInfo;
+    return 0;
+}
 
 class VantorLensStreamTest : public LensFixture {
 protected:
@@ -257,6 +278,46 @@ TEST_F(VantorLensStreamTest, PayloadTypesFollowTheDeviceCodecs) {
         m_dev.reset();
         m_sim.reset();
     }
+}
+
+TEST_F(VantorLensStreamTest, SdkReceivedRealPlayDeliversWholeRtpPackets) {
+    ASSERT_NO_FATAL_FAILURE(Connect(Sim()));
+    auto lens = Lens(0);
+    CVantorStreamInfo& stream = lens->MainStream();
+    EXPECT_EQ(KEP_PARA_INVALID, stream.StartStream(nullptr));
+    int context = 0;
+    stream.SetReceiver(CountRealPlay, &context);
+    stream.SetStreamType(STREAM_TYPE_REAL_MAIN);
+    stream.SetTransProtocol(RTP_OVER_UDP);
+    ASSERT_EQ(0, stream.StartStream(lens.get()));
+    uint64_t handle = stream.RealPlayHandle();
+    ASSERT_NE(0u, handle);
+    EXPECT_EQ(0, stream.StartStream(lens.get())) << "a second start opens nothing";
+    EXPECT_EQ(handle, stream.RealPlayHandle());
+    ASSERT_TRUE(kep::test::Eventually(
+        [&] {
+            std::lock_guard<std::mutex> lock(g_realPlay.mutex);
+            return g_realPlay.packets >= 20;
+        },
+        20));
+    {
+        std::lock_guard<std::mutex> lock(g_realPlay.mutex);
+        EXPECT_TRUE(g_realPlay.allRtp);
+        EXPECT_TRUE(g_realPlay.allVideo);
+        EXPECT_EQ(&context, g_realPlay.user);
+    }
+    EXPECT_EQ(0, stream.StopStream(0));
+    EXPECT_EQ(0u, stream.RealPlayHandle());
+    EXPECT_TRUE(kep::test::Eventually([&] { return m_sim->ActivePushes() == 0; }, 10));
+    EXPECT_EQ(0, stream.RequestKeyframe(lens.get()));
+
+    CVantorStreamInfo idle;
+    idle.SetOwner(lens.get());
+    EXPECT_EQ(KEP_VUZ_DEV_LOGIN_HANDLE_INVALID, idle.StartStream(lens.get()));
+    CVantorStreamInfo orphan;
+    EXPECT_EQ(KEP_NULL_POINTER, orphan.StartStream(lens.get()));
+    char junk[5] = {1, 2, 3, 4, 5};
+    CVantorStreamInfo::fRealplayMessageCallback(junk, sizeof(junk), &stream);  // too short for RTP: dropped
 }
 
 }  // namespace
