@@ -102,6 +102,11 @@ public:
     bool HasLens(const std::string& lensCode);
     bool IsAllowSendAlarm() override;
 
+    // IPCA task: 0, 189108058 refused, 189108033 unsupported, 189108020 other.
+    int SetIPCA(const IPCA_RULE& rule) override;
+    // Front-end cache recording: 0, 189108033 unsupported, 1891080059 refused.
+    int SetCacheRecord(bool on) override;
+
     // Alarm inputs and outputs, serial ports, master/slave linkage.
     int SendHeartbeat() override { return 0; }
     int SetLinkageTrackSwitchParam(const MASTER_SLAVE_TRACK_PARA& para) override;    // 0 or 189116014

@@ -701,3 +701,37 @@ int CVantorDev::GetPuLogInfo(PU_VUZ_LOG_INFO& q, std::list<std::string>& lines) 
     BP_Delete(answer, BP_MEM_ID_MAX);
     return 0;
 }
+
+int CVantorDev::SetIPCA(const IPCA_RULE& rule) {
+    PU_IPCA_RULES r;
+    memset_s(&r, sizeof(r), 0, sizeof(r));
+    r.bEnable = rule.unEnable;
+    r.ulPeriod = rule.ulPeriod;
+    r.usSrcPort = rule.uiSrcPort;
+    r.usDstPort = rule.uiDstPort;
+    CopyText(r.szSrcIP, sizeof(r.szSrcIP), rule.szSrcIp, 15);
+    CopyText(r.szDstIP, sizeof(r.szDstIP), rule.szDstIp, 15);
+    r.enProtocolType = rule.ucProtocol;
+    r.ulInstanceId = rule.ulTaskId;
+    CopyText(r.szMcpIp, sizeof(r.szMcpIp), rule.szMcpIp, 15);
+    CopyText(r.szDcpIp, sizeof(r.szDcpIp), m_strIP.c_str(), 15);
+    r.ulTlpId = rule.ulTlpId;
+    r.ulMcpPort = rule.uiMcpPort;
+    if (KEP_PU_SetIPCAPara(m_Handle, r) != 0) return 0;
+    ULONG no = KEP_PU_GetLastError();
+    KEP_LOGLINE_ERROR(KEP_VUZ_SET_IPCA_PARAM_ERROR, "VantorDev SetIPCA", "DevID[%s] errorNo[%d] errorMsg[%s]",
+                      m_strMainDevID.c_str(), static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+    if (no == PU_ERROR_CODE_SET_FAILED) return KEP_VUZ_SET_IPCA_PARAM_ERROR;
+    if (no == PU_ERROR_CODE_UNSUPPORT_ERROR) return KEP_VUZ_DEV_UN_SUPPORT;
+    return KEP_VUZ_GET_NET_PARAM_ERROR;
+}
+
+int CVantorDev::SetCacheRecord(bool on) {
+    if (KEP_PU_SetCacheRecordType(m_Handle, on ? PU_RECORD_OFFLINE : PU_RECORD_CLOSE) != 0) return 0;
+    ULONG no = KEP_PU_GetLastError();
+    KEP_LOGLINE_ERROR(KEP_VUZ_SET_CACHE_RECORD_ERROR, "VantorDev SetCacheRecord", "DevID[%s] errorNo[%d] errorMsg[%s]",
+                      m_strMainDevID.c_str(), static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+    Report(m_strMainDevID, " ", KEP_VUZ_SET_CACHE_RECORD_ERROR, "VTSDK Set Cache Record", "errorNo[%d],errorMsg[%s]",
+           static_cast<int>(no), KEP_PU_GetErrorMsg(no));
+    return no == PU_ERROR_CODE_UNSUPPORT_ERROR ? KEP_VUZ_DEV_UN_SUPPORT : KEP_VUZ_SET_CACHE_RECORD_ERROR;
+}

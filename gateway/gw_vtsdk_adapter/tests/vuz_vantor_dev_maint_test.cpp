@@ -211,6 +211,37 @@ TEST_F(VantorDevMaintTest, GuardRebootAndRefusedRequests) {
     EXPECT_EQ(KEP_VUZ_DEV_LOGIN_HANDLE_INVALID, m_dev->GetDevCfg(name));
 }
 
+TEST_F(VantorDevMaintTest, IpcaTaskAndCacheRecording) {
+    IPCA_RULE rule;
+    memset(&rule, 0, sizeof(rule));
+    rule.unEnable = 1;
+    strcpy(rule.szSrcIp, "10.0.0.1");
+    strcpy(rule.szMcpIp, "10.0.0.254");
+    rule.uiMcpPort = 9000;
+    rule.ulTaskId = 77;
+    ASSERT_EQ(0, m_dev->SetIPCA(rule));
+    PU_IPCA_RULES sent;
+    ASSERT_TRUE(m_sim->Record("ipca", 0, sent));
+    EXPECT_STREQ("127.0.0.1", sent.szDcpIp) << "the device's own address";
+    EXPECT_EQ(9000u, sent.ulMcpPort);
+    EXPECT_EQ(77u, sent.ulInstanceId);
+    struct Case {
+        uint64_t err;
+        int code;
+    } cases[] = {
+        {10004, KEP_VUZ_SET_IPCA_PARAM_ERROR}, {10003, KEP_VUZ_DEV_UN_SUPPORT}, {5, KEP_VUZ_GET_NET_PARAM_ERROR}};
+    for (const Case& c : cases) {
+        m_sim->SetError("cfg:ipca", c.err);
+        EXPECT_EQ(c.code, m_dev->SetIPCA(rule)) << c.err;
+    }
+    ASSERT_EQ(0, m_dev->SetCacheRecord(false));
+    VUZ_DEVICE_ABILITY_INFO ability;
+    ASSERT_EQ(0, m_dev->GetDeviceAbility(ability));
+    EXPECT_EQ(0, ability.IsSupportCache);
+    m_sim->SetError("set_cache_record", 10003);
+    EXPECT_EQ(KEP_VUZ_DEV_UN_SUPPORT, m_dev->SetCacheRecord(true));
+}
+
 TEST_F(VantorDevMaintTest, DeviceLogsArePagedAlongOneOrAllTypes) {
     struct Case {
         const char* name;

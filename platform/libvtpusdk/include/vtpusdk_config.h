@@ -781,6 +781,23 @@ typedef struct {
     CHAR szReserved[32];
 } PU_VW_ITGT_AUTOTRACKING_PARAM;
 
+// IPCA task of a camera.
+typedef struct {
+    BOOL bEnable;
+    ULONG ulPeriod;
+    USHORT usSrcPort;
+    USHORT usDstPort;
+    CHAR szSrcIP[16];
+    CHAR szDstIP[16];
+    int32_t enProtocolType;
+    ULONG ulInstanceId;
+    CHAR szMcpIp[16];
+    CHAR szDcpIp[16];
+    ULONG ulTlpId;
+    ULONG ulMcpPort;
+    CHAR szReserve[32];
+} PU_IPCA_RULES;
+
 #pragma pack(pop)
 
 // Real play received by the SDK; the callback gets every RTP packet (whole)
@@ -878,6 +895,10 @@ BOOL KEP_PU_SetIgtTripwireAlarmPara(ULONG ulHandle, PU_TW_ALARM_PARA* pstPara);
 BOOL KEP_PU_IgtAreaItem(ULONG ulHandle, PU_IGT_AREA_ITEM* pstItem);
 BOOL KEP_PU_GetIgtAreaDtcAlarmPara(ULONG ulHandle, int32_t enAreaType, PU_IGT_AEREDTC_ALARM_PARA* pstPara);
 BOOL KEP_PU_SetIgtAreaDtcAlarmPara(ULONG ulHandle, int32_t enAreaType, PU_IGT_AEREDTC_ALARM_PARA* pstPara);
+
+BOOL KEP_PU_SetIPCAPara(ULONG ulHandle, PU_IPCA_RULES stRules);
+// *penType as KEP_PU_GetCacheRecordType gives it (PU_CACHERECORD).
+BOOL KEP_PU_SetCacheRecordType(ULONG ulHandle, int32_t enType);
 
 BOOL KEP_PU_Restore(ULONG ulHandle, const CHAR* szUserName, const CHAR* szPassword);
 BOOL KEP_PU_GetNTPPara(ULONG ulHandle, PU_NTP_PARA* pstPara);

@@ -398,7 +398,12 @@ void VtSimDevice::Serve(Link* l) {
                               {"serial", m_config.serial},
                               {"software", "V1.2.3"}};
             } else if (op == "get_cache_record") {
-                out.fields = {{"err", "0"}, {"type", "1"}};
+                std::lock_guard<std::mutex> lock(m_mutex);
+                out.fields = {{"err", "0"}, {"type", std::to_string(m_cacheRecord)}};
+            } else if (op == "set_cache_record") {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_cacheRecord = static_cast<int>(in.GetU64("type", 1));
+                out.fields["err"] = "0";
             } else if (op == "key_frame") {
                 ++m_keyFrames;
                 out.fields["err"] = "0";

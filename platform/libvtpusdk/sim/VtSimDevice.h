@@ -166,7 +166,9 @@ private:
     std::map<std::string, std::string> m_lastMediaPlay;             // guarded by m_mutex
     uint64_t m_recordings = 0;                                      // guarded by m_mutex
     bool m_utcSearch = true;                                        // guarded by m_mutex
-    std::string m_lastJsonPath;                                     // guarded by m_mutex
+    std::string m_lastJsonPath;
+    int m_cacheRecord =
+        1;  // guarded by m_mutex (PU_CACHERECORD)                                     // guarded by m_mutex
 };
 
 }  // namespace vtsim

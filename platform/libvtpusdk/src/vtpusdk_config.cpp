@@ -50,6 +50,7 @@ static_assert(sizeof(PU_PTZ_PRESET_PARA_EX) == 88, "PU_PTZ_PRESET_PARA_EX");
 static_assert(sizeof(PU_PTZ_PRESET_LIST_PARA_EX) == 824, "PU_PTZ_PRESET_LIST_PARA_EX");
 static_assert(sizeof(GUARD_POSITION_PARA) == 60, "GUARD_POSITION_PARA");
 static_assert(sizeof(PU_PTZ_CRUISE_TRACK_PARA) == 836, "PU_PTZ_CRUISE_TRACK_PARA");
+static_assert(sizeof(PU_IPCA_RULES) == 140, "PU_IPCA_RULES");
 
 namespace {
 
@@ -461,6 +462,12 @@ BOOL KEP_PU_GetIgtAreaDtcAlarmPara(ULONG h, int32_t type, PU_IGT_AEREDTC_ALARM_P
 BOOL KEP_PU_SetIgtAreaDtcAlarmPara(ULONG h, int32_t type, PU_IGT_AEREDTC_ALARM_PARA* p) {
     if (type < 0 || type > PU_IGT_TYPE_MAX) return vtsdk::SetFail(PU_ERROR_CODE_PARAM);
     return RecordCall(h, ("igt_area_" + std::to_string(type)).c_str(), Act::Set, p, sizeof(*p), true);
+}
+
+BOOL KEP_PU_SetIPCAPara(ULONG h, PU_IPCA_RULES rules) { return Set(h, "ipca", &rules, false); }
+BOOL KEP_PU_SetCacheRecordType(ULONG h, int32_t type) {
+    if (type != PU_RECORD_CLOSE && type != PU_RECORD_OFFLINE) return vtsdk::SetFail(PU_ERROR_CODE_PARAM);
+    return Plain(h, "set_cache_record", {{"type", std::to_string(type)}});
 }
 
 BOOL KEP_PU_Restore(ULONG h, const CHAR* szUserName, const CHAR* szPassword) {
