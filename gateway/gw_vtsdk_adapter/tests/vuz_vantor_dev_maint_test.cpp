@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <ctime>
 #include <list>
 #include <set>
 
@@ -209,6 +210,20 @@ TEST_F(VantorDevMaintTest, GuardRebootAndRefusedRequests) {
     EXPECT_EQ(KEP_FAIL, m_dev->SetAlarmGuard(true));
     std::string name;
     EXPECT_EQ(KEP_VUZ_DEV_LOGIN_HANDLE_INVALID, m_dev->GetDevCfg(name));
+}
+
+TEST_F(VantorDevMaintTest, ClockSynchronisationUsesTheHostZone) {
+    m_dev->SynDeviceTime();
+    PU_SYSTEM_TIME sent;
+    ASSERT_TRUE(m_sim->Record("time", 0, sent));
+    tzset();
+    EXPECT_EQ(static_cast<LONG>(timezone / -3600), sent.lTimeZone);
+    EXPECT_EQ(0u, sent.ulDotTimeZone);
+    EXPECT_EQ(14u, (std::string(sent.stSystime.szYear) + sent.stSystime.szMonth + sent.stSystime.szDay +
+                    sent.stSystime.szHour + sent.stSystime.szMinute + sent.stSystime.szSecond)
+                       .size());
+    m_sim->SetError("cfg:time:set", PU_ERROR_CODE_SET_FAILED);
+    m_dev->SynDeviceTime();  // a refusal is only logged
 }
 
 TEST_F(VantorDevMaintTest, IpcaTaskAndCacheRecording) {
