@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "kep_test_util.h"
 #include "vuz_vantor_convert.h"
 
 namespace {
@@ -18,7 +19,7 @@ TEST(VantorConvert, ResolutionsAndProfilesBothWays) {
     for (const Res& r : rows) {
         int32_t v = -1;
         ParseResolutionToSkd(r.text, v, 0);
-        EXPECT_EQ(r.value, v) << r.text;
+        EXPECT_EQ(kep::test::Val(r.value), v) << r.text;
         char text[17] = {0};
         ParseResolutionToPro(text, sizeof(text), static_cast<unsigned>(r.value));
         EXPECT_STREQ(r.text, text);
@@ -40,7 +41,7 @@ TEST(VantorConvert, ResolutionsAndProfilesBothWays) {
     for (const Prof& p : profiles) {
         char out = 9;
         ParseProfileToSdk(p.text, out);
-        EXPECT_EQ(p.profile, out) << p.text;
+        EXPECT_EQ(kep::test::Val(p.profile), out) << p.text;
     }
     struct Back {
         int32_t codec;
@@ -89,7 +90,7 @@ TEST(VantorConvert, EnumerationTables) {
     } bs[] = {{1, 0}, {2, 0}, {5, 1}, {6, 2}, {7, 3}, {27, 3}, {28, 3}, {31, 3}, {8, 4}, {3, 4}, {4, 4}};
     for (const B& b : bs) {
         ParseStreamStreamBusinessTypeToSdk(b.service, business);
-        EXPECT_EQ(b.sdk, business) << b.service << " (3 and 4 leave the previous value)";
+        EXPECT_EQ(kep::test::Val(b.sdk), business) << b.service << " (3 and 4 leave the previous value)";
     }
     int32_t crypto = 0;
     ParseProSecurityAlgorithmToSdk(1, crypto);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "KepErrorCode.h"
+#include "kep_test_util.h"
 #include "vtsdk_lens_fixture.h"
 
 namespace {
@@ -52,12 +53,12 @@ TEST_F(VantorDevIoTest, MasterAndSlaveChannelsAndTheirSdkIds) {
     ASSERT_EQ(0, m_dev->GetDeviceAbility(ability));
     EXPECT_STREQ("VANTOR", ability.Fac);
     EXPECT_STREQ("SN-0001", ability.SerialNumber);
-    EXPECT_EQ(4, ability.VideoInputChannelNum);
-    EXPECT_EQ(1, ability.IsSupportCache);
-    ASSERT_NE(nullptr, ability.VideoChannelInfo);
-    EXPECT_EQ(1, ability.VideoChannelInfo[0].VideoChannelState);
-    EXPECT_EQ(4, ability.VideoChannelInfo[1].VideoChannelState) << "an offline master";
-    EXPECT_EQ(1, ability.VideoChannelInfo[2].VideoChannelState);
+    EXPECT_EQ(4, kep::test::Val(ability.VideoInputChannelNum));
+    EXPECT_EQ(1, kep::test::Val(ability.IsSupportCache));
+    ASSERT_NE(nullptr, kep::test::Val(ability.VideoChannelInfo));
+    EXPECT_EQ(1, kep::test::Val(ability.VideoChannelInfo[0].VideoChannelState));
+    EXPECT_EQ(4, kep::test::Val(ability.VideoChannelInfo[1].VideoChannelState)) << "an offline master";
+    EXPECT_EQ(1, kep::test::Val(ability.VideoChannelInfo[2].VideoChannelState));
     EXPECT_STREQ("116.39", ability.VideoChannelInfo[2].longitude);
     EXPECT_STREQ("39.90", ability.VideoChannelInfo[2].latitude);
     EXPECT_EQ(2u, m_dev->MasterChannelCap());
@@ -137,22 +138,22 @@ TEST_F(VantorDevIoTest, AlarmOutputsAndInputs) {
     out.SwitchType = true;
     ASSERT_EQ(0, m_dev->SetAlarmOutParam(out));
     ASSERT_TRUE(m_sim->Record("dio", 0, dio));
-    EXPECT_EQ(std::string("Gate-with-a-name-longer-than-35-cha"), dio.stOutput[1].szOutputName);
-    EXPECT_EQ(30u, dio.stOutput[1].ulHoldTime);
+    EXPECT_EQ(std::string("Gate-with-a-name-longer-than-35-cha"), kep::test::Val(dio.stOutput[1].szOutputName));
+    EXPECT_EQ(30u, kep::test::Val(dio.stOutput[1].ulHoldTime));
     PU_DO_STATE_PARA state;
     ASSERT_TRUE(m_sim->Record("do_state", 2, state)) << "output number 2 from the code";
-    EXPECT_EQ(1, state.lState);
+    EXPECT_EQ(1, kep::test::Val(state.lState));
 
     PU_DO_STATE_PARA on{101, 1};
     m_sim->SetRecord("do_state", 101, &on, sizeof(on));
     PU_ALARM_SWITCH_INFO back = Switch("34020000001340000002", "");
     ASSERT_EQ(0, m_dev->GetAlarmOutParam(back));
     EXPECT_TRUE(back.SwitchType) << "state of output id 101";
-    EXPECT_EQ(30u, back.HoldTime);
+    EXPECT_EQ(30u, kep::test::Val(back.HoldTime));
     out.SwitchState = false;
     ASSERT_EQ(0, m_dev->SetAlarmOutState(out));
     ASSERT_TRUE(m_sim->Record("do_state", 101, state));
-    EXPECT_EQ(0, state.lState);
+    EXPECT_EQ(0, kep::test::Val(state.lState));
 
     m_sim->ClearActions();
     PU_ALARM_SWITCH_INFO empty = Switch("", "");
@@ -171,9 +172,9 @@ TEST_F(VantorDevIoTest, AlarmOutputsAndInputs) {
     ASSERT_EQ(0, m_dev->SetAlarmInParam(in));
     PU_INPUT_ALARM_PARA rec;
     ASSERT_TRUE(m_sim->Record("alarm_1", 3, rec));
-    EXPECT_EQ(1, rec.lEnable);
-    EXPECT_EQ(0u, rec.ulType);
-    EXPECT_EQ(1u, rec.stAlarmTimeList.ulNum);
+    EXPECT_EQ(1, kep::test::Val(rec.lEnable));
+    EXPECT_EQ(0u, kep::test::Val(rec.ulType));
+    EXPECT_EQ(1u, kep::test::Val(rec.stAlarmTimeList.ulNum));
     EXPECT_STREQ("00", rec.stAlarmTimeList.stAlarmTime[0].stStart.szHour);
     EXPECT_STREQ("59", rec.stAlarmTimeList.stAlarmTime[0].stEnd.szSecond);
     PU_ALARM_SWITCH_INFO got = Switch("34020000001350000003", "");
@@ -181,7 +182,7 @@ TEST_F(VantorDevIoTest, AlarmOutputsAndInputs) {
     EXPECT_STREQ("Door", got.strAlarmChannelName);
     EXPECT_TRUE(got.SwitchType);
     EXPECT_TRUE(got.IsChannelEnable);
-    EXPECT_EQ(12u, got.AutoClearAlarmTime);
+    EXPECT_EQ(12u, kep::test::Val(got.AutoClearAlarmTime));
 }
 
 TEST_F(VantorDevIoTest, SerialPortsAndLinkage) {
@@ -200,18 +201,18 @@ TEST_F(VantorDevIoTest, SerialPortsAndLinkage) {
     conf.SerialMode = 2;
     ASSERT_EQ(0, m_dev->SetSerialInfo(conf));
     ASSERT_TRUE(m_sim->Record("serial", 1, port));
-    EXPECT_EQ(6, port.enBaudRate);
-    EXPECT_EQ(3, port.enDataBit);
-    EXPECT_EQ(1, port.enStopBit);
-    EXPECT_EQ(PU_SERIAL_PORT_RS422, port.enPortMode) << "an unknown mode keeps the device's";
+    EXPECT_EQ(6, kep::test::Val(port.enBaudRate));
+    EXPECT_EQ(3, kep::test::Val(port.enDataBit));
+    EXPECT_EQ(1, kep::test::Val(port.enStopBit));
+    EXPECT_EQ(PU_SERIAL_PORT_RS422, kep::test::Val(port.enPortMode)) << "an unknown mode keeps the device's";
     PU_SERIAL_CONF_STRU back;
     memset(&back, 0, sizeof(back));
     back.ComNum = 1;
     back.SerialMode = 77;
     ASSERT_EQ(0, m_dev->GetSerialInfo(back));
-    EXPECT_EQ(115200u, back.SerialBautRate);
-    EXPECT_EQ(2u, back.SerialStopBit);
-    EXPECT_EQ(77u, back.SerialMode) << "RS-422 leaves the mode as given";
+    EXPECT_EQ(115200u, kep::test::Val(back.SerialBautRate));
+    EXPECT_EQ(2u, kep::test::Val(back.SerialStopBit));
+    EXPECT_EQ(77u, kep::test::Val(back.SerialMode)) << "RS-422 leaves the mode as given";
     m_sim->SetError("cfg:serial:get", PU_ERROR_CODE_GET_FAILED);
     EXPECT_EQ(KEP_VUZ_GET_SERIAL_PARAM_ERROR, m_dev->GetSerialInfo(back));
     EXPECT_EQ(KEP_VUZ_SET_SERIAL_PARAM_ERROR, m_dev->SetSerialInfo(conf));
@@ -226,8 +227,8 @@ TEST_F(VantorDevIoTest, SerialPortsAndLinkage) {
     ASSERT_EQ(1u, sent.size());
     PU_MASTER_SLAVE_LOCATE_PARA dev;
     memcpy(&dev, sent[0].bytes.data(), sizeof(dev));
-    EXPECT_EQ(4096, dev.config.stPointLocate.usPosX);
-    EXPECT_EQ(81, dev.config.stPointLocate.usPosY);
+    EXPECT_EQ(4096, kep::test::Val(dev.config.stPointLocate.usPosX));
+    EXPECT_EQ(81, kep::test::Val(dev.config.stPointLocate.usPosY));
     MASTER_SLAVE_TRACK_PARA track;
     memset(&track, 0, sizeof(track));
     track.bEnable = 1;
@@ -236,8 +237,8 @@ TEST_F(VantorDevIoTest, SerialPortsAndLinkage) {
     ASSERT_EQ(0, m_dev->SetLinkageTrackSwitchParam(track));
     PU_MASTER_SLAVE_TRACK_PARA stored;
     ASSERT_TRUE(m_sim->Record("ms_track", 0, stored));
-    EXPECT_EQ(PU_MODE_TIME_FIXED, stored.enMode);
-    EXPECT_EQ(30, stored.iTrackTime);
+    EXPECT_EQ(PU_MODE_TIME_FIXED, kep::test::Val(stored.enMode));
+    EXPECT_EQ(30, kep::test::Val(stored.iTrackTime));
     m_sim->SetError("cfg:ms_manual_track", PU_ERROR_CODE_SET_FAILED);
     MASTER_SLAVE_MANUAL_TRACK_PARA manual;
     memset(&manual, 0, sizeof(manual));

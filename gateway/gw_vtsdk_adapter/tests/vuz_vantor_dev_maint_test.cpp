@@ -52,21 +52,21 @@ TEST_F(VantorDevMaintTest, TimeZonesAndNtpRoundTrip) {
         ASSERT_EQ(0, m_dev->SetTimePara(Time(1, "ntp.example.org", c.zone))) << c.zone;
         PU_SYSTEM_TIME sent;
         ASSERT_TRUE(m_sim->Record("time", 0, sent));
-        EXPECT_EQ(c.hours, sent.lTimeZone) << c.zone;
-        EXPECT_EQ(c.minutes, sent.ulDotTimeZone) << c.zone;
+        EXPECT_EQ(c.hours, kep::test::Val(sent.lTimeZone)) << c.zone;
+        EXPECT_EQ(c.minutes, kep::test::Val(sent.ulDotTimeZone)) << c.zone;
         EXPECT_EQ(4u, strlen(sent.stSystime.szYear));
         PU_TIME_CONF_STRU back;
         memset(&back, 0, sizeof(back));
         ASSERT_EQ(0, m_dev->GetTimePara(back));
-        EXPECT_EQ(c.readBack, back.nDevTimeZone) << c.zone;
-        EXPECT_EQ(1, back.nTimeType);
+        EXPECT_EQ(c.readBack, kep::test::Val(back.nDevTimeZone)) << c.zone;
+        EXPECT_EQ(1, kep::test::Val(back.nTimeType));
         EXPECT_STREQ("ntp.example.org", back.uNTPServerIP);
     }
     // NTP off keeps the address; type 2 leaves NTP alone.
     ASSERT_EQ(0, m_dev->SetTimePara(Time(0, "", 0)));
     PU_NTP_PARA ntp;
     ASSERT_TRUE(m_sim->Record("ntp", 0, ntp));
-    EXPECT_EQ(0, ntp.bNTPEnable);
+    EXPECT_EQ(0, kep::test::Val(ntp.bNTPEnable));
     EXPECT_STREQ("ntp.example.org", ntp.szNTPAddress);
     m_sim->ClearActions();
     m_sim->SetError("cfg:time:set", PU_ERROR_CODE_SET_FAILED);
@@ -92,21 +92,21 @@ TEST_F(VantorDevMaintTest, NetworkVideoStandardAndPassword) {
     strcpy(net.czSubNetMask, "255.255.255.0");
     ASSERT_EQ(0, m_dev->SetNetPara(net));
     ASSERT_TRUE(m_sim->Record("ethernet", 0, eth));
-    EXPECT_EQ(0, eth.bDhcpEnable) << "DHCP goes off";
+    EXPECT_EQ(0, kep::test::Val(eth.bDhcpEnable)) << "DHCP goes off";
     EXPECT_STREQ("10.0.0.53", eth.szFirstDNSAddress) << "DNS kept";
     PU_NET_CONF_STRU back;
     memset(&back, 0, sizeof(back));
     ASSERT_EQ(0, m_dev->GetNetPara(back));
     EXPECT_STREQ("10.1.2.3", back.czDevIP);
     EXPECT_STREQ("255.255.255.0", back.czSubNetMask);
-    EXPECT_EQ(1500u, back.nMaxMTU);
-    EXPECT_EQ(m_sim->Port(), back.nDevPort);
+    EXPECT_EQ(1500u, kep::test::Val(back.nMaxMTU));
+    EXPECT_EQ(m_sim->Port(), kep::test::Val(back.nDevPort));
 
     EXPECT_EQ(KEP_PARA_INVALID, m_dev->SetVideoFormat("pal"));
     ASSERT_EQ(0, m_dev->SetVideoFormat("NTSC"));
     PU_VIDEO_FORMAT_PARA fmt;
     ASSERT_TRUE(m_sim->Record("video_format", 101, fmt));
-    EXPECT_EQ(PU_VIDEO_FORMAT_NTSC, fmt.enVideoFormat);
+    EXPECT_EQ(PU_VIDEO_FORMAT_NTSC, kep::test::Val(fmt.enVideoFormat));
 
     PU_MOD_PASSWORD_STRU pwd;
     memset(&pwd, 0, sizeof(pwd));
@@ -217,8 +217,8 @@ TEST_F(VantorDevMaintTest, ClockSynchronisationUsesTheHostZone) {
     PU_SYSTEM_TIME sent;
     ASSERT_TRUE(m_sim->Record("time", 0, sent));
     tzset();
-    EXPECT_EQ(static_cast<LONG>(timezone / -3600), sent.lTimeZone);
-    EXPECT_EQ(0u, sent.ulDotTimeZone);
+    EXPECT_EQ(static_cast<LONG>(timezone / -3600), kep::test::Val(sent.lTimeZone));
+    EXPECT_EQ(0u, kep::test::Val(sent.ulDotTimeZone));
     EXPECT_EQ(14u, (std::string(sent.stSystime.szYear) + sent.stSystime.szMonth + sent.stSystime.szDay +
                     sent.stSystime.szHour + sent.stSystime.szMinute + sent.stSystime.szSecond)
                        .size());
@@ -238,8 +238,8 @@ TEST_F(VantorDevMaintTest, IpcaTaskAndCacheRecording) {
     PU_IPCA_RULES sent;
     ASSERT_TRUE(m_sim->Record("ipca", 0, sent));
     EXPECT_STREQ("127.0.0.1", sent.szDcpIp) << "the device's own address";
-    EXPECT_EQ(9000u, sent.ulMcpPort);
-    EXPECT_EQ(77u, sent.ulInstanceId);
+    EXPECT_EQ(9000u, kep::test::Val(sent.ulMcpPort));
+    EXPECT_EQ(77u, kep::test::Val(sent.ulInstanceId));
     struct Case {
         uint64_t err;
         int code;
@@ -252,7 +252,7 @@ TEST_F(VantorDevMaintTest, IpcaTaskAndCacheRecording) {
     ASSERT_EQ(0, m_dev->SetCacheRecord(false));
     VUZ_DEVICE_ABILITY_INFO ability;
     ASSERT_EQ(0, m_dev->GetDeviceAbility(ability));
-    EXPECT_EQ(0, ability.IsSupportCache);
+    EXPECT_EQ(0, kep::test::Val(ability.IsSupportCache));
     m_sim->SetError("set_cache_record", 10003);
     EXPECT_EQ(KEP_VUZ_DEV_UN_SUPPORT, m_dev->SetCacheRecord(true));
 }
@@ -289,8 +289,8 @@ TEST_F(VantorDevMaintTest, DeviceLogsArePagedAlongOneOrAllTypes) {
         ASSERT_EQ(0, m_dev->GetPuLogInfo(q, lines)) << c.name;
         ASSERT_EQ(c.texts, lines.size()) << c.name;
         EXPECT_EQ(c.first, lines.front()) << c.name;
-        EXPECT_EQ(c.total, q.nTotalNum) << c.name;
-        EXPECT_EQ(c.endOut, q.nEndIndex) << c.name;
+        EXPECT_EQ(c.total, kep::test::Val(q.nTotalNum)) << c.name;
+        EXPECT_EQ(c.endOut, kep::test::Val(q.nEndIndex)) << c.name;
     }
     std::list<std::string> across;
     PU_VUZ_LOG_INFO q;
@@ -307,7 +307,7 @@ TEST_F(VantorDevMaintTest, DeviceLogsArePagedAlongOneOrAllTypes) {
     std::list<std::string> none;
     EXPECT_EQ(0, m_dev->GetPuLogInfo(q, none));
     EXPECT_TRUE(none.empty());
-    EXPECT_EQ(0u, q.nTotalNum);
+    EXPECT_EQ(0u, kep::test::Val(q.nTotalNum));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <list>
 
 #include "KepErrorCode.h"
+#include "kep_test_util.h"
 #include "VuzAdapterCommonMessage.h"
 #include "vtsdk_lens_fixture.h"
 
@@ -51,13 +52,13 @@ TEST_F(VantorLensConfigTest, AudioEncodingAndAudioAlarm) {
         EXPECT_EQ(c.result, m_lens->SetAudioParam(audio)) << c.format;
         PU_AUDIO_INFO stored;
         ASSERT_TRUE(m_sim->Record("audio", 101, stored));
-        EXPECT_EQ(c.mode, stored.enAudioEncodeMode) << c.format;
+        EXPECT_EQ(c.mode, kep::test::Val(stored.enAudioEncodeMode)) << c.format;
     }
     VUZ_PU_AUDIO_INFO back;
     memset(&back, 0, sizeof(back));
     ASSERT_EQ(0, m_lens->GetAudioParam(back));
     EXPECT_STREQ("AAC", back.strDataFormat);
-    EXPECT_EQ(64u, back.SampleBits);
+    EXPECT_EQ(64u, kep::test::Val(back.SampleBits));
     PU_AUDIO_INFO pcma;
     memset(&pcma, 0, sizeof(pcma));
     pcma.ulAudioChannelId = 101;
@@ -74,8 +75,8 @@ TEST_F(VantorLensConfigTest, AudioEncodingAndAudioAlarm) {
     MSG_GET_AUDIO_ALARM_INFO got;
     memset(&got, 0, sizeof(got));
     ASSERT_EQ(0, m_lens->GetAudioAlarmParam(got));
-    EXPECT_EQ(1, got.bIsAudioCutEnable);
-    EXPECT_EQ(7u, got.ulAudioCutSensitivity);
+    EXPECT_EQ(1, kep::test::Val(got.bIsAudioCutEnable));
+    EXPECT_EQ(7u, kep::test::Val(got.ulAudioCutSensitivity));
     m_sim->SetError("cfg:alarm_32:get", PU_ERROR_CODE_INVALID_CHANNEL);
     EXPECT_EQ(KEP_VUZ_DEV_UN_SUPPORT, m_lens->GetAudioAlarmParam(got));
 }
@@ -89,21 +90,21 @@ TEST_F(VantorLensConfigTest, PrivacyMasksOnTheDeviceGrid) {
     ASSERT_EQ(0, m_lens->SetVideoMaskParam(mask, areas));
     PU_PRIVACY_MASK_ARRAY m;
     ASSERT_TRUE(m_sim->Record("mask", 101, m));
-    EXPECT_EQ(5u, m.ulNum);
-    EXPECT_EQ(88u, m.stMaskPara[0].ulStartX);
-    EXPECT_EQ(144u, m.stMaskPara[0].ulStartY);
-    EXPECT_EQ(176u, m.stMaskPara[0].ulWidth);
-    EXPECT_EQ(144u, m.stMaskPara[0].ulHeight);
-    EXPECT_EQ(176u, m.stMaskPara[1].ulWidth);
-    EXPECT_EQ(0u, m.stMaskPara[2].ulWidth) << "an upside-down area ends the walk";
-    EXPECT_EQ(0u, m.stMaskPara[3].ulWidth);
+    EXPECT_EQ(5u, kep::test::Val(m.ulNum));
+    EXPECT_EQ(88u, kep::test::Val(m.stMaskPara[0].ulStartX));
+    EXPECT_EQ(144u, kep::test::Val(m.stMaskPara[0].ulStartY));
+    EXPECT_EQ(176u, kep::test::Val(m.stMaskPara[0].ulWidth));
+    EXPECT_EQ(144u, kep::test::Val(m.stMaskPara[0].ulHeight));
+    EXPECT_EQ(176u, kep::test::Val(m.stMaskPara[1].ulWidth));
+    EXPECT_EQ(0u, kep::test::Val(m.stMaskPara[2].ulWidth)) << "an upside-down area ends the walk";
+    EXPECT_EQ(0u, kep::test::Val(m.stMaskPara[3].ulWidth));
     PU_GET_VIDEO_MASK_STRU back;
     std::list<_AREA_INFO> read;
     ASSERT_EQ(0, m_lens->GetVideoMaskParam(back, read));
     EXPECT_TRUE(back.bVideoMaskEnable);
     ASSERT_EQ(2u, read.size());
-    EXPECT_DOUBLE_EQ(0.25, read.front().uiX1);
-    EXPECT_DOUBLE_EQ(1.0, read.front().uiY2);
+    EXPECT_DOUBLE_EQ(0.25, kep::test::Val(read.front().uiX1));
+    EXPECT_DOUBLE_EQ(1.0, kep::test::Val(read.front().uiY2));
 
     std::list<_AREA_INFO_EX> polys(2);
     for (auto& p : polys) memset(&p, 0, sizeof(p));
@@ -115,14 +116,14 @@ TEST_F(VantorLensConfigTest, PrivacyMasksOnTheDeviceGrid) {
     ASSERT_EQ(0, m_lens->SetVideoMaskParamEx(mask, polys));
     PU_PRIVACY_MASK_AREA_ARRAY ma;
     ASSERT_TRUE(m_sim->Record("mask_area", 101, ma));
-    EXPECT_EQ(2u, ma.ulNum);
-    EXPECT_EQ(176, ma.stMaskParaEx[0].stAreaPara[3].usPointPosX);
-    EXPECT_EQ(352, ma.stMaskParaEx[1].stAreaPara[0].usPointPosX);
-    EXPECT_EQ(0, ma.stMaskParaEx[1].stAreaPara[2].usPointPosX);
+    EXPECT_EQ(2u, kep::test::Val(ma.ulNum));
+    EXPECT_EQ(176, kep::test::Val(ma.stMaskParaEx[0].stAreaPara[3].usPointPosX));
+    EXPECT_EQ(352, kep::test::Val(ma.stMaskParaEx[1].stAreaPara[0].usPointPosX));
+    EXPECT_EQ(0, kep::test::Val(ma.stMaskParaEx[1].stAreaPara[2].usPointPosX));
     std::list<_AREA_INFO_EX> readEx;
     ASSERT_EQ(0, m_lens->GetVideoMaskParamEx(back, readEx));
     ASSERT_EQ(2u, readEx.size());
-    EXPECT_EQ(4u, readEx.back().uiAreaPointNum);
+    EXPECT_EQ(4u, kep::test::Val(readEx.back().uiAreaPointNum));
 
     m_sim->SetError("cfg:mask:get", PU_ERROR_CODE_INVALID_CHANNEL);
     EXPECT_EQ(KEP_VUZ_DEV_UN_SUPPORT, m_lens->SetVideoMaskParam(mask, areas));
@@ -142,11 +143,11 @@ TEST_F(VantorLensConfigTest, MotionDetectionAndGuardState) {
     ASSERT_EQ(0, m_lens->SetMotionDetectionAlarmParam(req, areas, times));
     PU_MOTION_DETECTION_PARA md;
     ASSERT_TRUE(m_sim->Record("alarm_4", 101, md));
-    EXPECT_EQ(1, md.lEnable);
-    EXPECT_EQ(80u, md.ulSensitivity);
-    EXPECT_EQ(30u, md.ulDeteInterval);
-    EXPECT_EQ(1u, md.stDetectionArea.ulNum);
-    EXPECT_EQ(144u, md.stDetectionArea.stMaskPara[0].ulHeight);
+    EXPECT_EQ(1, kep::test::Val(md.lEnable));
+    EXPECT_EQ(80u, kep::test::Val(md.ulSensitivity));
+    EXPECT_EQ(30u, kep::test::Val(md.ulDeteInterval));
+    EXPECT_EQ(1u, kep::test::Val(md.stDetectionArea.ulNum));
+    EXPECT_EQ(144u, kep::test::Val(md.stDetectionArea.stMaskPara[0].ulHeight));
     EXPECT_STREQ("235959",
                  (std::string(md.stAlarmTimeList.stAlarmTime[0].stEnd.szHour) +
                   md.stAlarmTimeList.stAlarmTime[0].stEnd.szMinute + md.stAlarmTimeList.stAlarmTime[0].stEnd.szSecond)
@@ -168,7 +169,7 @@ TEST_F(VantorLensConfigTest, MotionDetectionAndGuardState) {
     MSG_GET_MOTION_DETECTION_ALARM_REQ back;
     std::list<_AREA_INFO> read;
     ASSERT_EQ(0, m_lens->GetMotionDetectionAlarmParam(back, read, times));
-    EXPECT_EQ(80, back.ucSensitivity);
+    EXPECT_EQ(80, kep::test::Val(back.ucSensitivity));
     ASSERT_EQ(1u, read.size());
 
     struct Name {
@@ -196,32 +197,32 @@ TEST_F(VantorLensConfigTest, RecordPlansStreamsAndLayers) {
     ASSERT_EQ(0, m_lens->SetRecordPlan(plan, unused));
     PU_LOCAL_RECORD_PLAN dev;
     ASSERT_TRUE(m_sim->Record("record_plan", 101, dev));
-    EXPECT_EQ(1, dev.bEnable);
-    EXPECT_EQ(3u, dev.ulTotalNum);
-    EXPECT_EQ(28800u, dev.szRecordPlanList[0].ulStartTime);
-    EXPECT_EQ(43200u, dev.szRecordPlanList[0].ulEndTime);
-    EXPECT_EQ(86399u, dev.szRecordPlanList[1].ulEndTime);
-    EXPECT_EQ(0u, dev.szRecordPlanList[2].ulEndTime) << "a short text gives 0-0";
-    EXPECT_EQ(1u, dev.szRecordPlanList[2].ulCycle);
+    EXPECT_EQ(1, kep::test::Val(dev.bEnable));
+    EXPECT_EQ(3u, kep::test::Val(dev.ulTotalNum));
+    EXPECT_EQ(28800u, kep::test::Val(dev.szRecordPlanList[0].ulStartTime));
+    EXPECT_EQ(43200u, kep::test::Val(dev.szRecordPlanList[0].ulEndTime));
+    EXPECT_EQ(86399u, kep::test::Val(dev.szRecordPlanList[1].ulEndTime));
+    EXPECT_EQ(0u, kep::test::Val(dev.szRecordPlanList[2].ulEndTime)) << "a short text gives 0-0";
+    EXPECT_EQ(1u, kep::test::Val(dev.szRecordPlanList[2].ulCycle));
     PU_RECORD_PLAN_INFO back;
     memset(&back, 0, sizeof(back));
     ASSERT_EQ(0, m_lens->GetRecordPlan(back, unused));
-    EXPECT_EQ(RECORD_PLAN_TYPE_WEEK, back.ePlanType);
-    EXPECT_EQ(3, back.stRecordDayPlan[6].nTimeInfoCount);
+    EXPECT_EQ(RECORD_PLAN_TYPE_WEEK, kep::test::Val(back.ePlanType));
+    EXPECT_EQ(3, kep::test::Val(back.stRecordDayPlan[6].nTimeInfoCount));
     EXPECT_STREQ("130000", back.stRecordDayPlan[6].stRecordTimeInfo[1].chStartTime);
     EXPECT_STREQ("235959", back.stRecordDayPlan[6].stRecordTimeInfo[1].chEndTime);
 
     plan.ePlanType = RECORD_PLAN_TYPE_FULL;
     ASSERT_EQ(0, m_lens->SetRecordPlan(plan, unused));
     ASSERT_EQ(0, m_lens->GetRecordPlan(back, unused));
-    EXPECT_EQ(RECORD_PLAN_TYPE_FULL, back.ePlanType);
+    EXPECT_EQ(RECORD_PLAN_TYPE_FULL, kep::test::Val(back.ePlanType));
     plan.ePlanType = RECORD_PLAN_TYPE_WEEK;
     EXPECT_EQ(KEP_VUZ_DEV_UN_SUPPORT, m_lens->SetRecordPlan(plan, unused));
     plan.bClearRecordPlan = true;
     ASSERT_EQ(0, m_lens->SetRecordPlan(plan, unused));
     ASSERT_TRUE(m_sim->Record("record_plan", 101, dev));
-    EXPECT_EQ(0, dev.bEnable);
-    EXPECT_EQ(0u, dev.ulTotalNum);
+    EXPECT_EQ(0, kep::test::Val(dev.bEnable));
+    EXPECT_EQ(0u, kep::test::Val(dev.ulTotalNum));
 
     PU_RECORD_STREAM_STRU stream;
     memset(&stream, 0, sizeof(stream));
@@ -229,7 +230,7 @@ TEST_F(VantorLensConfigTest, RecordPlansStreamsAndLayers) {
     ASSERT_EQ(0, m_lens->SetPuRecordStream(stream));
     PU_STREAM_SWITCH_PARA sent;
     ASSERT_TRUE(m_sim->Record("record_stream", 101, sent));
-    EXPECT_EQ(0u, sent.ulStream);
+    EXPECT_EQ(0u, kep::test::Val(sent.ulStream));
     for (uint32_t bad : {0u, 5u}) {
         stream.nStreamType = bad;
         EXPECT_EQ(KEP_VUZ_SET_RECORD_STREAM_ERROR, m_lens->SetPuRecordStream(stream)) << bad;
@@ -262,9 +263,9 @@ TEST_F(VantorLensConfigTest, RecordSearchPagesInUtcOrLocalTime) {
         std::list<_GET_PU_RECORD_DATA_LIST> found;
         ASSERT_EQ(0, m_lens->GetPuRecordList(q, found)) << utc;
         EXPECT_EQ(12u, found.size());
-        EXPECT_EQ(12, q.iRealNum);
-        EXPECT_EQ(12, q.iAdaptToIndex);
-        EXPECT_EQ(1, q.iAdaptFromIndex);
+        EXPECT_EQ(12, kep::test::Val(q.iRealNum));
+        EXPECT_EQ(12, kep::test::Val(q.iAdaptToIndex));
+        EXPECT_EQ(1, kep::test::Val(q.iAdaptFromIndex));
         EXPECT_EQ(3u, m_sim->Actions(utc ? "record_search_utc" : "record_search_local").size()) << "pages 1, 6, 11";
         EXPECT_STREQ("rec-1", found.front().chFileName);
         EXPECT_STREQ("20240102030405", found.front().chStartTime) << "back in UTC either way";
@@ -279,7 +280,7 @@ TEST_F(VantorLensConfigTest, RecordSearchPagesInUtcOrLocalTime) {
     std::list<_GET_PU_RECORD_DATA_LIST> none;
     ASSERT_EQ(0, m_lens->GetPuRecordList(q, none));
     EXPECT_TRUE(none.empty());
-    EXPECT_EQ(-7, q.iRealNum);
+    EXPECT_EQ(-7, kep::test::Val(q.iRealNum));
     m_sim->SetError("cfg:record_search_utc", PU_ERROR_CODE_GET_FAILED);
     EXPECT_EQ(KEP_VUZ_GET_PU_RECORD_LIST_ERROR, m_lens->GetPuRecordList(q, none));
 }
@@ -303,19 +304,19 @@ TEST_F(VantorLensConfigTest, OsdSnapshotsAndUploadCompletion) {
     ASSERT_EQ(0, m_lens->SetOSDParam(conf));
     PU_OSD_STRING_ARRAY osd;
     ASSERT_TRUE(m_sim->Record("osd", 101, osd));
-    EXPECT_EQ(6u, osd.ulOSDStringNum);
-    EXPECT_EQ(2, osd.stOsdDateTimePara.enDateType);
-    EXPECT_EQ(176u, osd.stOsdDateTimePara.stOsdPara.ulStartX);
-    EXPECT_EQ(144u, osd.stOsdDateTimePara.stOsdPara.ulStartY);
-    EXPECT_EQ(64u, osd.szStringPara[0].ulStringLen);
-    EXPECT_EQ(0, osd.szStringPara[6].bEnable) << "the seventh slot is never written";
+    EXPECT_EQ(6u, kep::test::Val(osd.ulOSDStringNum));
+    EXPECT_EQ(2, kep::test::Val(osd.stOsdDateTimePara.enDateType));
+    EXPECT_EQ(176u, kep::test::Val(osd.stOsdDateTimePara.stOsdPara.ulStartX));
+    EXPECT_EQ(144u, kep::test::Val(osd.stOsdDateTimePara.stOsdPara.ulStartY));
+    EXPECT_EQ(64u, kep::test::Val(osd.szStringPara[0].ulStringLen));
+    EXPECT_EQ(0, kep::test::Val(osd.szStringPara[6].bEnable)) << "the seventh slot is never written";
     PU_OSD_CONF_STRU back;
     ASSERT_EQ(0, m_lens->GetOSDParam(back));
     ASSERT_EQ(1u, back.osdTimeInfoList.size());
-    EXPECT_EQ(2, back.osdTimeInfoList.front().nTimeFormatType);
-    EXPECT_DOUBLE_EQ(0.5, back.osdTimeInfoList.front().fTimeX);
+    EXPECT_EQ(2, kep::test::Val(back.osdTimeInfoList.front().nTimeFormatType));
+    EXPECT_DOUBLE_EQ(0.5, kep::test::Val(back.osdTimeInfoList.front().fTimeX));
     ASSERT_EQ(6u, back.osdNameInfoList.size());
-    EXPECT_EQ("cam-5", back.osdNameInfoList.back().strOSDNameText);
+    EXPECT_EQ("cam-5", kep::test::Val(back.osdNameInfoList.back().strOSDNameText));
     conf.osdNameInfoList.front().strOSDNameText = std::string(65, 'x');
     EXPECT_EQ(KEP_FAIL, m_lens->SetOSDParam(conf)) << "a text over its byte limit writes nothing";
 
@@ -339,9 +340,9 @@ TEST_F(VantorLensConfigTest, OsdSnapshotsAndUploadCompletion) {
     ASSERT_EQ(1u, shots.size());
     PU_SNAPSHOT_PARA shot;
     memcpy(&shot, shots[0].bytes.data(), sizeof(shot));
-    EXPECT_EQ(5u, shot.ulCount);
-    EXPECT_EQ(5000u, shot.ulIntervalMs);
-    EXPECT_EQ(PU_SNAPSHOT_TYPE_MANUAL, shot.enSnapType);
+    EXPECT_EQ(5u, kep::test::Val(shot.ulCount));
+    EXPECT_EQ(5000u, kep::test::Val(shot.ulIntervalMs));
+    EXPECT_EQ(PU_SNAPSHOT_TYPE_MANUAL, kep::test::Val(shot.enSnapType));
     m_sim->SetError("cfg:snapshot", PU_ERROR_CODE_NO_DISK);
     EXPECT_EQ(KEP_VUZ_PU_HAVE_NO_STORAGE_DEVICE, m_lens->VcuSnapShotReqInfo(snap));
 
@@ -356,7 +357,7 @@ TEST_F(VantorLensConfigTest, OsdSnapshotsAndUploadCompletion) {
         ASSERT_EQ(1u, answers.size());
         PU_UPLOAD_URL_PARA a;
         memcpy(&a, answers[0].bytes.data(), sizeof(a));
-        EXPECT_EQ(expected, a.ulSessionId) << "the binding is used once";
+        EXPECT_EQ(expected, kep::test::Val(a.ulSessionId)) << "the binding is used once";
     }
 }
 
@@ -371,12 +372,12 @@ TEST_F(VantorLensConfigTest, ReliableTransmissionVisualAreaAndJson) {
     EXPECT_TRUE(m_sim->Actions("sec").empty());
     PU_FEC_PARA stored;
     ASSERT_TRUE(m_sim->Record("fec", 101, stored));
-    EXPECT_EQ(2, stored.enPacketLossRatio);
+    EXPECT_EQ(2, kep::test::Val(stored.enPacketLossRatio));
     PU_Fec_CONF_INFO back;
     memset(&back, 0, sizeof(back));
     ASSERT_EQ(0, m_lens->GetPuFecParam(back));
-    EXPECT_EQ(FEC, back.eReliableTransmission);
-    EXPECT_EQ(3u, back.uDataDropPercent);
+    EXPECT_EQ(FEC, kep::test::Val(back.eReliableTransmission));
+    EXPECT_EQ(3u, kep::test::Val(back.uDataDropPercent));
     fec.eReliableTransmission = ARQ;
     fec.uDataDropPercent = 6;
     EXPECT_EQ(KEP_VUZ_SET_FEC_ERROR, m_lens->SetPuFecParam(fec));
@@ -388,11 +389,11 @@ TEST_F(VantorLensConfigTest, ReliableTransmissionVisualAreaAndJson) {
     EXPECT_EQ(1u, m_sim->Actions("sec").size());
     m_sim->SetError("cfg:fec:get", PU_ERROR_CODE_GET_FAILED);
     ASSERT_EQ(0, m_lens->GetPuFecParam(back));
-    EXPECT_EQ(SEC, back.eReliableTransmission);
-    EXPECT_EQ(1u, back.uDataDropPercent);
+    EXPECT_EQ(SEC, kep::test::Val(back.eReliableTransmission));
+    EXPECT_EQ(1u, kep::test::Val(back.uDataDropPercent));
     m_sim->SetError("cfg:sec:get", PU_ERROR_CODE_GET_FAILED);
     ASSERT_EQ(0, m_lens->GetPuFecParam(back));
-    EXPECT_EQ(NONE, back.eReliableTransmission);
+    EXPECT_EQ(NONE, kep::test::Val(back.eReliableTransmission));
     m_sim->SetError("cfg:fec:set", PU_ERROR_CODE_UNSUPPORT_ERROR);
     fec.eReliableTransmission = FEC;
     EXPECT_EQ(KEP_VUZ_DEV_UN_SUPPORT, m_lens->SetPuFecParam(fec));
@@ -406,7 +407,7 @@ TEST_F(VantorLensConfigTest, ReliableTransmissionVisualAreaAndJson) {
     ASSERT_EQ(0, m_lens->DealInstallHeight(area, true));
     PU_CAM_INSTALL_HEIGHT h;
     ASSERT_TRUE(m_sim->Record("install_height", 101, h));
-    EXPECT_EQ(350u, h.ulCentimeter);
+    EXPECT_EQ(350u, kep::test::Val(h.ulCentimeter));
     PU_LENS_INFO lens;
     memset(&lens, 0, sizeof(lens));
     lens.ulChnID = 101;
@@ -421,7 +422,7 @@ TEST_F(VantorLensConfigTest, ReliableTransmissionVisualAreaAndJson) {
     EXPECT_STREQ("116.4", read.sLongitude);
     EXPECT_STREQ("12.5", read.sHorDegree);
     EXPECT_STREQ("12.50", read.sVerDegree);
-    EXPECT_EQ(350u, read.iHeight);
+    EXPECT_EQ(350u, kep::test::Val(read.iHeight));
 
     std::string answer = "untouched";
     std::string big(2048, 'j');

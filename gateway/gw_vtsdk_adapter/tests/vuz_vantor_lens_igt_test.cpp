@@ -4,6 +4,7 @@
 #include <list>
 
 #include "KepErrorCode.h"
+#include "kep_test_util.h"
 #include "vtsdk_lens_fixture.h"
 #include "vuz_vantor_convert.h"
 
@@ -39,9 +40,9 @@ TEST(VantorRuleConvert, PointsAndFieldsBothWays) {
     PU_IGT_AREA_ITEM item;
     memset(&item, 0, sizeof(item));
     EXPECT_EQ(1, VTSDKCONVERT::ParseProDtcAreaParamToSdk(0, r, item));
-    EXPECT_EQ(2u, item.stIgtArea.uPointNum);
-    EXPECT_EQ(0, item.stIgtArea.stPoint[0].usPointPosX) << "a (0, 0) point keeps its slot";
-    EXPECT_EQ(351, item.stIgtArea.stPoint[1].usPointPosX);
+    EXPECT_EQ(2u, kep::test::Val(item.stIgtArea.uPointNum));
+    EXPECT_EQ(0, kep::test::Val(item.stIgtArea.stPoint[0].usPointPosX)) << "a (0, 0) point keeps its slot";
+    EXPECT_EQ(351, kep::test::Val(item.stIgtArea.stPoint[1].usPointPosX));
     memset(&item, 0, sizeof(item));
     EXPECT_EQ(0, VTSDKCONVERT::ParseProDtcAreaParamToSdk(5, r, item));
     RULE_ALARM_PARAM tw = Rule(RULE_TYPE_TRIPWIRE, 1);
@@ -61,22 +62,22 @@ TEST(VantorRuleConvert, PointsAndFieldsBothWays) {
     memset(&common, 0, sizeof(common));
     common.eRuleDetectSens = RULE_DETECTSENS_HIGH;
     VTSDKCONVERT::ParseSdkIntelligentCommomParamToPro(common, igt);
-    EXPECT_EQ(RULE_TARGETSIZE_MIDDLE, common.eRuleMinTargetSize) << "the reserved code decides";
-    EXPECT_EQ(RULE_DETECTSENS_HIGH, common.eRuleDetectSens) << "LOWEST leaves it";
+    EXPECT_EQ(RULE_TARGETSIZE_MIDDLE, kep::test::Val(common.eRuleMinTargetSize)) << "the reserved code decides";
+    EXPECT_EQ(RULE_DETECTSENS_HIGH, kep::test::Val(common.eRuleDetectSens)) << "LOWEST leaves it";
     igt.szReserved[0] = 15;
     VTSDKCONVERT::ParseSdkIntelligentCommomParamToPro(common, igt);
-    EXPECT_EQ(RULE_TARGETSIZE_LARGE, common.eRuleMinTargetSize);
+    EXPECT_EQ(RULE_TARGETSIZE_LARGE, kep::test::Val(common.eRuleMinTargetSize));
 
     PU_IGT_AEREDTC_ALARM_PARA area;
     memset(&area, 0, sizeof(area));
     RULE_ALARM_PARAM hover = Rule(RULE_TYPE_HOVER, 0);
     VTSDKCONVERT::ParseProAreaAlarmParamToSdk(hover, area);
-    EXPECT_EQ(33u, area.ulRemainTime);
+    EXPECT_EQ(33u, kep::test::Val(area.ulRemainTime));
     EXPECT_STREQ("2024", area.stAreaGuardPlan.stAlarmTime[0].stStart.szYear);
     EXPECT_STREQ("05", area.stAreaGuardPlan.stAlarmTime[0].stStart.szSecond);
     memset(&area, 0, sizeof(area));
     VTSDKCONVERT::ParseProAreaAlarmParamToSdk(Rule(RULE_TYPE_LEGACY, 0), area);
-    EXPECT_EQ(0u, area.ulRemainTime) << "only hover carries a dwell time";
+    EXPECT_EQ(0u, kep::test::Val(area.ulRemainTime)) << "only hover carries a dwell time";
     area.stAreaDtcList.ulAreaNum = 1;
     area.stAreaDtcList.stArea[0].bEnable = 2;
     area.stAreaDtcList.stArea[0].uPointNum = 1;
@@ -84,8 +85,8 @@ TEST(VantorRuleConvert, PointsAndFieldsBothWays) {
     RULE_ALARM_PARAM back;
     memset(&back, 0, sizeof(back));
     VTSDKCONVERT::ParseSdkAreaAlarmParamToPro(back, area);
-    EXPECT_EQ(2, back.stAreaDtcList[0].eRuleEnable) << "copied without mapping";
-    EXPECT_DOUBLE_EQ(0.5, back.stAreaDtcList[0].stPoint[0].douPointPosX);
+    EXPECT_EQ(2, kep::test::Val(back.stAreaDtcList[0].eRuleEnable)) << "copied without mapping";
+    EXPECT_DOUBLE_EQ(0.5, kep::test::Val(back.stAreaDtcList[0].stPoint[0].douPointPosX));
     EXPECT_STREQ("20240102030405", back.stGuardPlan[0].chStartTime);
 }
 
@@ -125,15 +126,15 @@ TEST_F(VantorLensIgtTest, RulesAreWrittenItemByItemAndReadBack) {
     EXPECT_EQ(5u, m_sim->Actions("igt_line").size()) << "at most five lines";
     EXPECT_EQ(4u, m_sim->Actions("igt_area").size()) << "at most four areas";
     EXPECT_TRUE(rsp.bHavrOptTypeMV);
-    EXPECT_EQ(3, rsp.stAreaDtcList[0].iIndex) << "the moved line's answer";
+    EXPECT_EQ(3, kep::test::Val(rsp.stAreaDtcList[0].iIndex)) << "the moved line's answer";
     PU_IGT_ALARM_PARA igt;
     memset(&igt, 0, sizeof(igt));
     ASSERT_TRUE(m_sim->Record("igt", 101, igt));
-    EXPECT_EQ(30, igt.szReserved[0]);
+    EXPECT_EQ(30, kep::test::Val(igt.szReserved[0]));
     PU_IGT_AEREDTC_ALARM_PARA hover;
     ASSERT_TRUE(m_sim->Record("igt_area_1", 101, hover));
-    EXPECT_EQ(33u, hover.ulRemainTime);
-    EXPECT_EQ(1, hover.bEnable);
+    EXPECT_EQ(33u, kep::test::Val(hover.ulRemainTime));
+    EXPECT_EQ(1, kep::test::Val(hover.bEnable));
 
     m_sim->SetError("cfg:igt_area_1:set", PU_ERROR_CODE_UNSUPPORT_ERROR);
     EXPECT_EQ(KEP_VUZ_DEV_UN_SUPPORT, m_lens->SetIntelligentParam(common, rules, rsp));
@@ -148,12 +149,12 @@ TEST_F(VantorLensIgtTest, RulesAreWrittenItemByItemAndReadBack) {
     RULE_COMMON_PARAM got;
     memset(&got, 0, sizeof(got));
     ASSERT_EQ(0, m_lens->GetIntelligentParam(got, read));
-    EXPECT_EQ(RULE_TARGETSIZE_LARGE, got.eRuleMinTargetSize);
+    EXPECT_EQ(RULE_TARGETSIZE_LARGE, kep::test::Val(got.eRuleMinTargetSize));
     ASSERT_EQ(5u, read.size()) << "one tripwire and four area kinds";
-    EXPECT_EQ(RULE_TYPE_TRIPWIRE, read.front().eRuleType);
+    EXPECT_EQ(RULE_TYPE_TRIPWIRE, kep::test::Val(read.front().eRuleType));
     auto it = std::next(read.begin(), 2);
-    EXPECT_EQ(RULE_TYPE_HOVER, it->eRuleType);
-    EXPECT_EQ(33, it->llRemainTime);
+    EXPECT_EQ(RULE_TYPE_HOVER, kep::test::Val(it->eRuleType));
+    EXPECT_EQ(33, kep::test::Val(it->llRemainTime));
     m_sim->SetError("cfg:igt_tripwire:get", PU_ERROR_CODE_GET_FAILED);
     read.clear();
     EXPECT_EQ(KEP_VUZ_GET_IGT_TRIPWIRE_PARA_ERROR, m_lens->GetIntelligentParam(got, read));
@@ -184,9 +185,9 @@ TEST_F(VantorLensIgtTest, CameraTamperAndAutoTrace) {
     EXPECT_TRUE(m_lens->TamperGuardState());
     PU_HIDE_ALARM_PARA hide;
     ASSERT_TRUE(m_sim->Record("alarm_6", 101, hide));
-    EXPECT_EQ(1u, hide.stDetectionArea.ulNum);
-    EXPECT_EQ(352u, hide.stDetectionArea.stMaskPara[0].ulWidth) << "the whole picture";
-    EXPECT_EQ(5u, hide.stAlarmTimeList.ulNum);
+    EXPECT_EQ(1u, kep::test::Val(hide.stDetectionArea.ulNum));
+    EXPECT_EQ(352u, kep::test::Val(hide.stDetectionArea.stMaskPara[0].ulWidth)) << "the whole picture";
+    EXPECT_EQ(5u, kep::test::Val(hide.stAlarmTimeList.ulNum));
     EXPECT_STREQ("18", hide.stAlarmTimeList.stAlarmTime[3].stEnd.szHour);
     EXPECT_STREQ("", hide.stAlarmTimeList.stAlarmTime[4].stEnd.szHour);
 
@@ -196,9 +197,9 @@ TEST_F(VantorLensIgtTest, CameraTamperAndAutoTrace) {
     std::list<_PU_Guard_Time> readTimes;
     ASSERT_EQ(0, m_lens->GetCameraTamperParam(back, readAreas, readTimes));
     EXPECT_TRUE(back.bEnable);
-    EXPECT_EQ(20, back.usAutoClearAlarmTime);
+    EXPECT_EQ(20, kep::test::Val(back.usAutoClearAlarmTime));
     ASSERT_EQ(1u, readAreas.size());
-    EXPECT_DOUBLE_EQ(1.0, readAreas.front().uiX2);
+    EXPECT_DOUBLE_EQ(1.0, kep::test::Val(readAreas.front().uiX2));
     EXPECT_EQ(4u, readTimes.size());
     EXPECT_STREQ("080000", readTimes.front().chStartTime);
 
@@ -212,8 +213,8 @@ TEST_F(VantorLensIgtTest, CameraTamperAndAutoTrace) {
     EXPECT_TRUE(m_lens->TamperGuardState());
     ASSERT_EQ(0, m_lens->SetCameraTamperParam(conf, {}, {}));
     ASSERT_TRUE(m_sim->Record("alarm_6", 101, hide));
-    EXPECT_EQ(0u, hide.stDetectionArea.ulNum);
-    EXPECT_EQ(1u, hide.stAlarmTimeList.ulNum);
+    EXPECT_EQ(0u, kep::test::Val(hide.stDetectionArea.ulNum));
+    EXPECT_EQ(1u, kep::test::Val(hide.stAlarmTimeList.ulNum));
     EXPECT_STREQ("23", hide.stAlarmTimeList.stAlarmTime[0].stEnd.szHour);
 
     PU_VW_ITGT_AUTOTRACKING_PARAM device;
@@ -228,17 +229,17 @@ TEST_F(VantorLensIgtTest, CameraTamperAndAutoTrace) {
     trace.ulMaxTraceTime = 60;
     ASSERT_EQ(0, m_lens->setAutoTraceParam(trace));
     ASSERT_TRUE(m_sim->Record("alarm_108", 101, device));
-    EXPECT_EQ(15u, device.ulAlarmTime) << "0 keeps the device's alarm time";
-    EXPECT_EQ(60u, device.ulMaxTraceTime);
-    EXPECT_EQ(0u, device.szAreaList.ulAreaNum) << "switching off clears the areas";
+    EXPECT_EQ(15u, kep::test::Val(device.ulAlarmTime)) << "0 keeps the device's alarm time";
+    EXPECT_EQ(60u, kep::test::Val(device.ulMaxTraceTime));
+    EXPECT_EQ(0u, kep::test::Val(device.szAreaList.ulAreaNum)) << "switching off clears the areas";
     trace.bEnable = true;
     trace.uPointNum = 3;
     trace.stPoint[2] = {100, 200};
     strcpy(trace.szAreaName, "gate");
     ASSERT_EQ(0, m_lens->setAutoTraceParam(trace));
     ASSERT_TRUE(m_sim->Record("alarm_108", 101, device));
-    EXPECT_EQ(1u, device.szAreaList.ulAreaNum);
-    EXPECT_EQ(200, device.szAreaList.stArea[0].stPoint[2].usPointPosY) << "points pass unscaled";
+    EXPECT_EQ(1u, kep::test::Val(device.szAreaList.ulAreaNum));
+    EXPECT_EQ(200, kep::test::Val(device.szAreaList.stArea[0].stPoint[2].usPointPosY)) << "points pass unscaled";
     m_sim->SetError("cfg:alarm_108:get", PU_ERROR_CODE_INVALID_CHANNEL);
     EXPECT_EQ(KEP_VUZ_DEV_UN_SUPPORT, m_lens->setAutoTraceParam(trace));
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "KepErrorCode.h"
+#include "kep_test_util.h"
 #include "vtsdk_lens_fixture.h"
 
 namespace {
@@ -78,34 +79,35 @@ TEST_F(VantorLensImageTest, StreamSettingsChangeOnlyWhatTheRequestCarries) {
     ASSERT_EQ(0, m_lens->SetCameraStreamParam(c));
     PU_VIDEO_STREAM_INFO_V2 info = Stored();
     const PU_VIDEO_ATTRIBUTE& sub = info.stStreamAttribute[1].stVideoAttribute;
-    EXPECT_EQ(4096u, sub.ulBitRate) << "MJPEG is capped";
-    EXPECT_EQ(66, sub.szReserve[1]) << "MJPEG quality 1";
-    EXPECT_EQ(5, sub.enPicQuality) << "MJPEG leaves the device's quality";
-    EXPECT_EQ(1002, sub.enVideoEncodeMode);
-    EXPECT_EQ(11, sub.enResolution);
-    EXPECT_EQ(PU_VIDEO_FORMAT_PAL, sub.enVideoFormat);
+    EXPECT_EQ(4096u, kep::test::Val(sub.ulBitRate)) << "MJPEG is capped";
+    EXPECT_EQ(66, kep::test::Val(sub.szReserve[1])) << "MJPEG quality 1";
+    EXPECT_EQ(5, kep::test::Val(sub.enPicQuality)) << "MJPEG leaves the device's quality";
+    EXPECT_EQ(1002, kep::test::Val(sub.enVideoEncodeMode));
+    EXPECT_EQ(11, kep::test::Val(sub.enResolution));
+    EXPECT_EQ(PU_VIDEO_FORMAT_PAL, kep::test::Val(sub.enVideoFormat));
     const PU_VIDEO_ATTRIBUTE& main = info.stStreamAttribute[0].stVideoAttribute;
-    EXPECT_EQ(265, main.enVideoEncodeMode);
-    EXPECT_EQ(5, main.szReserve[3]) << "intelligent encoding 7 is written as 5";
-    EXPECT_EQ(5, main.enPicQuality);
-    EXPECT_EQ(2, main.szReserve[0]) << "HP";
-    EXPECT_EQ(1, main.enBitRateType);
-    EXPECT_EQ(3, main.enMirrorMode);
-    EXPECT_EQ(4, main.enRcPriMode);
-    EXPECT_EQ(PU_VIDEO_FORMAT_PAL, info.stStreamAttribute[2].stVideoAttribute.enVideoFormat);
-    EXPECT_EQ(5u, info.stStreamAttribute[2].stVideoAttribute.ulFrameRate) << "a standard change resets unnamed streams";
+    EXPECT_EQ(265, kep::test::Val(main.enVideoEncodeMode));
+    EXPECT_EQ(5, kep::test::Val(main.szReserve[3])) << "intelligent encoding 7 is written as 5";
+    EXPECT_EQ(5, kep::test::Val(main.enPicQuality));
+    EXPECT_EQ(2, kep::test::Val(main.szReserve[0])) << "HP";
+    EXPECT_EQ(1, kep::test::Val(main.enBitRateType));
+    EXPECT_EQ(3, kep::test::Val(main.enMirrorMode));
+    EXPECT_EQ(4, kep::test::Val(main.enRcPriMode));
+    EXPECT_EQ(PU_VIDEO_FORMAT_PAL, kep::test::Val(info.stStreamAttribute[2].stVideoAttribute.enVideoFormat));
+    EXPECT_EQ(5u, kep::test::Val(info.stStreamAttribute[2].stVideoAttribute.ulFrameRate))
+        << "a standard change resets unnamed streams";
 
     PU_CAMERA_STREAM_CONFIG back;
     memset(&back, 0, sizeof(back));
     ASSERT_EQ(0, m_lens->GetCameraStreamParam(back));
-    EXPECT_EQ(3, back.nStreamNum);
+    EXPECT_EQ(3, kep::test::Val(back.nStreamNum));
     EXPECT_STREQ("PAL", back.strVideoFormat);
     EXPECT_STREQ("1920*1080", back.stVideoStreamParam[0].szStreamResolution);
     EXPECT_STREQ("MAIN", back.stVideoStreamParam[0].szProfile);
-    EXPECT_EQ(2u, back.stVideoStreamParam[0].uiPicQuality) << "quality 5 reads as 2";
+    EXPECT_EQ(2u, kep::test::Val(back.stVideoStreamParam[0].uiPicQuality)) << "quality 5 reads as 2";
     EXPECT_STREQ("MJPEG", back.stVideoStreamParam[1].szStreamEncodeMode);
-    EXPECT_EQ(2u, back.stVideoStreamParam[1].uiStreamType);
-    EXPECT_EQ(0, back.nVariableBitRate) << "the device reports variable bit rate off";
+    EXPECT_EQ(2u, kep::test::Val(back.stVideoStreamParam[1].uiStreamType));
+    EXPECT_EQ(0, kep::test::Val(back.nVariableBitRate)) << "the device reports variable bit rate off";
 }
 
 TEST_F(VantorLensImageTest, RefusedStreamRequestsWriteNothing) {
@@ -130,7 +132,7 @@ TEST_F(VantorLensImageTest, RefusedStreamRequestsWriteNothing) {
     }
     PU_DYNAMIC_STREAM_INFO d;
     ASSERT_TRUE(m_sim->Record("dynamic_stream", 101, d)) << "the dynamic part went first";
-    EXPECT_EQ(0u, d.ulEnable);
+    EXPECT_EQ(0u, kep::test::Val(d.ulEnable));
     m_sim->SetError("cfg:video_stream:set", PU_ERROR_CODE_INVALID_CHANNEL);
     PU_CAMERA_STREAM_CONFIG c = Conf("NTSC", 1);
     Stream(c.stVideoStreamParam[0], 1, "H264", "1280*720", 1000, 0, 0);
@@ -154,17 +156,17 @@ TEST_F(VantorLensImageTest, DynamicStreamSwitches) {
     c.nVariableFrameRate = 12;
     ASSERT_EQ(0, m_lens->SetDynamicStreamInfo(c));
     ASSERT_TRUE(m_sim->Record("dynamic_stream", 101, d));
-    EXPECT_EQ(0u, d.ulEnable);
-    EXPECT_EQ(777u, d.ulDynamicBitRate) << "switching off keeps the device's rate";
-    EXPECT_EQ(1, d.szReserved[0]);
-    EXPECT_EQ(12u, d.ulDynamicFrameRate);
+    EXPECT_EQ(0u, kep::test::Val(d.ulEnable));
+    EXPECT_EQ(777u, kep::test::Val(d.ulDynamicBitRate)) << "switching off keeps the device's rate";
+    EXPECT_EQ(1, kep::test::Val(d.szReserved[0]));
+    EXPECT_EQ(12u, kep::test::Val(d.ulDynamicFrameRate));
     PU_CAMERA_STREAM_CONFIG back = Conf("", 0);
     ASSERT_EQ(0, m_lens->GetDynamicStreamInfo(back));
-    EXPECT_EQ(12, back.nVariableFrameRate);
-    EXPECT_EQ(0, back.nVariableBitRate);
+    EXPECT_EQ(12, kep::test::Val(back.nVariableFrameRate));
+    EXPECT_EQ(0, kep::test::Val(back.nVariableBitRate));
     m_sim->SetError("cfg:dynamic_stream", PU_ERROR_CODE_INVALID_CHANNEL);
     EXPECT_EQ(KEP_VUZ_DEV_UN_SUPPORT, m_lens->GetDynamicStreamInfo(back));
-    EXPECT_EQ(-1, back.nVariableFrameRate);
+    EXPECT_EQ(-1, kep::test::Val(back.nVariableFrameRate));
 }
 
 TEST_F(VantorLensImageTest, ImageAndExtendedImage) {
@@ -182,13 +184,13 @@ TEST_F(VantorLensImageTest, ImageAndExtendedImage) {
     img.nVideoSaturation = 70;
     ASSERT_EQ(0, m_lens->SetImagParam(img));
     ASSERT_TRUE(m_sim->Record("video_display", 101, d));
-    EXPECT_EQ(-5, d.lBrightValue);
-    EXPECT_EQ(15, d.usBitMap);
-    EXPECT_EQ(40, d.lSharpValue);
+    EXPECT_EQ(-5, kep::test::Val(d.lBrightValue));
+    EXPECT_EQ(15, kep::test::Val(d.usBitMap));
+    EXPECT_EQ(40, kep::test::Val(d.lSharpValue));
     PU_IMAGE_PARAM_CONFIG back;
     memset(&back, 0, sizeof(back));
     ASSERT_EQ(0, m_lens->GetImagParam(back));
-    EXPECT_EQ(70, back.nVideoSaturation);
+    EXPECT_EQ(70, kep::test::Val(back.nVideoSaturation));
 
     PU_EXTENDED_IMAGE_PARAM_CONFIG ext;
     memset(&ext, 0, sizeof(ext));
@@ -206,14 +208,14 @@ TEST_F(VantorLensImageTest, ImageAndExtendedImage) {
     memset(&got, 0, sizeof(got));
     ASSERT_EQ(0, m_lens->GetExtImagParam(got));
     EXPECT_STREQ("ON", got.strWideDynamicMode);
-    EXPECT_EQ(7u, got.uiWideDynamicLevel);
-    EXPECT_EQ(88u, got.uiSharpness);
+    EXPECT_EQ(7u, kep::test::Val(got.uiWideDynamicLevel));
+    EXPECT_EQ(88u, kep::test::Val(got.uiSharpness));
     EXPECT_STREQ("MANUAL", got.strWhiteBalanceMode);
-    EXPECT_EQ(22u, got.uiCbGain);
+    EXPECT_EQ(22u, kep::test::Val(got.uiCbGain));
     EXPECT_STREQ("OFF", got.strBacklightMode);
     EXPECT_FALSE(got.bFocusInfo);
     EXPECT_FALSE(got.bStabilizationInfo);
-    EXPECT_EQ(4294967295u, got.uiX1);
+    EXPECT_EQ(4294967295u, kep::test::Val(got.uiX1));
 
     ext.bWideDynamic = false;
     ext.bSharpness = false;
@@ -239,10 +241,10 @@ TEST_F(VantorLensImageTest, AspectRatioModes) {
     PU_VIDEO_STREAM_INFO_V2 s;
     memset(&s, 0, sizeof(s));
     m_lens->SetResolutionMode(s, "640*480");
-    EXPECT_EQ(1, s.szReserved[1]);
+    EXPECT_EQ(1, kep::test::Val(s.szReserved[1]));
     s.szReserved[1] = 5;
     m_lens->SetResolutionMode(s, "1920*1080");
-    EXPECT_EQ(5, s.szReserved[1]) << "a device without modes is left alone";
+    EXPECT_EQ(5, kep::test::Val(s.szReserved[1])) << "a device without modes is left alone";
     s.szReserved[1] = static_cast<char>(-1);
     EXPECT_EQ(3, m_lens->GetResolutionMode(s));
 }

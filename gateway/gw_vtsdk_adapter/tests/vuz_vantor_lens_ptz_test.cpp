@@ -5,6 +5,7 @@
 #include <list>
 
 #include "KepErrorCode.h"
+#include "kep_test_util.h"
 #include "vtsdk_lens_fixture.h"
 
 namespace {
@@ -77,10 +78,10 @@ TEST_F(VantorLensPtzTest, ControlCodesBecomeDeviceCommands) {
         auto sent = Sent();
         ASSERT_EQ(static_cast<size_t>(c.calls), sent.size()) << c.name;
         if (c.calls == 0) continue;
-        EXPECT_EQ(2001u, sent[0].ulChannel) << c.name;
-        EXPECT_EQ(c.opCode, sent[0].ulOpCode) << c.name;
-        EXPECT_EQ(c.param1, sent[0].ulParam1) << c.name;
-        EXPECT_EQ(c.param2, sent[0].ulParam2) << c.name;
+        EXPECT_EQ(2001u, kep::test::Val(sent[0].ulChannel)) << c.name;
+        EXPECT_EQ(c.opCode, kep::test::Val(sent[0].ulOpCode)) << c.name;
+        EXPECT_EQ(c.param1, kep::test::Val(sent[0].ulParam1)) << c.name;
+        EXPECT_EQ(c.param2, kep::test::Val(sent[0].ulParam2)) << c.name;
     }
 }
 
@@ -88,9 +89,9 @@ TEST_F(VantorLensPtzTest, StopSequenceStopsPanZoomAndFocusAndEndsAtTheFirstRefus
     EXPECT_EQ(0, m_lens->PtzControlReq(Ctrl(0x1001, "0", "0")));
     auto sent = Sent();
     ASSERT_EQ(3u, sent.size());
-    EXPECT_EQ(1u, sent[0].ulOpCode);
-    EXPECT_EQ(23u, sent[1].ulOpCode);
-    EXPECT_EQ(26u, sent[2].ulOpCode);
+    EXPECT_EQ(1u, kep::test::Val(sent[0].ulOpCode));
+    EXPECT_EQ(23u, kep::test::Val(sent[1].ulOpCode));
+    EXPECT_EQ(26u, kep::test::Val(sent[2].ulOpCode));
     m_sim->SetError("cfg:ptz_control", PU_ERROR_CODE_SET_FAILED);
     EXPECT_EQ(KEP_VUZ_CONTROL_PTZ_ERROR, m_lens->PtzControlReq(Ctrl(0x1001, "0", "0")));
     m_sim->SetError("cfg:ptz_control", 0);
@@ -103,11 +104,11 @@ TEST_F(VantorLensPtzTest, AbsoluteAndDirectionMoves) {
     ASSERT_EQ(1u, moves.size());
     PU_PTZ_CURRENT_LOCATION loc;
     memcpy(&loc, moves[0].bytes.data(), sizeof(loc));
-    EXPECT_EQ(10, loc.lPTZHorDegree);
-    EXPECT_EQ(50, loc.lPTZDotHorDegree);
-    EXPECT_EQ(-3, loc.lPTZVerDegree);
-    EXPECT_EQ(-25, loc.lPTZDotVerDegree);
-    EXPECT_EQ(2u, loc.ulLenMultiple);
+    EXPECT_EQ(10, kep::test::Val(loc.lPTZHorDegree));
+    EXPECT_EQ(50, kep::test::Val(loc.lPTZDotHorDegree));
+    EXPECT_EQ(-3, kep::test::Val(loc.lPTZVerDegree));
+    EXPECT_EQ(-25, kep::test::Val(loc.lPTZDotVerDegree));
+    EXPECT_EQ(2u, kep::test::Val(loc.ulLenMultiple));
     for (const char* bad : {"10,20", "1,2,3,4", "10,,2", "nothing"})
         EXPECT_EQ(KEP_PARA_INVALID, m_lens->PtzControlReq(Ctrl(0x1016, bad, ""))) << bad;
     EXPECT_EQ(1u, m_sim->Actions("ptz_rotate").size());
@@ -123,9 +124,9 @@ TEST_F(VantorLensPtzTest, AbsoluteAndDirectionMoves) {
     ASSERT_EQ(1u, motor.size());
     PU_PTZ_MULTI_MOTOR_PARA m;
     memcpy(&m, motor[0].bytes.data(), sizeof(m));
-    EXPECT_EQ(5u, m.ulOpCode);
-    EXPECT_EQ(5u, m.ulXSpeed);
-    EXPECT_EQ(6u, m.ulYSpeed);
+    EXPECT_EQ(5u, kep::test::Val(m.ulOpCode));
+    EXPECT_EQ(5u, kep::test::Val(m.ulXSpeed));
+    EXPECT_EQ(6u, kep::test::Val(m.ulYSpeed));
 
     struct Num {
         const char* text;
@@ -164,16 +165,16 @@ TEST_F(VantorLensPtzTest, PresetsAreStoredListedInPagesAndDeleted) {
     EXPECT_EQ(2u, m_sim->Actions("preset_list").size()) << "presets up to 12: two pages";
     ASSERT_EQ(5u, presets.size());
     auto it = presets.begin();
-    EXPECT_EQ(1, it->index);
+    EXPECT_EQ(1, kep::test::Val(it->index));
     EXPECT_STREQ("preset-1", it->strName);
     EXPECT_STREQ("34020000001310000001", it->strCamID);
     EXPECT_STREQ("34020000001320000001", it->strDevID);
     ++it;
-    EXPECT_EQ(2, it->index);
-    EXPECT_EQ(1, it->bEnableFoc);
+    EXPECT_EQ(2, kep::test::Val(it->index));
+    EXPECT_EQ(1, kep::test::Val(it->bEnableFoc));
     ++it;
     EXPECT_EQ(name31, std::string(it->strName));
-    EXPECT_EQ(12, presets.back().index);
+    EXPECT_EQ(12, kep::test::Val(presets.back().index));
 
     MSG_PTZ_DEL_PRESET_REQ del;
     memset(&del, 0, sizeof(del));
@@ -208,12 +209,12 @@ TEST_F(VantorLensPtzTest, CruiseTracksRoundTripAndFailuresAreReported) {
     memset(&got, 0, sizeof(got));
     got.strCruiseInfo[0].uiCruiseNO = 77;  // a track the device lacks is reported as 0
     ASSERT_EQ(0, m_lens->GetCruiseTrackReq(got));
-    EXPECT_EQ(0u, got.strCruiseInfo[0].uiCruiseNO);
-    EXPECT_EQ(2u, got.strCruiseInfo[1].uiCruiseNO);
+    EXPECT_EQ(0u, kep::test::Val(got.strCruiseInfo[0].uiCruiseNO));
+    EXPECT_EQ(2u, kep::test::Val(got.strCruiseInfo[1].uiCruiseNO));
     EXPECT_STREQ("round", got.strCruiseInfo[1].strName);
-    EXPECT_EQ(TRACK_CRUISE, got.strCruiseInfo[1].enCruiseType);
-    EXPECT_EQ(5u, got.strCruiseInfo[1].enCruisePointList[4].uiPresetIndex);
-    EXPECT_EQ(0u, got.strCruiseInfo[1].enCruisePointList[6].uiPresetIndex);
+    EXPECT_EQ(TRACK_CRUISE, kep::test::Val(got.strCruiseInfo[1].enCruiseType));
+    EXPECT_EQ(5u, kep::test::Val(got.strCruiseInfo[1].enCruisePointList[4].uiPresetIndex));
+    EXPECT_EQ(0u, kep::test::Val(got.strCruiseInfo[1].enCruisePointList[6].uiPresetIndex));
 
     MSG_PTZ_DEL_CRUISE_TRACK_REQ del;
     memset(&del, 0, sizeof(del));
@@ -221,7 +222,7 @@ TEST_F(VantorLensPtzTest, CruiseTracksRoundTripAndFailuresAreReported) {
     EXPECT_EQ(0, m_lens->DelCruiseTrackReq(del));
     memset(&got, 0, sizeof(got));
     ASSERT_EQ(0, m_lens->GetCruiseTrackReq(got));
-    EXPECT_EQ(0u, got.strCruiseInfo[1].uiCruiseNO);
+    EXPECT_EQ(0u, kep::test::Val(got.strCruiseInfo[1].uiCruiseNO));
 
     m_sim->SetError("cfg:cruise", PU_ERROR_CODE_GET_FAILED);
     strcpy(set.strName, "round");
@@ -243,8 +244,8 @@ TEST_F(VantorLensPtzTest, GuardPositionPtzSettingsPositionAndWatermark) {
     memset(&back, 0, sizeof(back));
     ASSERT_EQ(0, m_lens->GetGuardPositionParam(back));
     EXPECT_TRUE(back.bEnabled);
-    EXPECT_EQ(5, back.iPresetIndex);
-    EXPECT_EQ(30, back.iWaitTime);
+    EXPECT_EQ(5, kep::test::Val(back.iPresetIndex));
+    EXPECT_EQ(30, kep::test::Val(back.iWaitTime));
 
     PU_PTZ_PARA device;
     memset(&device, 0, sizeof(device));
@@ -261,18 +262,18 @@ TEST_F(VantorLensPtzTest, GuardPositionPtzSettingsPositionAndWatermark) {
     ASSERT_EQ(0, m_lens->SetPtzParamReq(ptz));
     PU_PTZ_PARA stored;
     ASSERT_TRUE(m_sim->Record("ptz", 2001, stored));
-    EXPECT_EQ(2, stored.enDecoderType);
-    EXPECT_EQ(17u, stored.ulDecoderAddress) << "an address above 255 keeps the device's";
-    EXPECT_EQ(1, stored.enPtzControlMode) << "only BACK in capitals reverses";
-    EXPECT_EQ(3u, stored.ulSerialPort);
-    EXPECT_EQ(1, stored.bEnable);
+    EXPECT_EQ(2, kep::test::Val(stored.enDecoderType));
+    EXPECT_EQ(17u, kep::test::Val(stored.ulDecoderAddress)) << "an address above 255 keeps the device's";
+    EXPECT_EQ(1, kep::test::Val(stored.enPtzControlMode)) << "only BACK in capitals reverses";
+    EXPECT_EQ(3u, kep::test::Val(stored.ulSerialPort));
+    EXPECT_EQ(1, kep::test::Val(stored.bEnable));
     strcpy(ptz.cPosNegDirectControl, "BACK");
     ptz.uiDecoderAddress = 9;
     ASSERT_EQ(0, m_lens->SetPtzParamReq(ptz));
     MSG_PTZ_PARAM read;
     memset(&read, 0, sizeof(read));
     ASSERT_EQ(0, m_lens->GetPtzParamReq(read));
-    EXPECT_EQ(9u, read.uiDecoderAddress);
+    EXPECT_EQ(9u, kep::test::Val(read.uiDecoderAddress));
     EXPECT_STREQ("BACK", read.cPosNegDirectControl);
     m_sim->SetError("cfg:ptz:get", PU_ERROR_CODE_INVALID_CHANNEL);
     EXPECT_EQ(KEP_VUZ_DEV_UN_SUPPORT, m_lens->SetPtzParamReq(ptz));
@@ -290,9 +291,9 @@ TEST_F(VantorLensPtzTest, GuardPositionPtzSettingsPositionAndWatermark) {
     MSG_PTZ_ABS_POSITION_RSP pos;
     memset(&pos, 0, sizeof(pos));
     ASSERT_EQ(0, m_lens->GetPtzAbsPosition(pos));
-    EXPECT_FLOAT_EQ(120.25f, pos.nPtzPositionX);
-    EXPECT_FLOAT_EQ(3.75f, pos.nPtzPositionZ);
-    EXPECT_FLOAT_EQ(240.0f, pos.nPtzPositionZMax);
+    EXPECT_FLOAT_EQ(120.25f, kep::test::Val(pos.nPtzPositionX));
+    EXPECT_FLOAT_EQ(3.75f, kep::test::Val(pos.nPtzPositionZ));
+    EXPECT_FLOAT_EQ(240.0f, kep::test::Val(pos.nPtzPositionZMax));
 
     EXPECT_EQ(0, m_lens->SetWatermark(true));
     EXPECT_EQ(6u, m_sim->Actions("watermark").size());

@@ -69,19 +69,19 @@ TEST_F(VantorLensStreamTest, NegotiatedLiveVideoArrivesAtTheDestinationAndDecode
     ASSERT_TRUE(base);
     CVantorStreamParam* p = dynamic_cast<CVantorStreamParam*>(base.get());
     ASSERT_NE(nullptr, p);
-    EXPECT_EQ(0u, p->m_ulSessionId);
+    EXPECT_EQ(0u, kep::test::Val(p->m_ulSessionId));
     ASSERT_EQ(0, lens->CheckSpecialCase(p));
-    EXPECT_EQ(1u, p->m_nMediaTransMode);
+    EXPECT_EQ(1u, kep::test::Val(p->m_nMediaTransMode));
     uint16_t port = static_cast<uint16_t>(kep::test::freeTcpPort());
     p->m_nBusinessType = 1;
     p->m_nSrcTransProtocol = RTP_OVER_UDP;
     p->m_nDstVideoIP = ntohl(inet_addr("127.0.0.1"));
     p->m_nDstVideoPort = port;
     ASSERT_EQ(0, lens->NegotiateStreamParam(p));
-    EXPECT_NE(0u, p->m_ulSessionId);
-    EXPECT_EQ(99u, p->m_nVideoPayLoadType) << "H.264";
-    EXPECT_EQ(8u, p->m_nAudioPayLoadType) << "G.711 A-law";
-    EXPECT_EQ(inet_addr("127.0.0.1"), p->m_nSrcRtpVideoIp);
+    EXPECT_NE(0u, kep::test::Val(p->m_ulSessionId));
+    EXPECT_EQ(99u, kep::test::Val(p->m_nVideoPayLoadType)) << "H.264";
+    EXPECT_EQ(8u, kep::test::Val(p->m_nAudioPayLoadType)) << "G.711 A-law";
+    EXPECT_EQ(inet_addr("127.0.0.1"), kep::test::Val(p->m_nSrcRtpVideoIp));
     auto asked = m_sim->LastMediaPlay();
     EXPECT_EQ("127.0.0.1", asked["dst_ip"]);
     EXPECT_EQ(std::to_string(port), asked["video_port"]);
@@ -162,7 +162,7 @@ TEST_F(VantorLensStreamTest, TheRequestFollowsTransportAndBusinessType) {
     // Voice answers take the device's media address.
     auto voice = Param(5, RTP_OVER_UDP, 30000);
     ASSERT_EQ(0, lens->NegotiateStreamParam(voice.get()));
-    EXPECT_EQ(inet_addr("127.0.0.1"), voice->m_nSrcRtpAudioIp);
+    EXPECT_EQ(inet_addr("127.0.0.1"), kep::test::Val(voice->m_nSrcRtpAudioIp));
 }
 
 TEST_F(VantorLensStreamTest, MetadataUrlGivesTheNatSessionAndIsTheAnswer) {
@@ -211,14 +211,14 @@ TEST_F(VantorLensStreamTest, MediaKeysAndTheirLimits) {
     EXPECT_EQ("audio-key", asked["audio_key"]);
     EXPECT_EQ("5", asked["crypto_type"]);
     EXPECT_EQ(std::string("30313233343536373839616263646566"), asked["reserved"].substr(4, 32)) << "the IV from byte 2";
-    EXPECT_EQ('\0', p->m_securityKeyOfMedia[0]) << "the key is not kept";
+    EXPECT_EQ('\0', kep::test::Val(p->m_securityKeyOfMedia[0])) << "the key is not kept";
 
     auto q = Param(1, RTP_OVER_UDP, 30000);
     q->m_nMediaSecurityEnable = MEDIA_SECURITY_ENABLE;
     strcpy(q->m_securityKeyOfMedia, std::string(44, 'k').c_str());
     m_sim->LastMediaPlay();
     EXPECT_EQ(KEP_FAIL, lens->NegotiateStreamParam(q.get()));
-    EXPECT_EQ('\0', q->m_securityKeyOfMedia[0]);
+    EXPECT_EQ('\0', kep::test::Val(q->m_securityKeyOfMedia[0]));
 }
 
 TEST_F(VantorLensStreamTest, RefusalsMapToTheGatewayCodes) {
@@ -239,7 +239,7 @@ TEST_F(VantorLensStreamTest, RefusalsMapToTheGatewayCodes) {
         m_sim->SetError("media_play", k.sdkError);
         auto p = Param(1, RTP_OVER_UDP, 30000);
         EXPECT_EQ(k.expected, lens->NegotiateStreamParam(p.get())) << k.sdkError;
-        EXPECT_EQ(0u, p->m_ulSessionId);
+        EXPECT_EQ(0u, kep::test::Val(p->m_ulSessionId));
     }
     m_sim->SetError("media_play", 0);
     auto bad = Lens(9, "34020000001310000009");  // channel 10009: no such channel on this device
@@ -271,9 +271,10 @@ TEST_F(VantorLensStreamTest, PayloadTypesFollowTheDeviceCodecs) {
         auto lens = Lens(0);
         auto p = Param(1, RTP_OVER_UDP, 30000);
         ASSERT_EQ(0, lens->NegotiateStreamParam(p.get()));
-        EXPECT_EQ(k.videoPt, p->m_nVideoPayLoadType) << k.video;
-        EXPECT_EQ(k.audioPt, p->m_nAudioPayLoadType) << k.audio;
-        EXPECT_EQ(inet_addr("127.0.0.1"), p->m_nSrcRtpVideoIp) << "the device's own address, not the peer's";
+        EXPECT_EQ(k.videoPt, kep::test::Val(p->m_nVideoPayLoadType)) << k.video;
+        EXPECT_EQ(k.audioPt, kep::test::Val(p->m_nAudioPayLoadType)) << k.audio;
+        EXPECT_EQ(inet_addr("127.0.0.1"), kep::test::Val(p->m_nSrcRtpVideoIp))
+            << "the device's own address, not the peer's";
         lens.reset();
         m_dev.reset();
         m_sim.reset();
@@ -304,7 +305,7 @@ TEST_F(VantorLensStreamTest, SdkReceivedRealPlayDeliversWholeRtpPackets) {
         std::lock_guard<std::mutex> lock(g_realPlay.mutex);
         EXPECT_TRUE(g_realPlay.allRtp);
         EXPECT_TRUE(g_realPlay.allVideo);
-        EXPECT_EQ(&context, g_realPlay.user);
+        EXPECT_EQ(&context, kep::test::Val(g_realPlay.user));
     }
     EXPECT_EQ(0, stream.StopStream(0));
     EXPECT_EQ(0u, stream.RealPlayHandle());
