@@ -61,7 +61,7 @@ TEST(VantorConvert, ResolutionsAndProfilesBothWays) {
 }
 
 TEST(VantorConvert, TimesSplitAndJoin) {
-    PU_TIME_S t;
+    PU_TIME_S t{};
     ParseProRecordTimeTosdk("20240102030405", t);
     EXPECT_STREQ("2024", t.szYear);
     EXPECT_STREQ("01", t.szMonth);

@@ -18,7 +18,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Connect(Device()));
     }
     static PU_ALARM_SWITCH_INFO Switch(const char* code, const char* name) {
-        PU_ALARM_SWITCH_INFO s;
+        PU_ALARM_SWITCH_INFO s{};
         memset(&s, 0, sizeof(s));
         strncpy(s.strAlarmChannelCode, code, sizeof(s.strAlarmChannelCode) - 1);
         strncpy(s.strAlarmChannelName, name, sizeof(s.strAlarmChannelName) - 1);
@@ -27,7 +27,7 @@ protected:
 };
 
 TEST_F(VantorDevIoTest, MasterAndSlaveChannelsAndTheirSdkIds) {
-    PU_MASTER_SLAVER_CHANNEL_INFO info;
+    PU_MASTER_SLAVER_CHANNEL_INFO info{};
     memset(&info, 0, sizeof(info));
     info.ulMasterChanCap = 2;
     info.ulSlaveChanCap = 2;
@@ -36,13 +36,13 @@ TEST_F(VantorDevIoTest, MasterAndSlaveChannelsAndTheirSdkIds) {
     info.astSlaveChanInfo[0] = {10001, CHANNEL_STATUS_NORMAL, {0}};
     info.astSlaveChanInfo[1] = {10002, CHANNEL_STATUS_NORMAL, {0}};
     m_sim->SetRecord("ms_channels", 0, &info, sizeof(info));
-    PU_CAM_GEOG_POSITION pos;
+    PU_CAM_GEOG_POSITION pos{};
     memset(&pos, 0, sizeof(pos));
     pos.ulChnID = 10001;
     strcpy(pos.szLongitude, "116.39");
     strcpy(pos.szLatitude, "39.90");
     m_sim->SetRecord("geog", 10001, &pos, sizeof(pos));
-    PU_VLPR_PARA vlpr;
+    PU_VLPR_PARA vlpr{};
     memset(&vlpr, 0, sizeof(vlpr));
     vlpr.ulChnID = 2001;
     vlpr.bEnable = 1;
@@ -102,7 +102,7 @@ TEST_F(VantorDevIoTest, ChannelAnalysisTypeFromTheProbes) {
         {"vehicle-human detection", false, false, false, true, 10003, 10114, 10003, 10003, 4},
     };
     for (const Case& c : cases) {
-        PU_VLPR_PARA vlpr;
+        PU_VLPR_PARA vlpr{};
         memset(&vlpr, 0, sizeof(vlpr));
         vlpr.ulChnID = 101;
         vlpr.bEnable = c.plate;
@@ -114,7 +114,7 @@ TEST_F(VantorDevIoTest, ChannelAnalysisTypeFromTheProbes) {
         dl->stFDPara.enMode = c.body ? BODY_MODE : FACE_MODE;
         m_sim->SetRecord("alarm_119", 101, dl, sizeof(*dl));
         delete dl;
-        PU_VHD_PARA vhd;
+        PU_VHD_PARA vhd{};
         memset(&vhd, 0, sizeof(vhd));
         vhd.ulChannelId = 101;
         vhd.bEnable = c.vhd;
@@ -129,7 +129,7 @@ TEST_F(VantorDevIoTest, ChannelAnalysisTypeFromTheProbes) {
 }
 
 TEST_F(VantorDevIoTest, AlarmOutputsAndInputs) {
-    PU_DIO_PARA dio;
+    PU_DIO_PARA dio{};
     memset(&dio, 0, sizeof(dio));
     for (int i = 0; i < 8; ++i) dio.stOutput[i].ulOutputId = 100 + i;
     m_sim->SetRecord("dio", 0, &dio, sizeof(dio));
@@ -140,7 +140,7 @@ TEST_F(VantorDevIoTest, AlarmOutputsAndInputs) {
     ASSERT_TRUE(m_sim->Record("dio", 0, dio));
     EXPECT_EQ(std::string("Gate-with-a-name-longer-than-35-cha"), kep::test::Val(dio.stOutput[1].szOutputName));
     EXPECT_EQ(30u, kep::test::Val(dio.stOutput[1].ulHoldTime));
-    PU_DO_STATE_PARA state;
+    PU_DO_STATE_PARA state{};
     ASSERT_TRUE(m_sim->Record("do_state", 2, state)) << "output number 2 from the code";
     EXPECT_EQ(1, kep::test::Val(state.lState));
 
@@ -170,7 +170,7 @@ TEST_F(VantorDevIoTest, AlarmOutputsAndInputs) {
     in.SwitchType = true;
     in.AutoClearAlarmTime = 12;
     ASSERT_EQ(0, m_dev->SetAlarmInParam(in));
-    PU_INPUT_ALARM_PARA rec;
+    PU_INPUT_ALARM_PARA rec{};
     ASSERT_TRUE(m_sim->Record("alarm_1", 3, rec));
     EXPECT_EQ(1, kep::test::Val(rec.lEnable));
     EXPECT_EQ(0u, kep::test::Val(rec.ulType));
@@ -186,12 +186,12 @@ TEST_F(VantorDevIoTest, AlarmOutputsAndInputs) {
 }
 
 TEST_F(VantorDevIoTest, SerialPortsAndLinkage) {
-    PU_SERIAL_PORT_PARA port;
+    PU_SERIAL_PORT_PARA port{};
     memset(&port, 0, sizeof(port));
     port.ulSerialPort = 1;
     port.enPortMode = PU_SERIAL_PORT_RS422;
     m_sim->SetRecord("serial", 1, &port, sizeof(port));
-    PU_SERIAL_CONF_STRU conf;
+    PU_SERIAL_CONF_STRU conf{};
     memset(&conf, 0, sizeof(conf));
     conf.ComNum = 1;
     conf.SerialBautRate = 115200;
@@ -205,7 +205,7 @@ TEST_F(VantorDevIoTest, SerialPortsAndLinkage) {
     EXPECT_EQ(3, kep::test::Val(port.enDataBit));
     EXPECT_EQ(1, kep::test::Val(port.enStopBit));
     EXPECT_EQ(PU_SERIAL_PORT_RS422, kep::test::Val(port.enPortMode)) << "an unknown mode keeps the device's";
-    PU_SERIAL_CONF_STRU back;
+    PU_SERIAL_CONF_STRU back{};
     memset(&back, 0, sizeof(back));
     back.ComNum = 1;
     back.SerialMode = 77;
@@ -225,7 +225,7 @@ TEST_F(VantorDevIoTest, SerialPortsAndLinkage) {
     ASSERT_EQ(0, m_dev->DealManualPosInfo(locate));
     auto sent = m_sim->Actions("ms_manual_locate");
     ASSERT_EQ(1u, sent.size());
-    PU_MASTER_SLAVE_LOCATE_PARA dev;
+    PU_MASTER_SLAVE_LOCATE_PARA dev{};
     memcpy(&dev, sent[0].bytes.data(), sizeof(dev));
     EXPECT_EQ(4096, kep::test::Val(dev.config.stPointLocate.usPosX));
     EXPECT_EQ(81, kep::test::Val(dev.config.stPointLocate.usPosY));
@@ -235,7 +235,7 @@ TEST_F(VantorDevIoTest, SerialPortsAndLinkage) {
     track.enMode = static_cast<MASTER_SLAVE_TRACK_MODE>(1);
     track.iTrackTime = 30;
     ASSERT_EQ(0, m_dev->SetLinkageTrackSwitchParam(track));
-    PU_MASTER_SLAVE_TRACK_PARA stored;
+    PU_MASTER_SLAVE_TRACK_PARA stored{};
     ASSERT_TRUE(m_sim->Record("ms_track", 0, stored));
     EXPECT_EQ(PU_MODE_TIME_FIXED, kep::test::Val(stored.enMode));
     EXPECT_EQ(30, kep::test::Val(stored.iTrackTime));

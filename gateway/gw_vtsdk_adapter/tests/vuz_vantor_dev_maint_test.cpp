@@ -26,7 +26,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Connect(Device()));
     }
     static PU_TIME_CONF_STRU Time(uint8_t type, const char* server, int32_t zone) {
-        PU_TIME_CONF_STRU t;
+        PU_TIME_CONF_STRU t{};
         memset(&t, 0, sizeof(t));
         t.nTimeType = type;
         strncpy(t.uNTPServerIP, server, sizeof(t.uNTPServerIP) - 1);
@@ -50,12 +50,12 @@ TEST_F(VantorDevMaintTest, TimeZonesAndNtpRoundTrip) {
     } cases[] = {{28800, 8, 0, 28800}, {19800, 5, 30, 19800}, {-12600, -3, 30, -12600}, {-1800, 0, 30, 1800}};
     for (const Case& c : cases) {
         ASSERT_EQ(0, m_dev->SetTimePara(Time(1, "ntp.example.org", c.zone))) << c.zone;
-        PU_SYSTEM_TIME sent;
+        PU_SYSTEM_TIME sent{};
         ASSERT_TRUE(m_sim->Record("time", 0, sent));
         EXPECT_EQ(c.hours, kep::test::Val(sent.lTimeZone)) << c.zone;
         EXPECT_EQ(c.minutes, kep::test::Val(sent.ulDotTimeZone)) << c.zone;
         EXPECT_EQ(4u, strlen(sent.stSystime.szYear));
-        PU_TIME_CONF_STRU back;
+        PU_TIME_CONF_STRU back{};
         memset(&back, 0, sizeof(back));
         ASSERT_EQ(0, m_dev->GetTimePara(back));
         EXPECT_EQ(c.readBack, kep::test::Val(back.nDevTimeZone)) << c.zone;
@@ -64,7 +64,7 @@ TEST_F(VantorDevMaintTest, TimeZonesAndNtpRoundTrip) {
     }
     // NTP off keeps the address; type 2 leaves NTP alone.
     ASSERT_EQ(0, m_dev->SetTimePara(Time(0, "", 0)));
-    PU_NTP_PARA ntp;
+    PU_NTP_PARA ntp{};
     ASSERT_TRUE(m_sim->Record("ntp", 0, ntp));
     EXPECT_EQ(0, kep::test::Val(ntp.bNTPEnable));
     EXPECT_STREQ("ntp.example.org", ntp.szNTPAddress);
@@ -75,17 +75,17 @@ TEST_F(VantorDevMaintTest, TimeZonesAndNtpRoundTrip) {
     EXPECT_EQ(0, m_dev->SetTimePara(Time(1, "x", 0))) << "only the clock failed";
     m_sim->SetError("cfg:ntp", PU_ERROR_CODE_GET_FAILED);
     EXPECT_EQ(KEP_VUZ_SET_TIME_PARAM_ERROR, m_dev->SetTimePara(Time(1, "x", 0)));
-    PU_TIME_CONF_STRU back;
+    PU_TIME_CONF_STRU back{};
     EXPECT_EQ(KEP_VUZ_GET_TIME_PARAM_ERROR, m_dev->GetTimePara(back));
 }
 
 TEST_F(VantorDevMaintTest, NetworkVideoStandardAndPassword) {
-    PU_DEVICE_ETHERNET_PARA eth;
+    PU_DEVICE_ETHERNET_PARA eth{};
     memset(&eth, 0, sizeof(eth));
     eth.bDhcpEnable = 1;
     strcpy(eth.szFirstDNSAddress, "10.0.0.53");
     m_sim->SetRecord("ethernet", 0, &eth, sizeof(eth));
-    PU_NET_CONF_STRU net;
+    PU_NET_CONF_STRU net{};
     memset(&net, 0, sizeof(net));
     strcpy(net.czDevIP, "10.1.2.3");
     strcpy(net.czDevGWIP, "10.1.2.1");
@@ -94,7 +94,7 @@ TEST_F(VantorDevMaintTest, NetworkVideoStandardAndPassword) {
     ASSERT_TRUE(m_sim->Record("ethernet", 0, eth));
     EXPECT_EQ(0, kep::test::Val(eth.bDhcpEnable)) << "DHCP goes off";
     EXPECT_STREQ("10.0.0.53", eth.szFirstDNSAddress) << "DNS kept";
-    PU_NET_CONF_STRU back;
+    PU_NET_CONF_STRU back{};
     memset(&back, 0, sizeof(back));
     ASSERT_EQ(0, m_dev->GetNetPara(back));
     EXPECT_STREQ("10.1.2.3", back.czDevIP);
@@ -104,11 +104,11 @@ TEST_F(VantorDevMaintTest, NetworkVideoStandardAndPassword) {
 
     EXPECT_EQ(KEP_PARA_INVALID, m_dev->SetVideoFormat("pal"));
     ASSERT_EQ(0, m_dev->SetVideoFormat("NTSC"));
-    PU_VIDEO_FORMAT_PARA fmt;
+    PU_VIDEO_FORMAT_PARA fmt{};
     ASSERT_TRUE(m_sim->Record("video_format", 101, fmt));
     EXPECT_EQ(PU_VIDEO_FORMAT_NTSC, kep::test::Val(fmt.enVideoFormat));
 
-    PU_MOD_PASSWORD_STRU pwd;
+    PU_MOD_PASSWORD_STRU pwd{};
     memset(&pwd, 0, sizeof(pwd));
     strcpy(pwd.chDevUser, "root");
     strcpy(pwd.chNewPassWord, "N3w-pass");
@@ -166,7 +166,7 @@ TEST_F(VantorDevMaintTest, UploadAddressCarriesAFreshAccessValue) {
     EXPECT_FALSE(m_dev->BuildUploadUrl("http://10.0.0.9", "C1", "A", url));
     EXPECT_FALSE(m_dev->BuildUploadUrl("http://10.0.0.9/upload", "C1", "A", url));
 
-    PU_UPLOAD_IMAGE_RSP rsp;
+    PU_UPLOAD_IMAGE_RSP rsp{};
     memset(&rsp, 0, sizeof(rsp));
     strcpy(rsp.stUploadURL, "http://10.0.0.9:8080/upload?sessionid=abc");
     strcpy(rsp.stContentId, "C1");
@@ -174,7 +174,7 @@ TEST_F(VantorDevMaintTest, UploadAddressCarriesAFreshAccessValue) {
     std::set<std::string> access;
     for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(0, m_dev->VcuGetUploadImgRsp(rsp));
-        PU_UPLOAD_URL_PARA sent;
+        PU_UPLOAD_URL_PARA sent{};
         ASSERT_TRUE(m_sim->Record("upload_url", 0, sent));
         std::string text(sent.szUrl);
         size_t cry = text.find("&cry=");
@@ -214,7 +214,7 @@ TEST_F(VantorDevMaintTest, GuardRebootAndRefusedRequests) {
 
 TEST_F(VantorDevMaintTest, ClockSynchronisationUsesTheHostZone) {
     m_dev->SynDeviceTime();
-    PU_SYSTEM_TIME sent;
+    PU_SYSTEM_TIME sent{};
     ASSERT_TRUE(m_sim->Record("time", 0, sent));
     tzset();
     EXPECT_EQ(static_cast<LONG>(timezone / -3600), kep::test::Val(sent.lTimeZone));
@@ -235,7 +235,7 @@ TEST_F(VantorDevMaintTest, IpcaTaskAndCacheRecording) {
     rule.uiMcpPort = 9000;
     rule.ulTaskId = 77;
     ASSERT_EQ(0, m_dev->SetIPCA(rule));
-    PU_IPCA_RULES sent;
+    PU_IPCA_RULES sent{};
     ASSERT_TRUE(m_sim->Record("ipca", 0, sent));
     EXPECT_STREQ("127.0.0.1", sent.szDcpIp) << "the device's own address";
     EXPECT_EQ(9000u, kep::test::Val(sent.ulMcpPort));
@@ -278,7 +278,7 @@ TEST_F(VantorDevMaintTest, DeviceLogsArePagedAlongOneOrAllTypes) {
         m_sim->SetLogCount(PU_LOG_TYPE_ALARM, c.alarm);
         m_sim->SetLogCount(PU_LOG_TYPE_EXCEPT, c.except);
         m_sim->SetLogCount(PU_LOG_TYPE_OPERATION, c.operation);
-        PU_VUZ_LOG_INFO q;
+        PU_VUZ_LOG_INFO q{};
         memset(&q, 0, sizeof(q));
         strcpy(q.chStartDate, "20240101000000");
         strcpy(q.chEndDate, "20240102000000");
@@ -293,7 +293,7 @@ TEST_F(VantorDevMaintTest, DeviceLogsArePagedAlongOneOrAllTypes) {
         EXPECT_EQ(c.endOut, kep::test::Val(q.nEndIndex)) << c.name;
     }
     std::list<std::string> across;
-    PU_VUZ_LOG_INFO q;
+    PU_VUZ_LOG_INFO q{};
     memset(&q, 0, sizeof(q));
     q.nBeginIndex = 9;
     q.nEndIndex = 12;

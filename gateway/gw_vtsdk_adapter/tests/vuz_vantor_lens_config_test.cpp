@@ -50,7 +50,7 @@ TEST_F(VantorLensConfigTest, AudioEncodingAndAudioAlarm) {
     for (const Case& c : cases) {
         strcpy(audio.strDataFormat, c.format);
         EXPECT_EQ(c.result, m_lens->SetAudioParam(audio)) << c.format;
-        PU_AUDIO_INFO stored;
+        PU_AUDIO_INFO stored{};
         ASSERT_TRUE(m_sim->Record("audio", 101, stored));
         EXPECT_EQ(c.mode, kep::test::Val(stored.enAudioEncodeMode)) << c.format;
     }
@@ -59,7 +59,7 @@ TEST_F(VantorLensConfigTest, AudioEncodingAndAudioAlarm) {
     ASSERT_EQ(0, m_lens->GetAudioParam(back));
     EXPECT_STREQ("AAC", back.strDataFormat);
     EXPECT_EQ(64u, kep::test::Val(back.SampleBits));
-    PU_AUDIO_INFO pcma;
+    PU_AUDIO_INFO pcma{};
     memset(&pcma, 0, sizeof(pcma));
     pcma.ulAudioChannelId = 101;
     pcma.enAudioEncodeMode = 8;
@@ -82,13 +82,13 @@ TEST_F(VantorLensConfigTest, AudioEncodingAndAudioAlarm) {
 }
 
 TEST_F(VantorLensConfigTest, PrivacyMasksOnTheDeviceGrid) {
-    PU_SET_VIDEO_MASK_STRU mask;
+    PU_SET_VIDEO_MASK_STRU mask{};
     memset(&mask, 0, sizeof(mask));
     mask.bVideoMaskEnable = true;
     std::list<_AREA_INFO> areas = {Rect(0.25, 0.5, 0.75, 1.0), Rect(0, 0, 0.5, 0.5), Rect(0.9, 0, 0.1, 0.5),
                                    Rect(0, 0, 1, 1), Rect(0, 0, 1, 1)};
     ASSERT_EQ(0, m_lens->SetVideoMaskParam(mask, areas));
-    PU_PRIVACY_MASK_ARRAY m;
+    PU_PRIVACY_MASK_ARRAY m{};
     ASSERT_TRUE(m_sim->Record("mask", 101, m));
     EXPECT_EQ(5u, kep::test::Val(m.ulNum));
     EXPECT_EQ(88u, kep::test::Val(m.stMaskPara[0].ulStartX));
@@ -98,7 +98,7 @@ TEST_F(VantorLensConfigTest, PrivacyMasksOnTheDeviceGrid) {
     EXPECT_EQ(176u, kep::test::Val(m.stMaskPara[1].ulWidth));
     EXPECT_EQ(0u, kep::test::Val(m.stMaskPara[2].ulWidth)) << "an upside-down area ends the walk";
     EXPECT_EQ(0u, kep::test::Val(m.stMaskPara[3].ulWidth));
-    PU_GET_VIDEO_MASK_STRU back;
+    PU_GET_VIDEO_MASK_STRU back{};
     std::list<_AREA_INFO> read;
     ASSERT_EQ(0, m_lens->GetVideoMaskParam(back, read));
     EXPECT_TRUE(back.bVideoMaskEnable);
@@ -114,7 +114,7 @@ TEST_F(VantorLensConfigTest, PrivacyMasksOnTheDeviceGrid) {
     polys.back().stPointInfo[0] = {1.0, 1.0};
     polys.back().stPointInfo[2] = {0.5, 0.5};  // beyond the point count: not sent
     ASSERT_EQ(0, m_lens->SetVideoMaskParamEx(mask, polys));
-    PU_PRIVACY_MASK_AREA_ARRAY ma;
+    PU_PRIVACY_MASK_AREA_ARRAY ma{};
     ASSERT_TRUE(m_sim->Record("mask_area", 101, ma));
     EXPECT_EQ(2u, kep::test::Val(ma.ulNum));
     EXPECT_EQ(176, kep::test::Val(ma.stMaskParaEx[0].stAreaPara[3].usPointPosX));
@@ -141,7 +141,7 @@ TEST_F(VantorLensConfigTest, MotionDetectionAndGuardState) {
     std::list<_AREA_INFO> areas = {Rect(0, 0, 0.5, 0.5)};
     std::list<_MOTION_DETECTION_ALARM_GUARD_TIME> times;
     ASSERT_EQ(0, m_lens->SetMotionDetectionAlarmParam(req, areas, times));
-    PU_MOTION_DETECTION_PARA md;
+    PU_MOTION_DETECTION_PARA md{};
     ASSERT_TRUE(m_sim->Record("alarm_4", 101, md));
     EXPECT_EQ(1, kep::test::Val(md.lEnable));
     EXPECT_EQ(80u, kep::test::Val(md.ulSensitivity));
@@ -183,8 +183,8 @@ TEST_F(VantorLensConfigTest, MotionDetectionAndGuardState) {
 }
 
 TEST_F(VantorLensConfigTest, RecordPlansStreamsAndLayers) {
-    PU_RECORD_PLAN_MAP unused;
-    PU_RECORD_PLAN_INFO plan;
+    PU_RECORD_PLAN_MAP unused{};
+    PU_RECORD_PLAN_INFO plan{};
     memset(&plan, 0, sizeof(plan));
     plan.ePlanType = RECORD_PLAN_TYPE_DAY;
     plan.stRecordDayPlan[0].nTimeInfoCount = 3;
@@ -195,7 +195,7 @@ TEST_F(VantorLensConfigTest, RecordPlansStreamsAndLayers) {
     strcpy(plan.stRecordDayPlan[0].stRecordTimeInfo[2].chStartTime, "1300");
     strcpy(plan.stRecordDayPlan[0].stRecordTimeInfo[2].chEndTime, "140000");
     ASSERT_EQ(0, m_lens->SetRecordPlan(plan, unused));
-    PU_LOCAL_RECORD_PLAN dev;
+    PU_LOCAL_RECORD_PLAN dev{};
     ASSERT_TRUE(m_sim->Record("record_plan", 101, dev));
     EXPECT_EQ(1, kep::test::Val(dev.bEnable));
     EXPECT_EQ(3u, kep::test::Val(dev.ulTotalNum));
@@ -204,7 +204,7 @@ TEST_F(VantorLensConfigTest, RecordPlansStreamsAndLayers) {
     EXPECT_EQ(86399u, kep::test::Val(dev.szRecordPlanList[1].ulEndTime));
     EXPECT_EQ(0u, kep::test::Val(dev.szRecordPlanList[2].ulEndTime)) << "a short text gives 0-0";
     EXPECT_EQ(1u, kep::test::Val(dev.szRecordPlanList[2].ulCycle));
-    PU_RECORD_PLAN_INFO back;
+    PU_RECORD_PLAN_INFO back{};
     memset(&back, 0, sizeof(back));
     ASSERT_EQ(0, m_lens->GetRecordPlan(back, unused));
     EXPECT_EQ(RECORD_PLAN_TYPE_WEEK, kep::test::Val(back.ePlanType));
@@ -224,18 +224,18 @@ TEST_F(VantorLensConfigTest, RecordPlansStreamsAndLayers) {
     EXPECT_EQ(0, kep::test::Val(dev.bEnable));
     EXPECT_EQ(0u, kep::test::Val(dev.ulTotalNum));
 
-    PU_RECORD_STREAM_STRU stream;
+    PU_RECORD_STREAM_STRU stream{};
     memset(&stream, 0, sizeof(stream));
     stream.nStreamType = 1;
     ASSERT_EQ(0, m_lens->SetPuRecordStream(stream));
-    PU_STREAM_SWITCH_PARA sent;
+    PU_STREAM_SWITCH_PARA sent{};
     ASSERT_TRUE(m_sim->Record("record_stream", 101, sent));
     EXPECT_EQ(0u, kep::test::Val(sent.ulStream));
     for (uint32_t bad : {0u, 5u}) {
         stream.nStreamType = bad;
         EXPECT_EQ(KEP_VUZ_SET_RECORD_STREAM_ERROR, m_lens->SetPuRecordStream(stream)) << bad;
     }
-    PU_RECORD_LAYER_STRU layer;
+    PU_RECORD_LAYER_STRU layer{};
     memset(&layer, 0, sizeof(layer));
     layer.nStreamType = 0;
     layer.nLayerCodeEnable = 1;
@@ -244,7 +244,7 @@ TEST_F(VantorLensConfigTest, RecordPlansStreamsAndLayers) {
     EXPECT_EQ(3u, m_sim->Actions("layer_code").size());
     layer.nStreamType = 4;
     EXPECT_EQ(KEP_VUZ_SET_LAYER_CODE_ERROR, m_lens->SetLayerCode(layer));
-    PU_RECORD_START_STRU start;
+    PU_RECORD_START_STRU start{};
     EXPECT_EQ(KEP_VUZ_DEV_UN_SUPPORT, m_lens->StartPuRecord(start));
     EXPECT_EQ(KEP_VUZ_DEV_UN_SUPPORT, m_lens->SetAlarmGuard(true));
 }
@@ -286,7 +286,7 @@ TEST_F(VantorLensConfigTest, RecordSearchPagesInUtcOrLocalTime) {
 }
 
 TEST_F(VantorLensConfigTest, OsdSnapshotsAndUploadCompletion) {
-    PU_OSD_CONF_STRU conf;
+    PU_OSD_CONF_STRU conf{};
     _OSD_TIME_INFO t;
     memset(&t, 0, sizeof(t));
     t.bOSDTimeEnable = true;
@@ -302,7 +302,7 @@ TEST_F(VantorLensConfigTest, OsdSnapshotsAndUploadCompletion) {
         conf.osdNameInfoList.push_back(n);
     }
     ASSERT_EQ(0, m_lens->SetOSDParam(conf));
-    PU_OSD_STRING_ARRAY osd;
+    PU_OSD_STRING_ARRAY osd{};
     ASSERT_TRUE(m_sim->Record("osd", 101, osd));
     EXPECT_EQ(6u, kep::test::Val(osd.ulOSDStringNum));
     EXPECT_EQ(2, kep::test::Val(osd.stOsdDateTimePara.enDateType));
@@ -310,7 +310,7 @@ TEST_F(VantorLensConfigTest, OsdSnapshotsAndUploadCompletion) {
     EXPECT_EQ(144u, kep::test::Val(osd.stOsdDateTimePara.stOsdPara.ulStartY));
     EXPECT_EQ(64u, kep::test::Val(osd.szStringPara[0].ulStringLen));
     EXPECT_EQ(0, kep::test::Val(osd.szStringPara[6].bEnable)) << "the seventh slot is never written";
-    PU_OSD_CONF_STRU back;
+    PU_OSD_CONF_STRU back{};
     ASSERT_EQ(0, m_lens->GetOSDParam(back));
     ASSERT_EQ(1u, back.osdTimeInfoList.size());
     EXPECT_EQ(2, kep::test::Val(back.osdTimeInfoList.front().nTimeFormatType));
@@ -320,7 +320,7 @@ TEST_F(VantorLensConfigTest, OsdSnapshotsAndUploadCompletion) {
     conf.osdNameInfoList.front().strOSDNameText = std::string(65, 'x');
     EXPECT_EQ(KEP_FAIL, m_lens->SetOSDParam(conf)) << "a text over its byte limit writes nothing";
 
-    PU_SNAP_CONF_REQ snap;
+    PU_SNAP_CONF_REQ snap{};
     memset(&snap, 0, sizeof(snap));
     snap.enSnapType = INTEL_SNAP;
     struct Case {
@@ -338,7 +338,7 @@ TEST_F(VantorLensConfigTest, OsdSnapshotsAndUploadCompletion) {
     }
     auto shots = m_sim->Actions("snapshot");
     ASSERT_EQ(1u, shots.size());
-    PU_SNAPSHOT_PARA shot;
+    PU_SNAPSHOT_PARA shot{};
     memcpy(&shot, shots[0].bytes.data(), sizeof(shot));
     EXPECT_EQ(5u, kep::test::Val(shot.ulCount));
     EXPECT_EQ(5000u, kep::test::Val(shot.ulIntervalMs));
@@ -347,7 +347,7 @@ TEST_F(VantorLensConfigTest, OsdSnapshotsAndUploadCompletion) {
     EXPECT_EQ(KEP_VUZ_PU_HAVE_NO_STORAGE_DEVICE, m_lens->VcuSnapShotReqInfo(snap));
 
     ASSERT_EQ(0, m_sdk->BindSDKSessionIDToContentID("C9", 77));
-    PU_UPLOAD_IMAGE_COMP_REQ done;
+    PU_UPLOAD_IMAGE_COMP_REQ done{};
     memset(&done, 0, sizeof(done));
     strcpy(done.stContentId, "C9");
     for (uint64_t expected : {77u, 0u}) {
@@ -355,7 +355,7 @@ TEST_F(VantorLensConfigTest, OsdSnapshotsAndUploadCompletion) {
         ASSERT_EQ(0, m_lens->VcuUploadImgCompReq(done));
         auto answers = m_sim->Actions("upload_complete");
         ASSERT_EQ(1u, answers.size());
-        PU_UPLOAD_URL_PARA a;
+        PU_UPLOAD_URL_PARA a{};
         memcpy(&a, answers[0].bytes.data(), sizeof(a));
         EXPECT_EQ(expected, kep::test::Val(a.ulSessionId)) << "the binding is used once";
     }
@@ -370,7 +370,7 @@ TEST_F(VantorLensConfigTest, ReliableTransmissionVisualAreaAndJson) {
     m_sim->ClearActions();
     ASSERT_EQ(0, m_lens->SetPuFecParam(fec));
     EXPECT_TRUE(m_sim->Actions("sec").empty());
-    PU_FEC_PARA stored;
+    PU_FEC_PARA stored{};
     ASSERT_TRUE(m_sim->Record("fec", 101, stored));
     EXPECT_EQ(2, kep::test::Val(stored.enPacketLossRatio));
     PU_Fec_CONF_INFO back;
@@ -405,10 +405,10 @@ TEST_F(VantorLensConfigTest, ReliableTransmissionVisualAreaAndJson) {
     EXPECT_EQ(0, m_lens->SetVisualAreaInfoReq(area));
     ASSERT_EQ(0, m_lens->DealCamGeogPostion(area, true));
     ASSERT_EQ(0, m_lens->DealInstallHeight(area, true));
-    PU_CAM_INSTALL_HEIGHT h;
+    PU_CAM_INSTALL_HEIGHT h{};
     ASSERT_TRUE(m_sim->Record("install_height", 101, h));
     EXPECT_EQ(350u, kep::test::Val(h.ulCentimeter));
-    PU_LENS_INFO lens;
+    PU_LENS_INFO lens{};
     memset(&lens, 0, sizeof(lens));
     lens.ulChnID = 101;
     lens.stHorDegree = {12, 5};

@@ -37,7 +37,7 @@ TEST(VantorRuleConvert, PointsAndFieldsBothWays) {
     RULE_ALARM_PARAM r = Rule(RULE_TYPE_INTRUSION, 1);
     r.stAreaDtcList[0].stPoint[0] = {0.0, 0.0};
     r.stAreaDtcList[0].stPoint[1] = {0.9999, 0.0};
-    PU_IGT_AREA_ITEM item;
+    PU_IGT_AREA_ITEM item{};
     memset(&item, 0, sizeof(item));
     EXPECT_EQ(1, VTSDKCONVERT::ParseProDtcAreaParamToSdk(0, r, item));
     EXPECT_EQ(2u, kep::test::Val(item.stIgtArea.uPointNum));
@@ -49,11 +49,11 @@ TEST(VantorRuleConvert, PointsAndFieldsBothWays) {
     tw.stAreaDtcList[0].stPoint[0] = {0.0, 0.0};
     tw.stAreaDtcList[0].stPoint[1] = {0.0, 0.0};
     tw.stAreaDtcList[0].eOPTType = RULE_IGT_OPT_TYPE_DEL;
-    PU_IGT_TW_LINE_ITEM line;
+    PU_IGT_TW_LINE_ITEM line{};
     memset(&line, 0, sizeof(line));
     EXPECT_EQ(0, VTSDKCONVERT::ParseProTwAreaParamToSdk(0, tw, line)) << "an empty line is not sent, even to delete";
 
-    PU_IGT_ALARM_PARA igt;
+    PU_IGT_ALARM_PARA igt{};
     memset(&igt, 0, sizeof(igt));
     igt.enMinTargetSize = 2;
     igt.szReserved[0] = 20;
@@ -68,7 +68,7 @@ TEST(VantorRuleConvert, PointsAndFieldsBothWays) {
     VTSDKCONVERT::ParseSdkIntelligentCommomParamToPro(common, igt);
     EXPECT_EQ(RULE_TARGETSIZE_LARGE, kep::test::Val(common.eRuleMinTargetSize));
 
-    PU_IGT_AEREDTC_ALARM_PARA area;
+    PU_IGT_AEREDTC_ALARM_PARA area{};
     memset(&area, 0, sizeof(area));
     RULE_ALARM_PARAM hover = Rule(RULE_TYPE_HOVER, 0);
     VTSDKCONVERT::ParseProAreaAlarmParamToSdk(hover, area);
@@ -127,11 +127,11 @@ TEST_F(VantorLensIgtTest, RulesAreWrittenItemByItemAndReadBack) {
     EXPECT_EQ(4u, m_sim->Actions("igt_area").size()) << "at most four areas";
     EXPECT_TRUE(rsp.bHavrOptTypeMV);
     EXPECT_EQ(3, kep::test::Val(rsp.stAreaDtcList[0].iIndex)) << "the moved line's answer";
-    PU_IGT_ALARM_PARA igt;
+    PU_IGT_ALARM_PARA igt{};
     memset(&igt, 0, sizeof(igt));
     ASSERT_TRUE(m_sim->Record("igt", 101, igt));
     EXPECT_EQ(30, kep::test::Val(igt.szReserved[0]));
-    PU_IGT_AEREDTC_ALARM_PARA hover;
+    PU_IGT_AEREDTC_ALARM_PARA hover{};
     ASSERT_TRUE(m_sim->Record("igt_area_1", 101, hover));
     EXPECT_EQ(33u, kep::test::Val(hover.ulRemainTime));
     EXPECT_EQ(1, kep::test::Val(hover.bEnable));
@@ -162,7 +162,7 @@ TEST_F(VantorLensIgtTest, RulesAreWrittenItemByItemAndReadBack) {
 }
 
 TEST_F(VantorLensIgtTest, CameraTamperAndAutoTrace) {
-    PU_HIDE_ALARM_CONF_STRU conf;
+    PU_HIDE_ALARM_CONF_STRU conf{};
     memset(&conf, 0, sizeof(conf));
     conf.bEnable = true;
     conf.ucSensitivity = 3;
@@ -183,7 +183,7 @@ TEST_F(VantorLensIgtTest, CameraTamperAndAutoTrace) {
     }
     ASSERT_EQ(0, m_lens->SetCameraTamperParam(conf, areas, times));
     EXPECT_TRUE(m_lens->TamperGuardState());
-    PU_HIDE_ALARM_PARA hide;
+    PU_HIDE_ALARM_PARA hide{};
     ASSERT_TRUE(m_sim->Record("alarm_6", 101, hide));
     EXPECT_EQ(1u, kep::test::Val(hide.stDetectionArea.ulNum));
     EXPECT_EQ(352u, kep::test::Val(hide.stDetectionArea.stMaskPara[0].ulWidth)) << "the whole picture";
@@ -191,7 +191,7 @@ TEST_F(VantorLensIgtTest, CameraTamperAndAutoTrace) {
     EXPECT_STREQ("18", hide.stAlarmTimeList.stAlarmTime[3].stEnd.szHour);
     EXPECT_STREQ("", hide.stAlarmTimeList.stAlarmTime[4].stEnd.szHour);
 
-    PU_HIDE_ALARM_CONF_STRU back;
+    PU_HIDE_ALARM_CONF_STRU back{};
     memset(&back, 0, sizeof(back));
     std::list<_AREA_INFO> readAreas;
     std::list<_PU_Guard_Time> readTimes;
@@ -217,7 +217,7 @@ TEST_F(VantorLensIgtTest, CameraTamperAndAutoTrace) {
     EXPECT_EQ(1u, kep::test::Val(hide.stAlarmTimeList.ulNum));
     EXPECT_STREQ("23", hide.stAlarmTimeList.stAlarmTime[0].stEnd.szHour);
 
-    PU_VW_ITGT_AUTOTRACKING_PARAM device;
+    PU_VW_ITGT_AUTOTRACKING_PARAM device{};
     memset(&device, 0, sizeof(device));
     device.ulChannelId = 101;
     device.ulAlarmTime = 15;

@@ -18,7 +18,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Connect(Device()));
         m_lens = Lens(0);
         // The device: three streams, NTSC, mirror mode 3 and rate priority 4 (no gateway field).
-        PU_VIDEO_STREAM_INFO_V2 info;
+        PU_VIDEO_STREAM_INFO_V2 info{};
         memset(&info, 0, sizeof(info));
         info.ulChannelId = 101;
         info.enStreamMode = 3;
@@ -41,7 +41,7 @@ protected:
         LensFixture::TearDown();
     }
     static PU_CAMERA_STREAM_CONFIG Conf(const char* format, int n) {
-        PU_CAMERA_STREAM_CONFIG c;
+        PU_CAMERA_STREAM_CONFIG c{};
         memset(&c, 0, sizeof(c));
         strcpy(c.strVideoFormat, format);
         c.nStreamNum = n;
@@ -63,7 +63,7 @@ protected:
         s.nIntelligenceEncode = smart;
     }
     PU_VIDEO_STREAM_INFO_V2 Stored() {
-        PU_VIDEO_STREAM_INFO_V2 info;
+        PU_VIDEO_STREAM_INFO_V2 info{};
         memset(&info, 0, sizeof(info));
         EXPECT_TRUE(m_sim->Record("video_stream", 101, info));
         return info;
@@ -97,7 +97,7 @@ TEST_F(VantorLensImageTest, StreamSettingsChangeOnlyWhatTheRequestCarries) {
     EXPECT_EQ(5u, kep::test::Val(info.stStreamAttribute[2].stVideoAttribute.ulFrameRate))
         << "a standard change resets unnamed streams";
 
-    PU_CAMERA_STREAM_CONFIG back;
+    PU_CAMERA_STREAM_CONFIG back{};
     memset(&back, 0, sizeof(back));
     ASSERT_EQ(0, m_lens->GetCameraStreamParam(back));
     EXPECT_EQ(3, kep::test::Val(back.nStreamNum));
@@ -130,7 +130,7 @@ TEST_F(VantorLensImageTest, RefusedStreamRequestsWriteNothing) {
         PU_VIDEO_STREAM_INFO_V2 after = Stored();
         EXPECT_EQ(0, memcmp(&before, &after, sizeof(before))) << k.name;
     }
-    PU_DYNAMIC_STREAM_INFO d;
+    PU_DYNAMIC_STREAM_INFO d{};
     ASSERT_TRUE(m_sim->Record("dynamic_stream", 101, d)) << "the dynamic part went first";
     EXPECT_EQ(0u, kep::test::Val(d.ulEnable));
     m_sim->SetError("cfg:video_stream:set", PU_ERROR_CODE_INVALID_CHANNEL);
@@ -142,7 +142,7 @@ TEST_F(VantorLensImageTest, RefusedStreamRequestsWriteNothing) {
 }
 
 TEST_F(VantorLensImageTest, DynamicStreamSwitches) {
-    PU_DYNAMIC_STREAM_INFO d;
+    PU_DYNAMIC_STREAM_INFO d{};
     memset(&d, 0, sizeof(d));
     d.ulChannelId = 101;
     d.ulDynamicBitRate = 777;
@@ -170,13 +170,13 @@ TEST_F(VantorLensImageTest, DynamicStreamSwitches) {
 }
 
 TEST_F(VantorLensImageTest, ImageAndExtendedImage) {
-    PU_VIDEO_DISPLAY_INFO d;
+    PU_VIDEO_DISPLAY_INFO d{};
     memset(&d, 0, sizeof(d));
     d.ulChannelId = 101;
     d.lSharpValue = 40;
     d.usSetBitmap = 9;
     m_sim->SetRecord("video_display", 101, &d, sizeof(d));
-    PU_IMAGE_PARAM_CONFIG img;
+    PU_IMAGE_PARAM_CONFIG img{};
     memset(&img, 0, sizeof(img));
     img.nVideoBrightness = -5;
     img.nVideoContrast = 60;
@@ -187,12 +187,12 @@ TEST_F(VantorLensImageTest, ImageAndExtendedImage) {
     EXPECT_EQ(-5, kep::test::Val(d.lBrightValue));
     EXPECT_EQ(15, kep::test::Val(d.usBitMap));
     EXPECT_EQ(40, kep::test::Val(d.lSharpValue));
-    PU_IMAGE_PARAM_CONFIG back;
+    PU_IMAGE_PARAM_CONFIG back{};
     memset(&back, 0, sizeof(back));
     ASSERT_EQ(0, m_lens->GetImagParam(back));
     EXPECT_EQ(70, kep::test::Val(back.nVideoSaturation));
 
-    PU_EXTENDED_IMAGE_PARAM_CONFIG ext;
+    PU_EXTENDED_IMAGE_PARAM_CONFIG ext{};
     memset(&ext, 0, sizeof(ext));
     ext.bWideDynamic = true;
     strcpy(ext.strWideDynamicMode, "ON");
@@ -204,7 +204,7 @@ TEST_F(VantorLensImageTest, ImageAndExtendedImage) {
     ext.uiCrGain = 11;
     ext.uiCbGain = 22;
     ASSERT_EQ(0, m_lens->SetExtImagParam(ext));
-    PU_EXTENDED_IMAGE_PARAM_CONFIG got;
+    PU_EXTENDED_IMAGE_PARAM_CONFIG got{};
     memset(&got, 0, sizeof(got));
     ASSERT_EQ(0, m_lens->GetExtImagParam(got));
     EXPECT_STREQ("ON", got.strWideDynamicMode);
@@ -238,7 +238,7 @@ TEST_F(VantorLensImageTest, AspectRatioModes) {
         int mode;
     } cases[] = {{"1920*1080", 0}, {"640*480", 1}, {"1920x1080", 3}, {"", 3}};
     for (const Case& k : cases) EXPECT_EQ(k.mode, m_lens->GetResolutionModeByString(k.text)) << k.text;
-    PU_VIDEO_STREAM_INFO_V2 s;
+    PU_VIDEO_STREAM_INFO_V2 s{};
     memset(&s, 0, sizeof(s));
     m_lens->SetResolutionMode(s, "640*480");
     EXPECT_EQ(1, kep::test::Val(s.szReserved[1]));

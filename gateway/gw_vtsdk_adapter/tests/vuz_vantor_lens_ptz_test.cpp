@@ -38,7 +38,7 @@ protected:
     std::vector<PU_PTZ_CONTROL_PARA> Sent(const char* kind = "ptz_control") {
         std::vector<PU_PTZ_CONTROL_PARA> out;
         for (const auto& a : m_sim->Actions(kind)) {
-            PU_PTZ_CONTROL_PARA p;
+            PU_PTZ_CONTROL_PARA p{};
             memset(&p, 0, sizeof(p));
             memcpy(&p, a.bytes.data(), a.bytes.size() < sizeof(p) ? a.bytes.size() : sizeof(p));
             out.push_back(p);
@@ -102,7 +102,7 @@ TEST_F(VantorLensPtzTest, AbsoluteAndDirectionMoves) {
     EXPECT_EQ(0, m_lens->PtzControlReq(Ctrl(0x1016, "10.5,-3.25,2", "")));
     auto moves = m_sim->Actions("ptz_rotate");
     ASSERT_EQ(1u, moves.size());
-    PU_PTZ_CURRENT_LOCATION loc;
+    PU_PTZ_CURRENT_LOCATION loc{};
     memcpy(&loc, moves[0].bytes.data(), sizeof(loc));
     EXPECT_EQ(10, kep::test::Val(loc.lPTZHorDegree));
     EXPECT_EQ(50, kep::test::Val(loc.lPTZDotHorDegree));
@@ -122,7 +122,7 @@ TEST_F(VantorLensPtzTest, AbsoluteAndDirectionMoves) {
         EXPECT_EQ(c.result, m_lens->PtzControlReq(Ctrl(0x1017, c.word, c.speeds))) << c.word << " " << c.speeds;
     auto motor = m_sim->Actions("ptz_multi_motor");
     ASSERT_EQ(1u, motor.size());
-    PU_PTZ_MULTI_MOTOR_PARA m;
+    PU_PTZ_MULTI_MOTOR_PARA m{};
     memcpy(&m, motor[0].bytes.data(), sizeof(m));
     EXPECT_EQ(5u, kep::test::Val(m.ulOpCode));
     EXPECT_EQ(5u, kep::test::Val(m.ulXSpeed));
@@ -247,7 +247,7 @@ TEST_F(VantorLensPtzTest, GuardPositionPtzSettingsPositionAndWatermark) {
     EXPECT_EQ(5, kep::test::Val(back.iPresetIndex));
     EXPECT_EQ(30, kep::test::Val(back.iWaitTime));
 
-    PU_PTZ_PARA device;
+    PU_PTZ_PARA device{};
     memset(&device, 0, sizeof(device));
     device.ulPtzId = 2001;
     device.ulSerialPort = 3;
@@ -260,7 +260,7 @@ TEST_F(VantorLensPtzTest, GuardPositionPtzSettingsPositionAndWatermark) {
     ptz.uiDecoderAddress = 256;
     strcpy(ptz.cPosNegDirectControl, "back");
     ASSERT_EQ(0, m_lens->SetPtzParamReq(ptz));
-    PU_PTZ_PARA stored;
+    PU_PTZ_PARA stored{};
     ASSERT_TRUE(m_sim->Record("ptz", 2001, stored));
     EXPECT_EQ(2, kep::test::Val(stored.enDecoderType));
     EXPECT_EQ(17u, kep::test::Val(stored.ulDecoderAddress)) << "an address above 255 keeps the device's";
@@ -279,7 +279,7 @@ TEST_F(VantorLensPtzTest, GuardPositionPtzSettingsPositionAndWatermark) {
     EXPECT_EQ(KEP_VUZ_DEV_UN_SUPPORT, m_lens->SetPtzParamReq(ptz));
     EXPECT_EQ(KEP_VUZ_GET_PTZ_PARAM_ERROR, m_lens->GetPtzParamReq(read));
 
-    PU_PTZ_CURRENT_LOCATION loc;
+    PU_PTZ_CURRENT_LOCATION loc{};
     memset(&loc, 0, sizeof(loc));
     loc.lPTZHorDegree = 120;
     loc.lPTZDotHorDegree = 25;
