@@ -27,6 +27,8 @@ struct RealPlaySeen {
 };
 RealPlaySeen g_realPlay;
 
+void VoiceSink(const MEDIA_DATA&, const STREAM_TYPE_EX&) {}
+
 int CountRealPlay(const MEDIA_DATA& frame, const STREAM_TYPE_EX& type) {
     std::lock_guard<std::mutex> lock(g_realPlay.mutex);
     ++g_realPlay.packets;
@@ -317,6 +319,14 @@ TEST_F(VantorLensStreamTest, SdkReceivedRealPlayDeliversWholeRtpPackets) {
     EXPECT_EQ(KEP_VUZ_DEV_LOGIN_HANDLE_INVALID, idle.StartStream(lens.get()));
     CVantorStreamInfo orphan;
     EXPECT_EQ(KEP_NULL_POINTER, orphan.StartStream(lens.get()));
+    // Talk-back: the audio encoding is written, but no talk session is opened on this path.
+    CVantorStreamInfo& audio = stream;
+    audio.SetAudioFormat(VUZ_AUDIO_FORMAT_G711U);
+    EXPECT_EQ(KEP_PARA_INVALID, audio.StartAudioStream(lens.get(), nullptr, nullptr));
+    EXPECT_EQ(KEP_VUZ_START_VOICE_STREAM_ERROR, audio.StartAudioStream(lens.get(), &context, VoiceSink));
+    PU_AUDIO_INFO written{};
+    ASSERT_TRUE(m_sim->Record("audio", 101, written));
+    EXPECT_EQ(PU_ENC_G711U, kep::test::Val(written.enAudioEncodeMode));
     char junk[5] = {1, 2, 3, 4, 5};
     CVantorStreamInfo::fRealplayMessageCallback(junk, sizeof(junk), &stream);  // too short for RTP: dropped
 }
