@@ -1,5 +1,9 @@
 // VtSimDevice: a simulated camera or recorder speaking the device protocol,
-// used by the tests of the SDK and of the adapter (program vtsdk_sim).
+// used by the tests of the SDK and of the adapter (program vtsdk_sim). It
+// keeps the configuration records clients write (op "cfg"), answers reads
+// with them, logs every command, keeps presets, cruise tracks, device logs
+// and card recordings, and pushes ffmpeg-made RTP for negotiated media.
+// Failures are set per op or per record kind (SetError).
 //
 // Threads: one accept thread, one thread per link. PushAlarm, DropAll and
 // Stop may be called from any thread.
