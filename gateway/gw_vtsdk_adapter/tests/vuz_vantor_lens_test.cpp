@@ -7,8 +7,10 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "KepErrorCode.h"
+#include "VuzConfigMgr.h"
 #include "kep_process_test_util.h"
 #include "kep_test_util.h"
 #include "vtsdk_lens_fixture.h"
@@ -329,6 +331,59 @@ TEST_F(VantorLensStreamTest, SdkReceivedRealPlayDeliversWholeRtpPackets) {
     EXPECT_EQ(PU_ENC_G711U, kep::test::Val(written.enAudioEncodeMode));
     char junk[5] = {1, 2, 3, 4, 5};
     CVantorStreamInfo::fRealplayMessageCallback(junk, sizeof(junk), &stream);  // too short for RTP: dropped
+}
+
+TEST_F(VantorLensStreamTest, SelfRegisteredDeviceBehindNatIsSentToTheNatAddress) {
+    uint16_t tlsPort = static_cast<uint16_t>(kep::test::freeTcpPort());
+    VuzConfigMgr()->SetConfValue("VT_INIT_TLS_PORT", std::to_string(tlsPort));
+    ASSERT_EQ(0, m_sdk->ModifyListenIp("127.0.0.1"));
+    MainDeviceInfo info;
+    memset(&info, 0, sizeof(info));
+    strncpy(info.szIP, "127.0.0.1", sizeof(info.szIP) - 1);
+    info.nPort = tlsPort;
+    strncpy(info.szUserName, "admin", sizeof(info.szUserName) - 1);
+    strncpy(info.szPassword, Stored(m_devicePassword).c_str(), sizeof(info.szPassword) - 1);
+    strncpy(info.szDevID, "34020000001320000007", sizeof(info.szDevID) - 1);
+    strncpy(info.szConnectID, "34020000001320000007", sizeof(info.szConnectID) - 1);
+    CAdapterDevBase* made = nullptr;
+    ASSERT_EQ(0, m_sdk->CreateDevice(info, made));
+    m_dev.reset(static_cast<CVantorDev*>(made));
+    vtsim::VtSimConfig c = Sim();
+    c.certFile.clear();
+    c.deviceId = "34020000001320000007";
+    c.registerIp = "127.0.0.1";
+    c.registerPort = tlsPort;
+    c.registerCaFile = m_pki.caCert;
+    c.platformIp = "10.20.30.40";  // the device knows the gateway by another address: behind NAT
+    m_sim.reset(new vtsim::VtSimDevice(c));
+    std::string err;
+    ASSERT_TRUE(m_sim->Start(err)) << err;
+    std::string redirect;
+    std::thread reg([&] { m_sim->RegisterOnce(redirect); });
+    ASSERT_TRUE(kep::test::Eventually([&] { return m_dev->GetTemporaryHandle() != 0; }, 10));
+    reg.join();
+    ASSERT_EQ(0, m_dev->Login());
+    ASSERT_TRUE(m_dev->GetRegType());
+    auto lens = Lens(0);
+    auto p = Param(1, RTP_OVER_UDP, 30000);
+    p->m_nDstVideoIP = ntohl(inet_addr("10.0.0.1"));
+    p->m_nDstNatIP = ntohl(inet_addr("127.0.0.1"));
+    p->m_nNatVideoPort = 41000;
+    p->m_nNatAudioPort = 41002;
+    p->m_nNatIntelPort = 41004;
+    ASSERT_EQ(0, lens->NegotiateStreamParam(p.get()));
+    auto asked = m_sim->LastMediaPlay();
+    EXPECT_EQ("127.0.0.1", asked["dst_ip"]);
+    EXPECT_EQ("41000", asked["video_port"]);
+    EXPECT_EQ("41002", asked["audio_port"]);
+    EXPECT_EQ("41004", asked["igt_port"]);
+    EXPECT_EQ("rtsp://127.0.0.1:41000/svc-0001.sdp", asked["session_url"]);
+    struct in_addr destination;
+    struct in_addr nat;
+    inet_pton(AF_INET, "10.0.0.1", &destination);
+    inet_pton(AF_INET, "127.0.0.9", &nat);
+    EXPECT_EQ("127.0.0.9", lens->GetStreamServerIP(destination, nat)) << "behind NAT the NAT address is chosen";
+    m_dev->ClearAdapterInfo();
 }
 
 }  // namespace
