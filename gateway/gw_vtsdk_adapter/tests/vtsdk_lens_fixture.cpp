@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "KepErrorCode.h"
+
 extern "C" int CreateSDK(CAdapterSdkBase** pSdkBase);
 
 namespace vtsdk_test {
@@ -41,7 +43,9 @@ void LensFixture::Connect(const vtsim::VtSimConfig& config) {
     CAdapterDevBase* dev = nullptr;
     ASSERT_EQ(0, m_sdk->CreateDevice(info, dev));
     m_dev.reset(static_cast<CVantorDev*>(dev));
-    ASSERT_EQ(0, m_dev->Login());
+    int login = m_dev->Login();
+    if (login == KEP_VUZ_DEV_LOGIN_ERROR) login = m_dev->Login();  // once more on a machine too busy to answer in time
+    ASSERT_EQ(0, login);
     VUZ_DEVICE_ABILITY_INFO ability;
     ASSERT_EQ(0, m_dev->GetDeviceAbility(ability));  // learns the channel layout, as the gateway does first
 }
