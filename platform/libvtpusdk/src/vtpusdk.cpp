@@ -398,8 +398,12 @@ const CHAR* KEP_PU_GetErrorMsg(ULONG ulErrorNo) {
             return "invalid channel";
         case PU_ERROR_CODE_NO_DISK:
             return "no disk";
+        case PU_ERROR_CODE_NULL_ELEMENT:
+            return "no such element";
         case PU_ERROR_CODE_USER_LOCKED:
             return "user locked";
+        case PU_ERROR_CODE_USER_OVER_LIMIT:
+            return "too many users";
         case PU_ERROR_CODE_NOT_SUPPORT_ABILITY:
             return "ability not supported";
         default:
