@@ -102,6 +102,59 @@ public:
     bool HasLens(const std::string& lensCode);
     bool IsAllowSendAlarm() override;
 
+    // IPCA task: 0, 189108058 refused, 189108033 unsupported, 189108020 other.
+    int SetIPCA(const IPCA_RULE& rule) override;
+    // Front-end cache recording: 0, 189108033 unsupported, 1891080059 refused.
+    int SetCacheRecord(bool on) override;
+
+    // Alarm inputs and outputs, serial ports, master/slave linkage.
+    int SendHeartbeat() override { return 0; }
+    int SetLinkageTrackSwitchParam(const MASTER_SLAVE_TRACK_PARA& para) override;    // 0 or 189116014
+    int SetManualPosSwitchParam(const MASTER_SLAVE_LOCATE_CONFIG& config) override;  // 0 or 189116015
+    int DealManualTraceInfo(const MASTER_SLAVE_MANUAL_TRACK_PARA& para) override;    // 0 or 189116017
+    int DealManualPosInfo(const MASTER_SLAVE_LOCATE_PARA& para) override;            // 0 or 189116016
+
+    // Time, network and maintenance.
+    void DevBatchResultNotify() override;
+    int SetNTP(const PU_TIME_CONF_STRU& conf);      // 0 or 189108019 (1 when the address does not fit)
+    int SetSysTime(const PU_TIME_CONF_STRU& conf);  // 0 or 189108019
+    void SynDeviceTime() override;
+    int SetVideoFormat(const std::string& format) override;  // 0, 2 unknown text, 1 refused
+    int GetUpgradeState() { return 0; }
+    static void* ProcessDownLoadFile(void* arg);
+    // 0; 1 stored password unusable; 189126001 wrong user, empty or refused password.
+    int ModPassWord(const PU_MOD_PASSWORD_STRU& password) override;
+    // Exports into the adapter's configuration-file folder; the path in fileName. 0, 189108032, 189108045.
+    int GetDevCfg(std::string& fileName) override;
+    // Imports a file of the adapter's configuration-file folder and deletes it. 0, 1, 189108032, 189108045.
+    int SetDevCfg(std::string& fileName) override;
+    // The folder the configuration files live in (created on demand); empty when the home is unknown.
+    static std::string ConfigFileFolder();
+    int SendGpsPositionSubscribe(unsigned int expires, const std::string& a, const std::string& b, KEP_UINT32 interval,
+                                 const std::string& c, const std::string& d) override;  // unsupported
+    // The upload address the device gets for an offered address; false when it cannot be read.
+    bool BuildUploadUrl(const std::string& offered, const std::string& contentId, const std::string& access,
+                        std::string& url) const;
+
+    // Ability and channels. 0; 189108015 refused; 189108029 version mismatch.
+    int GetMasterSlaveChannelInfo(VUZ_DEVICE_ABILITY_INFO& ability) override;
+    void GetMasterChannleInfo(const PU_PRE_CHANNEL_INFO* masterChanInfo, VIDEO_CHANNEL_INFO* videoChannelInfo);
+    void GetSlaveChannelInfo(const PU_PRE_CHANNEL_INFO* slaveChanInfo, VIDEO_CHANNEL_INFO* videoChannelInfo);
+    int GetMasterSlaveLinkageAbility(LINKAGE_MASTER_SLAVE_INFO& info);  // always 0
+    uint16_t GetStreamMode(unsigned long channelId);                    // 0 when unreadable
+    void GetDevIntelligentTypeOfCar(int32_t& type, const unsigned int& channelId);
+    void GetDevIntelligentTypeOfFaceDt(int32_t& type, const unsigned int& channelId);
+    void GetDevIntelligentTypeOfVHD(int32_t& type, const unsigned int& channelId);
+    void GetDevIntelligentTypeOfHotMap(int32_t& type, const unsigned int& channelId);
+    int32_t GetDevIntelligentType(const unsigned int& channelId);  // VUZ_INTELLIGENT_TYPE_E
+    // 0, or 1 for null buffers, a refused read or a text that does not fit.
+    KEP_INT32 getCamGeogPostion(KEP_CHAR* longitude, KEP_UINT32 longitudeLength, KEP_CHAR* latitude,
+                                KEP_UINT32 latitudeLength, KEP_ULONG chnID) override;
+    // The device SDK channel id of a gateway channel number.
+    unsigned long RealChannelId(short channelNo) const;
+    uint32_t MasterChannelCap() const { return m_sMasterChannelCap; }
+    uint32_t SlaveChannelCap() const { return m_sSlavChannelCap; }
+
     // Log-in by registration id or by address: 0 (also when logged in
     // already); 1 the stored password cannot be decrypted; 2 a registered
     // device without an id; else 189108048 user locked, 189108014 user or
@@ -155,7 +208,8 @@ private:
     uint64_t m_temporaryHandle;
     uint32_t m_sMasterChannelCap;
     uint32_t m_sSlavChannelCap;
-    MapDev m_mapSubDev;  // guarded by m_Mutex
+    bool m_bChannelCapOver = false;  // the last channel read found more channels than the table holds
+    MapDev m_mapSubDev;              // guarded by m_Mutex
     std::mutex m_Mutex;
     std::string m_strPlatformIp;
     std::mutex m_MutexmapMutilAssistInfo;

@@ -347,101 +347,10 @@ bool CVantorDev::IsAllowSendAlarm() {
     return now > m_uiLastAlarmTime && now - m_uiLastAlarmTime > 1;
 }
 
-int CVantorDev::ReBoot(int /*type*/) {
-    if (KEP_PU_Reboot(m_Handle) != 0) {
-        KEP_LOGLINE_INFO("VantorDev ReBoot", "DevID[%s], IP[%s], Handle[%lu]: VantorDev ReBoot KEP_PU_Reboot OK!",
-                         m_strMainDevID.c_str(), m_strIP.c_str(), static_cast<unsigned long>(m_Handle));
-        return 0;
-    }
-    ULONG no = KEP_PU_GetLastError();
-    KEP_LOGLINE_ERROR(KEP_VUZ_REBOOT_MAIN_DEV_ERROR, "VT Device ReBoot:KEP_PU_Reboot Failed!", "errorNo[%d]",
-                      static_cast<int>(no));
-    VUZErrorMgr* mgr = VUZErrorMgr::getInstance();
-    if (mgr != nullptr)
-        mgr->reportError(m_strMainDevID.c_str(), " ", KEP_VUZ_REBOOT_MAIN_DEV_ERROR, "VTSDK ReBoot",
-                         "errorNo[%d], errorMsg[%s]", static_cast<int>(no), KEP_PU_GetErrorMsg(no));
-    return KEP_VUZ_REBOOT_MAIN_DEV_ERROR;
-}
-
-int CVantorDev::SetAlarmGuard(bool bGuard) {
-    PU_GUARD_PARA guard;
-    memset_s(&guard, sizeof(guard), 0, sizeof(guard));
-    guard.ulDeviceId = 0;
-    guard.ulState = bGuard ? 0 : 1;
-    if (KEP_PU_GuardAlarm(m_Handle, &guard) != 0) {
-        KEP_LOGLINE_INFO("VantorDev SetAlarmGuard", " DevID[%s], DevIP[%s], State[%d], Handle[%lu].",
-                         m_strMainDevID.c_str(), m_strIP.c_str(), static_cast<int>(guard.ulState),
-                         static_cast<unsigned long>(m_Handle));
-        return 0;
-    }
-    int code = bGuard ? KEP_VUZ_MAIN_DEV_ALARM_GUARD_ERROR : KEP_VUZ_MAIN_DEV_ALARM_UNGUARD_ERROR;
-    ULONG no = KEP_PU_GetLastError();
-    KEP_LOGLINE_ERROR(code, "VantorDev SetAlarmGuard", "DevID[%s] IP[%s] Handle[%u]", m_strMainDevID.c_str(),
-                      m_strIP.c_str(), static_cast<unsigned>(m_Handle));
-    VUZErrorMgr* mgr = VUZErrorMgr::getInstance();
-    if (mgr != nullptr)
-        mgr->reportError(m_strMainDevID.c_str(), "", code, "VTSDK: Set Guard: Guard Alarm.",
-                         "errorNo[%d], errorMsg[%s], param is State[%d]", static_cast<int>(no), KEP_PU_GetErrorMsg(no),
-                         static_cast<int>(guard.ulState));
-    return code;
-}
-
 const std::string CVantorDev::GetLensIDThroughChannoId(unsigned int channel) {
     std::lock_guard<std::mutex> lock(m_Mutex);
     auto it = m_mapSubDev.find(channel);
     return it == m_mapSubDev.end() ? std::string() : it->second;
-}
-
-int CVantorDev::GetDeviceAbility(VUZ_DEVICE_ABILITY_INFO& out) {
-    PU_DEVICE_ABILITY ability;
-    memset_s(&ability, sizeof(ability), 0, sizeof(ability));
-    if (KEP_PU_GetDeviceAbility(m_Handle, &ability) == 0) {
-        ULONG no = KEP_PU_GetLastError();
-        KEP_LOGLINE_ERROR(KEP_VUZ_DEV_GET_ABILITY_ERROR, "VantorDev GetDeviceAbility",
-                          "DevID[%s], IP[%s], Handle[%u]: KEP_PU_GetDeviceAbility failed! errMsg is [%s]",
-                          m_strMainDevID.c_str(), m_strIP.c_str(), static_cast<unsigned>(m_Handle),
-                          KEP_PU_GetErrorMsg(no));
-        ReportHst(m_strSCULinkID, m_strMainDevID, "", KEP_VUZ_DEV_GET_ABILITY_ERROR, "VTSDK: Get Device Ability.",
-                  "errorNo[%d], errorMsg[%s].", static_cast<int>(no), KEP_PU_GetErrorMsg(no));
-        return no == PU_ERROR_CODE_VERSION_NO_MATCH ? KEP_VUZ_VERSION_NO_MATCH : KEP_VUZ_DEV_GET_ABILITY_ERROR;
-    }
-    out.VideoInputChannelNum = static_cast<uint16_t>(ability.ulVideoInputChannelNum);
-    out.AudioInputChannelNum = static_cast<uint16_t>(ability.ulAudioInputChannelNum);
-    out.AlarmDINum = static_cast<uint16_t>(ability.ulAlarmDINum);
-    out.AlarmDONum = static_cast<uint16_t>(ability.ulAlarmDONum);
-    out.TalkbackInputNum = static_cast<uint16_t>(ability.ulTalkbackInputNum);
-    out.TalkbackOutputNum = static_cast<uint16_t>(ability.ulTalkbackOutputNum);
-    out.SerialPortNum = static_cast<uint16_t>(ability.ulSerialPortNum);
-    out.NetworkCardNum = static_cast<uint16_t>(ability.ulNetworkCardNum);
-    out.HardDiskNum = static_cast<uint16_t>(ability.ulHardDiskNum);
-    out.PTZNum = static_cast<uint16_t>(ability.ulPTZNum);
-    out.RTPOverFlag = static_cast<int16_t>(ability.ulRTPOverFlag);
-    int32_t cache = PU_RECORD_MAX;
-    KEP_PU_GetCacheRecordType(m_Handle, &cache);
-    out.IsSupportCache = cache == PU_RECORD_CLOSE ? 0 : cache == PU_RECORD_OFFLINE ? 1 : -1;
-    PU_DEVICE_INFO info;
-    memset_s(&info, sizeof(info), 0, sizeof(info));
-    if (KEP_PU_GetDeviceInfo(m_Handle, &info) == 0) {
-        ULONG no = KEP_PU_GetLastError();
-        KEP_LOGLINE_ERROR(KEP_VUZ_DEV_GET_ABILITY_ERROR, "VantorDev GetDeviceAbility",
-                          "DevID[%s]: IP[%s]: KEP_PU_GetDeviceInfo failed!", m_strMainDevID.c_str(), m_strIP.c_str());
-        ReportHst(m_strSCULinkID, m_strMainDevID, "", KEP_VUZ_DEV_GET_ABILITY_ERROR,
-                  "VTSDK: Get Device Ability: Get Device Info.", "errorNo[%d], errorMsg[%s].", static_cast<int>(no),
-                  KEP_PU_GetErrorMsg(no));
-        return KEP_VUZ_DEV_GET_ABILITY_ERROR;
-    }
-    KEP_SNPRINTF(out.DeviceName, sizeof(out.DeviceName), sizeof(out.DeviceName) - 1, "%.*s",
-                 static_cast<int>(sizeof(info.szDeviceName)), info.szDeviceName);
-    KEP_SNPRINTF(out.Fac, sizeof(out.Fac), sizeof(out.Fac) - 1, "%s", "VANTOR");
-    KEP_SNPRINTF(out.SerialNumber, sizeof(out.SerialNumber), sizeof(out.SerialNumber) - 1, "%.*s",
-                 static_cast<int>(sizeof(info.szSerialNumber)), info.szSerialNumber);
-    KEP_SNPRINTF(out.Type, sizeof(out.Type), sizeof(out.Type) - 1, "%.*s", static_cast<int>(sizeof(info.szDeviceType)),
-                 info.szDeviceType);
-    KEP_SNPRINTF(out.SoftVersion, sizeof(out.SoftVersion), sizeof(out.SoftVersion) - 1, "%.*s",
-                 static_cast<int>(sizeof(info.stDeviceVersion.szVerSoftware)), info.stDeviceVersion.szVerSoftware);
-    KEP_SNPRINTF(out.DevIp, sizeof(out.DevIp), sizeof(out.DevIp) - 1, "%s", m_strIP.c_str());
-    // Stream mode, analysis type, linkage and the channel table are not read in this build.
-    return 0;
 }
 
 bool CVantorDev::HasLens(const std::string& lensCode) {
@@ -454,19 +363,6 @@ bool CVantorDev::HasLens(const std::string& lensCode) {
 
 // Operations of the parts of the adapter that are not built yet: they refuse
 // with "unsupported" and touch neither the device nor the record.
-int CVantorDev::CreateLens(const char*, const short&, CAdapterDevBase*&, CAdapterLensBase*& lens) {
-    lens = nullptr;
-    return KEP_FAIL;
-}
-int CVantorDev::SetTimePara(const PU_TIME_CONF_STRU&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorDev::GetTimePara(PU_TIME_CONF_STRU&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorDev::SetNetPara(const PU_NET_CONF_STRU&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorDev::GetNetPara(PU_NET_CONF_STRU&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorDev::Upgrade(UPGRADE_PARAM&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorDev::GetSerialInfo(PU_SERIAL_CONF_STRU&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorDev::SetSerialInfo(const PU_SERIAL_CONF_STRU&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorDev::SetAlarmOutParam(const PU_ALARM_SWITCH_INFO&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorDev::GetAlarmOutParam(PU_ALARM_SWITCH_INFO&) { return KEP_VUZ_DEV_UN_SUPPORT; }
 int CVantorDev::SetManualTraceParam(PU_NET_IN_CONTROL_INTELLITRACKER&, PU_NET_OUT_CONTROL_INTELLITRACKER&) {
     return KEP_VUZ_DEV_UN_SUPPORT;
 }
@@ -476,11 +372,6 @@ int CVantorDev::SetSubrackLinkageParam(PU_NET_IN_MSGROUP_RECTLOCATE_INFO&, PU_NE
 int CVantorDev::SetClickLinkageParam(PU_NET_IN_MSGROUP_LOCATE_INFO&, PU_NET_OUT_MSGROUP_LOCATE_INTO&) {
     return KEP_VUZ_DEV_UN_SUPPORT;
 }
-int CVantorDev::SetAlarmInParam(const PU_ALARM_SWITCH_INFO&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorDev::GetAlarmInParam(PU_ALARM_SWITCH_INFO&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorDev::SetAlarmOutState(const PU_ALARM_SWITCH_INFO&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorDev::GetPuLogInfo(PU_VUZ_LOG_INFO&, std::list<std::string>&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CVantorDev::VcuGetUploadImgRsp(PU_UPLOAD_IMAGE_RSP&) { return KEP_VUZ_DEV_UN_SUPPORT; }
 int CVantorDev::SetAlarmLinkagePara(const char*, const std::list<PU_ALARM_LINKAGE_INFO_STRU>&) {
     return KEP_VUZ_DEV_UN_SUPPORT;
 }

@@ -102,7 +102,7 @@ TEST_F(VantorDevTest, LoginByAddressAndItsErrors) {
     EXPECT_EQ(0, d->ResetLogin());
     EXPECT_FALSE(d->GetLoginStatus());
     EXPECT_EQ(1, m_sdk->GetDevInfo(h, found)) << "the handle left the registry";
-    EXPECT_EQ(KEP_VUZ_MAIN_DEV_ALARM_UNGUARD_ERROR, d->SetAlarmGuard(false)) << "no handle";
+    EXPECT_EQ(KEP_FAIL, d->SetAlarmGuard(false)) << "no handle: refused before the device";
     EXPECT_EQ(KEP_VUZ_DEV_GET_ABILITY_ERROR, d->GetDeviceAbility(ability)) << "no handle";
     d->ClearAdapterInfo();
 }

@@ -72,10 +72,12 @@ TEST_F(VantorDiscoveryTest, OnlyWellFormedAnswersFromProbedAddressesAreFound) {
     uint16_t discoveryPort = static_cast<uint16_t>(kep::test::freeTcpPort());
     VuzConfigMgr()->SetConfValue("VUZ_MEDIA_IP", "127.0.0.1");
     VuzConfigMgr()->SetConfValue("VANTOR_PROBE_LISTEN", std::to_string(discoveryPort));
+    // A loopback /24 of its own, so that runs on the same host do not share the probe port's addresses.
+    std::string net = "127." + std::to_string(1 + getpid() % 250) + "." + std::to_string(1 + time(nullptr) % 250) + ".";
     vtsim::VtSimConfig good = Device();
-    good.discoveryIp = "127.0.0.2";
+    good.discoveryIp = net + "2";
     vtsim::VtSimConfig rogue = Device();
-    rogue.discoveryIp = "127.0.0.3";
+    rogue.discoveryIp = net + "3";
     rogue.discoveryAnswer = "I am a camera, trust me";
     vtsim::VtSimDevice goodDev(good);
     vtsim::VtSimDevice rogueDev(rogue);
@@ -87,8 +89,8 @@ TEST_F(VantorDiscoveryTest, OnlyWellFormedAnswersFromProbedAddressesAreFound) {
     CDiscoveryDeviceInfo request;
     _DISCOVERY_IP_INFO range;
     memset(&range, 0, sizeof(range));
-    strcpy(range.strStartIp, "127.0.0.2");
-    strcpy(range.strEndIp, "127.0.0.5");
+    snprintf(range.strStartIp, sizeof(range.strStartIp), "%s2", net.c_str());
+    snprintf(range.strEndIp, sizeof(range.strEndIp), "%s5", net.c_str());
     request.DiscDevIpRangeList.push_back(range);
     request.enProtocolType = DEV_PROTOCOL_TYPE_VTSDK;
     ASSERT_EQ(0, m_sdk->StartSearchDevice(&request));
@@ -99,7 +101,7 @@ TEST_F(VantorDiscoveryTest, OnlyWellFormedAnswersFromProbedAddressesAreFound) {
     struct sockaddr_in src;
     memset(&src, 0, sizeof(src));
     src.sin_family = AF_INET;
-    inet_pton(AF_INET, "127.0.0.9", &src.sin_addr);
+    inet_pton(AF_INET, (net + "9").c_str(), &src.sin_addr);
     ASSERT_EQ(0, bind(fd, reinterpret_cast<sockaddr*>(&src), sizeof(src)));
     struct sockaddr_in dst = src;
     inet_pton(AF_INET, "127.0.0.1", &dst.sin_addr);
@@ -116,7 +118,7 @@ TEST_F(VantorDiscoveryTest, OnlyWellFormedAnswersFromProbedAddressesAreFound) {
         30));
     EXPECT_EQ(1, rogueDev.ProbesAnswered()) << "the rogue was probed and answered";
     std::lock_guard<std::mutex> lock(g_mutex);
-    EXPECT_EQ(std::set<std::string>{"127.0.0.2"}, g_found);
+    EXPECT_EQ(std::set<std::string>{net + "2"}, g_found);
 }
 
 TEST_F(VantorDiscoveryTest, ValidateDeviceLogsInOnce) {

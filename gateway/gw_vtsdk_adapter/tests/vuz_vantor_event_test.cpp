@@ -58,7 +58,7 @@ TEST_F(VantorEventTest, EventTypesAndTheirMessages) {
                  {PU_EVENT_TYPE_RECORD_COMP_NOTIFY, 1, -1},
                  {22, 1, -1}};
     for (const Case& c : cases) {
-        PU_EVENT_NOTIFY_BODY body;
+        PU_EVENT_NOTIFY_BODY body{};
         memset(&body, 0, sizeof(body));
         body.stConnectStatus.stPuEventCommon.enEventType = c.event;
         strcpy(body.stConnectStatus.szDeviceIP, "10.1.1.1");
@@ -89,7 +89,7 @@ TEST_F(VantorEventTest, UploadAddressRequestAndCompletion) {
     } snaps[] = {{0, MANUAL_SNAP}, {1, ALARM_SNAP}, {2, TIMER_SNAP}, {5, MANUAL_SNAP}};
     int n = 0;
     for (const Snap& s : snaps) {
-        PU_EVENT_NOTIFY_BODY body;
+        PU_EVENT_NOTIFY_BODY body{};
         memset(&body, 0, sizeof(body));
         body.stUploadUrl.stPuEventCommon.enEventType = PU_EVENT_TYPE_UPLOAD_IMAGE_URL;
         std::string content = "content-" + std::to_string(n++);
@@ -108,7 +108,7 @@ TEST_F(VantorEventTest, UploadAddressRequestAndCompletion) {
         EXPECT_EQ(static_cast<uint64_t>(40 + n), session);
     }
     VuzConfigMgr()->SetConfValue("UPLOAD_PIC_BY_HTTPS", "0");
-    PU_EVENT_NOTIFY_BODY body;
+    PU_EVENT_NOTIFY_BODY body{};
     memset(&body, 0, sizeof(body));
     body.stUploadUrl.stPuEventCommon.enEventType = PU_EVENT_TYPE_UPLOAD_IMAGE_URL;
     strcpy(body.stUploadUrl.szContentID, "content-x");
@@ -128,7 +128,7 @@ TEST_F(VantorEventTest, UploadAddressRequestAndCompletion) {
 }
 
 TEST_F(VantorEventTest, VisualAreaReport) {
-    PU_EVENT_NOTIFY_BODY body;
+    PU_EVENT_NOTIFY_BODY body{};
     memset(&body, 0, sizeof(body));
     PU_PTZ_REPORT_INFO& r = body.stPtzReport;
     r.stPuEventCommon.enEventType = PU_EVENT_TYPE_REPORT_VISUAL_INFO;

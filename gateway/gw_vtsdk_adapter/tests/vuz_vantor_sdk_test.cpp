@@ -153,7 +153,7 @@ TEST(VantorAlarmRules, DeviceLevelTypesAndAudioTypes) {
     } cases[] = {{2, true},  {5, true},  {9, true},  {32, true},  {38, true},
                  {54, true}, {1, false}, {6, false}, {37, false}, {55, false}};
     for (const Case& c : cases) {
-        PU_ALARM_REPORT r;
+        PU_ALARM_REPORT r{};
         memset(&r, 0, sizeof(r));
         r.enAlarmType = c.type;
         EXPECT_EQ(c.deviceLevel, CVantorSDK::JudgeSubAlarm(&r)) << c.type;
@@ -164,7 +164,7 @@ TEST(VantorAlarmRules, DeviceLevelTypesAndAudioTypes) {
         int expected;
     } audio[] = {{32, 1, 90}, {32, 2, 91}, {32, 3, 92}, {32, 7, 32}, {33, 2, 33}};
     for (const Audio& a : audio) {
-        PU_ALARM_REPORT r;
+        PU_ALARM_REPORT r{};
         memset(&r, 0, sizeof(r));
         r.ulAlarmId = a.alarmId;
         int t = a.type;

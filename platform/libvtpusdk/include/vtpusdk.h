@@ -42,7 +42,9 @@ typedef enum {
     PU_ERROR_CODE_GET_FAILED = 10005,
     PU_ERROR_CODE_INVALID_CHANNEL = 10006,
     PU_ERROR_CODE_NO_DISK = 10013,
+    PU_ERROR_CODE_NULL_ELEMENT = 10101,
     PU_ERROR_CODE_USER_LOCKED = 10108,
+    PU_ERROR_CODE_USER_OVER_LIMIT = 10109,
     PU_ERROR_CODE_NOT_SUPPORT_ABILITY = 10114,
 } ERROR_CODE;
 
@@ -411,9 +413,7 @@ BOOL KEP_PU_MeidaPlayAck(ULONG ulHandle, ULONG ulSessionId, ULONG ulVideoPayload
 BOOL KEP_PU_MeidaStop(ULONG ulHandle, ULONG ulSessionId);
 BOOL KEP_PU_KeyFrameRequest(ULONG ulHandle, ULONG ulChannelId, int32_t enStreamType);
 
-// JSON configuration: the answer lands in pOutBuf (ulOutSize bytes) and its
-// length in *pulRealSize; 1 on success.
-LONG KEP_PU_JsonConfig_Option(ULONG ulHandle, const CHAR* szJsonIn, CHAR* pOutBuf, ULONG ulOutSize, ULONG* pulRealSize);
+// JSON configuration: KEP_PU_JsonConfig_Option in vtpusdk_config.h.
 // 1 on success.
 LONG KEP_PU_PlatformTaskAccept(ULONG ulHandle, const CHAR* szJson);
 // Analysis options: PU_PU_AI_SUBS with a PU_PU_AI_SUBS_PARAM (subscribe or
@@ -425,3 +425,5 @@ LONG KEP_PU_AI_SetOption(ULONG ulHandle, int32_t enLevel, int32_t enName, const 
 #ifdef __cplusplus
 }
 #endif
+
+#include "vtpusdk_config.h"

@@ -15,6 +15,7 @@
 
 #include "KepBaseUtil.h"
 #include "VtAuth.h"
+#include "vtpusdk.h"
 
 namespace vtsim {
 
@@ -261,10 +262,18 @@ void VtSimDevice::Serve(Link* l) {
             }
             std::string op = in.Get("op");
             auto failing = m_config.opErrors.find(op);
+            uint64_t runtimeError = ErrorFor(op);
             if (!loggedIn) {
                 out.fields["err"] = "5";
             } else if (failing != m_config.opErrors.end()) {
                 out.fields["err"] = std::to_string(failing->second);
+            } else if (runtimeError != 0) {
+                out.fields["err"] = std::to_string(runtimeError);
+            } else if (op == "cfg") {
+                HandleCfg(in, out);
+            } else if (op == "restore" || op == "change_password" || op == "config_export" || op == "config_import" ||
+                       op == "talk_start" || op == "talk_stop") {
+                HandlePlain(op, in, out);
             } else if (op == "guard") {
                 m_guardState = static_cast<int>(in.GetU64("state", 9));
                 out.fields["err"] = "0";
@@ -291,13 +300,17 @@ void VtSimDevice::Serve(Link* l) {
                 m_lastTask = raw;
                 out.fields["err"] = "0";
             } else if (op == "media_play") {
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_lastMediaPlay = in.fields;
+                }
                 uint64_t ch = in.GetU64("channel");
                 bool valid = ch == 101 || (ch > 2000 && ch <= 2000 + m_config.channels);
                 uint64_t port = in.GetU64("video_port");
                 std::string dst = in.Get("dst_ip");
                 if (!valid) {
                     out.fields["err"] = "10006";
-                } else if (port == 0 || port > 65535 || dst.empty()) {
+                } else if (port > 65535 || dst.empty()) {
                     out.fields["err"] = "3";
                 } else {
                     std::lock_guard<std::mutex> lock(m_mutex);
@@ -307,16 +320,18 @@ void VtSimDevice::Serve(Link* l) {
                     m.port = static_cast<uint16_t>(port);
                     out.fields["err"] = "0";
                     out.fields["session"] = std::to_string(id);
-                    out.fields["peer_ip"] = m_config.listenIp;
+                    out.fields["peer_ip"] = m_config.mediaPeerIp.empty() ? m_config.listenIp : m_config.mediaPeerIp;
                     out.fields["video_port"] = "0";
-                    out.fields["video_codec"] = "96";
-                    out.fields["audio_codec"] = "19";
+                    out.fields["video_codec"] = std::to_string(m_config.videoCodec);
+                    out.fields["audio_codec"] = std::to_string(m_config.audioCodec);
                 }
             } else if (op == "media_ack") {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 auto it = m_media.find(in.GetU64("session"));
                 if (it == m_media.end()) {
                     out.fields["err"] = "5";
+                } else if (it->second.port == 0) {
+                    out.fields["err"] = "10004";  // nowhere to push to
                 } else if (it->second.pid < 0) {
                     uint64_t pt = in.GetU64("video_pt", 96);
                     std::vector<std::string> args = {
@@ -383,13 +398,22 @@ void VtSimDevice::Serve(Link* l) {
                               {"serial", m_config.serial},
                               {"software", "V1.2.3"}};
             } else if (op == "get_cache_record") {
-                out.fields = {{"err", "0"}, {"type", "1"}};
+                std::lock_guard<std::mutex> lock(m_mutex);
+                out.fields = {{"err", "0"}, {"type", std::to_string(m_cacheRecord)}};
+            } else if (op == "set_cache_record") {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_cacheRecord = static_cast<int>(in.GetU64("type", 1));
+                out.fields["err"] = "0";
             } else if (op == "key_frame") {
                 ++m_keyFrames;
                 out.fields["err"] = "0";
             } else if (op == "reboot") {
                 out.fields["err"] = "0";
             } else if (op == "json") {
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    vtproto::UnescapeValue(in.Get("path"), m_lastJsonPath);
+                }
                 out.fields["err"] = "0";
                 out.fields["json"] = in.Get("json");
             } else {
@@ -404,6 +428,286 @@ void VtSimDevice::Serve(Link* l) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (l->loggedIn) --m_loggedIn;
     l->loggedIn = false;
+}
+
+namespace {
+
+std::string ToHex(const std::string& raw) {
+    std::string hex(raw.size() * 2, '0');
+    if (!raw.empty())
+        KEP_BinaryToHexes(reinterpret_cast<const unsigned char*>(raw.data()), static_cast<int>(raw.size()), &hex[0]);
+    return hex;
+}
+
+bool FromHex(const std::string& hex, std::string& raw) {
+    if (hex.size() % 2 != 0) return false;
+    raw.assign(hex.size() / 2, '\0');
+    return raw.empty() ||
+           KEP_HexesToBinary(hex.data(), static_cast<int>(hex.size()), reinterpret_cast<unsigned char*>(&raw[0])) == 0;
+}
+
+std::string Key(const std::string& kind, uint64_t channel) { return kind + "/" + std::to_string(channel); }
+
+// The device's sealed configuration: its content and a tag of the file password.
+std::string SealConfig(const std::string& deviceId, const std::string& filePassword) {
+    std::string body = "device=" + deviceId + "\nchannels=sim\n";
+    return body + "seal=" + vtproto::AuthProof(body, deviceId, filePassword) + "\n";
+}
+
+}  // namespace
+
+void VtSimDevice::SetRecord(const std::string& kind, uint64_t channel, const void* data, size_t size) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_records[Key(kind, channel)] = std::string(static_cast<const char*>(data), size);
+}
+
+bool VtSimDevice::GetRecord(const std::string& kind, uint64_t channel, std::string& bytes) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_records.find(Key(kind, channel));
+    if (it == m_records.end()) return false;
+    bytes = it->second;
+    return true;
+}
+
+std::vector<VtSimAction> VtSimDevice::Actions(const std::string& kind) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<VtSimAction> out;
+    for (const auto& a : m_actions) {
+        if (kind.empty() || a.kind == kind) out.push_back(a);
+    }
+    return out;
+}
+
+void VtSimDevice::ClearActions() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_actions.clear();
+}
+
+void VtSimDevice::SetError(const std::string& key, uint64_t err) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (err == 0)
+        m_errors.erase(key);
+    else
+        m_errors[key] = err;
+}
+
+uint64_t VtSimDevice::ErrorFor(const std::string& key) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_errors.find(key);
+    return it == m_errors.end() ? 0 : it->second;
+}
+
+void VtSimDevice::SetLogCount(uint64_t type, uint64_t count) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_logCounts[type] = count;
+}
+
+void VtSimDevice::SetRecordings(uint64_t count, bool utcSearch) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_recordings = count;
+    m_utcSearch = utcSearch;
+}
+
+std::string VtSimDevice::LastJsonPath() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lastJsonPath;
+}
+
+std::map<std::string, std::string> VtSimDevice::LastMediaPlay() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lastMediaPlay;
+}
+
+std::string VtSimDevice::Password() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_config.password;
+}
+
+void VtSimDevice::HandlePlain(const std::string& op, const VtFrame& in, VtFrame& out) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::string user, password, fresh, filePassword, data;
+    vtproto::UnescapeValue(in.Get("user"), user);
+    vtproto::UnescapeValue(in.Get("password"), password);
+    vtproto::UnescapeValue(in.Get("file_password"), filePassword);
+    out.fields["err"] = "0";
+    VtSimAction a;
+    a.kind = op;
+    a.action = "do";
+    if (op == "restore") {
+        if (user != m_config.user || password != m_config.password) out.fields["err"] = "2";
+    } else if (op == "change_password") {
+        std::string old;
+        vtproto::UnescapeValue(in.Get("old"), old);
+        vtproto::UnescapeValue(in.Get("new"), fresh);
+        if (user != m_config.user || old != m_config.password)
+            out.fields["err"] = "2";
+        else
+            m_config.password = fresh;
+    } else if (op == "config_export") {
+        m_exportPassword = filePassword;
+        out.fields["data"] = ToHex(SealConfig(m_config.deviceId, filePassword));
+    } else if (op == "config_import") {
+        if (!FromHex(in.Get("data"), data) || data != SealConfig(m_config.deviceId, filePassword))
+            out.fields["err"] = "10004";
+        else if (user != m_config.user || password != m_config.password)
+            out.fields["err"] = "2";
+        a.bytes = data;
+    } else {
+        a.channel = in.GetU64("channel");
+    }
+    m_actions.push_back(a);
+}
+
+void VtSimDevice::HandleCfg(const VtFrame& in, VtFrame& out) {
+    std::string kind = in.Get("kind");
+    std::string action = in.Get("action");
+    uint64_t channel = in.fields.count("plan_channel") != 0 ? in.GetU64("plan_channel") : in.GetU64("channel");
+    uint64_t err = ErrorFor("cfg:" + kind);
+    if (err == 0) err = ErrorFor("cfg:" + kind + ":" + action);
+    if (err != 0) {
+        out.fields["err"] = std::to_string(err);
+        return;
+    }
+    std::string rec;
+    if (!FromHex(in.Get("record"), rec) || (action != "get" && action != "set" && action != "do")) {
+        out.fields["err"] = "3";
+        return;
+    }
+    bool channelKind = kind != "ntp" && kind != "time" && kind != "ethernet" && kind != "ms_channels" &&
+                       kind != "dio" && kind != "do_state" && kind != "serial" && kind != "alarm_1" &&
+                       kind != "ms_track" && kind != "ms_locate" && kind != "ms_manual_track" &&
+                       kind != "ms_manual_locate" && kind != "ms_group" && kind != "ptz_location" &&
+                       kind != "ptz_rotate" && kind != "ptz_multi_motor" && kind != "upload_url" && kind != "log";
+    if (channelKind && channel != 0 && channel != 101 && !(channel > 2000 && channel < 2000 + m_config.channels) &&
+        !(channel >= 10001 && channel < 10001 + m_config.channels)) {
+        out.fields["err"] = "10006";
+        return;
+    }
+    if (kind == "do_state" && rec.size() >= 8) memcpy(&channel, rec.data(), 8);  // keyed by the output id
+    std::lock_guard<std::mutex> lock(m_mutex);
+    out.fields["err"] = "0";
+    if (action != "get") m_actions.push_back({kind, action, channel, rec});
+    if (action == "set") {
+        m_records[Key(kind, channel)] = rec;
+        return;
+    }
+    if (action == "get") {
+        auto it = m_records.find(Key(kind, channel));
+        if (it != m_records.end() && it->second.size() == rec.size()) rec = it->second;
+        if (kind == "ms_channels" && it == m_records.end() && rec.size() == sizeof(PU_MASTER_SLAVER_CHANNEL_INFO)) {
+            PU_MASTER_SLAVER_CHANNEL_INFO info;
+            memset(&info, 0, sizeof(info));
+            unsigned n = m_config.channels < 8 ? m_config.channels : 8;
+            info.ulMasterChanCap = n;
+            info.ulMasterChanNum = n;
+            for (unsigned i = 0; i < n; ++i) {
+                info.astMasterChanInfo[i].ulChannelID = i == 0 ? 101 : 2000 + i;
+                info.astMasterChanInfo[i].enSlaveChanStatus = CHANNEL_STATUS_NORMAL;
+            }
+            rec.assign(reinterpret_cast<const char*>(&info), sizeof(info));
+        }
+        out.fields["record"] = ToHex(rec);
+        return;
+    }
+    // "do": commands; presets, cruise tracks and logs keep state here.
+    if (kind == "preset" && rec.size() == sizeof(PU_PTZ_PRESET_PARA_EX)) {
+        PU_PTZ_PRESET_PARA_EX p;
+        memcpy(&p, rec.data(), sizeof(p));
+        if (p.ulIndex == 0 || p.ulIndex > 255) {
+            out.fields["err"] = "3";
+        } else if (p.enPresetCmd == PU_PTZ_PRESET_SET) {
+            m_presets[channel][p.ulIndex] = std::string(p.szPresetName, strnlen(p.szPresetName, 32)) +
+                                            (p.bEnableFocusInfo ? std::string(1, '\1') : std::string(1, '\0'));
+        } else if (p.enPresetCmd == PU_PTZ_PRESET_CLR) {
+            if (m_presets[channel].erase(p.ulIndex) == 0) out.fields["err"] = "10005";
+        }
+    } else if (kind == "preset_list" && rec.size() == sizeof(PU_PTZ_PRESET_LIST_PARA_EX)) {
+        PU_PTZ_PRESET_LIST_PARA_EX l;
+        memcpy(&l, rec.data(), sizeof(l));
+        const auto& all = m_presets[channel];
+        uint64_t last = all.empty() ? 0 : all.rbegin()->first;
+        l.ulTotalNum = last;
+        memset(l.stPtzPresetInfo, 0, sizeof(l.stPtzPresetInfo));
+        int n = 0;
+        for (auto it = all.lower_bound(l.ulBeginIndex); it != all.end() && it->first <= l.ulEndIndex && n < 10; ++it) {
+            PU_PTZ_PRESET_INFO_EX& e = l.stPtzPresetInfo[n++];
+            e.ulIndex = it->first;
+            std::string name = it->second.substr(0, it->second.size() - 1);
+            memcpy(e.szPresetName, name.data(), name.size() < 31 ? name.size() : 31);
+            e.bEnableFocusInfo = it->second.back() == '\1' ? 1 : 0;
+        }
+        rec.assign(reinterpret_cast<const char*>(&l), sizeof(l));
+    } else if (kind == "cruise" && rec.size() == sizeof(PU_PTZ_CRUISE_TRACK_PARA)) {
+        PU_PTZ_CRUISE_TRACK_PARA t;
+        memcpy(&t, rec.data(), sizeof(t));
+        std::string key = Key(std::to_string(channel), t.ulCruiseTrackIndex);
+        if (t.ulCruiseTrackIndex == 0 || t.ulCruiseTrackIndex > 8) {
+            out.fields["err"] = "3";
+        } else if (t.enPtzCruiseTrack == PU_PTZ_CRUISE_TRACK_SET) {
+            m_cruises[key] = rec;
+        } else if (t.enPtzCruiseTrack == PU_PTZ_CRUISE_TRACK_CLR) {
+            m_cruises.erase(key);
+        } else if (t.enPtzCruiseTrack == PU_PTZ_CRUISE_TRACK_GET) {
+            auto it = m_cruises.find(key);
+            if (it != m_cruises.end()) {
+                rec = it->second;
+                PU_PTZ_CRUISE_TRACK_PARA* r = reinterpret_cast<PU_PTZ_CRUISE_TRACK_PARA*>(&rec[0]);
+                r->enPtzCruiseTrack = PU_PTZ_CRUISE_TRACK_GET;
+            } else {
+                memset(t.stCruisePoint, 0, sizeof(t.stCruisePoint));
+                memset(t.szCuriseTrackName, 0, sizeof(t.szCuriseTrackName));
+                t.ulPointNum = 0;
+                rec.assign(reinterpret_cast<const char*>(&t), sizeof(t));
+            }
+        }
+    } else if ((kind == "record_search_utc" || kind == "record_search_local") &&
+               rec.size() == sizeof(PU_RECORD_SEARCH_PARA)) {
+        if (kind == "record_search_utc" && !m_utcSearch) {
+            out.fields["err"] = "10003";
+            return;
+        }
+        PU_RECORD_SEARCH_PARA r;
+        memcpy(&r, rec.data(), sizeof(r));
+        memset(&r.stList, 0, sizeof(r.stList));
+        r.stList.ulTotalNum = m_recordings;
+        uint64_t begin = r.stInquire.ulBeginIndex == 0 ? 1 : r.stInquire.ulBeginIndex;
+        if (m_recordings > 0 && begin <= m_recordings) {
+            uint64_t end = begin + 4 < m_recordings ? begin + 4 : m_recordings;
+            r.stList.ulBeginIndex = begin;
+            r.stList.ulEndIndex = end;
+            for (uint64_t i = begin; i <= end; ++i) {
+                PU_RECORD_INFO& e = r.stList.szRecordInfoList[i - begin];
+                e.enRecordType = static_cast<int32_t>(i % 3);
+                e.stBeginTime = r.stInquire.stBeginTime;
+                e.stEndTime = r.stInquire.stEndTime;
+                snprintf(e.szContentID, sizeof(e.szContentID), "rec-%llu", static_cast<unsigned long long>(i));
+            }
+        }
+        rec.assign(reinterpret_cast<const char*>(&r), sizeof(r));
+    } else if (kind == "log" && rec.size() == sizeof(PU_LOG_INFO)) {
+        std::unique_ptr<PU_LOG_INFO> info(new PU_LOG_INFO);
+        memcpy(info.get(), rec.data(), sizeof(PU_LOG_INFO));
+        PU_LOG_REQ_PARA req;
+        memcpy(&req, info->szLogInfoList[0], sizeof(req));
+        uint64_t type = in.GetU64("log_type");
+        if (type < PU_LOG_TYPE_OPERATION || type > PU_LOG_TYPE_ALARM || req.ulStartIndex == 0) {
+            out.fields["err"] = "3";
+            return;
+        }
+        uint64_t total = m_logCounts[type];
+        memset(info.get(), 0, sizeof(PU_LOG_INFO));
+        info->ulTotalNum = total;
+        uint64_t page = req.ulPrePageNum == 0 || req.ulPrePageNum > 100 ? 100 : req.ulPrePageNum;
+        info->ulBeginIndex = req.ulStartIndex;
+        uint64_t end = req.ulStartIndex + page - 1;
+        if (end > total) end = total;
+        info->ulEndIndex = end;
+        for (uint64_t i = req.ulStartIndex, j = 0; i <= end && j < 100; ++i, ++j)
+            snprintf(info->szLogInfoList[j], 256, "%llu-%llu", static_cast<unsigned long long>(type),
+                     static_cast<unsigned long long>(i));
+        rec.assign(reinterpret_cast<const char*>(info.get()), sizeof(PU_LOG_INFO));
+    }
+    out.fields["record"] = ToHex(rec);
 }
 
 }  // namespace vtsim

@@ -23,6 +23,7 @@
 #include "KepBaseUtil.h"
 #include "VtFrame.h"
 #include "VtLink.h"
+#include "VtSdkInternal.h"
 #include "VtSession.h"
 
 static_assert(sizeof(PU_CERT_FILE_PATH_PARA) == 1636, "PU_CERT_FILE_PATH_PARA");
@@ -115,6 +116,19 @@ void CopyText(char* dst, size_t size, const std::string& src) {
 }
 
 std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+std::string HexOf(const void* data, size_t size) {
+    std::string hex(size * 2, '0');
+    KEP_BinaryToHexes(static_cast<const unsigned char*>(data), static_cast<int>(size), &hex[0]);
+    return hex;
+}
+
+// The six text fields of a PU_TIME_S, one after the other.
+std::string TimeText(const PU_TIME_S& t) {
+    return FieldText(t.szYear, sizeof(t.szYear)) + FieldText(t.szMonth, sizeof(t.szMonth)) +
+           FieldText(t.szDay, sizeof(t.szDay)) + FieldText(t.szHour, sizeof(t.szHour)) +
+           FieldText(t.szMinute, sizeof(t.szMinute)) + FieldText(t.szSecond, sizeof(t.szSecond));
+}
 
 void FireEvent(PU_EVENT_NOTIFY_BODY& body) {
     pfGetEventInfoCallBack cb = State().eventCallback.load();
@@ -245,6 +259,27 @@ bool Inited() {
 
 }  // namespace
 
+namespace vtsdk {
+
+std::shared_ptr<VtSession> FindLoggedIn(ULONG handle) { return FindSession(handle, true); }
+BOOL SetFail(ULONG error) { return Fail(error); }
+void SetLastError(ULONG error) { t_lastError = error; }
+void SdkLog(const char* format, ...) {
+    char line[1024];
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(line, sizeof(line), format, ap);
+    va_end(ap);
+    Log("%s", line);
+}
+std::string LocalIp() {
+    SdkState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.serverIp;
+}
+
+}  // namespace vtsdk
+
 extern "C" {
 
 BOOL KEP_PU_InitEx(int32_t enLinkMode, const CHAR* szServerIp, ULONG ulAllowPlain, ULONG /*ulReserved*/,
@@ -363,8 +398,12 @@ const CHAR* KEP_PU_GetErrorMsg(ULONG ulErrorNo) {
             return "invalid channel";
         case PU_ERROR_CODE_NO_DISK:
             return "no disk";
+        case PU_ERROR_CODE_NULL_ELEMENT:
+            return "no such element";
         case PU_ERROR_CODE_USER_LOCKED:
             return "user locked";
+        case PU_ERROR_CODE_USER_OVER_LIMIT:
+            return "too many users";
         case PU_ERROR_CODE_NOT_SUPPORT_ABILITY:
             return "ability not supported";
         default:
@@ -642,6 +681,12 @@ BOOL KEP_PU_MediaPlay_V2(ULONG ulHandle, const PU_MEDIA_PLAY_INFO_V2* pstRequest
         {"crypto_type", std::to_string(r.enMediaCryptoType)},
         {"session_url", vtproto::EscapeValue(FieldText(r.szSessionUrl, sizeof(r.szSessionUrl)))},
         {"nat_session", vtproto::EscapeValue(FieldText(r.szSessionIDForNAT, sizeof(r.szSessionIDForNAT)))},
+        {"video_key", vtproto::EscapeValue(FieldText(r.szVideoCrypto, sizeof(r.szVideoCrypto)))},
+        {"audio_key", vtproto::EscapeValue(FieldText(r.szAudioCrypto, sizeof(r.szAudioCrypto)))},
+        {"meta_key", vtproto::EscapeValue(FieldText(r.szMetaCrypto, sizeof(r.szMetaCrypto)))},
+        {"reserved", HexOf(r.szReserved, sizeof(r.szReserved))},
+        {"start", TimeText(r.stStartTime)},
+        {"end", TimeText(r.stEndTime)},
     };
     VtFrame answer;
     ULONG rc = session->Request("media_play", f, answer);
@@ -688,21 +733,25 @@ BOOL KEP_PU_KeyFrameRequest(ULONG ulHandle, ULONG ulChannelId, int32_t enStreamT
     return rc == 0 ? 1 : Fail(rc);
 }
 
-LONG KEP_PU_JsonConfig_Option(ULONG ulHandle, const CHAR* szJsonIn, CHAR* pOutBuf, ULONG ulOutSize,
-                              ULONG* pulRealSize) {
-    if (szJsonIn == nullptr || pOutBuf == nullptr || pulRealSize == nullptr || ulOutSize == 0)
+LONG KEP_PU_JsonConfig_Option(ULONG ulHandle, const PU_CONFIG_JSON_INPUT* in, PU_CONFIG_JSON_OUTPUT* out) {
+    if (in == nullptr || out == nullptr || in->pInBuffer == nullptr || out->pOutBuffer == nullptr ||
+        (in->pRequestUrl == nullptr && in->ulRequestUrlLen != 0) || in->ulInBufferSize > 60000 ||
+        in->ulRequestUrlLen > 1024)
         return Fail(PU_ERROR_CODE_PARAM);
     std::shared_ptr<VtSession> session = FindSession(ulHandle, true);
     if (!session) return Fail(PU_ERROR_CODE_INVALID_HANDLE);
+    std::string path(in->pRequestUrl == nullptr ? "" : std::string(in->pRequestUrl, in->ulRequestUrlLen));
+    std::string json(in->pInBuffer, in->ulInBufferSize);
     VtFrame answer;
-    ULONG rc = session->Request("json", {{"json", vtproto::EscapeValue(szJsonIn)}}, answer);
+    ULONG rc =
+        session->Request("json", {{"json", vtproto::EscapeValue(json)}, {"path", vtproto::EscapeValue(path)}}, answer);
     if (rc != 0) return Fail(rc);
-    std::string out;
-    if (!vtproto::UnescapeValue(answer.Get("json"), out)) return Fail(PU_ERROR_CODE_PROTOCOL);
-    if (out.size() >= ulOutSize) return Fail(PU_ERROR_CODE_PARAM);
-    memcpy(pOutBuf, out.data(), out.size());
-    pOutBuf[out.size()] = '\0';
-    *pulRealSize = out.size();
+    std::string text;
+    if (!vtproto::UnescapeValue(answer.Get("json"), text)) return Fail(PU_ERROR_CODE_PROTOCOL);
+    if (text.size() > out->ulInputBufferSize) return Fail(PU_ERROR_CODE_PARAM);
+    memcpy(out->pOutBuffer, text.data(), text.size());
+    out->ulRealBufferSize = text.size();
+    t_lastError = 0;
     return 1;
 }
 

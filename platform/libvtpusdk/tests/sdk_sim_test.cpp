@@ -105,10 +105,22 @@ TEST_F(SdkSimTest, LoginOverTlsAndTheOperationResults) {
 
     // The three exceptions to "non-zero is success".
     char out[64];
-    ULONG real = 0;
-    EXPECT_EQ(1, KEP_PU_JsonConfig_Option(h, "{\"a\":\n1}", out, sizeof(out), &real));
-    EXPECT_EQ(std::string("{\"a\":\n1}"), std::string(out, real));
-    EXPECT_EQ(0, KEP_PU_JsonConfig_Option(h, "{\"a\":\n1}", out, 4, &real));  // answer does not fit
+    std::string json = "{\"a\":\n1}";
+    std::string path = "/config/x";
+    PU_CONFIG_JSON_INPUT in;
+    memset(&in, 0, sizeof(in));
+    in.pRequestUrl = path.c_str();
+    in.ulRequestUrlLen = path.size();
+    in.pInBuffer = json.c_str();
+    in.ulInBufferSize = json.size();
+    PU_CONFIG_JSON_OUTPUT res;
+    memset(&res, 0, sizeof(res));
+    res.pOutBuffer = out;
+    res.ulInputBufferSize = sizeof(out);
+    EXPECT_EQ(1, KEP_PU_JsonConfig_Option(h, &in, &res));
+    EXPECT_EQ(json, std::string(out, res.ulRealBufferSize));
+    res.ulInputBufferSize = 4;
+    EXPECT_EQ(0, KEP_PU_JsonConfig_Option(h, &in, &res));  // answer does not fit
     EXPECT_EQ(1, KEP_PU_PlatformTaskAccept(h, "{}"));
     unsigned char bytes[3] = {1, 2, 255};
     PU_PU_AI_TRANS_DATA_PARAM record = {bytes, sizeof(bytes)};
