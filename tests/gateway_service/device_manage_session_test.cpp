@@ -19,6 +19,9 @@
 #include "VuzExtAlarmSys.h"
 #include "VuzMainDevice.h"
 #include "VuzPluginMgr.h"
+#include "VuzSecurityMgr.h"
+#include "SecurityClient.h"
+#include "ZorvMsgType.h"
 #include "VuzT28181MainDevice.h"
 #include "gw_service_test_util.h"
 #include "kep_process_test_util.h"
@@ -482,6 +485,81 @@ TEST_F(DeviceManageSessionTest, AnswersAndInternalMessagesAreNeverAnswered) {
         EXPECT_EQ(c.result, Run(c.type, c.xml, code, kScu, T, c.rspCode)) << c.name;
         EXPECT_TRUE(SentOfType(c.type + 0x9000).empty() && !answered) << c.name;
     }
+}
+
+// Carries a key exchange of a peer's security client straight to the
+// gateway's security manager; the manager's answers leave through the link
+// manager's outbound element and are taken from the capture.
+class LoopbackToGateway : public BP::ISecurityChannel {
+public:
+    BP::CCmd* SendRequest(unsigned int serviceId, int, const char* linkId, const std::string& transId,
+                          unsigned int msgType, ACE_Message_Block*& block, unsigned int) override {
+        linktest::SendCapture::Instance().Take();
+        BP::CCmd request;
+        request.SetCmdType(BP::CMD_RECEIVE);
+        request.SetReqID(msgType);
+        request.SetTransID(transId);
+        request.SetNetLinkID(linkId);
+        request.SetServiceID(serviceId);
+        request.SetNetElemType(VUZ_ELEM_TYPE_VUZ);
+        request.SetMsgBlock(block);
+        block = nullptr;
+        if (msgType == ZORV_GET_PUBKEY_REQ) {
+            CSecurityMgr::Instance().VUZHandlePublicKeyRequest(&request);
+        } else {
+            CSecurityMgr::Instance().VUZHandleExchangeKeyRequest(&request);
+        }
+        for (int i = 0; i < 100; ++i) {
+            for (const linktest::Seen& seen : linktest::SendCapture::Instance().Take()) {
+                if (seen.type != msgType + 0x9000) continue;
+                ACE_Message_Block* answerBlock = new ACE_Message_Block(seen.bytes.size() + 1);
+                answerBlock->copy(seen.bytes.data(), seen.bytes.size());
+                BP::CCmd* answer = new BP::CCmd();
+                answer->SetReqID(seen.type);
+                answer->SetTransID(transId);
+                answer->SetNetLinkID(linkId);
+                answer->SetMsgBlock(answerBlock);
+                return answer;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return nullptr;
+    }
+    int SendAnswer(unsigned int, int, const char*, const char*, unsigned int, ACE_Message_Block*& block) override {
+        delete block;
+        block = nullptr;
+        return 1;
+    }
+    void EndTransaction(const std::string&) override {}
+};
+
+TEST_F(DeviceManageSessionTest, TransitPasswordsAreStoredInTheGatewaysOwnForm) {
+    LoopbackToGateway channel;
+    BP::CSecurityClient client;
+    client.SetChannel(&channel);
+    ASSERT_EQ(0, client.RequestExchangeKey(1, VUZ_ELEM_TYPE_VUZ, kScu, "", "", "SCU", "", "", BP::DOMAIN_NONE));
+    const std::string transId = client.GetSecurityDataTransID();
+    std::string transitPwd;
+    std::string transitReg;
+    ASSERT_TRUE(client.SecurityEncrypt("Dev1ce-Pw", 9, transitPwd));
+    ASSERT_TRUE(client.SecurityEncrypt("Reg1ster-Pw", 11, transitReg));
+    const std::string code = "34020000001320000461";
+    const std::string xml =
+        AddXml(code, 1, "<DevPWD>" + transitPwd + "</DevPWD><DevRegPWD>" + transitReg + "</DevRegPWD>");
+    ASSERT_EQ(0, Run(0x0109, xml, code, kScu, transId));
+    BP::CMainDevice* device = Added(code);
+    ASSERT_NE(nullptr, device);
+    EXPECT_EQ(std::string::npos, device->GetDevPasswd().find("Dev1ce-Pw"));
+    char plain[256] = {0};
+    ASSERT_EQ(0, CSecurityMgr::Instance().DecryptString(device->GetDevPasswd().c_str(), plain, sizeof(plain)));
+    EXPECT_STREQ("Dev1ce-Pw", plain);
+    ASSERT_EQ(0, CSecurityMgr::Instance().DecryptString(device->GetDevRegPasswd().c_str(), plain, sizeof(plain)));
+    EXPECT_STREQ("Reg1ster-Pw", plain);
+    // The same transit text under another transaction does not decrypt.
+    EXPECT_EQ(
+        static_cast<int>(KEP_XML_INVALID),
+        Run(0x0109, AddXml("34020000001320000462", 1, "<DevPWD>" + transitPwd + "</DevPWD><DevRegPWD></DevRegPWD>"),
+            "34020000001320000462", kScu, "OTHER-TRANSACTION"));
 }
 
 }  // namespace
