@@ -18,6 +18,7 @@
 #include "VuzDeviceMgr.h"
 #include "VuzExtAlarmSys.h"
 #include "VuzMainDevice.h"
+#include "VuzPluginInfo.h"
 #include "VuzPluginMgr.h"
 #include "VuzSecurityMgr.h"
 #include "SecurityClient.h"
@@ -367,6 +368,19 @@ TEST_F(DeviceManageSessionTest, ClusterAnswersAreCheckedBeforeTheAddressMoves) {
                   "<Content><LocationList><LocationInfo><CameraInfo><CameraCode>NONE</CameraCode></CameraInfo>"
                   "<NVRInfo><NVRIP>127.0.0.1</NVRIP></NVRInfo></LocationInfo></LocationList></Content>",
                   "NONE"));
+    // A held registration is answered once: the handle is taken by the first answer.
+    CPluginInfo* plugin = CPluginMgr::Instance()->InstallPlugin(1, nullptr);
+    ASSERT_NE(nullptr, plugin);
+    BP::DEV_SDK_HANDLE handle;
+    handle.m_pAdapterSdk = plugin->GetAdapterSdk();
+    handle.m_nHandle = 42;
+    ASSERT_EQ(0, BP::CDeviceMgr::Instance().BindDevBatchIDMap("34020000001320000471", handle));
+    const std::string located =
+        "<Content><LocationList><LocationInfo><CameraInfo><CameraCode>34020000001320000471</CameraCode></CameraInfo>"
+        "<NVRInfo><NVRIP>127.0.0.7</NVRIP></NVRInfo></LocationInfo></LocationList></Content>";
+    EXPECT_EQ(0, Run(0x9F52, located, "34020000001320000471"));
+    EXPECT_EQ(static_cast<int>(KEP_VUZ_FIND_MAIN_DEV_ERROR), Run(0x9F52, located, "34020000001320000471"));
+    EXPECT_FALSE(answered);
 }
 
 std::string ExtSysXml(const std::string& code, int type, const std::string& rcvPort, const std::string& pwd) {
