@@ -201,6 +201,19 @@ TEST_F(DeviceManageSessionTest, ModifyReplacesOnlyWhatMatters) {
         "<Content><NVRCode>0001</NVRCode><NVRIP>127.0.0.1</NVRIP><DevInfo><DevCode>NONE"
         "</DevCode><DevUser>x</DevUser></DevInfo></Content>";
     EXPECT_EQ(static_cast<int>(KEP_VUZ_FIND_MAIN_DEV_ERROR), Run(0x0151, unknown, "NONE"));
+    // An eNVR whose registration password stays the same is left as it is, even with a new user.
+    const std::string envr = "34020000001180000481";
+    std::string envrAdd = AddXml(envr, 1, Passwords());
+    envrAdd.replace(envrAdd.find("<DevFormType>1"), 14, "<DevFormType>4");
+    ASSERT_EQ(0, Run(0x0109, envrAdd, envr));
+    BP::CMainDevice* held = Added(envr);
+    ASSERT_NE(nullptr, held);
+    ASSERT_EQ(PU_eNVR, held->GetDevFormType());
+    std::string envrMod = mod("operator", 1);
+    envrMod.replace(envrMod.find(code), code.size(), envr);
+    EXPECT_EQ(0, Run(0x0151, envrMod, envr));
+    EXPECT_EQ(held, BP::CDeviceMgr::Instance().FindMainDevice(envr));
+    EXPECT_EQ("admin", held->GetDevUser());
 }
 
 TEST_F(DeviceManageSessionTest, DeleteAndRebootNameTheirDevice) {
