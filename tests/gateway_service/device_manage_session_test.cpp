@@ -18,7 +18,11 @@
 #include "VuzDeviceMgr.h"
 #include "VuzExtAlarmSys.h"
 #include "VuzMainDevice.h"
+#include "VuzPluginInfo.h"
 #include "VuzPluginMgr.h"
+#include "VuzSecurityMgr.h"
+#include "SecurityClient.h"
+#include "ZorvMsgType.h"
 #include "VuzT28181MainDevice.h"
 #include "gw_service_test_util.h"
 #include "kep_process_test_util.h"
@@ -197,6 +201,19 @@ TEST_F(DeviceManageSessionTest, ModifyReplacesOnlyWhatMatters) {
         "<Content><NVRCode>0001</NVRCode><NVRIP>127.0.0.1</NVRIP><DevInfo><DevCode>NONE"
         "</DevCode><DevUser>x</DevUser></DevInfo></Content>";
     EXPECT_EQ(static_cast<int>(KEP_VUZ_FIND_MAIN_DEV_ERROR), Run(0x0151, unknown, "NONE"));
+    // An eNVR whose registration password stays the same is left as it is, even with a new user.
+    const std::string envr = "34020000001180000481";
+    std::string envrAdd = AddXml(envr, 1, Passwords());
+    envrAdd.replace(envrAdd.find("<DevFormType>1"), 14, "<DevFormType>4");
+    ASSERT_EQ(0, Run(0x0109, envrAdd, envr));
+    BP::CMainDevice* held = Added(envr);
+    ASSERT_NE(nullptr, held);
+    ASSERT_EQ(PU_eNVR, held->GetDevFormType());
+    std::string envrMod = mod("operator", 1);
+    envrMod.replace(envrMod.find(code), code.size(), envr);
+    EXPECT_EQ(0, Run(0x0151, envrMod, envr));
+    EXPECT_EQ(held, BP::CDeviceMgr::Instance().FindMainDevice(envr));
+    EXPECT_EQ("admin", held->GetDevUser());
 }
 
 TEST_F(DeviceManageSessionTest, DeleteAndRebootNameTheirDevice) {
@@ -364,6 +381,19 @@ TEST_F(DeviceManageSessionTest, ClusterAnswersAreCheckedBeforeTheAddressMoves) {
                   "<Content><LocationList><LocationInfo><CameraInfo><CameraCode>NONE</CameraCode></CameraInfo>"
                   "<NVRInfo><NVRIP>127.0.0.1</NVRIP></NVRInfo></LocationInfo></LocationList></Content>",
                   "NONE"));
+    // A held registration is answered once: the handle is taken by the first answer.
+    CPluginInfo* plugin = CPluginMgr::Instance()->InstallPlugin(1, nullptr);
+    ASSERT_NE(nullptr, plugin);
+    BP::DEV_SDK_HANDLE handle;
+    handle.m_pAdapterSdk = plugin->GetAdapterSdk();
+    handle.m_nHandle = 42;
+    ASSERT_EQ(0, BP::CDeviceMgr::Instance().BindDevBatchIDMap("34020000001320000471", handle));
+    const std::string located =
+        "<Content><LocationList><LocationInfo><CameraInfo><CameraCode>34020000001320000471</CameraCode></CameraInfo>"
+        "<NVRInfo><NVRIP>127.0.0.7</NVRIP></NVRInfo></LocationInfo></LocationList></Content>";
+    EXPECT_EQ(0, Run(0x9F52, located, "34020000001320000471"));
+    EXPECT_EQ(static_cast<int>(KEP_VUZ_FIND_MAIN_DEV_ERROR), Run(0x9F52, located, "34020000001320000471"));
+    EXPECT_FALSE(answered);
 }
 
 std::string ExtSysXml(const std::string& code, int type, const std::string& rcvPort, const std::string& pwd) {
@@ -482,6 +512,81 @@ TEST_F(DeviceManageSessionTest, AnswersAndInternalMessagesAreNeverAnswered) {
         EXPECT_EQ(c.result, Run(c.type, c.xml, code, kScu, T, c.rspCode)) << c.name;
         EXPECT_TRUE(SentOfType(c.type + 0x9000).empty() && !answered) << c.name;
     }
+}
+
+// Carries a key exchange of a peer's security client straight to the
+// gateway's security manager; the manager's answers leave through the link
+// manager's outbound element and are taken from the capture.
+class LoopbackToGateway : public BP::ISecurityChannel {
+public:
+    BP::CCmd* SendRequest(unsigned int serviceId, int, const char* linkId, const std::string& transId,
+                          unsigned int msgType, ACE_Message_Block*& block, unsigned int) override {
+        linktest::SendCapture::Instance().Take();
+        BP::CCmd request;
+        request.SetCmdType(BP::CMD_RECEIVE);
+        request.SetReqID(msgType);
+        request.SetTransID(transId);
+        request.SetNetLinkID(linkId);
+        request.SetServiceID(serviceId);
+        request.SetNetElemType(VUZ_ELEM_TYPE_VUZ);
+        request.SetMsgBlock(block);
+        block = nullptr;
+        if (msgType == ZORV_GET_PUBKEY_REQ) {
+            CSecurityMgr::Instance().VUZHandlePublicKeyRequest(&request);
+        } else {
+            CSecurityMgr::Instance().VUZHandleExchangeKeyRequest(&request);
+        }
+        for (int i = 0; i < 100; ++i) {
+            for (const linktest::Seen& seen : linktest::SendCapture::Instance().Take()) {
+                if (seen.type != msgType + 0x9000) continue;
+                ACE_Message_Block* answerBlock = new ACE_Message_Block(seen.bytes.size() + 1);
+                answerBlock->copy(seen.bytes.data(), seen.bytes.size());
+                BP::CCmd* answer = new BP::CCmd();
+                answer->SetReqID(seen.type);
+                answer->SetTransID(transId);
+                answer->SetNetLinkID(linkId);
+                answer->SetMsgBlock(answerBlock);
+                return answer;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return nullptr;
+    }
+    int SendAnswer(unsigned int, int, const char*, const char*, unsigned int, ACE_Message_Block*& block) override {
+        delete block;
+        block = nullptr;
+        return 1;
+    }
+    void EndTransaction(const std::string&) override {}
+};
+
+TEST_F(DeviceManageSessionTest, TransitPasswordsAreStoredInTheGatewaysOwnForm) {
+    LoopbackToGateway channel;
+    BP::CSecurityClient client;
+    client.SetChannel(&channel);
+    ASSERT_EQ(0, client.RequestExchangeKey(1, VUZ_ELEM_TYPE_VUZ, kScu, "", "", "SCU", "", "", BP::DOMAIN_NONE));
+    const std::string transId = client.GetSecurityDataTransID();
+    std::string transitPwd;
+    std::string transitReg;
+    ASSERT_TRUE(client.SecurityEncrypt("Dev1ce-Pw", 9, transitPwd));
+    ASSERT_TRUE(client.SecurityEncrypt("Reg1ster-Pw", 11, transitReg));
+    const std::string code = "34020000001320000461";
+    const std::string xml =
+        AddXml(code, 1, "<DevPWD>" + transitPwd + "</DevPWD><DevRegPWD>" + transitReg + "</DevRegPWD>");
+    ASSERT_EQ(0, Run(0x0109, xml, code, kScu, transId));
+    BP::CMainDevice* device = Added(code);
+    ASSERT_NE(nullptr, device);
+    EXPECT_EQ(std::string::npos, device->GetDevPasswd().find("Dev1ce-Pw"));
+    char plain[256] = {0};
+    ASSERT_EQ(0, CSecurityMgr::Instance().DecryptString(device->GetDevPasswd().c_str(), plain, sizeof(plain)));
+    EXPECT_STREQ("Dev1ce-Pw", plain);
+    ASSERT_EQ(0, CSecurityMgr::Instance().DecryptString(device->GetDevRegPasswd().c_str(), plain, sizeof(plain)));
+    EXPECT_STREQ("Reg1ster-Pw", plain);
+    // The same transit text under another transaction does not decrypt.
+    EXPECT_EQ(
+        static_cast<int>(KEP_XML_INVALID),
+        Run(0x0109, AddXml("34020000001320000462", 1, "<DevPWD>" + transitPwd + "</DevPWD><DevRegPWD></DevRegPWD>"),
+            "34020000001320000462", kScu, "OTHER-TRANSACTION"));
 }
 
 }  // namespace

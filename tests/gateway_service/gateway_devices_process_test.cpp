@@ -1,7 +1,8 @@
 // The gateway process with the scriptable test adapter plug-in: devices
 // added by the control unit's double log in through the adapter, come online
 // and go offline, and are listed, modified, rebooted and deleted; devices are
-// searched and validated on 127.0.0.0/8 only; the float address moves; the
+// searched and validated on 127.0.0.0/8 only; the float address moves; an
+// external alarm system connects and is deleted; the
 // O&M double switches message tracing on and off; a login storm of 1,000
 // devices comes online. The clock of the process is moved by the test.
 #include <signal.h>
@@ -335,6 +336,32 @@ TEST_F(GatewayDevicesProcess, SearchValidationClusterAndTracing) {
     ASSERT_TRUE(gw.Request(0x0109, AddXml(kOnline, "127.0.0.2"), answer));
     ASSERT_TRUE(gw.Request(0x0110, DevXml(kOnline), answer));
     EXPECT_EQ(reports, gw.main.Count([](const e2e::Message& m) { return m.type == 0x0A0F; }));
+}
+
+TEST_F(GatewayDevicesProcess, ExternalSystemConnectsAndIsDeleted) {
+    GatewayUnderTest gw("{\"devices\": {\"*\": {\"login\": [0]}}}");
+    ASSERT_TRUE(gw.Start()) << gw.Logs();
+    const std::string system =
+        "<Content><ExternSysInfo><NVRCode>0001</NVRCode><SysCode>EXTSYS-0001</SysCode><SysName>alarm</SysName>"
+        "<SysType>100</SysType><UniqueCode>U1</UniqueCode><SysIP>127.0.0.5</SysIP><SysPort>4001</SysPort>"
+        "<RcvPort>7001</RcvPort><LoginUser>op</LoginUser><LoginPWD></LoginPWD></ExternSysInfo></Content>";
+    e2e::Message answer;
+    e2e::Message found;
+    ASSERT_TRUE(gw.Request(0x0C3E, system, answer)) << gw.Logs();
+    EXPECT_EQ(0u, answer.rspCode);
+    ASSERT_TRUE(gw.Request(0x0C3E, system, answer));
+    EXPECT_EQ(189108001u, answer.rspCode) << "the code is taken";
+    // The adapter logs the system in at its first tick: "ON" to the control unit.
+    const auto status = [](const std::string& value) {
+        return [value](const e2e::Message& m) {
+            return m.type == 0x0A13 && Field(m, "SysCode") == "EXTSYS-0001" && Field(m, "Status") == value;
+        };
+    };
+    ASSERT_TRUE(gw.TickUntil(status("ON"), 3, found)) << gw.Sent();
+    ASSERT_TRUE(
+        gw.Request(0x0C40, "<Content><ExternSysInfo><SysCode>EXTSYS-0001</SysCode></ExternSysInfo></Content>", answer));
+    EXPECT_EQ(0u, answer.rspCode);
+    ASSERT_TRUE(gw.main.WaitFor(status("OFF"), found)) << gw.Sent();
 }
 
 TEST_F(GatewayDevicesProcess, LoginStormOfAThousandDevices) {
