@@ -1,0 +1,346 @@
+#include "Recv_Data_Base.h"
+
+#include "KepLogLine.h"
+#include "Live_Media_Queue.h"
+#include "MediaFraming.h"
+#include "SSUtilities.h"
+#include "Stream_Transfer.h"
+
+#include <ace/OS_NS_sys_time.h>
+#include <ace/OS_NS_unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+std::map<int, LAST_RTCP_CYCL*> CRecv_Data_Base::lastRTCPCyclMap;
+std::mutex CRecv_Data_Base::mapMutex_;
+
+bool need_ext_hdr_service_type(uint32_t serviceType) {
+    return serviceType == KEP_SERVICE_TYPE_REALVIDEO || serviceType == KEP_SERVICE_TYPE_RECORD ||
+           serviceType == KEP_SERVICE_TYPE_PU_UPLOAD || serviceType == KEP_SERVICE_TYPE_PU_PRECORD ||
+           serviceType == KEP_SERVICE_TYPE_NEW_PU_PRECORD;
+}
+
+bool NotH264(char payloadType) {
+    switch (static_cast<unsigned char>(payloadType)) {
+        case 0:
+        case 4:
+        case 8:
+        case 9:
+        case 26:
+        case 104:
+        case 108:
+            return true;
+        default:
+            return false;
+    }
+}
+
+char* FormatHexString(const unsigned char* src, size_t srcLen, char* dst, size_t dstLen) {
+    if (dst == nullptr || dstLen == 0) return dst;
+    if (src == nullptr || dstLen < 2 * srcLen + 2) {
+        dst[0] = '\0';
+        return dst;
+    }
+    for (size_t i = 0; i < srcLen; ++i) std::snprintf(dst + 2 * i, 3, "%02x", src[i]);
+    dst[2 * srcLen] = '\0';
+    return dst;
+}
+
+CRecv_Data_Base::CRecv_Data_Base()
+    : beforeTimeStamp(0), beforeTime(0), circleTimes(0), totalReceiveNum(0), totalLostNum(0), nt_currentSeq(0),
+      isFirstFlag(true), isLastFlag(true), nt_firstNum(0), nt_secondNum(0), senderSSRC(0),
+      localSSRC(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this) >> 16)), trans_info_{}, handle_(-1),
+      port_(0), handle_type_(NET_HANDLE_RTP), last_recv_time_(0), last_recv_rtp_time_(0),
+      last_recv_rtp_tv_(ACE_OS::gettimeofday()), stream_rate_(0), mb_list_{nullptr, nullptr, 0},
+      m_pmedia_queue_(nullptr), speed_count_size_(0), p_stream_transfer_(nullptr),
+      m_enSignalInteractMode(SIGNAL_OVER_ZORV), m_bAddExtHead(true), m_needPadding(false), pu_addr_{},
+      m_iPrintEnqueueFailCnt(0) {}
+
+CRecv_Data_Base::~CRecv_Data_Base() { free_pending(); }
+
+int CRecv_Data_Base::init(ACE_Reactor* reactor, uint16_t port, CLive_Media_Queue* queue, CInput_Port* parent) {
+    if (reactor == nullptr || queue == nullptr || parent == nullptr) {
+        KEP_LOGLINE_ERROR(0, "Recv data base assistant fail to init",
+                          "invalid param of message queue local port[%u], errno: %d.", port, errno);
+        return -1;
+    }
+    port_ = port;
+    m_pmedia_queue_ = queue;
+    this->reactor(reactor);
+    return 0;
+}
+
+void CRecv_Data_Base::drop_rtcp_cycle(int port) {
+    std::lock_guard<std::mutex> lock(mapMutex_);
+    auto it = lastRTCPCyclMap.find(port);
+    if (it == lastRTCPCyclMap.end()) return;
+    delete it->second;
+    lastRTCPCyclMap.erase(it);
+}
+
+void CRecv_Data_Base::reset() {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    drop_rtcp_cycle(port_);
+    last_recv_time_ = 0;
+    last_recv_rtp_time_ = 0;
+    stream_rate_ = 0;
+    speed_count_size_ = 0;
+    speed_count_time_ = ACE_Time_Value::zero;
+    nt_firstNum = nt_secondNum = nt_currentSeq = 0;
+    circleTimes = 0;
+    totalLostNum = totalReceiveNum = 0;
+    isFirstFlag = isLastFlag = true;
+    std::memset(&trans_info_, 0, sizeof(trans_info_));
+    last_recv_rtp_tv_ = ACE_OS::gettimeofday();
+    m_bAddExtHead = true;
+    m_needPadding = false;
+    handle_type_ = NET_HANDLE_RTP;
+    if (handle_ != -1) {
+        ::close(handle_);
+        handle_ = -1;
+    }
+    free_pending();
+    p_stream_transfer_ = nullptr;
+    m_iPrintEnqueueFailCnt = 0;
+}
+
+void CRecv_Data_Base::free_pending() {
+    if (mb_list_.head != nullptr) {
+        ACE_Message_Block* cur = mb_list_.head;
+        while (cur != nullptr) {
+            ACE_Message_Block* next = cur->next();
+            cur->next(nullptr);
+            g_RecvMediaBuffer.Free(cur, __FILE__, __LINE__);
+            cur = next;
+        }
+    }
+    mb_list_ = Trimem_Mb_List{nullptr, nullptr, 0};
+}
+
+void CRecv_Data_Base::set_stream_transfer(CStream_Transfer* transfer, NET_HANDLE_TYPE type) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    p_stream_transfer_ = transfer;
+    if (transfer == nullptr) return;
+    m_bAddExtHead = need_ext_hdr_service_type(transfer->get_service_type());
+    transfer->CheckNeedRtpExHead(m_bAddExtHead);
+    transfer->CheckNeedPadding(m_needPadding);
+    trans_info_ = transfer->get_stream_trans_info();
+    handle_type_ = type;
+}
+
+int CRecv_Data_Base::handle_close(ACE_HANDLE /*handle*/, ACE_Reactor_Mask /*mask*/) {
+    if (handle_ != -1) {
+        ::close(handle_);
+        handle_ = -1;
+    }
+    KEP_LOGLINE_INFO("Recv data assistant close socket handler", "local port[%u]", port_);
+    return 0;
+}
+
+bool CRecv_Data_Base::check_package_len(int size, const RTP_PACK_INFO& info) const {
+    if (info.MuExtData != nullptr) return false;
+    int growth = 24;
+    if (info.ExtDataHaveFillIn != nullptr) growth = 8;
+    else if (info.ExtData != nullptr) growth = 12;
+    return size + growth > g_iRtpPacketMaxBytes;
+}
+
+namespace {
+void PutBe16(unsigned char* p, uint16_t v) {
+    p[0] = static_cast<unsigned char>(v >> 8);
+    p[1] = static_cast<unsigned char>(v);
+}
+void PutBe32(unsigned char* p, uint32_t v) {
+    p[0] = static_cast<unsigned char>(v >> 24);
+    p[1] = static_cast<unsigned char>(v >> 16);
+    p[2] = static_cast<unsigned char>(v >> 8);
+    p[3] = static_cast<unsigned char>(v);
+}
+}  // namespace
+
+void CRecv_Data_Base::add_rtp_ext_hdr(ACE_Message_Block* mb) {
+    NRU_MEDIA_RECV_HDR* hdr = RecvHeader(mb);
+    RTP_PACK_INFO& info = hdr->RtpPack;
+    const uint32_t oldHead = info.HeadLen;
+    // The new header must end where the payload begins and start inside the buffer.
+    char* packet = info.FixedHead;
+    if (packet == nullptr || packet + oldHead < mb->base() + sizeof(NRU_MEDIA_RECV_HDR) + 36) return;
+    unsigned char scratch[36];
+    std::memcpy(scratch, packet, 12);
+    scratch[0] |= 0x10;
+    scratch[0] &= 0xF0;  // the CSRC list is not kept
+    unsigned char* ext = scratch + 16;
+    uint16_t waterType = 1;
+    if (info.ExtDataHaveFillIn != nullptr && info.ExtData != info.ExtDataHaveFillIn) {
+        std::memcpy(ext, info.ExtDataHaveFillIn, 12);
+        waterType = static_cast<uint16_t>((ext[2] << 8) | ext[3]);
+    } else if (info.ExtData != nullptr) {
+        std::memcpy(ext, info.ExtData, 8);
+        PutBe32(ext + 8, 0);
+        waterType = static_cast<uint16_t>((ext[2] << 8) | ext[3]);
+    } else {
+        ext[0] = 0x03;
+        ext[1] = 0x00;
+        PutBe16(ext + 2, 1);
+        PutBe32(ext + 4, 0);
+        PutBe32(ext + 8, 0);
+    }
+    PutBe16(scratch + 12, waterType == 6 ? 0x484B : 0x5654);
+    PutBe16(scratch + 14, 5);
+    PutBe16(ext + 12, 0);
+    PutBe16(ext + 14, static_cast<uint16_t>(hdr->TimeStamp.uiMSecond));
+    PutBe32(ext + 16, hdr->TimeStamp.uiSecond);
+    char* newHead = packet + oldHead - 36;
+    std::memmove(newHead, scratch, 36);
+    info.PacketLen = info.PacketLen - oldHead + 36;
+    info.HeadLen = 36;
+    info.FixedHeadLen = 12;
+    info.FixedHead = newHead;
+    info.ExtHead = newHead + 12;
+    info.ExtData = info.ExtDataHaveFillIn = info.MuExtData = newHead + 16;
+    mb->rd_ptr(newHead);
+}
+
+uint32_t CRecv_Data_Base::calculate_traffic(uint32_t bytes, const ACE_Time_Value& now) {
+    speed_count_size_ += bytes;
+    const ACE_Time_Value elapsed = now - speed_count_time_;
+    const long ms = static_cast<long>(elapsed.msec());
+    if (ms <= INTEVAL_IN_MS) return 0;
+    const long seconds = ms / MS_PER_SEC;
+    const uint32_t rate = seconds > 0 ? static_cast<uint32_t>(speed_count_size_ / seconds * 8) : 0;
+    const bool first = speed_count_time_ == ACE_Time_Value::zero;
+    stream_rate_ = rate;
+    speed_count_time_ = now;
+    speed_count_size_ = 0;
+    return first ? 0 : rate;
+}
+
+void CRecv_Data_Base::queue_packet(ACE_Message_Block* mb, bool marker, const char* lensTag) {
+    mb->next(nullptr);
+    if (mb_list_.tail == nullptr) {
+        mb_list_.head = mb_list_.tail = mb;
+    } else {
+        mb_list_.tail->next(mb);
+        mb_list_.tail = mb;
+    }
+    ++mb_list_.count;
+    if (mb_list_.count <= 4 && !marker) return;
+    ACE_Message_Block* rest = mb_list_.head;
+    mb_list_ = Trimem_Mb_List{nullptr, nullptr, 0};
+    if (m_pmedia_queue_ != nullptr && m_pmedia_queue_->enqueue_chain(rest) == 0) return;
+    if (m_iPrintEnqueueFailCnt++ % 1000 == 0) {
+        KEP_LOGLINE_ERROR(0, lensTag, "lens[%s] errno[%d] msg count[%ld] local port[%u]", trans_info_.str_lens_id,
+                          errno, m_pmedia_queue_ != nullptr ? static_cast<long>(m_pmedia_queue_->message_count()) : 0L,
+                          port_);
+    }
+    while (rest != nullptr) {
+        ACE_Message_Block* next = rest->next();
+        rest->next(nullptr);
+        g_RecvMediaBuffer.Free(rest, __FILE__, __LINE__);
+        rest = next;
+    }
+}
+
+void CRecv_Data_Base::SetbeforeTime(time_t now) {
+    if (now < beforeTime) beforeTime = now - 5;
+}
+
+void CRecv_Data_Base::analyzeNetWorkCondition(const char* rtp, int key) {
+    const int pt = RtpPayloadType(rtp);
+    if (pt == 0 || pt == 4 || pt == 8 || pt == 9) return;
+    ++totalReceiveNum;
+    const uint32_t seq = RtpSeq(rtp);
+    const uint32_t ts = RtpTimestamp(rtp);
+    const time_t now = ZORV_SS_UTILITIES::TimeNowSByFD();
+    if (nt_currentSeq == 0) {
+        nt_currentSeq = static_cast<int32_t>(seq);
+        beforeTimeStamp = ts;
+        beforeTime = now;
+    } else {
+        SetbeforeTime(now);
+        if (now - beforeTime >= 5) {
+            const long drift = static_cast<long>(now - beforeTime) - static_cast<long>((ts - beforeTimeStamp) / 90000);
+            const uint32_t jitter = static_cast<uint32_t>(std::labs(drift) / 16);
+            if (seq >= 0x8000) {
+                circleTimes = circleTimes == 0 ? 0 : (circleTimes - 1) / 2;
+            } else {
+                circleTimes = circleTimes / 2;
+            }
+            long expected = static_cast<long>(circleTimes) * 65536 + static_cast<long>(seq) - nt_currentSeq + 1;
+            if (expected < 0) expected = totalReceiveNum;
+            const long missing = expected - totalReceiveNum;
+            const long percent = totalReceiveNum != 0 ? missing * 100 / totalReceiveNum : 0;
+            totalLostNum += static_cast<int32_t>(std::labs(missing));
+            RTCP_RR_PACKET rr{};
+            rr.unReporterSSRC = localSSRC;
+            rr.unReporteeSSRC = senderSSRC;
+            rr.unLossPercent = static_cast<uint32_t>(percent) & 0xFF;
+            rr.unLostCount = static_cast<uint32_t>(totalLostNum) & 0xFFFFFF;
+            rr.unMaxReceivedSeq = circleTimes * 65536 + seq;
+            rr.unJitter = jitter;
+            LAST_RTCP_CYCL* cycle = new (std::nothrow) LAST_RTCP_CYCL{rr.unLossPercent, rr.unLostCount,
+                                                                      rr.unMaxReceivedSeq};
+            if (cycle == nullptr) {
+                KEP_LOGLINE_ERROR(0, "Recv data udp assistant analyze network condition",
+                                  "fail to malloc memory local port[%u]", port_);
+                return;
+            }
+            {
+                std::lock_guard<std::mutex> lock(mapMutex_);
+                auto it = lastRTCPCyclMap.find(key);
+                if (it != lastRTCPCyclMap.end()) {
+                    delete it->second;
+                    it->second = cycle;
+                } else {
+                    lastRTCPCyclMap.emplace(key, cycle);
+                }
+            }
+            if (p_stream_transfer_ != nullptr) p_stream_transfer_->sendRtcpRR2Pu(rr);
+            nt_currentSeq = 0;
+            totalReceiveNum = 0;
+            circleTimes = 0;
+            isFirstFlag = isLastFlag = true;
+        }
+    }
+    if (seq < 0x8000 && isFirstFlag) {
+        if (++nt_firstNum > 100) {
+            isFirstFlag = false;
+            isLastFlag = true;
+            nt_secondNum = 0;
+            ++circleTimes;
+        }
+    } else if (seq > 0x8000 && isLastFlag) {
+        if (++nt_secondNum > 100) {
+            isLastFlag = false;
+            isFirstFlag = true;
+            nt_firstNum = 0;
+            ++circleTimes;
+        }
+    }
+}
+
+bool CRecv_Data_Base::lastRtcpCycle(int port, LAST_RTCP_CYCL& out) {
+    std::lock_guard<std::mutex> lock(mapMutex_);
+    auto it = lastRTCPCyclMap.find(port);
+    if (it == lastRTCPCyclMap.end()) return false;
+    out = *it->second;
+    return true;
+}
+
+int CRecv_Data_Base::handleRTCPData(const char* data, unsigned len) {
+    if (data == nullptr) {
+        KEP_LOGLINE_ERROR(0, "Recv data base assistant fail to parse rtcp", "invalid pdata pointer local port[%u]",
+                          port_);
+        return 0;
+    }
+    if (len < 8) {
+        KEP_LOGLINE_DEBUG("Recv data base assistant received a rtcp packet but unrecognized local port[%u] "
+                          "unDataSize[%u]",
+                          port_, len);
+        return 0;
+    }
+    std::memcpy(&senderSSRC, data + 4, 4);
+    return 0;
+}
