@@ -15,7 +15,11 @@
 #include <new>
 
 CInput_TCP_Acceptor::CInput_TCP_Acceptor()
-    : nPort_(0), Ip_{}, m_Status(NETWORK_HANDLE_STATUS_INIT), m_pmedia_queue_(nullptr), p_stream_transfer_(nullptr),
+    : nPort_(0),
+      Ip_{},
+      m_Status(NETWORK_HANDLE_STATUS_INIT),
+      m_pmedia_queue_(nullptr),
+      p_stream_transfer_(nullptr),
       m_registered(false) {}
 
 CInput_TCP_Acceptor::~CInput_TCP_Acceptor() {
@@ -145,8 +149,7 @@ int CInput_TCP_Acceptor::handle_input(ACE_HANDLE /*handle*/) {
     }
     char peerIp[INET_ADDRSTRLEN] = {0};
     peer.get_host_addr(peerIp, sizeof(peerIp));
-    KEP_LOGLINE_WARN("Recv input connection info", "peer=%s:%d local port[%u]", peerIp, peer.get_port_number(),
-                     nPort_);
+    KEP_LOGLINE_WARN("Recv input connection info", "peer=%s:%d local port[%u]", peerIp, peer.get_port_number(), nPort_);
     if (m_Status != NETWORK_HANDLE_STATUS_OPEN) {
         KEP_LOGLINE_ERROR(0, "check status failed, close peer connection! ", "status = %d, peer=%s:%d, errno = %d.",
                           static_cast<int>(m_Status), peerIp, peer.get_port_number(), errno);

@@ -54,8 +54,8 @@ int NVR_Reactor::register_handler_direct(int io_handle, ACE_Event_Handler* handl
     ev.events = EPOLLIN | EPOLLONESHOT;
     ev.data.fd = io_handle;
     if (epoll_ctl(m_epfd, EPOLL_CTL_ADD, io_handle, &ev) != 0) {
-        KEP_LOGLINE_CRIT(0, "regist_handle", "pReactor[%p] m_epfd[%d] pRecv[%p] io_handle[%d]", static_cast<void*>(this),
-                         m_epfd, static_cast<void*>(handler), io_handle);
+        KEP_LOGLINE_CRIT(0, "regist_handle", "pReactor[%p] m_epfd[%d] pRecv[%p] io_handle[%d]",
+                         static_cast<void*>(this), m_epfd, static_cast<void*>(handler), io_handle);
         appexit();
     }
     if (!m_SocketRecvMap.emplace(io_handle, handler).second) {

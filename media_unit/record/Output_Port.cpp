@@ -25,10 +25,24 @@ bool IsTcp(char protocol) { return protocol == TRANS_PROTOCAL_RTP_TCP || protoco
 }  // namespace
 
 COutput_Port::COutput_Port()
-    : port_(0), handle_(ACE_INVALID_HANDLE), last_heartbeat_time_(0), protocol_(0), pstream_transfer_(nullptr),
-      cu_addr_{}, run_status_(OUTPUT_PORT_INIT), start_working_time_(0), m_ulBufFullTime(0),
-      m_frame{INNER_MSG_RTP, 0, 0, 0}, recv_timeout(false), timer_id_(-1), m_enHandleType(NET_HANDLE_RTP),
-      m_bRecvRtcp(false), m_bUseAutoTimeout(false), m_auto_stop_time(0), m_logCount(0), m_registered(false),
+    : port_(0),
+      handle_(ACE_INVALID_HANDLE),
+      last_heartbeat_time_(0),
+      protocol_(0),
+      pstream_transfer_(nullptr),
+      cu_addr_{},
+      run_status_(OUTPUT_PORT_INIT),
+      start_working_time_(0),
+      m_ulBufFullTime(0),
+      m_frame{INNER_MSG_RTP, 0, 0, 0},
+      recv_timeout(false),
+      timer_id_(-1),
+      m_enHandleType(NET_HANDLE_RTP),
+      m_bRecvRtcp(false),
+      m_bUseAutoTimeout(false),
+      m_auto_stop_time(0),
+      m_logCount(0),
+      m_registered(false),
       m_talkback(0) {}
 
 COutput_Port::~COutput_Port() {
@@ -192,8 +206,8 @@ int COutput_Port::start_working(char protocol, ACE_HANDLE handle, _enRTP_HANDLE_
     }
     m_registered = true;
     char text[32] = {0};
-    m_bUseAutoTimeout = CGE_Config::instance()->get("MU_MEDIA", "IsUseAutoTimeout", text, sizeof(text)) == 0 &&
-                        std::atoi(text) != 0;
+    m_bUseAutoTimeout =
+        CGE_Config::instance()->get("MU_MEDIA", "IsUseAutoTimeout", text, sizeof(text)) == 0 && std::atoi(text) != 0;
     text[0] = '\0';
     long limit = 0;
     if (CGE_Config::instance()->get("MU_MEDIA", "AutoTimeout", text, sizeof(text)) == 0) limit = std::atol(text);
@@ -467,8 +481,7 @@ bool COutput_Port::judge_timeout(time_t now) {
     }
     KEP_LOGLINE_DEBUG("output check start[%ld] now[%ld] last input[%ld] handle type[%d] rtcp[%d]",
                       static_cast<long>(start_working_time_), static_cast<long>(now),
-                      static_cast<long>(last_heartbeat_time_), static_cast<int>(m_enHandleType),
-                      m_bRecvRtcp ? 1 : 0);
+                      static_cast<long>(last_heartbeat_time_), static_cast<int>(m_enHandleType), m_bRecvRtcp ? 1 : 0);
     if (m_bUseAutoTimeout && m_enHandleType == NET_HANDLE_RTCP && m_auto_stop_time > 0 &&
         now - start_working_time_ > m_auto_stop_time && run_status_ == OUTPUT_PORT_RUN && !m_bRecvRtcp) {
         KEP_LOGLINE_ERROR(0, "Output recv heartbeat packet time out", "start[%ld] now[%ld] limit[%ld]",
@@ -504,8 +517,8 @@ int COutput_Port::handle_udp_client() {
         ::recvfrom(handle_, data, sizeof(block) - 80, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&source), &len);
     if (n < 0) {
         if (errno == EAGAIN || errno == EINTR) {
-            KEP_LOGLINE_DEBUG("Output receiving message is immediately able to finish. local port[%u] errno[%d]",
-                              port_, errno);
+            KEP_LOGLINE_DEBUG("Output receiving message is immediately able to finish. local port[%u] errno[%d]", port_,
+                              errno);
             ::usleep(100);
             return 0;
         }

@@ -214,13 +214,14 @@ int COutput_TCP_Acceptor::stopAcceptor() {
         if (pOutputPort) {
             pOutputPort->stop_working();
         } else {
-            KEP_LOGLINE_ERROR(0, "Output tcp acceptor fail to stop acceptor due to invalid output acceptor",
-                              "port[%u]", nPort_);
+            KEP_LOGLINE_ERROR(0, "Output tcp acceptor fail to stop acceptor due to invalid output acceptor", "port[%u]",
+                              nPort_);
         }
         reset();
         KEP_LOGLINE_WARN("Output tcp acceptor stop stream output tcp handle success", "port[%u]", nPort_);
     } else {
-        KEP_LOGLINE_ERROR(0, "Output tcp acceptor fail to stop acceptor due to status is not NETWORK_HANDLE_STATUS_START!",
+        KEP_LOGLINE_ERROR(0,
+                          "Output tcp acceptor fail to stop acceptor due to status is not NETWORK_HANDLE_STATUS_START!",
                           "port[%u]", nPort_);
         reset();
     }
@@ -238,8 +239,8 @@ int COutput_TCP_Acceptor::reset() {
 
 int COutput_TCP_Acceptor::handle_close(ACE_HANDLE /*handle*/, ACE_Reactor_Mask /*mask*/) {
     if (reactor() == nullptr) {
-        KEP_LOGLINE_ERROR(0, "Output tcp acceptor", "Output tcp acceptor fail to close output tcp acceptor[%u] as reactor is null",
-                          nPort_);
+        KEP_LOGLINE_ERROR(0, "Output tcp acceptor",
+                          "Output tcp acceptor fail to close output tcp acceptor[%u] as reactor is null", nPort_);
         return -1;
     }
     if (m_registered &&

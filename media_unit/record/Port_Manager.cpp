@@ -83,12 +83,29 @@ int GetPortCfg(const std::string& portType, std::list<PortSegment>& portSegmentL
 CPort_Manager* CPort_Manager::instance() { return &port_manager_instance_; }
 
 CPort_Manager::CPort_Manager()
-    : running_(true), lens_total_(0), max_lens_(0), max_reserved_lens_(0), trans_num_total_(0),
-      p_stream_transfer_v_(nullptr), p_cu_reactor_(nullptr), p_Stream_tranfer_reactor_(nullptr), timer_id_(-1),
-      iNvrType(0), p_media_queue_(nullptr), m_pLastMsgNum(nullptr), send_thread_cnt_(0), recv_thread_cnt_(0),
-      m_uiRecordStreamRateTotal(0), m_uiBackUpStreamRateTotal(0), m_uiReplayStreamRateTotal(0),
-      m_uiSrcBackUpStreamRateTotal(0), m_uiStreamRateTotal(0), m_uiReplayRateTotal(0), m_uiSrcBackupRateTotal(0),
-      m_uiPlatformBackupCodeRateSpeed(1), m_uiPUBackupCodeRateSpeed(1) {}
+    : running_(true),
+      lens_total_(0),
+      max_lens_(0),
+      max_reserved_lens_(0),
+      trans_num_total_(0),
+      p_stream_transfer_v_(nullptr),
+      p_cu_reactor_(nullptr),
+      p_Stream_tranfer_reactor_(nullptr),
+      timer_id_(-1),
+      iNvrType(0),
+      p_media_queue_(nullptr),
+      m_pLastMsgNum(nullptr),
+      send_thread_cnt_(0),
+      recv_thread_cnt_(0),
+      m_uiRecordStreamRateTotal(0),
+      m_uiBackUpStreamRateTotal(0),
+      m_uiReplayStreamRateTotal(0),
+      m_uiSrcBackUpStreamRateTotal(0),
+      m_uiStreamRateTotal(0),
+      m_uiReplayRateTotal(0),
+      m_uiSrcBackupRateTotal(0),
+      m_uiPlatformBackupCodeRateSpeed(1),
+      m_uiPUBackupCodeRateSpeed(1) {}
 
 CPort_Manager::~CPort_Manager() {
     try {
@@ -133,13 +150,9 @@ int CPort_Manager::init(int nMaxLens, int nMaxReservedLens) {
     } else {
         iNvrType = std::atoi(type.c_str());
     }
-    max_lens_ = static_cast<int16_t>(nMaxLens);
-    max_reserved_lens_ = static_cast<int16_t>(nMaxReservedLens);
-    lens_total_ = max_lens_;
-    trans_num_total_ = static_cast<int16_t>(2 * lens_total_);
-    if (trans_num_total_ > 2048 || 2 * static_cast<int>(lens_total_) > 2048) trans_num_total_ = 2048;
-    KEP_LOGLINE_INFO("init port manager", "lens_total_ %d, trans num max %d, maxlens %d", lens_total_,
-                     trans_num_total_, max_lens_);
+    set_lens_limits(nMaxLens, nMaxReservedLens);
+    KEP_LOGLINE_INFO("init port manager", "lens_total_ %d, trans num max %d, maxlens %d", lens_total_, trans_num_total_,
+                     max_lens_);
     if (init_resource() != 0) {
         KEP_LOGLINE_ERROR(0, "resource init error.", "%s", "");
         return -1;
@@ -163,6 +176,14 @@ int CPort_Manager::init(int nMaxLens, int nMaxReservedLens) {
         if (!value.empty()) *targets[i] = std::atoi(value.c_str());
     }
     return 0;
+}
+
+void CPort_Manager::set_lens_limits(int nMaxLens, int nMaxReservedLens) {
+    max_lens_ = static_cast<int16_t>(nMaxLens);
+    max_reserved_lens_ = static_cast<int16_t>(nMaxReservedLens);
+    lens_total_ = max_lens_;
+    trans_num_total_ = static_cast<int16_t>(2 * lens_total_);
+    if (trans_num_total_ > 2048) trans_num_total_ = 2048;
 }
 
 int CPort_Manager::init_port() {
@@ -207,20 +228,26 @@ int CPort_Manager::init_port() {
                     COutput_Port* out = new (std::nothrow) COutput_Port();
                     if (out == nullptr) return 1;
                     rc = out->init(nullptr, sendReactor, port);
-                    if (rc != 0) delete out;
-                    else output_udp_port_free_list_.push_back(out);
+                    if (rc != 0)
+                        delete out;
+                    else
+                        output_udp_port_free_list_.push_back(out);
                 } else if (which == 2) {
                     CInput_TCP_Acceptor* acc = new (std::nothrow) CInput_TCP_Acceptor();
                     if (acc == nullptr) return 1;
                     rc = acc->init(port, recvReactor, queue);
-                    if (rc != 0) delete acc;
-                    else input_tcp_port_free_list_.push_back(acc);
+                    if (rc != 0)
+                        delete acc;
+                    else
+                        input_tcp_port_free_list_.push_back(acc);
                 } else {
                     COutput_TCP_Acceptor* acc = new (std::nothrow) COutput_TCP_Acceptor();
                     if (acc == nullptr) return 1;
                     rc = acc->init(port, sendReactor, nullptr);
-                    if (rc != 0) delete acc;
-                    else output_tcp_port_free_list_.push_back(acc);
+                    if (rc != 0)
+                        delete acc;
+                    else
+                        output_tcp_port_free_list_.push_back(acc);
                 }
                 if (rc != 0) {
                     KEP_LOGLINE_ERROR(1, "CPort_Manager init_port", "failed, Link init failed, port[%s:%u]",
@@ -265,9 +292,9 @@ int CPort_Manager::InitInerPort() {
 int CPort_Manager::InitInerOutPort(const std::string& portType, unsigned short unmPort, int portCnt) {
     COutput_Port* out = new (std::nothrow) COutput_Port();
     if (out == nullptr) return 1;
-    if (send_thread_cnt_ == 0 || out->init(nullptr, recv_data_reactor_vector_[static_cast<unsigned>(portCnt) %
-                                                                              send_thread_cnt_],
-                                           unmPort) != 0) {
+    if (send_thread_cnt_ == 0 ||
+        out->init(nullptr, recv_data_reactor_vector_[static_cast<unsigned>(portCnt) % send_thread_cnt_], unmPort) !=
+            0) {
         delete out;
         KEP_LOGLINE_ERROR(1, "CPort_Manager init_port", "failed, Link init failed, port[%s:%u]", portType.c_str(),
                           unmPort);

@@ -42,11 +42,7 @@ struct PortSegment {
     uint16_t endPort;
 };
 
-enum STREAM_REUSED_STATUS {
-    STREAM_REUSED_UNAVAILABLE = 0,
-    STREAM_REUSED_WITH_SDP = 1,
-    STREAM_REUSED_WITHOUT_SDP = 2
-};
+enum STREAM_REUSED_STATUS { STREAM_REUSED_UNAVAILABLE = 0, STREAM_REUSED_WITH_SDP = 1, STREAM_REUSED_WITHOUT_SDP = 2 };
 
 struct ReplayStreamBandWidth {
     uint32_t uiStreamBandWidth;
@@ -98,6 +94,8 @@ public:
 
     // ---- configuration and pools ----
     int init(int nMaxLens, int nMaxReservedLens);
+    // The camera limits and the number of stream transfers (what init takes first).
+    void set_lens_limits(int nMaxLens, int nMaxReservedLens);
     int config();
     // 0, or 1 on failure.
     int init_port();
@@ -129,9 +127,9 @@ public:
     // An audio-only pair (talk and broadcast).
     int apply_input_port(CStream_Transfer* pStreamTransfer, unsigned short& nAPort,
                          _enSIGNAL_INTERACT_MODE enSignalInteractMode);
-    int apply_input_shineport(unsigned int nProtocal, bool bIntelligent, unsigned short& nVPort,
-                              unsigned short& nAPort, unsigned short& nIPort, unsigned short& nNatVPort,
-                              unsigned short& nNatAPort, unsigned short& nNatIPort);
+    int apply_input_shineport(unsigned int nProtocal, bool bIntelligent, unsigned short& nVPort, unsigned short& nAPort,
+                              unsigned short& nIPort, unsigned short& nNatVPort, unsigned short& nNatAPort,
+                              unsigned short& nNatIPort);
     int free_input_port(CInput_Port* pInputPort);
     int free_input_port(CInput_Port*& pInputRtpPort, CInput_Port*& pInputRtcpPort);
     int free_input_port(CInput_Port** pInputPort, bool bIntelligent, CInput_Port** pInputPort_I);
@@ -276,7 +274,7 @@ private:
     std::recursive_mutex multi_input_udp_port_mutex_;
     INPUT_UDP_PORT_MAP input_udp_port_free_map_;  // guarded by input_udp_port_mutex_
     std::recursive_mutex input_udp_port_mutex_;
-    INPUT_UDP_BIND_MAP input_udp_port_bind_map;  // guarded by input_udp_port_mutex_
+    INPUT_UDP_BIND_MAP input_udp_port_bind_map;       // guarded by input_udp_port_mutex_
     OUTPUT_UDP_PORT_LIST output_udp_port_free_list_;  // guarded by output_udp_port_mutex_
     OUTPUT_UDP_PORT_LIST output_udp_port_used_list_;  // guarded by output_udp_port_mutex_
     std::recursive_mutex output_udp_port_mutex_;
@@ -295,11 +293,11 @@ private:
     uint16_t recv_thread_cnt_;
     std::list<_LosePackageInfo_ST> lose_Package_Info_List_;  // guarded by cond_mutex_
     std::mutex cond_mutex_;
-    std::atomic<uint32_t> m_uiRecordStreamRateTotal;    // changed under Lens_stream_mutex_
-    std::atomic<uint32_t> m_uiBackUpStreamRateTotal;    // changed under Lens_stream_mutex_
-    std::atomic<uint32_t> m_uiReplayStreamRateTotal;    // changed under Lens_replayrate_mutex_
+    std::atomic<uint32_t> m_uiRecordStreamRateTotal;     // changed under Lens_stream_mutex_
+    std::atomic<uint32_t> m_uiBackUpStreamRateTotal;     // changed under Lens_stream_mutex_
+    std::atomic<uint32_t> m_uiReplayStreamRateTotal;     // changed under Lens_replayrate_mutex_
     std::atomic<uint32_t> m_uiSrcBackUpStreamRateTotal;  // changed under Lens_replayrate_mutex_
-    LENS_STREAM_MAP m_LensStreamMap;  // guarded by Lens_stream_mutex_
+    LENS_STREAM_MAP m_LensStreamMap;                     // guarded by Lens_stream_mutex_
     std::mutex Lens_stream_mutex_;
     LENS_REPLAY_STREAM_MAP m_LensReplayRateMap;  // guarded by Lens_replayrate_mutex_
     std::mutex Lens_replayrate_mutex_;

@@ -89,7 +89,8 @@ void CPort_Manager::getPlayScale(std::string strLensId, unsigned nServiceType, d
 unsigned CPort_Manager::verifyTotalINBandWidthChange(unsigned bandwidth) {
     const uint32_t used = m_uiBackUpStreamRateTotal + m_uiRecordStreamRateTotal;
     if (bandwidth >= used) return 0;
-    KEP_LOGLINE_WARN("Record Stream change fail", "StreamRateTotal %u,current RecordStreamRate %u,new StreamRateTotal %u",
+    KEP_LOGLINE_WARN("Record Stream change fail",
+                     "StreamRateTotal %u,current RecordStreamRate %u,new StreamRateTotal %u",
                      m_uiStreamRateTotal.load(), m_uiRecordStreamRateTotal.load(), bandwidth);
     return KEP_MU_NOTENOUGH_BANDWIDTH;
 }
@@ -100,7 +101,8 @@ bool CPort_Manager::verifyINBandWidthChange(std::string strLensCode, unsigned nS
     if (it == m_LensStreamMap.end() || it->second >= nStreamRate) return true;
     const uint32_t old = it->second;
     if (m_uiStreamRateTotal >= nStreamRate + m_uiBackUpStreamRateTotal + m_uiRecordStreamRateTotal - old) return true;
-    KEP_LOGLINE_WARN("Record Stream change fail", "StreamRateTotal %u,current RecordStreamRate %u,new Rate %u,old Rate %u",
+    KEP_LOGLINE_WARN("Record Stream change fail",
+                     "StreamRateTotal %u,current RecordStreamRate %u,new Rate %u,old Rate %u",
                      m_uiStreamRateTotal.load(), m_uiRecordStreamRateTotal.load(), nStreamRate, old);
     return false;
 }
@@ -144,10 +146,11 @@ bool CPort_Manager::verifyINBandWidth(std::string strLensCode, unsigned nStreamR
     }
     KEP_LOGLINE_DEBUG("caluate in band width, lensId:%s, In band[%u]M,need[%u],all[%u]", strLensCode.c_str(), in, need,
                       m_uiStreamRateTotal.load());
-    KEP_LOGLINE_DEBUG("caluate in band width, lensId:%s, serviceType:%u, backUpStreamRate:%u, RecordStreamRate:%u."
-                      "dScale:%lf uineedBandWith:%u m_uiStreamRateTotal:%u",
-                      strLensCode.c_str(), nServiceType, m_uiBackUpStreamRateTotal.load(),
-                      m_uiRecordStreamRateTotal.load(), scale, need, m_uiStreamRateTotal.load());
+    KEP_LOGLINE_DEBUG(
+        "caluate in band width, lensId:%s, serviceType:%u, backUpStreamRate:%u, RecordStreamRate:%u."
+        "dScale:%lf uineedBandWith:%u m_uiStreamRateTotal:%u",
+        strLensCode.c_str(), nServiceType, m_uiBackUpStreamRateTotal.load(), m_uiRecordStreamRateTotal.load(), scale,
+        need, m_uiStreamRateTotal.load());
     return fits;
 }
 
@@ -155,7 +158,8 @@ void CPort_Manager::CountBandWidth(const char* strLensId, unsigned nServiceType,
     if (strLensId == nullptr) return;
     std::lock_guard<std::mutex> lock(Lens_stream_mutex_);
     if (m_LensStreamMap.count(strLensId) != 0) {
-        KEP_LOGLINE_INFO("Count bandwidth", "duplicate lensId:%s, serviceType:%u, total backUpStreamRate:%u, "
+        KEP_LOGLINE_INFO("Count bandwidth",
+                         "duplicate lensId:%s, serviceType:%u, total backUpStreamRate:%u, "
                          "RecordStreamRate:%u.",
                          strLensId, nServiceType, m_uiBackUpStreamRateTotal.load(), m_uiRecordStreamRateTotal.load());
         return;
@@ -376,8 +380,8 @@ void CPort_Manager::ReleaseReplayBandWidth(std::string strRtspId) {
     m_uiReplayStreamRateTotal -= rate;
     if (src) m_uiSrcBackUpStreamRateTotal -= rate;
     m_LensReplayRateMap.erase(it);
-    KEP_LOGLINE_INFO("ReleaseReplayBandWidth",
-                     "strRtspId:%s, Del:StreamRate:%u, current total replay stream:%u. src backup stream:%u.srcBackup:%d",
-                     strRtspId.c_str(), rate, m_uiReplayStreamRateTotal.load(), m_uiSrcBackUpStreamRateTotal.load(),
-                     src ? 1 : 0);
+    KEP_LOGLINE_INFO(
+        "ReleaseReplayBandWidth",
+        "strRtspId:%s, Del:StreamRate:%u, current total replay stream:%u. src backup stream:%u.srcBackup:%d",
+        strRtspId.c_str(), rate, m_uiReplayStreamRateTotal.load(), m_uiSrcBackUpStreamRateTotal.load(), src ? 1 : 0);
 }

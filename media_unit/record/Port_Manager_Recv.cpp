@@ -82,8 +82,10 @@ int CPort_Manager::allocate_input_port(CInput_Port** pInputPort, unsigned short 
     }
     for (int i = 0; i < need; ++i) {
         CInput_Port* p = *run[static_cast<size_t>(i)];
-        if (i < 4) pInputPort[i] = p;
-        else pInputPort_I[i - 4] = p;
+        if (i < 4)
+            pInputPort[i] = p;
+        else
+            pInputPort_I[i - 4] = p;
         multi_input_udp_port_used_list_.push_back(p);
         multi_input_udp_port_free_list_.erase(run[static_cast<size_t>(i)]);
     }
@@ -169,7 +171,8 @@ int CPort_Manager::BindMoveUnBind(CInput_Port** inputPort, CInput_Port** inputPo
     INPUT_UDP_PORT_VECTOR ports = it->second.bindUdpPortVector;
     input_udp_port_bind_map.erase(it);
     if (ports.size() != 6) {
-        KEP_LOGLINE_ERROR(1, "BindMoveUnBind", "bindUdpPortVector size=%u is wrong ", static_cast<unsigned>(ports.size()));
+        KEP_LOGLINE_ERROR(1, "BindMoveUnBind", "bindUdpPortVector size=%u is wrong ",
+                          static_cast<unsigned>(ports.size()));
         for (CInput_Port* p : ports) input_udp_port_free_map_[p->get_port()] = p;
         return 1;
     }
@@ -202,7 +205,8 @@ void CPort_Manager::UnBindMoveBind(CInput_Port** inputPort, CInput_Port** inputP
 int CPort_Manager::AllocateBindUdpInputPort(CInput_Port** inputPort, CInput_Port** inputPortIntel,
                                             const std::string& newLenId, bool intelligent) {
     UDPPortInfo& entry = input_udp_port_bind_map[newLenId];
-    if (entry.isInUsed) KEP_LOGLINE_WARN("AllocateBindUdpInputPort", "bound ports already in use newLenId=%s", newLenId.c_str());
+    if (entry.isInUsed)
+        KEP_LOGLINE_WARN("AllocateBindUdpInputPort", "bound ports already in use newLenId=%s", newLenId.c_str());
     if (entry.bindUdpPortVector.size() != 6) {
         KEP_LOGLINE_ERROR(1, "AllocateBindUdpInputPort", "bindUdpPortVector size=%u newLenId=%s",
                           static_cast<unsigned>(entry.bindUdpPortVector.size()), newLenId.c_str());
@@ -255,10 +259,11 @@ int CPort_Manager::apply_input_port(CStream_Transfer* pStreamTransfer, unsigned 
     }
     const Stream_Trans_Info info = pStreamTransfer->get_stream_trans_info();
     const unsigned service = pStreamTransfer->get_service_type();
-    const bool needBind = brodCastType == 0 && (service == KEP_SERVICE_TYPE_REALVIDEO || service == KEP_SERVICE_TYPE_RECORD);
+    const bool needBind =
+        brodCastType == 0 && (service == KEP_SERVICE_TYPE_REALVIDEO || service == KEP_SERVICE_TYPE_RECORD);
     const std::string newLensId(info.str_newLens_id, strnlen(info.str_newLens_id, sizeof(info.str_newLens_id)));
-    KEP_LOGLINE_INFO("apply_input_port", "[str_lens_id:%s],[str_newLens_id:%s],[str_orig_lens_id:%s]",
-                     info.str_lens_id, info.str_newLens_id, info.str_orig_lens_id);
+    KEP_LOGLINE_INFO("apply_input_port", "[str_lens_id:%s],[str_newLens_id:%s],[str_orig_lens_id:%s]", info.str_lens_id,
+                     info.str_newLens_id, info.str_orig_lens_id);
     int attempts = 0;
     while (attempts < 10) {
         if (nProtocal == TRANS_PROTOCAL_RTP_UDP || nProtocal == TRANS_PROTOCAL_UDP) {
@@ -357,7 +362,8 @@ int CPort_Manager::apply_input_port(CStream_Transfer* pStreamTransfer, unsigned 
             nVPort = nAPort = nIPort = acceptor->get_port();
             return 0;
         }
-        KEP_LOGLINE_ERROR(0, "add input port failed ", "as Src protocol[%d] is not right.", static_cast<int>(nProtocal));
+        KEP_LOGLINE_ERROR(0, "add input port failed ", "as Src protocol[%d] is not right.",
+                          static_cast<int>(nProtocal));
         return -1;
     }
     KEP_LOGLINE_ERROR(0, "Fail to retry to allocate input port.", "times is [%d]", attempts);
@@ -466,14 +472,16 @@ int CPort_Manager::free_input_port(CInput_Port** pInputPort, bool bIntelligent, 
     for (int i = 0; i < 4; ++i) {
         if (pInputPort == nullptr || pInputPort[i] == nullptr) return -1;
     }
-    if (bIntelligent && (pInputPort_I == nullptr || pInputPort_I[0] == nullptr || pInputPort_I[1] == nullptr)) return -1;
+    if (bIntelligent && (pInputPort_I == nullptr || pInputPort_I[0] == nullptr || pInputPort_I[1] == nullptr))
+        return -1;
     std::lock_guard<std::recursive_mutex> lock(multi_input_udp_port_mutex_);
     std::vector<CInput_Port*> back;
     if (bIntelligent) {
         back.push_back(pInputPort_I[0]);
         back.push_back(pInputPort_I[1]);
     }
-    for (int slot : {VIDEO_RTP_HANDLE, VIDEO_RTCP_HANDLE, AUDIO_RTP_HANDLE, AUDIO_RTCP_HANDLE}) back.push_back(pInputPort[slot]);
+    for (int slot : {VIDEO_RTP_HANDLE, VIDEO_RTCP_HANDLE, AUDIO_RTP_HANDLE, AUDIO_RTCP_HANDLE})
+        back.push_back(pInputPort[slot]);
     for (CInput_Port* p : back) {
         const unsigned short port = p->get_port();
         auto it = std::find_if(multi_input_udp_port_used_list_.begin(), multi_input_udp_port_used_list_.end(),

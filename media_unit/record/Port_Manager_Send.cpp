@@ -11,8 +11,8 @@ namespace {
 
 // Takes the first pair whose ports follow each other in list order (RTP port
 // even unless `anyParity`); both move to the used list, the second marked RTCP.
-int TakePair(std::list<COutput_Port*>& freeList, std::list<COutput_Port*>& usedList, bool anyParity,
-             COutput_Port*& rtp, COutput_Port*& rtcp) {
+int TakePair(std::list<COutput_Port*>& freeList, std::list<COutput_Port*>& usedList, bool anyParity, COutput_Port*& rtp,
+             COutput_Port*& rtcp) {
     if (freeList.empty()) {
         KEP_LOGLINE_ERROR(0, "send media port used out.", "%s", "");
         return -1;
@@ -226,8 +226,7 @@ int CPort_Manager::apply_output_port(COutput_Port*& pOutputRtpPort, COutput_Port
             return -1;
         }
         if (pOutputRtpPort->start_working(TRANS_PROTOCAL_RTP_UDP, ACE_INVALID_HANDLE, AUDIO_RTP_HANDLE, false) == 0 &&
-            pOutputRtcpPort->start_working(TRANS_PROTOCAL_RTP_UDP, ACE_INVALID_HANDLE, AUDIO_RTCP_HANDLE, false) ==
-                0) {
+            pOutputRtcpPort->start_working(TRANS_PROTOCAL_RTP_UDP, ACE_INVALID_HANDLE, AUDIO_RTCP_HANDLE, false) == 0) {
             return 0;
         }
         KEP_LOGLINE_ERROR(0, "out port can't start working", "port[%u]", pOutputRtpPort->port());

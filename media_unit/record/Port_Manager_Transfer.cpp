@@ -32,7 +32,8 @@ void FormatKey(std::vector<char>& buffer, std::string& key, const char* fmt, ...
     va_start(args, fmt);
     const int n = std::vsnprintf(buffer.data(), buffer.size(), fmt, args);
     va_end(args);
-    if (n < 0 || static_cast<size_t>(n) >= buffer.size()) KEP_LOGLINE_ERROR(1, "get_streamed_lensid", "snprintf_s failed!");
+    if (n < 0 || static_cast<size_t>(n) >= buffer.size())
+        KEP_LOGLINE_ERROR(1, "get_streamed_lensid", "snprintf_s failed!");
     key = buffer.data();
 }
 
@@ -160,9 +161,9 @@ int CPort_Manager::apply_stream_transfer(const char* strLensId, unsigned nStream
         transfer->set_service_type(nServiceType);
         KEP_LOGLINE_DEBUG("apply stream transfer2: nNewLenId = %s, pStreamTransfer = %p", key.c_str(),
                           static_cast<void*>(transfer));
-        KEP_LOGLINE_WARN("Apply streamTransfer2 success, ", "nNewLenId = %s, transfer = %p,stream_transfer_map size=%lu",
-                         key.c_str(), static_cast<void*>(transfer),
-                         static_cast<unsigned long>(stream_transfer_map_.size()));
+        KEP_LOGLINE_WARN("Apply streamTransfer2 success, ",
+                         "nNewLenId = %s, transfer = %p,stream_transfer_map size=%lu", key.c_str(),
+                         static_cast<void*>(transfer), static_cast<unsigned long>(stream_transfer_map_.size()));
     }
     transfer->set_transfer_state(TRANSFER_IN_USE);
     pStreamTransfer = transfer;
@@ -246,10 +247,11 @@ int CPort_Manager::find_exist_stream_transfer(const char* lensID, unsigned& stre
 void CPort_Manager::return_transfer(CStream_Transfer* transfer) {
     std::lock_guard<std::recursive_mutex> lock(stream_trans_mutex_);
     stream_trans_free_list_.push_back(transfer);
-    KEP_LOGLINE_DEBUG("client Stop stream, Reclaim streamtransfer! LensID[%s],transfer[%p],stream_trans_free_list "
-                      "size[%lu]",
-                      transfer->get_stream_newId().c_str(), static_cast<void*>(transfer),
-                      static_cast<unsigned long>(stream_trans_free_list_.size()));
+    KEP_LOGLINE_DEBUG(
+        "client Stop stream, Reclaim streamtransfer! LensID[%s],transfer[%p],stream_trans_free_list "
+        "size[%lu]",
+        transfer->get_stream_newId().c_str(), static_cast<void*>(transfer),
+        static_cast<unsigned long>(stream_trans_free_list_.size()));
 }
 
 int CPort_Manager::client_stop_media(CMedia_Client_Base* pClient, bool bIsRealRecordLens) {

@@ -15,8 +15,14 @@ const unsigned long kPoolFlag = 0x2000;
 unsigned GetPacketSize(unsigned level) { return 32768u << level; }
 
 RecvMediaBuf::RecvMediaBuf()
-    : m_memory{}, m_mbArray{}, m_memoryStack{}, m_usedPacketSize(0), m_level(0), m_timeToDecLevel(true),
-      m_allocsInFlight(0), m_bufferSize(0) {
+    : m_memory{},
+      m_mbArray{},
+      m_memoryStack{},
+      m_usedPacketSize(0),
+      m_level(0),
+      m_timeToDecLevel(true),
+      m_allocsInFlight(0),
+      m_bufferSize(0) {
     for (auto& c : m_memStackSize) c = 0;
 }
 

@@ -49,13 +49,34 @@ char* FormatHexString(const unsigned char* src, size_t srcLen, char* dst, size_t
 }
 
 CRecv_Data_Base::CRecv_Data_Base()
-    : beforeTimeStamp(0), beforeTime(0), circleTimes(0), totalReceiveNum(0), totalLostNum(0), nt_currentSeq(0),
-      isFirstFlag(true), isLastFlag(true), nt_firstNum(0), nt_secondNum(0), senderSSRC(0),
-      localSSRC(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this) >> 16)), trans_info_{}, handle_(-1),
-      port_(0), handle_type_(NET_HANDLE_RTP), last_recv_time_(0), last_recv_rtp_time_(0),
-      last_recv_rtp_tv_(ACE_OS::gettimeofday()), stream_rate_(0), mb_list_{nullptr, nullptr, 0},
-      m_pmedia_queue_(nullptr), speed_count_size_(0), p_stream_transfer_(nullptr),
-      m_enSignalInteractMode(SIGNAL_OVER_ZORV), m_bAddExtHead(true), m_needPadding(false), pu_addr_{},
+    : beforeTimeStamp(0),
+      beforeTime(0),
+      circleTimes(0),
+      totalReceiveNum(0),
+      totalLostNum(0),
+      nt_currentSeq(0),
+      isFirstFlag(true),
+      isLastFlag(true),
+      nt_firstNum(0),
+      nt_secondNum(0),
+      senderSSRC(0),
+      localSSRC(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this) >> 16)),
+      trans_info_{},
+      handle_(-1),
+      port_(0),
+      handle_type_(NET_HANDLE_RTP),
+      last_recv_time_(0),
+      last_recv_rtp_time_(0),
+      last_recv_rtp_tv_(ACE_OS::gettimeofday()),
+      stream_rate_(0),
+      mb_list_{nullptr, nullptr, 0},
+      m_pmedia_queue_(nullptr),
+      speed_count_size_(0),
+      p_stream_transfer_(nullptr),
+      m_enSignalInteractMode(SIGNAL_OVER_ZORV),
+      m_bAddExtHead(true),
+      m_needPadding(false),
+      pu_addr_{},
       m_iPrintEnqueueFailCnt(0) {}
 
 CRecv_Data_Base::~CRecv_Data_Base() { free_pending(); }
@@ -142,8 +163,10 @@ int CRecv_Data_Base::handle_close(ACE_HANDLE /*handle*/, ACE_Reactor_Mask /*mask
 bool CRecv_Data_Base::check_package_len(int size, const RTP_PACK_INFO& info) const {
     if (info.MuExtData != nullptr) return false;
     int growth = 24;
-    if (info.ExtDataHaveFillIn != nullptr) growth = 8;
-    else if (info.ExtData != nullptr) growth = 12;
+    if (info.ExtDataHaveFillIn != nullptr)
+        growth = 8;
+    else if (info.ExtData != nullptr)
+        growth = 12;
     return size + growth > g_iRtpPacketMaxBytes;
 }
 
@@ -280,8 +303,8 @@ void CRecv_Data_Base::analyzeNetWorkCondition(const char* rtp, int key) {
             rr.unLostCount = static_cast<uint32_t>(totalLostNum) & 0xFFFFFF;
             rr.unMaxReceivedSeq = circleTimes * 65536 + seq;
             rr.unJitter = jitter;
-            LAST_RTCP_CYCL* cycle = new (std::nothrow) LAST_RTCP_CYCL{rr.unLossPercent, rr.unLostCount,
-                                                                      rr.unMaxReceivedSeq};
+            LAST_RTCP_CYCL* cycle =
+                new (std::nothrow) LAST_RTCP_CYCL{rr.unLossPercent, rr.unLostCount, rr.unMaxReceivedSeq};
             if (cycle == nullptr) {
                 KEP_LOGLINE_ERROR(0, "Recv data udp assistant analyze network condition",
                                   "fail to malloc memory local port[%u]", port_);
@@ -336,9 +359,10 @@ int CRecv_Data_Base::handleRTCPData(const char* data, unsigned len) {
         return 0;
     }
     if (len < 8) {
-        KEP_LOGLINE_DEBUG("Recv data base assistant received a rtcp packet but unrecognized local port[%u] "
-                          "unDataSize[%u]",
-                          port_, len);
+        KEP_LOGLINE_DEBUG(
+            "Recv data base assistant received a rtcp packet but unrecognized local port[%u] "
+            "unDataSize[%u]",
+            port_, len);
         return 0;
     }
     std::memcpy(&senderSSRC, data + 4, 4);

@@ -56,8 +56,7 @@ public:
     // 0, or -1 for a null argument.
     virtual int init(ACE_Reactor* reactor, uint16_t port, CLive_Media_Queue* queue, CInput_Port* parent);
     virtual void reset();
-    virtual int begin_recv_data(int handle, _enRTP_HANDLE_TYPE type, _enSIGNAL_INTERACT_MODE mode,
-                                bool multicast) = 0;
+    virtual int begin_recv_data(int handle, _enRTP_HANDLE_TYPE type, _enSIGNAL_INTERACT_MODE mode, bool multicast) = 0;
     virtual int end_recv_data() = 0;
     virtual int send_data(const char* buf, int len) = 0;
     virtual bool isAudioHandle() const { return false; }

@@ -23,7 +23,10 @@ unsigned g_tcpHandleFail = 0;
 }  // namespace
 
 CRecv_Tcp_Data::CRecv_Tcp_Data()
-    : m_frame{INNER_MSG_RTP, 0, 0, 0}, m_iPrintsendrrFailCnt(0), m_iRecvBuffFullCount(0), m_LastestRecvFulltime(0),
+    : m_frame{INNER_MSG_RTP, 0, 0, 0},
+      m_iPrintsendrrFailCnt(0),
+      m_iRecvBuffFullCount(0),
+      m_LastestRecvFulltime(0),
       m_logCount(0) {}
 
 CRecv_Tcp_Data::~CRecv_Tcp_Data() { end_recv_data(); }
@@ -31,7 +34,8 @@ CRecv_Tcp_Data::~CRecv_Tcp_Data() { end_recv_data(); }
 int CRecv_Tcp_Data::init(ACE_Reactor* reactor, uint16_t port, CLive_Media_Queue* queue, CInput_Port* parent) {
     if (CRecv_Data_Base::init(reactor, port, queue, parent) != 0) return -1;
     if (!m_pRecvBuffer) {
-        m_pRecvBuffer.reset(new (std::nothrow) Static_PreAssign_Buffer(static_cast<size_t>(g_iRtpPacketMaxBytes) + 4096));
+        m_pRecvBuffer.reset(new (std::nothrow)
+                                Static_PreAssign_Buffer(static_cast<size_t>(g_iRtpPacketMaxBytes) + 4096));
         if (!m_pRecvBuffer || m_pRecvBuffer->size() == 0) return -1;
     }
     m_pRecvBuffer->copy(nullptr, 0);
@@ -315,9 +319,8 @@ int CRecv_Tcp_Data::handleMediaData(const char* frame, uint32_t frameLength) {
     CMduRtspService::instance()->AddInputBytes(payloadLen);
     const int pt = RtpPayloadType(rtp);
     if (pt == 107) {
-        const uint8_t first = hdr->RtpPack.PacketLen > hdr->RtpPack.HeadLen
-                                  ? static_cast<uint8_t>(rtp[hdr->RtpPack.HeadLen])
-                                  : 0;
+        const uint8_t first =
+            hdr->RtpPack.PacketLen > hdr->RtpPack.HeadLen ? static_cast<uint8_t>(rtp[hdr->RtpPack.HeadLen]) : 0;
         if (!(first == 0xAA || first == 0xBB || first == 0xCC || first == 0xDD) ||
             p_stream_transfer_->getIntelligentFlag() != 0) {
             g_RecvMediaBuffer.Free(mb, __FILE__, __LINE__);
@@ -344,6 +347,7 @@ int CRecv_Tcp_Data::handleMediaData(const char* frame, uint32_t frameLength) {
                           static_cast<long>(last_recv_time_), static_cast<long>(sec));
     }
     last_recv_time_ = sec;
-    queue_packet(mb, RtpMarker(hdr->RtpPack.FixedHead), "Recv data tcp assistant fail to put media packet into queue of lens");
+    queue_packet(mb, RtpMarker(hdr->RtpPack.FixedHead),
+                 "Recv data tcp assistant fail to put media packet into queue of lens");
     return static_cast<int>(frameLength);
 }

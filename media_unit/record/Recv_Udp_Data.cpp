@@ -32,8 +32,15 @@ bool ReadSwitch(const char* key, bool fallback) {
 }  // namespace
 
 CRecv_Udp_Data::CRecv_Udp_Data()
-    : bMultiBroast(false), multi_addr_(0), local_addr_(0), m_enRTPHandleType(HANDLE_TYPE_MAX),
-      m_iAntiInterferenceCount(0), bNetPackAnalyse(false), m_lockSource(true), m_puKnown(false), m_refused(0) {}
+    : bMultiBroast(false),
+      multi_addr_(0),
+      local_addr_(0),
+      m_enRTPHandleType(HANDLE_TYPE_MAX),
+      m_iAntiInterferenceCount(0),
+      bNetPackAnalyse(false),
+      m_lockSource(true),
+      m_puKnown(false),
+      m_refused(0) {}
 
 CRecv_Udp_Data::~CRecv_Udp_Data() { end_recv_data(); }
 
@@ -81,8 +88,8 @@ int CRecv_Udp_Data::init_socket(_enRTP_HANDLE_TYPE type) {
     }
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0) {
-        KEP_LOGLINE_ERROR(0, "Recv data udp assistant fail to open socket", "receiving local port[%u] for lens[%s] errno[%d]",
-                          port_, trans_info_.str_lens_id, errno);
+        KEP_LOGLINE_ERROR(0, "Recv data udp assistant fail to open socket",
+                          "receiving local port[%u] for lens[%s] errno[%d]", port_, trans_info_.str_lens_id, errno);
         if (fd >= 0) ::close(fd);
         return -1;
     }
@@ -198,8 +205,8 @@ void CRecv_Udp_Data::LogPkgFromWrongSrc(const sockaddr_in& source) {
     const uint32_t s = ntohl(source.sin_addr.s_addr);
     KEP_LOGLINE_ERROR(0, "Recv data udp assistant start stream anti-interference",
                       "Peer address[%u.%u.%u.%u:%d] Lens actual address[%u.%u.%u.%u:%d] local port[%u]", p >> 24,
-                      (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF, ntohs(pu_addr_.sin_port), s >> 24,
-                      (s >> 16) & 0xFF, (s >> 8) & 0xFF, s & 0xFF, ntohs(source.sin_port), port_);
+                      (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF, ntohs(pu_addr_.sin_port), s >> 24, (s >> 16) & 0xFF,
+                      (s >> 8) & 0xFF, s & 0xFF, ntohs(source.sin_port), port_);
 }
 
 // Whether a datagram is refused for its source; reports a conflict and, under
@@ -208,8 +215,8 @@ bool CRecv_Udp_Data::source_refused(const sockaddr_in& source) {
     if (bMultiBroast) return false;
     bool refuse;
     if (m_lockSource) {
-        refuse = m_puKnown &&
-                 (source.sin_addr.s_addr != pu_addr_.sin_addr.s_addr || source.sin_port != pu_addr_.sin_port);
+        refuse =
+            m_puKnown && (source.sin_addr.s_addr != pu_addr_.sin_addr.s_addr || source.sin_port != pu_addr_.sin_port);
     } else {
         refuse = g_bAntiInterference && IsNotVideoFromPu(source);
     }
@@ -331,9 +338,8 @@ int CRecv_Udp_Data::handleMedia(ACE_Message_Block* mb, uint32_t len, const socka
         return 0;
     }
     if (pt == 107) {
-        const uint8_t first = hdr->RtpPack.PacketLen > hdr->RtpPack.HeadLen
-                                  ? static_cast<uint8_t>(rtp[hdr->RtpPack.HeadLen])
-                                  : 0;
+        const uint8_t first =
+            hdr->RtpPack.PacketLen > hdr->RtpPack.HeadLen ? static_cast<uint8_t>(rtp[hdr->RtpPack.HeadLen]) : 0;
         const bool known = first == 0xAA || first == 0xBB || first == 0xCC || first == 0xDD;
         if (!known || (p_stream_transfer_ != nullptr && p_stream_transfer_->getIntelligentFlag() != 0)) {
             g_RecvMediaBuffer.Free(mb, __FILE__, __LINE__);
@@ -382,8 +388,9 @@ int CRecv_Udp_Data::send_data(const char* buf, int len) {
     }
     if (sent != len) {
         const uint32_t p = ntohl(pu_addr_.sin_addr.s_addr);
-        KEP_LOGLINE_ERROR(0, "Recv data udp assistant can't send audio", "lens[%u.%u.%u.%u:%d] errno[%d] local port[%u]",
-                          p >> 24, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF, ntohs(pu_addr_.sin_port), errno, port_);
+        KEP_LOGLINE_ERROR(0, "Recv data udp assistant can't send audio",
+                          "lens[%u.%u.%u.%u:%d] errno[%d] local port[%u]", p >> 24, (p >> 16) & 0xFF, (p >> 8) & 0xFF,
+                          p & 0xFF, ntohs(pu_addr_.sin_port), errno, port_);
         return -1;
     }
     return 0;

@@ -14,10 +14,28 @@
 #include <thread>
 
 CStream_Transfer::CStream_Transfer()
-    : m_enTransferState(TRANSFER_IS_FREE), m_bIsIniting(false), m_isReset(false), m_bSignalComplete(false),
-      m_info{}, m_unServiceType(0), m_unExDomain(0), m_isFEC(CHECK_FEC_NO), m_strRtspID{}, m_alarmSrcPort(0),
-      m_inputs{}, m_inputsIntel{}, m_pAcceptor(nullptr), m_inputMode(INPUT_NONE), m_inputIntel(false),
-      m_clients(0), m_emptyChecks(0), m_packets(0), m_bytes(0), m_lost(0), m_rrCount(0), m_packetsSinceLoss(0),
+    : m_enTransferState(TRANSFER_IS_FREE),
+      m_bIsIniting(false),
+      m_isReset(false),
+      m_bSignalComplete(false),
+      m_info{},
+      m_unServiceType(0),
+      m_unExDomain(0),
+      m_isFEC(CHECK_FEC_NO),
+      m_strRtspID{},
+      m_alarmSrcPort(0),
+      m_inputs{},
+      m_inputsIntel{},
+      m_pAcceptor(nullptr),
+      m_inputMode(INPUT_NONE),
+      m_inputIntel(false),
+      m_clients(0),
+      m_emptyChecks(0),
+      m_packets(0),
+      m_bytes(0),
+      m_lost(0),
+      m_rrCount(0),
+      m_packetsSinceLoss(0),
       m_lastRR{} {}
 
 int CStream_Transfer::init(int /*maxForwards*/) {

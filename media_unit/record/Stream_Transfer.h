@@ -115,22 +115,22 @@ private:
     volatile bool m_bIsIniting;
     bool m_isReset;
     bool m_bSignalComplete;
-    std::string m_sdp;                 // guarded by mutex_
-    Stream_Trans_Info m_info;          // guarded by mutex_
+    std::string m_sdp;         // guarded by mutex_
+    Stream_Trans_Info m_info;  // guarded by mutex_
     unsigned m_unServiceType;
     unsigned m_unExDomain;
     int m_isFEC;
-    char m_strRtspID[33];              // guarded by mutex_
+    char m_strRtspID[33];  // guarded by mutex_
     unsigned m_alarmSrcPort;
-    std::list<std::string> m_conflicts;  // guarded by mutex_
-    CInput_Port* m_inputs[4];          // guarded by mutex_
-    CInput_Port* m_inputsIntel[2];     // guarded by mutex_
-    CInput_TCP_Acceptor* m_pAcceptor;  // guarded by mutex_
-    InputMode m_inputMode;             // guarded by mutex_
-    bool m_inputIntel;                 // guarded by mutex_
+    std::list<std::string> m_conflicts;           // guarded by mutex_
+    CInput_Port* m_inputs[4];                     // guarded by mutex_
+    CInput_Port* m_inputsIntel[2];                // guarded by mutex_
+    CInput_TCP_Acceptor* m_pAcceptor;             // guarded by mutex_
+    InputMode m_inputMode;                        // guarded by mutex_
+    bool m_inputIntel;                            // guarded by mutex_
     std::list<CMedia_Client_Base*> m_clientList;  // guarded by mutex_
     volatile int m_clients;
-    int m_emptyChecks;                 // guarded by mutex_
+    int m_emptyChecks;  // guarded by mutex_
 
     std::atomic<uint64_t> m_packets;
     std::atomic<uint64_t> m_bytes;
