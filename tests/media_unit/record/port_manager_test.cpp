@@ -114,9 +114,10 @@ protected:
 };
 
 TEST_F(PortManagerTest, PoolsFilledFromEveryKeyAndThreadCountZeroRefused) {
-    Start("UdpRecvMediaPort=20000-20009\nUdpSendMediaPort=21000-21003\nTcpRecvMediaPort=22000-22001\n"
-          "TcpSendMediaPort=23000-23002\nMultiUdpRecvMediaPort=24000-24005\nInerUdpSendMediaPort=25000-25001\n",
-          "", 1500);
+    Start(
+        "UdpRecvMediaPort=20000-20009\nUdpSendMediaPort=21000-21003\nTcpRecvMediaPort=22000-22001\n"
+        "TcpSendMediaPort=23000-23002\nMultiUdpRecvMediaPort=24000-24005\nInerUdpSendMediaPort=25000-25001\n",
+        "", 1500);
     EXPECT_EQ(10u, m_pm->freeUdpInputCount());
     EXPECT_EQ(4u, m_pm->freeUdpOutputCount());
     EXPECT_EQ(2u, m_pm->freeTcpInputCount());
@@ -141,8 +142,9 @@ TEST_F(PortManagerTest, PoolsFilledFromEveryKeyAndThreadCountZeroRefused) {
 }
 
 TEST_F(PortManagerTest, NatMapsFromStartPortListAndRefusals) {
-    Start("TcpRecvMediaPort=30000-30009\nUdpRecvMediaPort=31000-31099\nNatTcpStartPort=40000\n"
-          "NatUdpStartPort=40000-40099,50000-50099\n");
+    Start(
+        "TcpRecvMediaPort=30000-30009\nUdpRecvMediaPort=31000-31099\nNatTcpStartPort=40000\n"
+        "NatUdpStartPort=40000-40099,50000-50099\n");
     const auto tcp = m_pm->natMap(true);
     ASSERT_EQ(10u, tcp.size());
     EXPECT_EQ(40000, tcp.at(30000));
@@ -343,11 +345,13 @@ TEST_F(PortManagerTest, TransfersSharedLimitedAndReclaimed) {
         t->set_stream_trans_info(info);
         taken.push_back(t);
     }
-    EXPECT_EQ(ZORV_RESPCODE_OVERLOAD, m_pm->apply_stream_transfer("C4", 1, KEP_SERVICE_TYPE_REALVIDEO, t, reused, 0, 0));
+    EXPECT_EQ(ZORV_RESPCODE_OVERLOAD,
+              m_pm->apply_stream_transfer("C4", 1, KEP_SERVICE_TYPE_REALVIDEO, t, reused, 0, 0));
     // A camera-side pre-record is never limited; an empty pool refuses everyone.
     ASSERT_EQ(0, m_pm->apply_stream_transfer("C1", 1, KEP_SERVICE_TYPE_PU_PRECORD, t, reused, 0, -1));
     taken.push_back(t);
-    EXPECT_EQ(ZORV_RESPCODE_OVERLOAD, m_pm->apply_stream_transfer("C9", 1, KEP_SERVICE_TYPE_PU_PRECORD, t, reused, 0, -1));
+    EXPECT_EQ(ZORV_RESPCODE_OVERLOAD,
+              m_pm->apply_stream_transfer("C9", 1, KEP_SERVICE_TYPE_PU_PRECORD, t, reused, 0, -1));
 
     unsigned type = 0;
     EXPECT_EQ(0, m_pm->find_exist_stream_transfer("C2", type));
@@ -380,7 +384,8 @@ TEST_F(PortManagerTest, PlaybackTransfersPerRtspIdAndInboundBandwidthRefusal) {
     ASSERT_EQ(0, m_pm->apply_stream_transfer("CAM", 1, KEP_SERVICE_TYPE_PLAYBACK, span, "r2", p2));
     EXPECT_NE(p1, p2);
     CStream_Transfer* p3 = nullptr;
-    EXPECT_EQ(ZORV_RESPCODE_OTHER_ERROR, m_pm->apply_stream_transfer("CAM", 1, KEP_SERVICE_TYPE_PLAYBACK, span, "r1", p3));
+    EXPECT_EQ(ZORV_RESPCODE_OTHER_ERROR,
+              m_pm->apply_stream_transfer("CAM", 1, KEP_SERVICE_TYPE_PLAYBACK, span, "r1", p3));
     EXPECT_EQ(18u, m_pm->freeTransferCount());  // the failed take went back
 
     // 1 Mbit/s gives a recording budget of 1075 kbit/s: a 2048 kbit/s recording is refused with 47.
@@ -396,8 +401,9 @@ TEST_F(PortManagerTest, PlaybackTransfersPerRtspIdAndInboundBandwidthRefusal) {
 }
 
 TEST_F(PortManagerTest, RecordingBackupAndPlaybackBudgets) {
-    Start("", "[MU_RECORD]\nMaxRecordBandWidth=100\n[MU_REPLAY]\nMaxReplayBandWidth=100\nMaxReplayWays=64\n"
-              "MinReplayWays=16\n");
+    Start("",
+          "[MU_RECORD]\nMaxRecordBandWidth=100\n[MU_REPLAY]\nMaxReplayBandWidth=100\nMaxReplayWays=64\n"
+          "MinReplayWays=16\n");
     EXPECT_EQ(107520u, m_pm->recordLimit());
     EXPECT_EQ(107520u, m_pm->replayLimit());
     EXPECT_EQ(80640u, m_pm->srcBackupLimit());

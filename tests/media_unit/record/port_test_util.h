@@ -14,9 +14,10 @@ namespace mutest {
 // Writes `media` (lines of section MU_MEDIA) and `extra` (whole sections) and loads them.
 inline void LoadMuConf(const kep::test::TempDir& dir, const std::string& media, const std::string& extra = "") {
     const std::string file = dir.file("MU.conf");
-    kep::test::writeFile(file, "[KEP_MU]\nID=MU#0001\nMUType=0\nLocalIp=127.0.0.1\n[MU_MEDIA]\n"
-                               "InternalMediaIp=127.0.0.1\nSendMediaThread=2\nRecvMediaThread=2\n" +
-                                   media + "\n" + extra);
+    kep::test::writeFile(file,
+                         "[KEP_MU]\nID=MU#0001\nMUType=0\nLocalIp=127.0.0.1\n[MU_MEDIA]\n"
+                         "InternalMediaIp=127.0.0.1\nSendMediaThread=2\nRecvMediaThread=2\n" +
+                             media + "\n" + extra);
     ASSERT_EQ(0, CGE_Config::instance()->load(file.c_str()));
 }
 
