@@ -108,9 +108,23 @@ private:
 };
 
 std::vector<std::string> Ffmpeg(const std::string& url, const std::string& size, int seconds, bool lossless = false) {
-    std::vector<std::string> argv = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
-                                     "testsrc=size=" + size + ":rate=25", "-t", std::to_string(seconds), "-c:v",
-                                     "libx264", "-preset", "ultrafast", "-g", "25"};
+    std::vector<std::string> argv = {"ffmpeg",
+                                     "-hide_banner",
+                                     "-loglevel",
+                                     "error",
+                                     "-re",
+                                     "-f",
+                                     "lavfi",
+                                     "-i",
+                                     "testsrc=size=" + size + ":rate=25",
+                                     "-t",
+                                     std::to_string(seconds),
+                                     "-c:v",
+                                     "libx264",
+                                     "-preset",
+                                     "ultrafast",
+                                     "-g",
+                                     "25"};
     if (lossless) {
         // Noise makes every frame large: several Mbit/s whatever the machine.
         argv.insert(argv.end(), {"-vf", "noise=alls=60:allf=t", "-crf", "0"});
@@ -125,9 +139,10 @@ protected:
         s_root = new kep::test::ScopedSystemRoot();
         s_dir = new kep::test::TempDir("mu-stream");
         int base = 0;
+        // Below the ephemeral range, one slot of 40 ports per process id.
         for (int tries = 0; tries < 50 && base == 0; ++tries) {
-            const int candidate = 41000 + (static_cast<int>(::getpid()) * 7 + tries * 97) % 18000;
-            if (UdpRangeFree(candidate, 40)) base = candidate & ~1;
+            const int candidate = 20000 + ((static_cast<int>(::getpid()) + tries * 37) % 300) * 40;
+            if (UdpRangeFree(candidate, 40)) base = candidate;
         }
         ASSERT_NE(0, base);
         s_tcpPort = kep::test::freeTcpPort();
@@ -136,7 +151,8 @@ protected:
                   "\nMultiUdpRecvMediaPort=" + std::to_string(s_multiBase) + "-" + std::to_string(s_multiBase + 7) +
                   "\nTcpRecvMediaPort=" + std::to_string(s_tcpPort) + "-" + std::to_string(s_tcpPort) +
                   "\nStreamLoopCount=16\n";
-        s_extra = "[MU_RECORD]\nMaxRecordBandWidth=1\n[MBU_CFG]\nPlatformBackupCodeRateSpeed=1\nPUBackupCodeRateSpeed=1\n";
+        s_extra =
+            "[MU_RECORD]\nMaxRecordBandWidth=1\n[MBU_CFG]\nPlatformBackupCodeRateSpeed=1\nPUBackupCodeRateSpeed=1\n";
         mutest::LoadMuConf(*s_dir, s_media + "LockMediaSource=1\n", s_extra);
         RefreshGloabls();
         ASSERT_TRUE(g_RecvMediaBuffer.Init());
@@ -181,8 +197,8 @@ TEST_F(MediaStreamTest, FfmpegOverUdpEveryPacketCountedDroppedOnesInTheLossList)
     CStream_Transfer* t = Live("CAMUDPFF");
     ASSERT_NE(nullptr, t);
     unsigned short v = 0, a = 0, i = 0;
-    ASSERT_EQ(0, CPort_Manager::instance()->apply_input_port(t, TRANS_PROTOCAL_RTP_UDP, 0, false, v, a, i,
-                                                             SIGNAL_OVER_ZORV));
+    ASSERT_EQ(
+        0, CPort_Manager::instance()->apply_input_port(t, TRANS_PROTOCAL_RTP_UDP, 0, false, v, a, i, SIGNAL_OVER_ZORV));
     EXPECT_EQ(v, a + 2);
     int forwarded = 0;
     int dropped = 0;
@@ -222,8 +238,8 @@ TEST_F(MediaStreamTest, GstreamerOverUdpOnlyTheFirstSourceIsTaken) {
     CStream_Transfer* t = Live("CAMUDPGST");
     ASSERT_NE(nullptr, t);
     unsigned short v = 0, a = 0, i = 0;
-    ASSERT_EQ(0, CPort_Manager::instance()->apply_input_port(t, TRANS_PROTOCAL_RTP_UDP, 0, false, v, a, i,
-                                                             SIGNAL_OVER_ZORV));
+    ASSERT_EQ(
+        0, CPort_Manager::instance()->apply_input_port(t, TRANS_PROTOCAL_RTP_UDP, 0, false, v, a, i, SIGNAL_OVER_ZORV));
     UdpRelay relay(v, 0);
     ASSERT_EQ(0, kep::test::runCommand({"gst-launch-1.0", "-q", "videotestsrc", "num-buffers=50", "!",
                                         "video/x-raw,width=320,height=240,framerate=25/1", "!", "x264enc",
@@ -257,16 +273,17 @@ TEST_F(MediaStreamTest, WithoutTheSourceLockAnySourceIsTakenAsBefore) {
     CStream_Transfer* t = Live("CAMNOLOCK");
     ASSERT_NE(nullptr, t);
     unsigned short v = 0, a = 0, i = 0;
-    ASSERT_EQ(0, CPort_Manager::instance()->apply_input_port(t, TRANS_PROTOCAL_RTP_UDP, 0, false, v, a, i,
-                                                             SIGNAL_OVER_ZORV));
+    ASSERT_EQ(
+        0, CPort_Manager::instance()->apply_input_port(t, TRANS_PROTOCAL_RTP_UDP, 0, false, v, a, i, SIGNAL_OVER_ZORV));
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     to.sin_port = htons(v);
     for (int sender = 0; sender < 2; ++sender) {
         const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-        unsigned char rtp[32] = {0x80, 0xE0, 0x00, static_cast<unsigned char>(sender + 1), 0, 0, 0,
-                                 static_cast<unsigned char>(sender + 1), 0, 0, 0, 7};
+        unsigned char rtp[32] = {0x80, 0xE0, 0x00, static_cast<unsigned char>(sender + 1),
+                                 0,    0,    0,    static_cast<unsigned char>(sender + 1),
+                                 0,    0,    0,    7};
         ::sendto(fd, rtp, sizeof(rtp), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
         ::close(fd);
     }
@@ -283,12 +300,12 @@ TEST_F(MediaStreamTest, FfmpegToAMulticastGroup) {
     info.lens_info.MultiIp = inet_addr(kGroup);
     t->set_stream_trans_info(info);
     unsigned short v = 0, a = 0, i = 0;
-    ASSERT_EQ(0, CPort_Manager::instance()->apply_input_port(t, TRANS_PROTOCAL_RTP_UDP, 1, false, v, a, i,
-                                                             SIGNAL_OVER_ZORV));
+    ASSERT_EQ(
+        0, CPort_Manager::instance()->apply_input_port(t, TRANS_PROTOCAL_RTP_UDP, 1, false, v, a, i, SIGNAL_OVER_ZORV));
     EXPECT_EQ(s_multiBase + 2, v);
-    ASSERT_EQ(0, kep::test::runCommand(Ffmpeg(std::string("rtp://") + kGroup + ":" + std::to_string(v) +
-                                                  "?localaddr=127.0.0.1&ttl=1",
-                                              "320x240", 2)));
+    ASSERT_EQ(
+        0, kep::test::runCommand(Ffmpeg(
+               std::string("rtp://") + kGroup + ":" + std::to_string(v) + "?localaddr=127.0.0.1&ttl=1", "320x240", 2)));
     EXPECT_TRUE(kep::test::Eventually([&] { return t->packetCount() > 40; }, 10)) << t->packetCount();
     EXPECT_EQ(0u, t->lostCount());
     const size_t freeBefore = CPort_Manager::instance()->freeMultiInputCount();
@@ -304,18 +321,31 @@ TEST_F(MediaStreamTest, GstreamerOverTcpFromTheExpectedPeerOnly) {
     info.lens_info.ProtocolType = 4;  // RFC 4571 length prefixes
     t->set_stream_trans_info(info);
     unsigned short v = 0, a = 0, i = 0;
-    ASSERT_EQ(0, CPort_Manager::instance()->apply_input_port(t, TRANS_PROTOCAL_RTP_TCP, 0, false, v, a, i,
-                                                             SIGNAL_OVER_ZORV));
+    ASSERT_EQ(
+        0, CPort_Manager::instance()->apply_input_port(t, TRANS_PROTOCAL_RTP_TCP, 0, false, v, a, i, SIGNAL_OVER_ZORV));
     ASSERT_EQ(s_tcpPort, v);
     CInput_TCP_Acceptor* acceptor = t->input_acceptor();
     ASSERT_NE(nullptr, acceptor);
     // A peer other than the expected one is turned away.
     acceptor->set_expected_peer("127.0.0.2");
     ASSERT_EQ(0, acceptor->startAcceptor(t, SIGNAL_OVER_ZORV));
-    const std::vector<std::string> gst = {"gst-launch-1.0", "-q", "videotestsrc", "num-buffers=50", "!",
-                                          "video/x-raw,width=320,height=240,framerate=25/1", "!", "x264enc",
-                                          "tune=zerolatency", "speed-preset=ultrafast", "!", "rtph264pay", "!",
-                                          "rtpstreampay", "!", "tcpclientsink", "host=127.0.0.1",
+    const std::vector<std::string> gst = {"gst-launch-1.0",
+                                          "-q",
+                                          "videotestsrc",
+                                          "num-buffers=50",
+                                          "!",
+                                          "video/x-raw,width=320,height=240,framerate=25/1",
+                                          "!",
+                                          "x264enc",
+                                          "tune=zerolatency",
+                                          "speed-preset=ultrafast",
+                                          "!",
+                                          "rtph264pay",
+                                          "!",
+                                          "rtpstreampay",
+                                          "!",
+                                          "tcpclientsink",
+                                          "host=127.0.0.1",
                                           "port=" + std::to_string(v)};
     kep::test::runCommand(gst);
     EXPECT_EQ(NETWORK_HANDLE_STATUS_OPEN, acceptor->getStatus());
