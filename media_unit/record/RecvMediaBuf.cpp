@@ -30,6 +30,7 @@ RecvMediaBuf::~RecvMediaBuf() { UnInit(); }
 
 bool RecvMediaBuf::Init() {
     std::lock_guard<std::mutex> lock(m_spinLock);
+    if (m_memory[0] != nullptr) return true;  // already set up
     m_bufferSize = static_cast<size_t>(g_iRtpPacketMaxBytes);
     for (unsigned n = 0; n < kLevels; ++n) {
         m_memory[n] = nullptr;

@@ -8,6 +8,7 @@
 
 #include <ace/OS_NS_sys_time.h>
 #include <ace/OS_NS_unistd.h>
+#include <arpa/inet.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,8 +60,11 @@ CRecv_Data_Base::CRecv_Data_Base()
       isLastFlag(true),
       nt_firstNum(0),
       nt_secondNum(0),
+      appCount(0),
       senderSSRC(0),
       localSSRC(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this) >> 16)),
+      ulBandWidth(0),
+      appDatas{},
       trans_info_{},
       handle_(-1),
       port_(0),
@@ -352,19 +356,132 @@ bool CRecv_Data_Base::lastRtcpCycle(int port, LAST_RTCP_CYCL& out) {
     return true;
 }
 
-int CRecv_Data_Base::handleRTCPData(const char* data, unsigned len) {
+int CRecv_Data_Base::getIPCAppOffset(const char* data, unsigned len) {
+    if (len < 4) return -1;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
+    const unsigned first = ((static_cast<unsigned>(p[2]) << 8) | p[3]) * 4u + 4u;
+    if (len < first || first < 8) return -1;
+    std::memcpy(&senderSSRC, data + 4, 4);
+    if (len - first < 4) return -1;
+    const unsigned second = ((static_cast<unsigned>(p[first + 2]) << 8) | p[first + 3]) * 4u + 4u;
+    if (first + second == len) return -2;
+    const unsigned app = first + second;
+    if (app > len || len - app < 40) return -1;
+    const unsigned appLen = (static_cast<unsigned>(p[app + 2]) << 8) | p[app + 3];
+    if (appLen != 9 || p[app + 8] != 'V' || p[app + 9] != 'T' || p[app + 10] != 0 || p[app + 11] != 1) return -1;
+    return static_cast<int>(app + 12);
+}
+
+int CRecv_Data_Base::parseIPCApp(const char* probe, unsigned len) {
+    if (probe == nullptr) {
+        KEP_LOGLINE_ERROR(0, "Recv data udp assistant fail to parse ipc app", "invalid app data pointer local port[%u]",
+                          port_);
+        return 1;
+    }
+    if (len < 20) {
+        KEP_LOGLINE_ERROR(0, "Recv data udp assistant fail to parse ipc app",
+                          "the app data length[%u] is too short local port[%u]", len, port_);
+        return 1;
+    }
+    uint32_t number = 0;
+    std::memcpy(&number, probe, 4);
+    number = ntohl(number);
+    if (number > 29 || appDatas[number].nSendTimeSecond != 0) return 1;
+    std::memcpy(&ulBandWidth, probe + 8, 4);
+    std::memcpy(&appDatas[number].nSendTimeSecond, probe + 12, 4);
+    std::memcpy(&appDatas[number].nSendTimeMicroSecond, probe + 16, 4);
+    const ACE_Time_Value now = ACE_OS::gettimeofday();
+    appDatas[number].nRecvTimeSecond = htonl(static_cast<uint32_t>(now.sec()));
+    appDatas[number].nRecvTimeMicroSecond = htonl(static_cast<uint32_t>(now.usec()));
+    if (appCount == 0) firstArrivedTime = now;
+    KEP_LOGLINE_DEBUG("Recv data udp assistant received a rtcp packet of ipc app count is [%u], local port[%u]",
+                      static_cast<unsigned>(appCount), port_);
+    ++appCount;
+    return 0;
+}
+
+int CRecv_Data_Base::parseRTCP(const char* data, unsigned len) {
     if (data == nullptr) {
         KEP_LOGLINE_ERROR(0, "Recv data base assistant fail to parse rtcp", "invalid pdata pointer local port[%u]",
                           port_);
-        return 0;
+        return -1;
     }
-    if (len < 8) {
+    const int offset = getIPCAppOffset(data, len);
+    if (offset == -1) {
         KEP_LOGLINE_DEBUG(
             "Recv data base assistant received a rtcp packet but unrecognized local port[%u] "
             "unDataSize[%u]",
             port_, len);
+        return -1;
+    }
+    if (offset == -2) {
+        KEP_LOGLINE_DEBUG("Recv data base assistant received a rtcp sr+sdes package local port[%u] unDataSize[%u]",
+                          port_, len);
         return 0;
     }
-    std::memcpy(&senderSSRC, data + 4, 4);
+    if (parseIPCApp(data + offset, len - static_cast<unsigned>(offset)) != 0) {
+        KEP_LOGLINE_DEBUG("Recv data base assistant fail to parse rtcp packet local port[%u]", port_);
+        return -1;
+    }
+    KEP_LOGLINE_DEBUG("Recv data base assistant success to parse app rtcp packet local port[%u]", port_);
     return 0;
+}
+
+int CRecv_Data_Base::handleRTCPData(const char* data, unsigned len) {
+    if (parseRTCP(data, len) == 0 && appCount > 29) {
+        KEP_LOGLINE_INFO("Recv data udp assistant collect all udp rtcp app and response to ipc",
+                         "sum of app is %d, local port[%u]", appCount, port_);
+        sendIPCApp();
+    }
+    return 0;
+}
+
+void CRecv_Data_Base::check_rtcp_status() {
+    if (appCount == 0) return;
+    const ACE_Time_Value now = ACE_OS::gettimeofday();
+    if ((now - firstArrivedTime).msec() <= 1000) return;
+    KEP_LOGLINE_INFO(" rtcp app timeout for ", "first reveive in %ld.%06ld and now is %ld.%06ld",
+                     static_cast<long>(firstArrivedTime.sec()), static_cast<long>(firstArrivedTime.usec()),
+                     static_cast<long>(now.sec()), static_cast<long>(now.usec()));
+    sendIPCApp();
+}
+
+int CRecv_Data_Base::getIPCAppResp(char* buffer) {
+    if (buffer == nullptr) return -1;
+    unsigned char* b = reinterpret_cast<unsigned char*>(buffer);
+    std::memset(b, 0, IPC_APP_RESP_LEN);
+    LAST_RTCP_CYCL cycle{};
+    lastRtcpCycle(port_, cycle);
+    b[0] = 0x81;
+    b[1] = 201;
+    PutBe16(b + 2, 7);
+    std::memcpy(b + 4, &localSSRC, 4);  // little-endian on this platform, as peers expect
+    std::memcpy(b + 8, &senderSSRC, 4);
+    b[12] = static_cast<unsigned char>(cycle.lastUnLossPercent & 0xFF);
+    b[13] = static_cast<unsigned char>(cycle.lastUnLostCount >> 16);
+    b[14] = static_cast<unsigned char>(cycle.lastUnLostCount >> 8);
+    b[15] = static_cast<unsigned char>(cycle.lastUnLostCount);
+    PutBe32(b + 16, cycle.lastUnMaxReceivedSeq);
+    b[32] = 0x81;
+    b[33] = 202;
+    PutBe16(b + 34, 2);
+    std::memcpy(b + 36, &localSSRC, 4);
+    b[40] = 1;
+    b[41] = 1;
+    b[44] = 0x81;
+    b[45] = 204;
+    PutBe16(b + 46, 124);
+    std::memcpy(b + 48, &localSSRC, 4);
+    b[52] = 'V';
+    b[53] = 'T';
+    b[54] = 0;
+    b[55] = 2;
+    PutBe32(b + 56, static_cast<uint32_t>(appCount));
+    std::memcpy(b + 60, &ulBandWidth, 4);
+    std::memcpy(b + 64, appDatas, sizeof(appDatas));
+    appCount = 0;
+    firstArrivedTime = ACE_Time_Value::zero;
+    ulBandWidth = 0;
+    std::memset(appDatas, 0, sizeof(appDatas));
+    return IPC_APP_RESP_LEN;
 }

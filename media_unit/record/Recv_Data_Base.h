@@ -31,6 +31,17 @@ struct LAST_RTCP_CYCL {
     uint32_t lastUnMaxReceivedSeq;
 };
 
+// Send and arrival time of one bandwidth probe of the camera.
+struct ARRIVE_TIME {
+    uint32_t nSendTimeSecond;       // as received
+    uint32_t nSendTimeMicroSecond;  // as received
+    uint32_t nRecvTimeSecond;       // big-endian
+    uint32_t nRecvTimeMicroSecond;  // big-endian
+};
+
+const int IPC_APP_MAX_PROBES = 30;
+const int IPC_APP_RESP_LEN = 544;
+
 struct Trimem_Mb_List {
     ACE_Message_Block* head;
     ACE_Message_Block* tail;
@@ -79,8 +90,25 @@ public:
     // Loss analysis (one step per analysed RTP packet) and RTCP from the camera.
     void analyzeNetWorkCondition(const char* rtpFixedHeader, int key);
     void SetbeforeTime(time_t now);
+    // RTCP from the camera: keeps its SSRC and collects bandwidth probes;
+    // answers once 30 probes are held. Returns 0.
     int handleRTCPData(const char* data, unsigned len);
     static bool lastRtcpCycle(int port, LAST_RTCP_CYCL& out);
+
+    // The probe exchange: offset of the probe data, -2 for a compound of
+    // exactly two packets, -1 when not recognised.
+    int getIPCAppOffset(const char* data, unsigned len);
+    // 0 when the compound was understood, -1 otherwise.
+    int parseRTCP(const char* data, unsigned len);
+    // 0 when the probe was stored, 1 otherwise.
+    int parseIPCApp(const char* probe, unsigned len);
+    // Answers the probes one second after the first.
+    void check_rtcp_status();
+    // Writes the 544-byte answer and clears the probe state; -1 for a null buffer.
+    int getIPCAppResp(char* buffer);
+    // Sends the answer to the camera: 0, or -1.
+    virtual int sendIPCApp() = 0;
+    int probeCount() const { return appCount; }
 
 protected:
     // Appends a kept buffer; hands the chain to the media queue after five buffers or at a marker.
@@ -99,8 +127,12 @@ protected:
     bool isLastFlag;
     int32_t nt_firstNum;
     int32_t nt_secondNum;
+    int32_t appCount;
+    ACE_Time_Value firstArrivedTime;
     uint32_t senderSSRC;
     uint32_t localSSRC;
+    uint32_t ulBandWidth;
+    ARRIVE_TIME appDatas[IPC_APP_MAX_PROBES];
 
     Stream_Trans_Info trans_info_;
     ACE_HANDLE handle_;

@@ -162,6 +162,7 @@ int CRecv_Tcp_Data::handle_input(ACE_HANDLE /*handle*/) {
                           handle_);
         return -1;
     }
+    check_rtcp_status();
     const size_t room = m_pRecvBuffer->size() - m_pRecvBuffer->length();
     if (room == 0) {
         ::usleep(1000);
@@ -265,7 +266,19 @@ int CRecv_Tcp_Data::handleRecvedData(const char* data, uint32_t size) {
         case INNER_MSG_RTP:
             return handleMediaData(data, whole);
         case INNER_MSG_RTCP:
-            handleRTCPData(data + m_frame.dataOffset, m_frame.size);
+            if (m_frame.dataOffset == 2 && framing_rule().gbDevice) {
+                parseRTCP(data + m_frame.dataOffset, m_frame.size);
+                if (probeCount() > 29) {
+                    KEP_LOGLINE_INFO("Recv data udp assistant collect all tcp rtcp app and response to ipc",
+                                     "sum of app is %d, local port[%u]", probeCount(), port_);
+                    if (sendIPCApp() != 0) {
+                        KEP_LOGLINE_DEBUG("Recv data udp assistant fail to send tcp rtcp data to ipc local port[%u]",
+                                          port_);
+                    }
+                }
+            } else {
+                handleRTCPData(data + m_frame.dataOffset, m_frame.size);
+            }
             return static_cast<int>(whole);
         default:
             // RTSP control text inside the stream; answering it needs the RTSP codec.
@@ -350,4 +363,19 @@ int CRecv_Tcp_Data::handleMediaData(const char* frame, uint32_t frameLength) {
     queue_packet(mb, RtpMarker(hdr->RtpPack.FixedHead),
                  "Recv data tcp assistant fail to put media packet into queue of lens");
     return static_cast<int>(frameLength);
+}
+
+int CRecv_Tcp_Data::sendIPCApp() {
+    if (p_stream_transfer_ == nullptr) return -1;
+    char buffer[1024] = {0};
+    const int len = getIPCAppResp(buffer + 4);
+    buffer[0] = '$';
+    buffer[1] = 1;
+    buffer[2] = static_cast<char>((len >> 8) & 0xFF);
+    buffer[3] = static_cast<char>(len & 0xFF);
+    if (send_data(buffer, len + 4) != 0) {
+        KEP_LOGLINE_INFO("Recv data udp assistant fail to send rtcp app data", "local port[%u]", port_);
+        return -1;
+    }
+    return 0;
 }

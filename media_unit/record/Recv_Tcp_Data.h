@@ -23,6 +23,7 @@ public:
     int begin_recv_data(int handle, _enRTP_HANDLE_TYPE type, _enSIGNAL_INTERACT_MODE mode, bool multicast) override;
     int end_recv_data() override;
     int send_data(const char* buf, int len) override;
+    int sendIPCApp() override;
     int handle_input(ACE_HANDLE handle) override;
 
     // Connects from `localPort` to the peer (network-order address) within 1 s: 0 and the socket, or -1.

@@ -279,6 +279,7 @@ int CRecv_Udp_Data::handle_input(ACE_HANDLE /*handle*/) {
     }
     const int got = ::recvmmsg(handle_, msgs, static_cast<unsigned>(taken), MSG_DONTWAIT, nullptr);
     const int used = got > 0 ? got : 0;
+    if (used < taken) check_rtcp_status();  // the socket is drained
     for (int i = used; i < taken; ++i) g_RecvMediaBuffer.Free(blocks[i], __FILE__, __LINE__);
     for (int i = 0; i < used; ++i) {
         if (source_refused(sources[i])) {
@@ -393,5 +394,29 @@ int CRecv_Udp_Data::send_data(const char* buf, int len) {
                           p & 0xFF, ntohs(pu_addr_.sin_port), errno, port_);
         return -1;
     }
+    return 0;
+}
+
+int CRecv_Udp_Data::sendIPCApp() {
+    if (handle_ == -1) {
+        KEP_LOGLINE_ERROR(0, "handle is NULL", "local port[%u]", port_);
+        return -1;
+    }
+    char buffer[1024] = {0};
+    const int len = getIPCAppResp(buffer);
+    pollfd pfd{handle_, POLLOUT, 0};
+    ssize_t sent = -1;
+    if (::poll(&pfd, 1, 2000) > 0) {
+        sent = ::sendto(handle_, buffer, static_cast<size_t>(len), 0, reinterpret_cast<const sockaddr*>(&pu_addr_),
+                        sizeof(pu_addr_));
+    }
+    if (sent != len) {
+        const uint32_t p = ntohl(pu_addr_.sin_addr.s_addr);
+        KEP_LOGLINE_ERROR(0, "Recv data udp assistant can't send IPC app resp",
+                          "lens[%u.%u.%u.%u:%d] errno[%d] local port[%u]", p >> 24, (p >> 16) & 0xFF, (p >> 8) & 0xFF,
+                          p & 0xFF, ntohs(pu_addr_.sin_port), errno, port_);
+        return -1;
+    }
+    KEP_LOGLINE_DEBUG("Recv data udp assistant success to send app rtcp local port[%u]", port_);
     return 0;
 }

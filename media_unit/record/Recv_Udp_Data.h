@@ -24,6 +24,7 @@ public:
     int begin_recv_data(int handle, _enRTP_HANDLE_TYPE type, _enSIGNAL_INTERACT_MODE mode, bool multicast) override;
     int end_recv_data() override;
     int send_data(const char* buf, int len) override;
+    int sendIPCApp() override;
     bool isAudioHandle() const override { return m_enRTPHandleType == AUDIO_RTP_HANDLE; }
     void reset() override;
     int handle_input(ACE_HANDLE handle) override;

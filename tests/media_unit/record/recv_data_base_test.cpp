@@ -1,12 +1,21 @@
 // The receive handler base: the receive extension header written into kept
 // packets, the rate measurement and the loss analysis's receiver reports.
+#include "Input_Port.h"
+#include "Live_Media_Queue.h"
 #include "MediaFraming.h"
 #include "RecvMediaBuf.h"
 #include "Recv_Udp_Data.h"
 #include "Stream_Transfer.h"
 
+#include <ace/Dev_Poll_Reactor.h>
 #include <ace/OS_NS_sys_time.h>
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
+
+#include "kep_test_util.h"
 
 #include <cstring>
 #include <vector>
@@ -50,8 +59,10 @@ TEST_F(RecvDataBaseTest, ExtensionHeaderFromEightTwelveAndNoPrivateData) {
     } cases[] = {
         {"no extension", {}, {0x03, 0x00, 0x00, 0x01, 0, 0, 0, 0, 0, 0, 0, 0}, 0x5654},
         {"eight bytes", {0x56, 0x54, 0, 2, 0, 7, 0, 2, 1, 2, 3, 4}, {0, 7, 0, 2, 1, 2, 3, 4, 0, 0, 0, 0}, 0x5654},
-        {"twelve bytes", {0x56, 0x54, 0, 3, 0, 7, 0, 2, 1, 2, 3, 4, 9, 9, 9, 9},
-         {0, 7, 0, 2, 1, 2, 3, 4, 9, 9, 9, 9}, 0x5654},
+        {"twelve bytes",
+         {0x56, 0x54, 0, 3, 0, 7, 0, 2, 1, 2, 3, 4, 9, 9, 9, 9},
+         {0, 7, 0, 2, 1, 2, 3, 4, 9, 9, 9, 9},
+         0x5654},
         {"watermark six", {0x56, 0x54, 0, 2, 0, 7, 0, 6, 1, 2, 3, 4}, {0, 7, 0, 6, 1, 2, 3, 4, 0, 0, 0, 0}, 0x484B},
     };
     for (const auto& c : cases) {
@@ -69,8 +80,8 @@ TEST_F(RecvDataBaseTest, ExtensionHeaderFromEightTwelveAndNoPrivateData) {
         EXPECT_EQ(c.profile, (h[12] << 8) | h[13]) << c.name;
         EXPECT_EQ(5, (h[14] << 8) | h[15]) << c.name;
         EXPECT_EQ(c.fields, std::vector<unsigned char>(h + 16, h + 28)) << c.name;
-        EXPECT_EQ(0, (h[28] << 8) | h[29]) << c.name;           // lost frames
-        EXPECT_EQ(0x0506, (h[30] << 8) | h[31]) << c.name;      // milliseconds
+        EXPECT_EQ(0, (h[28] << 8) | h[29]) << c.name;       // lost frames
+        EXPECT_EQ(0x0506, (h[30] << 8) | h[31]) << c.name;  // milliseconds
         EXPECT_EQ(0x01020304u, (uint32_t(h[32]) << 24) | (h[33] << 16) | (h[34] << 8) | h[35]) << c.name;
         EXPECT_EQ(0, std::memcmp(h + 36, "pay", 3)) << c.name;  // the payload did not move
         g_RecvMediaBuffer.Free(mb, __FILE__, __LINE__);
@@ -103,10 +114,18 @@ TEST_F(RecvDataBaseTest, LossWindowReportsGapsAcrossASequenceWrap) {
     CStream_Transfer transfer;
     m_handler.set_stream_transfer(&transfer, NET_HANDLE_RTP);
     auto header = [](uint16_t seq, uint32_t ts, uint8_t pt) {
-        std::vector<unsigned char> h = {0x80, pt, static_cast<unsigned char>(seq >> 8),
-                                        static_cast<unsigned char>(seq & 0xFF), static_cast<unsigned char>(ts >> 24),
-                                        static_cast<unsigned char>(ts >> 16), static_cast<unsigned char>(ts >> 8),
-                                        static_cast<unsigned char>(ts), 0, 0, 0, 1};
+        std::vector<unsigned char> h = {0x80,
+                                        pt,
+                                        static_cast<unsigned char>(seq >> 8),
+                                        static_cast<unsigned char>(seq & 0xFF),
+                                        static_cast<unsigned char>(ts >> 24),
+                                        static_cast<unsigned char>(ts >> 16),
+                                        static_cast<unsigned char>(ts >> 8),
+                                        static_cast<unsigned char>(ts),
+                                        0,
+                                        0,
+                                        0,
+                                        1};
         return h;
     };
     // Audio never opens a window.
@@ -130,6 +149,99 @@ TEST_F(RecvDataBaseTest, LossWindowReportsGapsAcrossASequenceWrap) {
     LAST_RTCP_CYCL cycle{};
     ASSERT_TRUE(CRecv_Data_Base::lastRtcpCycle(7000, cycle));
     EXPECT_EQ(rr.unLostCount, cycle.lastUnLostCount);
+}
+
+}  // namespace
+
+namespace {
+
+// One probe compound of a camera: sender report, SDES, APP "VT\0\1" with probe `n`.
+std::vector<unsigned char> Probe(uint32_t n, uint32_t sendSec) {
+    std::vector<unsigned char> c = {0x80, 200, 0, 6, 0x11, 0x22, 0x33, 0x44};
+    c.resize(28, 0);
+    const unsigned char sdes[8] = {0x81, 202, 0, 1, 0x11, 0x22, 0x33, 0x44};
+    c.insert(c.end(), sdes, sdes + 8);
+    const unsigned char app[12] = {0x81, 204, 0, 9, 0x11, 0x22, 0x33, 0x44, 'V', 'T', 0, 1};
+    c.insert(c.end(), app, app + 12);
+    unsigned char data[28] = {0};
+    data[3] = static_cast<unsigned char>(n);
+    data[11] = 0x77;                                 // bandwidth, as received
+    data[15] = static_cast<unsigned char>(sendSec);  // send seconds
+    data[19] = 0x05;                                 // send microseconds
+    c.insert(c.end(), data, data + 28);
+    return c;
+}
+
+TEST(IpcAppExchangeTest, ThirtyProbesAreAnsweredAtOnceWithEveryTime) {
+    ASSERT_TRUE(g_RecvMediaBuffer.Init());
+    ACE_Reactor reactor(new ACE_Dev_Poll_Reactor(), true);
+    CLive_Media_Queue queue;
+    ASSERT_EQ(0, queue.init(16));
+    CRecv_Udp_Data handler;
+    CInput_Port parent;
+    const uint16_t port = static_cast<uint16_t>(kep::test::freeTcpPort());
+    ASSERT_EQ(0, handler.init(&reactor, port, &queue, &parent));
+    ASSERT_EQ(0, handler.begin_recv_data(-1, VIDEO_RTCP_HANDLE, SIGNAL_OVER_ZORV, false));
+    CStream_Transfer transfer;
+    handler.set_stream_transfer(&transfer, NET_HANDLE_RTCP);
+
+    const int camera = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(port);
+    // Compounds that are not probes: SR + SDES only is accepted silently; another APP name is not a probe.
+    std::vector<unsigned char> plain = Probe(0, 1);
+    plain.resize(36);
+    std::vector<unsigned char> other = Probe(0, 1);
+    other[45] = 'X';
+    for (const auto* c : {&plain, &other}) {
+        ::sendto(camera, c->data(), c->size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
+    }
+    for (uint32_t n = 0; n < 30; ++n) {
+        const auto c = Probe(n, 100 + n);
+        ::sendto(camera, c.data(), c.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
+        if (n == 3) ::sendto(camera, c.data(), c.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));  // repeat
+    }
+    for (int i = 0; i < 40; ++i) {
+        ::usleep(2000);
+        handler.handle_input(handler.get_handle());
+    }
+    pollfd p{camera, POLLIN, 0};
+    ASSERT_EQ(1, ::poll(&p, 1, 2000)) << handler.probeCount();
+    unsigned char answer[1024];
+    ASSERT_EQ(IPC_APP_RESP_LEN, ::recv(camera, answer, sizeof(answer), 0));
+    EXPECT_EQ(0x81, answer[0]);
+    EXPECT_EQ(201, answer[1]);
+    EXPECT_EQ(0, std::memcmp(answer + 8, "\x11\x22\x33\x44", 4));  // the camera's SSRC as received
+    EXPECT_EQ(202, answer[33]);
+    EXPECT_EQ(204, answer[45]);
+    EXPECT_EQ(0, std::memcmp(answer + 52, "VT\0\2", 4));
+    EXPECT_EQ(30, answer[59]);    // nAllNum
+    EXPECT_EQ(0x77, answer[63]);  // bandwidth of the last probe
+    for (int n = 0; n < 30; ++n) {
+        const unsigned char* slot = answer + 64 + 16 * n;
+        EXPECT_EQ(100 + n, slot[3]) << n;                            // send seconds echoed
+        EXPECT_NE(0, slot[8] | slot[9] | slot[10] | slot[11]) << n;  // arrival stamped
+    }
+    EXPECT_EQ(0, handler.probeCount());
+
+    // One probe alone is answered at the first activity more than a second later.
+    const auto one = Probe(7, 9);
+    ::sendto(camera, one.data(), one.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
+    ::usleep(5000);
+    handler.handle_input(handler.get_handle());
+    EXPECT_EQ(1, handler.probeCount());
+    ::sleep(1);
+    ::usleep(100000);
+    handler.handle_input(handler.get_handle());
+    ASSERT_EQ(1, ::poll(&p, 1, 2000));
+    ASSERT_EQ(IPC_APP_RESP_LEN, ::recv(camera, answer, sizeof(answer), 0));
+    EXPECT_EQ(1, answer[59]);
+    EXPECT_EQ(9, answer[64 + 16 * 7 + 3]);
+    EXPECT_EQ(0, answer[64 + 3]);  // an empty slot is zero
+    handler.end_recv_data();
+    ::close(camera);
 }
 
 }  // namespace
