@@ -3,6 +3,7 @@
 // types and the per-stream records the stream hub hands to the ports.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 enum _enRTP_HANDLE_TYPE {
@@ -64,6 +65,7 @@ enum ZORV_SS_RESPCODE {
 
 const unsigned KEP_MU_NOTENOUGH_BANDWIDTH = 169100301;
 const unsigned KEP_MU_INVALID_PARAMETER = 169100054;
+const unsigned KEP_MU_BUFFER_NOT_ENOUGH = 169100091;
 const unsigned KEP_CONNECT_DB_ERROR = 109100009;
 const unsigned KEP_OPERATE_DB_ERROR = 109100010;
 
@@ -114,3 +116,30 @@ struct _LosePackageInfo_ST {
     int64_t TotalNum;
 };
 typedef _LosePackageInfo_ST LosePackageInfo;
+
+// Parameter sets learnt from an RTSP negotiation and the switch asking for
+// their injection in front of every I-frame.
+struct _stXPS_INFO {
+    char szSPS[256];
+    char szPPS[256];
+    size_t nSPSLength;
+    size_t nPPSLength;
+    bool bAddSPSAndPPS;
+    int enPayloadType;
+};
+typedef _stXPS_INFO XPS_INFO;
+
+// The RTP header fields the parameter-set injection copies (host order).
+struct RTP_FIXED_HEADER {
+    uint32_t timestamp;
+    uint8_t payload;
+    uint32_t ssrc;
+    uint16_t seq_no;
+};
+
+// Channels of a stream's interleaved media on an RTSP connection.
+struct MediaInfo {
+    unsigned unVideoChannel;
+    unsigned unAudioChannel;
+    unsigned unMetaChannel;
+};

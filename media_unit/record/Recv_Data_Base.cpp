@@ -81,15 +81,28 @@ CRecv_Data_Base::CRecv_Data_Base()
       m_bAddExtHead(true),
       m_needPadding(false),
       pu_addr_{},
-      m_iPrintEnqueueFailCnt(0) {}
+      m_iPrintEnqueueFailCnt(0),
+      m_stXpsInfo{},
+      m_pXpsMsgBlock(nullptr),
+      m_usAddRtpNum(0) {}
 
-CRecv_Data_Base::~CRecv_Data_Base() { free_pending(); }
+CRecv_Data_Base::~CRecv_Data_Base() {
+    free_pending();
+    if (m_pXpsMsgBlock != nullptr) m_pXpsMsgBlock->release();
+}
 
 int CRecv_Data_Base::init(ACE_Reactor* reactor, uint16_t port, CLive_Media_Queue* queue, CInput_Port* parent) {
     if (reactor == nullptr || queue == nullptr || parent == nullptr) {
         KEP_LOGLINE_ERROR(0, "Recv data base assistant fail to init",
                           "invalid param of message queue local port[%u], errno: %d.", port, errno);
         return -1;
+    }
+    if (m_pXpsMsgBlock == nullptr) {
+        m_pXpsMsgBlock = new (std::nothrow) ACE_Message_Block(static_cast<size_t>(g_iRtpPacketMaxBytes));
+        if (m_pXpsMsgBlock == nullptr || m_pXpsMsgBlock->base() == nullptr) {
+            KEP_LOGLINE_ERROR(0, "Recv data base assistant fail to init", "initialize xps msg blocak failed .");
+            return -1;
+        }
     }
     port_ = port;
     m_pmedia_queue_ = queue;
@@ -118,6 +131,8 @@ void CRecv_Data_Base::reset() {
     totalLostNum = totalReceiveNum = 0;
     isFirstFlag = isLastFlag = true;
     std::memset(&trans_info_, 0, sizeof(trans_info_));
+    std::memset(&m_stXpsInfo, 0, sizeof(m_stXpsInfo));
+    m_usAddRtpNum = 0;
     last_recv_rtp_tv_ = ACE_OS::gettimeofday();
     m_bAddExtHead = true;
     m_needPadding = false;
@@ -484,4 +499,95 @@ int CRecv_Data_Base::getIPCAppResp(char* buffer) {
     ulBandWidth = 0;
     std::memset(appDatas, 0, sizeof(appDatas));
     return IPC_APP_RESP_LEN;
+}
+
+void CRecv_Data_Base::set_xps_info(const XPS_INFO& info) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    m_stXpsInfo = info;
+    if (m_stXpsInfo.nSPSLength > sizeof(m_stXpsInfo.szSPS)) m_stXpsInfo.nSPSLength = sizeof(m_stXpsInfo.szSPS);
+    if (m_stXpsInfo.nPPSLength > sizeof(m_stXpsInfo.szPPS)) m_stXpsInfo.nPPSLength = sizeof(m_stXpsInfo.szPPS);
+    m_stXpsInfo.bAddSPSAndPPS = true;
+}
+
+namespace {
+// The first payload byte and the one after it; false when the packet does not parse.
+bool PayloadStart(const char* packet, unsigned len, RTP_PACK_INFO& info) {
+    return ParseRtpPacket(const_cast<char*>(packet), len, false, info) == 0;
+}
+}  // namespace
+
+bool CRecv_Data_Base::checkXpsInfo(const char* packet, unsigned len) {
+    if (packet == nullptr) {
+        KEP_LOGLINE_ERROR(0, "Recv data base check sps and pps info", "invalid input param local port[%u]", port_);
+        return true;
+    }
+    RTP_PACK_INFO info;
+    if (!PayloadStart(packet, len, info)) {
+        KEP_LOGLINE_ERROR(0, "Recv data base check sps and pps info", "parse packet failed local port[%u]", port_);
+        return true;
+    }
+    if (NotH264(static_cast<char>(RtpPayloadType(packet))) || info.PacketLen <= info.HeadLen) return true;
+    const unsigned nal = static_cast<uint8_t>(packet[info.HeadLen]) & 0x1F;
+    if (nal == 7 || nal == 8) {
+        KEP_LOGLINE_INFO("Recv data base check sps and pps info", "exist sps and pps info local port[%u]", port_);
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        m_stXpsInfo.bAddSPSAndPPS = false;
+        return true;
+    }
+    return !(nal >= 1 && nal <= 29);
+}
+
+bool CRecv_Data_Base::IsFirstPacketOfIFrame(char* packet, unsigned len, RTP_FIXED_HEADER& hdr) {
+    if (packet == nullptr) {
+        KEP_LOGLINE_ERROR(0, "is first packet of tcp iFrame.", "invalid input param local port[%u]", port_);
+        return false;
+    }
+    RTP_PACK_INFO info;
+    if (!PayloadStart(packet, len, info)) {
+        KEP_LOGLINE_ERROR(0, "is first packet of tcp iFrame.", "parse packet failed local port[%u]", port_);
+        return false;
+    }
+    bool first = false;
+    if (info.PacketLen >= info.HeadLen + 2) {
+        const uint8_t indicator = static_cast<uint8_t>(packet[info.HeadLen]);
+        const uint8_t fu = static_cast<uint8_t>(packet[info.HeadLen + 1]);
+        first = (indicator & 0x1F) == 28 && (fu & 0x80) != 0 && (fu & 0x1F) == 5;
+    }
+    const uint16_t seq = RtpSeq(packet);
+    hdr.timestamp = RtpTimestamp(packet);
+    hdr.payload = static_cast<uint8_t>(packet[1]) & 0x7F;
+    hdr.ssrc = RtpSsrc(packet);
+    hdr.seq_no = static_cast<uint16_t>(seq + m_usAddRtpNum);
+    if (first) m_usAddRtpNum = static_cast<uint16_t>(m_usAddRtpNum + 2);
+    const uint16_t renumbered = static_cast<uint16_t>(seq + m_usAddRtpNum);
+    packet[2] = static_cast<char>(renumbered >> 8);
+    packet[3] = static_cast<char>(renumbered & 0xFF);
+    return first;
+}
+
+int CRecv_Data_Base::BuildXpsInfo(bool sps, bool tcp, const RTP_FIXED_HEADER& hdr, ACE_Message_Block* mb) {
+    if (mb == nullptr) {
+        KEP_LOGLINE_ERROR(0, "Rtsp client build onvif xps info", "alloc mb failed local port[%u]", port_);
+        return 1;
+    }
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    const char* set = sps ? m_stXpsInfo.szSPS : m_stXpsInfo.szPPS;
+    const size_t length = sps ? m_stXpsInfo.nSPSLength : m_stXpsInfo.nPPSLength;
+    if (mb->space() < length + 16) return 1;
+    unsigned char head[16];
+    size_t at = 0;
+    if (tcp) {
+        head[0] = '$';
+        head[1] = 0;
+        PutBe16(head + 2, static_cast<uint16_t>(length + 12));
+        at = 4;
+    }
+    head[at] = 0x80;
+    head[at + 1] = hdr.payload & 0x7F;
+    PutBe16(head + at + 2, static_cast<uint16_t>(sps ? hdr.seq_no : hdr.seq_no + 1));
+    PutBe32(head + at + 4, hdr.timestamp);
+    PutBe32(head + at + 8, hdr.ssrc);
+    mb->copy(reinterpret_cast<const char*>(head), at + 12);
+    mb->copy(set, length);
+    return 0;
 }

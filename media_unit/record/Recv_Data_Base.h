@@ -87,6 +87,20 @@ public:
     // Bits per second at the end of each 5-second interval, else 0.
     uint32_t calculate_traffic(uint32_t bytes, const ACE_Time_Value& now);
 
+    // Parameter-set injection: the sets to insert before every I-frame until
+    // the camera sends its own (called after begin_recv_data, whose reset clears them).
+    void set_xps_info(const XPS_INFO& info);
+    // False only for an H.264 packet of NAL type 1 to 29 other than 7 and 8;
+    // an SPS or PPS NAL unit ends the injection for the stream.
+    bool checkXpsInfo(const char* packet, unsigned len);
+    // Whether the packet starts an IDR frame (FU-A, start bit, type 5); fills
+    // `hdr` and renumbers the packet in place past the packets injected so far.
+    bool IsFirstPacketOfIFrame(char* packet, unsigned len, RTP_FIXED_HEADER& hdr);
+    // Appends the SPS (`sps`) or PPS packet, behind a 4-byte interleave header
+    // when `tcp`, to `mb`: 0, or 1 for a null block.
+    int BuildXpsInfo(bool sps, bool tcp, const RTP_FIXED_HEADER& hdr, ACE_Message_Block* mb);
+    bool xpsActive() const { return m_stXpsInfo.bAddSPSAndPPS; }
+
     // Loss analysis (one step per analysed RTP packet) and RTCP from the camera.
     void analyzeNetWorkCondition(const char* rtpFixedHeader, int key);
     void SetbeforeTime(time_t now);
@@ -153,6 +167,9 @@ protected:
     bool m_needPadding;
     sockaddr_in pu_addr_;
     int m_iPrintEnqueueFailCnt;
+    XPS_INFO m_stXpsInfo;               // guarded by mutex_ for writes
+    ACE_Message_Block* m_pXpsMsgBlock;  // owned; scratch for the injected packets
+    uint16_t m_usAddRtpNum;
 
     static std::map<int, LAST_RTCP_CYCL*> lastRTCPCyclMap;  // guarded by mapMutex_
     static std::mutex mapMutex_;

@@ -379,3 +379,41 @@ int CRecv_Tcp_Data::sendIPCApp() {
     }
     return 0;
 }
+
+int CRecv_Tcp_Data::handleRtspCallbackMedia(char* frame, uint64_t length, const MediaInfo& info) {
+    if (frame == nullptr || length < 4 || p_stream_transfer_ == nullptr) return 1;
+    const unsigned channel = static_cast<uint8_t>(frame[1]);
+    if (channel == info.unVideoChannel) {
+        frame[1] = 0;
+    } else if (channel == info.unAudioChannel) {
+        frame[1] = 2;
+    } else if (channel == info.unMetaChannel) {
+        frame[1] = 4;
+    } else {
+        return 1;
+    }
+    m_frame = TcpFrame{INNER_MSG_RTP, 4,
+                       static_cast<uint32_t>((static_cast<uint8_t>(frame[2]) << 8) | static_cast<uint8_t>(frame[3])),
+                       static_cast<uint8_t>(frame[1])};
+    if (m_frame.size + 4u != length) {
+        KEP_LOGLINE_ERROR(0, "[CHECK] rtsp callback tcp media failed", "invalid data, size[%u] m_unSize[%u]",
+                          static_cast<unsigned>(length), m_frame.size);
+        return 1;
+    }
+    RTP_FIXED_HEADER hdr{};
+    if (xpsActive() && !checkXpsInfo(frame + 4, m_frame.size) && IsFirstPacketOfIFrame(frame + 4, m_frame.size, hdr)) {
+        for (const bool sps : {true, false}) {
+            m_pXpsMsgBlock->reset();
+            if (BuildXpsInfo(sps, true, hdr, m_pXpsMsgBlock) != 0) continue;
+            m_frame.size = static_cast<uint32_t>(m_pXpsMsgBlock->length() - 4);
+            handleMediaData(m_pXpsMsgBlock->rd_ptr(), static_cast<uint32_t>(m_pXpsMsgBlock->length()));
+        }
+        m_frame.size = static_cast<uint32_t>((static_cast<uint8_t>(frame[2]) << 8) | static_cast<uint8_t>(frame[3]));
+    }
+    return handleMediaData(frame, static_cast<uint32_t>(length));
+}
+
+int CRecv_Tcp_Data::handleRtspCallbackMediaBatch(CallbackFrame* frames, size_t count, const MediaInfo& info) {
+    for (size_t i = 0; i < count; ++i) handleRtspCallbackMedia(frames[i].data, frames[i].length, info);
+    return 0;
+}

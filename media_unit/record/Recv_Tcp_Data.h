@@ -32,6 +32,15 @@ public:
     void handleBufferData();
     // Appends bytes as if read from the socket (RTSP client media and tests): bytes taken.
     size_t feed(const char* data, size_t len);
+    // One complete interleaved frame from the RTSP client's callback; its
+    // channel byte is rewritten in place (video 0, audio 2, metadata 4).
+    // 1 when the frame is ignored (short, unknown channel, wrong length).
+    int handleRtspCallbackMedia(char* frame, uint64_t length, const MediaInfo& info);
+    struct CallbackFrame {
+        char* data;
+        uint64_t length;
+    };
+    int handleRtspCallbackMediaBatch(CallbackFrame* frames, size_t count, const MediaInfo& info);
     // One frame at `data`: bytes consumed, 0 for an incomplete frame, -1 for failure.
     int handleRecvedData(const char* data, uint32_t size);
 

@@ -286,9 +286,32 @@ int CRecv_Udp_Data::handle_input(ACE_HANDLE /*handle*/) {
             g_RecvMediaBuffer.Free(blocks[i], __FILE__, __LINE__);
             continue;
         }
+        if (xpsActive()) {
+            // Parameter sets go in front of the first packet of every I-frame.
+            char* packet = blocks[i]->base() + MEDIA_PACKET_OFFSET;
+            RTP_FIXED_HEADER hdr{};
+            if (!checkXpsInfo(packet, msgs[i].msg_len) && IsFirstPacketOfIFrame(packet, msgs[i].msg_len, hdr)) {
+                for (const bool sps : {true, false}) {
+                    m_pXpsMsgBlock->reset();
+                    if (BuildXpsInfo(sps, false, hdr, m_pXpsMsgBlock) == 0) {
+                        handleMedia(m_pXpsMsgBlock->rd_ptr(), static_cast<uint32_t>(m_pXpsMsgBlock->length()),
+                                    sources[i]);
+                    }
+                }
+            }
+        }
         handleMedia(blocks[i], msgs[i].msg_len, sources[i]);
     }
     return 0;
+}
+
+int CRecv_Udp_Data::handleMedia(const char* bytes, uint32_t len, const sockaddr_in& source) {
+    ACE_Message_Block* mb = g_RecvMediaBuffer.Alloc(__FILE__, __LINE__);
+    if (mb == nullptr) return static_cast<int>(KEP_MU_BUFFER_NOT_ENOUGH);
+    const uint32_t room = static_cast<uint32_t>(mb->size() - MEDIA_PACKET_OFFSET);
+    const uint32_t n = len < room ? len : room;
+    std::memcpy(mb->base() + MEDIA_PACKET_OFFSET, bytes, n);
+    return handleMedia(mb, n, source);
 }
 
 int CRecv_Udp_Data::handleMedia(ACE_Message_Block* mb, uint32_t len, const sockaddr_in& source) {

@@ -31,6 +31,9 @@ public:
 
     // One received datagram in a pool buffer (packet at MEDIA_PACKET_OFFSET); always consumes the buffer.
     int handleMedia(ACE_Message_Block* mb, uint32_t len, const sockaddr_in& source);
+    // The same for bytes of the caller's (copied into a pool buffer first):
+    // 0, or KEP_MU_BUFFER_NOT_ENOUGH when no buffer is free.
+    int handleMedia(const char* bytes, uint32_t len, const sockaddr_in& source);
 
     bool IsNotVideoFromPu(const sockaddr_in& source) const;
     bool IsNotPayloadForHandle(int payloadType) const;

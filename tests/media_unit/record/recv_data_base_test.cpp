@@ -4,6 +4,7 @@
 #include "Live_Media_Queue.h"
 #include "MediaFraming.h"
 #include "RecvMediaBuf.h"
+#include "Recv_Tcp_Data.h"
 #include "Recv_Udp_Data.h"
 #include "Stream_Transfer.h"
 
@@ -242,6 +243,134 @@ TEST(IpcAppExchangeTest, ThirtyProbesAreAnsweredAtOnceWithEveryTime) {
     EXPECT_EQ(0, answer[64 + 3]);  // an empty slot is zero
     handler.end_recv_data();
     ::close(camera);
+}
+
+}  // namespace
+
+namespace {
+
+// An H.264 RTP packet with the marker set, so that each is queued at once.
+std::vector<unsigned char> H264(uint16_t seq, std::vector<unsigned char> payload) {
+    std::vector<unsigned char> p = {
+        0x80, 0xE0, static_cast<unsigned char>(seq >> 8), static_cast<unsigned char>(seq & 0xFF), 0, 0, 0x10, 0, 0, 0,
+        0,    5};
+    p.insert(p.end(), payload.begin(), payload.end());
+    return p;
+}
+
+struct Queued {
+    uint16_t seq;
+    uint8_t firstPayloadByte;
+};
+
+std::vector<Queued> DrainQueue(CLive_Media_Queue& queue) {
+    std::vector<Queued> got;
+    ACE_Message_Block* mb = nullptr;
+    while (queue.dequeue_head(mb) == 0) {
+        const RTP_PACK_INFO& info = RecvHeader(mb)->RtpPack;
+        got.push_back({RtpSeq(info.FixedHead), static_cast<uint8_t>(info.FixedHead[info.HeadLen])});
+        g_RecvMediaBuffer.Free(mb, __FILE__, __LINE__);
+    }
+    return got;
+}
+
+XPS_INFO Sets() {
+    XPS_INFO xps{};
+    const unsigned char sps[] = {0x67, 0x42, 0x00, 0x1E};
+    const unsigned char pps[] = {0x68, 0xCE, 0x38, 0x80};
+    std::memcpy(xps.szSPS, sps, sizeof(sps));
+    std::memcpy(xps.szPPS, pps, sizeof(pps));
+    xps.nSPSLength = sizeof(sps);
+    xps.nPPSLength = sizeof(pps);
+    return xps;
+}
+
+TEST(XpsInjectionTest, SetsBeforeEachIdrUntilTheCameraSendsItsOwn) {
+    ASSERT_TRUE(g_RecvMediaBuffer.Init());
+    ACE_Reactor reactor(new ACE_Dev_Poll_Reactor(), true);
+    CLive_Media_Queue queue;
+    ASSERT_EQ(0, queue.init(64));
+    CInput_Port parent;
+    CRecv_Udp_Data handler;
+    const uint16_t port = static_cast<uint16_t>(kep::test::freeTcpPort());
+    ASSERT_EQ(0, handler.init(&reactor, port, &queue, &parent));
+    ASSERT_EQ(0, handler.begin_recv_data(-1, VIDEO_RTP_HANDLE, SIGNAL_OVER_ZORV, false));
+    CStream_Transfer transfer;
+    transfer.set_service_type(KEP_SERVICE_TYPE_DOWNLOAD);  // no extension header
+    handler.set_stream_transfer(&transfer, NET_HANDLE_RTP);
+    handler.set_xps_info(Sets());
+
+    const int camera = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(port);
+    const std::vector<std::vector<unsigned char>> stream = {
+        H264(10, {0x7C, 0x81, 1}),  // FU-A start of a P frame
+        H264(11, {0x7C, 0x85, 1}),  // FU-A start of an IDR frame
+        H264(12, {0x7C, 0x05, 1}),  // its middle
+        H264(13, {0x67, 0x42}),     // the camera's own SPS
+        H264(14, {0x7C, 0x85, 1}),  // the next IDR: no more injection
+    };
+    for (const auto& p : stream) {
+        ::sendto(camera, p.data(), p.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
+        ::usleep(3000);
+        handler.handle_input(handler.get_handle());
+    }
+    const std::vector<Queued> got = DrainQueue(queue);
+    const std::vector<std::pair<uint16_t, uint8_t>> expected = {{10, 0x7C}, {11, 0x67}, {12, 0x68}, {13, 0x7C},
+                                                                {14, 0x7C}, {13, 0x67}, {14, 0x7C}};
+    ASSERT_EQ(expected.size(), got.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(expected[i].first, got[i].seq) << i;
+        EXPECT_EQ(expected[i].second, got[i].firstPayloadByte) << i;
+    }
+    EXPECT_FALSE(handler.xpsActive());
+    handler.end_recv_data();
+    ::close(camera);
+}
+
+TEST(XpsInjectionTest, RtspCallbackFramesMapChannelsAndCarryTheSets) {
+    ASSERT_TRUE(g_RecvMediaBuffer.Init());
+    ACE_Reactor reactor(new ACE_Dev_Poll_Reactor(), true);
+    CLive_Media_Queue queue;
+    ASSERT_EQ(0, queue.init(64));
+    CInput_Port parent;
+    CRecv_Tcp_Data handler;
+    ASSERT_EQ(0, handler.init(&reactor, 20000, &queue, &parent));
+    ASSERT_EQ(0, handler.begin_recv_data(-1, VIDEO_RTP_HANDLE, SIGNAL_OVER_RTSP_TCP, false));
+    CStream_Transfer transfer;
+    transfer.set_service_type(KEP_SERVICE_TYPE_DOWNLOAD);
+    handler.set_stream_transfer(&transfer, NET_HANDLE_RTP);
+    handler.set_xps_info(Sets());
+    const MediaInfo channels{6, 8, 10};
+    auto frame = [](uint8_t channel, const std::vector<unsigned char>& rtp) {
+        std::vector<char> f = {'$', static_cast<char>(channel), static_cast<char>(rtp.size() >> 8),
+                               static_cast<char>(rtp.size() & 0xFF)};
+        f.insert(f.end(), rtp.begin(), rtp.end());
+        return f;
+    };
+    std::vector<char> unknown = frame(9, H264(1, {0x7C, 0x81}));
+    EXPECT_EQ(1, handler.handleRtspCallbackMedia(unknown.data(), unknown.size(), channels));
+    std::vector<char> shortLength = frame(6, H264(1, {0x7C, 0x81}));
+    EXPECT_EQ(1, handler.handleRtspCallbackMedia(shortLength.data(), shortLength.size() - 1, channels));
+    std::vector<char> idr = frame(6, H264(40, {0x7C, 0x85, 1}));
+    EXPECT_EQ(static_cast<int>(idr.size()), handler.handleRtspCallbackMedia(idr.data(), idr.size(), channels));
+    EXPECT_EQ(0, idr[1]);  // the video channel became 0
+    std::vector<char> audio = frame(8, H264(7, {0x01}));
+    audio[5] = static_cast<char>(0x88);  // PCMA with the marker
+    CRecv_Tcp_Data::CallbackFrame batch[] = {{audio.data(), audio.size()}};
+    EXPECT_EQ(0, handler.handleRtspCallbackMediaBatch(batch, 1, channels));
+    EXPECT_EQ(2, audio[1]);
+    const std::vector<Queued> got = DrainQueue(queue);
+    ASSERT_EQ(4u, got.size());
+    EXPECT_EQ(40, got[0].seq);
+    EXPECT_EQ(0x67, got[0].firstPayloadByte);
+    EXPECT_EQ(41, got[1].seq);
+    EXPECT_EQ(0x68, got[1].firstPayloadByte);
+    EXPECT_EQ(42, got[2].seq);
+    EXPECT_EQ(7, got[3].seq);  // audio is not renumbered
+    handler.end_recv_data();
 }
 
 }  // namespace
