@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <list>
+#include <string>
 
 enum _enRTP_HANDLE_TYPE {
     AUDIO_RTP_HANDLE = 0,
@@ -142,4 +144,12 @@ struct MediaInfo {
     unsigned unVideoChannel;
     unsigned unAudioChannel;
     unsigned unMetaChannel;
+};
+
+// A camera stream fed from more than one source address.
+struct _STREAM_CONFLITC_INFO {
+    char chCameraIP[33];
+    char chCameraCode[33];
+    char chCameraName[129];
+    std::list<std::string> streamConflictArr_list;
 };

@@ -185,6 +185,8 @@ public:
     int client_stop_media(CMedia_Client_Base* pClient, bool bIsRealRecordLens);
     int release_stream_transfer(const char* pLensId);
     int lens_all_stream(const char* strLensId, std::list<const char*>& streamList);
+    // Every running transfer's conflict record (sources noted within 14 s): 0, -1.
+    int GetStreamConflictInfo(std::list<_STREAM_CONFLITC_INFO>& streamConflistList);
     // The idle sweep of the 10-second timer: the number of transfers reclaimed.
     int sweep_idle_transfers();
 

@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <new>
 #include <thread>
 
@@ -116,6 +117,15 @@ int SpawnDetached(ThreadBody body, void* arg) {
 }
 
 bool KeepRunning() { return CMUInfo::instance().getIsRunning() && CPort_Manager::instance()->isRunning(); }
+
+// At a normal process exit the media threads stop before the receive buffer
+// pool and the other statics they use are destroyed (this handler is
+// registered after those were built, so it runs before their destructors).
+void StopMediaThreadsAtExit() {
+    if (g_liveMediaThreads == 0) return;
+    CPort_Manager::instance()->stop();
+    for (int i = 0; i < 800 && g_liveMediaThreads > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
 
 long RunReactor(ACE_Reactor* reactor, const char* name) {
     IgnoreSigpipe();
@@ -235,6 +245,8 @@ int CPort_Manager::init_thread() {
         KEP_LOGLINE_ERROR(0, "Failed to set up timer ", "errno: %d.", errno);
         return -1;
     }
+    static bool exitHook = false;
+    if (!exitHook) exitHook = std::atexit(&StopMediaThreadsAtExit) == 0;
     for (unsigned i = 0; i < send_thread_cnt_ && i < 60; ++i) {
         stParaend[i] = _st_Para_Send_Thread{&p_media_queue_[i], static_cast<int>(i), iNvrType};
         if (SpawnDetached(&CPort_Manager::send_media_thread, &stParaend[i]) != 0) {

@@ -351,3 +351,13 @@ int CPort_Manager::sweep_idle_transfers() {
     }
     return reclaimed;
 }
+
+int CPort_Manager::GetStreamConflictInfo(std::list<_STREAM_CONFLITC_INFO>& streamConflistList) {
+    std::lock_guard<std::recursive_mutex> lock(stream_trans_mutex_);
+    for (const auto& entry : stream_transfer_map_) {
+        if (entry.second == nullptr) continue;
+        _STREAM_CONFLITC_INFO info{};
+        if (entry.second->GetStreamConflict(info)) streamConflistList.push_back(info);
+    }
+    return 0;
+}

@@ -72,6 +72,7 @@ CRecv_Data_Base::CRecv_Data_Base()
       last_recv_time_(0),
       last_recv_rtp_time_(0),
       last_recv_rtp_tv_(ACE_OS::gettimeofday()),
+      last_recv_milestone_time(static_cast<uint64_t>(ACE_OS::gettimeofday().msec())),
       stream_rate_(0),
       mb_list_{nullptr, nullptr, 0},
       m_pmedia_queue_(nullptr),

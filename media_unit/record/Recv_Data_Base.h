@@ -155,6 +155,7 @@ protected:
     time_t last_recv_time_;
     uint32_t last_recv_rtp_time_;
     ACE_Time_Value last_recv_rtp_tv_;
+    uint64_t last_recv_milestone_time;
     uint32_t stream_rate_;
     Trimem_Mb_List mb_list_;
     CLive_Media_Queue* m_pmedia_queue_;

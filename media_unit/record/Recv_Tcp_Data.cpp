@@ -2,6 +2,7 @@
 
 #include "GeConfig.h"
 #include "KepLogLine.h"
+#include "Live_Media_Queue.h"
 #include "MduRtspService.h"
 #include "Stream_Transfer.h"
 
@@ -20,6 +21,8 @@ namespace {
 size_t g_tcpAllocFail = 0;
 time_t g_tcpAllocFailSec = 0;
 unsigned g_tcpHandleFail = 0;
+size_t g_milestoneAllocFail = 0;
+const uint32_t kMilestoneChunk = 1460;
 }  // namespace
 
 CRecv_Tcp_Data::CRecv_Tcp_Data()
@@ -254,6 +257,7 @@ int CRecv_Tcp_Data::handleRecvedData(const char* data, uint32_t size) {
                           "pdata pointer is null local port[%u] handle_[%d]", port_, handle_);
         return -1;
     }
+    if (p_stream_transfer_->IsMilestone() && m_pmedia_queue_ != nullptr) return handleMilestoneData(data, size);
     const int cut = CutTcpFrame(data, size, framing_rule(), m_pRecvBuffer ? m_pRecvBuffer->size() : 4096, m_frame);
     if (cut == TCP_FRAME_INVALID) return -1;
     if (cut == TCP_FRAME_INCOMPLETE) {
@@ -416,4 +420,37 @@ int CRecv_Tcp_Data::handleRtspCallbackMedia(char* frame, uint64_t length, const 
 int CRecv_Tcp_Data::handleRtspCallbackMediaBatch(CallbackFrame* frames, size_t count, const MediaInfo& info) {
     for (size_t i = 0; i < count; ++i) handleRtspCallbackMedia(frames[i].data, frames[i].length, info);
     return 0;
+}
+
+// The external system's stream is passed on as raw chunks, unparsed.
+int CRecv_Tcp_Data::handleMilestoneData(const char* data, uint32_t size) {
+    const uint64_t position = p_stream_transfer_->getMilestoneCurrent();
+    if (position != last_recv_milestone_time) {
+        last_recv_time_ = std::time(nullptr);
+        last_recv_milestone_time = position;
+    }
+    const uint32_t take = size < kMilestoneChunk ? size : kMilestoneChunk;
+    ACE_Message_Block* mb = g_RecvMediaBuffer.Alloc(__FILE__, __LINE__);
+    if (mb == nullptr) {
+        if (g_milestoneAllocFail++ % 10000 == 0) {
+            KEP_LOGLINE_ERROR(0, "handleRecvedData",
+                              "fail to alloc receive buffer return copied length(%u), actual data size(%u)", take,
+                              size);
+        }
+        return static_cast<int>(take);
+    }
+    char* at = mb->base() + MEDIA_PACKET_OFFSET;
+    std::memcpy(at, data, take);
+    mb->rd_ptr(at);
+    mb->wr_ptr(at + take);
+    RecvHeader(mb)->PortPtr = p_stream_transfer_;
+    if (m_pmedia_queue_->enqueue_tail(mb) != 0) {
+        if (m_iPrintEnqueueFailCnt++ % 1000 == 0) {
+            KEP_LOGLINE_ERROR(0, "Recv data tcp assistant fail to put media packet into queue of lens",
+                              "lens[%s] errno[%d] msg count[%ld] local port[%u]", trans_info_.str_lens_id, errno,
+                              static_cast<long>(m_pmedia_queue_->message_count()), port_);
+        }
+        g_RecvMediaBuffer.Free(mb, __FILE__, __LINE__);
+    }
+    return static_cast<int>(take);
 }

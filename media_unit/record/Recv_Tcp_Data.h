@@ -46,6 +46,7 @@ public:
 
 private:
     int handleMediaData(const char* frame, uint32_t frameLength);
+    int handleMilestoneData(const char* data, uint32_t size);
     TcpFramingRule framing_rule() const;
 
     std::unique_ptr<Static_PreAssign_Buffer> m_pRecvBuffer;

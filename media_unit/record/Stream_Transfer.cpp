@@ -56,6 +56,8 @@ void CStream_Transfer::reset() {
         std::memset(m_strRtspID, 0, sizeof(m_strRtspID));
         m_alarmSrcPort = 0;
         m_conflicts.clear();
+        m_conflictTimes.clear();
+        m_conflictCameraIp.clear();
         std::fill(std::begin(m_inputs), std::end(m_inputs), nullptr);
         std::fill(std::begin(m_inputsIntel), std::end(m_inputsIntel), nullptr);
         m_pAcceptor = nullptr;
@@ -64,6 +66,8 @@ void CStream_Transfer::reset() {
         m_clientList.clear();
         m_clients = 0;
         m_emptyChecks = 0;
+        m_isMilestone = false;
+        m_milestoneCurrent = 0;
     }
     std::lock_guard<std::mutex> lock(m_seqMutex);
     m_packets = 0;
@@ -124,7 +128,23 @@ void CStream_Transfer::SetStreamConflict(const std::string& cameraIp, const std:
     if (std::find(m_conflicts.begin(), m_conflicts.end(), conflictIp) == m_conflicts.end()) {
         m_conflicts.push_back(conflictIp);
     }
+    m_conflictCameraIp = cameraIp;
+    m_conflictTimes[conflictIp] = std::time(nullptr);
     KEP_LOGLINE_DEBUG("stream conflict camera[%s] source[%s]", cameraIp.c_str(), conflictIp.c_str());
+}
+
+bool CStream_Transfer::GetStreamConflict(_STREAM_CONFLITC_INFO& info) const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    const time_t now = std::time(nullptr);
+    info.streamConflictArr_list.clear();
+    for (const auto& entry : m_conflictTimes) {
+        if (now - entry.second <= 14) info.streamConflictArr_list.push_back(entry.first);
+    }
+    if (info.streamConflictArr_list.empty()) return false;
+    std::snprintf(info.chCameraIP, sizeof(info.chCameraIP), "%s", m_conflictCameraIp.c_str());
+    std::snprintf(info.chCameraCode, sizeof(info.chCameraCode), "%.32s", m_info.str_lens_id);
+    std::snprintf(info.chCameraName, sizeof(info.chCameraName), "%.128s", m_info.dev_name);
+    return true;
 }
 
 std::list<std::string> CStream_Transfer::getStreamConflicts() const {

@@ -18,6 +18,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <ctime>
 #include <string>
 
 class CInput_Port;
@@ -58,8 +59,11 @@ public:
     int Is_FEC_Type() const { return m_isFEC; }
     unsigned getIsProgressionTransmit() const { return 0; }
     std::string get_agent_domain() const { return std::string(); }
-    bool IsMilestone() const { return false; }
-    uint64_t getMilestoneCurrent() const { return 0; }
+    // A stream taken from the external video management system: passed on unparsed.
+    void setMilestone(bool milestone) { m_isMilestone = milestone; }
+    bool IsMilestone() const { return m_isMilestone; }
+    void setMilestoneCurrent(uint64_t position) { m_milestoneCurrent = position; }
+    uint64_t getMilestoneCurrent() const { return m_milestoneCurrent; }
     void setSessionID(const std::string& id);
     std::string get_stream_sessionId() const;
     bool GetIsSendRTCP() const { return true; }
@@ -70,6 +74,8 @@ public:
     void CheckNeedPadding(bool& /*need*/) const {}
     void SetStreamConflict(const std::string& cameraIp, const std::string& conflictIp);
     std::list<std::string> getStreamConflicts() const;
+    // The conflict record when a conflicting source was noted within the last 14 s: true and `info`.
+    bool GetStreamConflict(_STREAM_CONFLITC_INFO& info) const;
     // Writes "camera id,stream type" into the buffer: 0, or 1 when it does not fit.
     int GetParaMeter(char* alarm, int len) const;
 
@@ -122,16 +128,20 @@ private:
     int m_isFEC;
     char m_strRtspID[33];  // guarded by mutex_
     unsigned m_alarmSrcPort;
-    std::list<std::string> m_conflicts;           // guarded by mutex_
-    CInput_Port* m_inputs[4];                     // guarded by mutex_
-    CInput_Port* m_inputsIntel[2];                // guarded by mutex_
-    CInput_TCP_Acceptor* m_pAcceptor;             // guarded by mutex_
-    InputMode m_inputMode;                        // guarded by mutex_
-    bool m_inputIntel;                            // guarded by mutex_
-    std::list<CMedia_Client_Base*> m_clientList;  // guarded by mutex_
+    std::list<std::string> m_conflicts;             // guarded by mutex_
+    std::map<std::string, time_t> m_conflictTimes;  // guarded by mutex_
+    std::string m_conflictCameraIp;                 // guarded by mutex_
+    CInput_Port* m_inputs[4];                       // guarded by mutex_
+    CInput_Port* m_inputsIntel[2];                  // guarded by mutex_
+    CInput_TCP_Acceptor* m_pAcceptor;               // guarded by mutex_
+    InputMode m_inputMode;                          // guarded by mutex_
+    bool m_inputIntel;                              // guarded by mutex_
+    std::list<CMedia_Client_Base*> m_clientList;    // guarded by mutex_
     volatile int m_clients;
     int m_emptyChecks;  // guarded by mutex_
 
+    volatile bool m_isMilestone = false;
+    std::atomic<uint64_t> m_milestoneCurrent{0};
     std::atomic<uint64_t> m_packets;
     std::atomic<uint64_t> m_bytes;
     std::atomic<uint64_t> m_lost;

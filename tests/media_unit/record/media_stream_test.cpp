@@ -264,6 +264,13 @@ TEST_F(MediaStreamTest, GstreamerOverUdpOnlyTheFirstSourceIsTaken) {
     EXPECT_TRUE(kep::test::Eventually([&] { return handler->refusedCount() == 1; }, 5));
     EXPECT_EQ(before, t->packetCount());
     EXPECT_EQ(std::list<std::string>{"127.0.0.1"}, t->getStreamConflicts());
+    std::list<_STREAM_CONFLITC_INFO> conflicts;
+    EXPECT_EQ(0, CPort_Manager::instance()->GetStreamConflictInfo(conflicts));
+    bool listed = false;
+    for (const auto& c : conflicts) {
+        if (std::string(c.chCameraCode) == "CAMUDPGST") listed = c.streamConflictArr_list.size() == 1;
+    }
+    EXPECT_TRUE(listed);
     ::close(other);
     t->del_client_stream();
 }

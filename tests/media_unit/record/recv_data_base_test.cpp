@@ -345,9 +345,12 @@ TEST(XpsInjectionTest, RtspCallbackFramesMapChannelsAndCarryTheSets) {
     handler.set_xps_info(Sets());
     const MediaInfo channels{6, 8, 10};
     auto frame = [](uint8_t channel, const std::vector<unsigned char>& rtp) {
-        std::vector<char> f = {'$', static_cast<char>(channel), static_cast<char>(rtp.size() >> 8),
-                               static_cast<char>(rtp.size() & 0xFF)};
-        f.insert(f.end(), rtp.begin(), rtp.end());
+        std::vector<char> f(4 + rtp.size());
+        f[0] = '$';
+        f[1] = static_cast<char>(channel);
+        f[2] = static_cast<char>(rtp.size() >> 8);
+        f[3] = static_cast<char>(rtp.size() & 0xFF);
+        std::memcpy(f.data() + 4, rtp.data(), rtp.size());
         return f;
     };
     std::vector<char> unknown = frame(9, H264(1, {0x7C, 0x81}));
@@ -371,6 +374,35 @@ TEST(XpsInjectionTest, RtspCallbackFramesMapChannelsAndCarryTheSets) {
     EXPECT_EQ(42, got[2].seq);
     EXPECT_EQ(7, got[3].seq);  // audio is not renumbered
     handler.end_recv_data();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MilestoneStreamTest, RawChunksOfAtMost1460BytesQueuedUnparsed) {
+    ASSERT_TRUE(g_RecvMediaBuffer.Init());
+    ACE_Reactor reactor(new ACE_Dev_Poll_Reactor(), true);
+    CLive_Media_Queue queue;
+    ASSERT_EQ(0, queue.init(64));
+    CInput_Port parent;
+    CRecv_Tcp_Data handler;
+    ASSERT_EQ(0, handler.init(&reactor, 20000, &queue, &parent));
+    CStream_Transfer transfer;
+    transfer.setMilestone(true);
+    transfer.setMilestoneCurrent(42);
+    handler.set_stream_transfer(&transfer, NET_HANDLE_RTP);
+    const std::string raw(5000, '\x01');  // not RTP, not framed
+    EXPECT_EQ(raw.size(), handler.feed(raw.data(), raw.size()));
+    std::vector<size_t> chunks;
+    ACE_Message_Block* mb = nullptr;
+    while (queue.dequeue_head(mb) == 0) {
+        chunks.push_back(mb->length());
+        EXPECT_EQ(&transfer, RecvHeader(mb)->PortPtr);
+        g_RecvMediaBuffer.Free(mb, __FILE__, __LINE__);
+    }
+    EXPECT_EQ((std::vector<size_t>{1460, 1460, 1460, 620}), chunks);
+    EXPECT_NE(0, handler.get_last_recv_time());  // the playback position moved
 }
 
 }  // namespace
