@@ -535,9 +535,8 @@ int COutput_Port::handle_udp_client() {
     if (m_enHandleType == NET_HANDLE_RTCP) return 0;
     RTP_PACK_INFO info;
     if (ParseRtpPacket(data, static_cast<uint32_t>(n), false, info) == 0 && pstream_transfer_ != nullptr) {
-        CInput_Port* audio = pstream_transfer_->input(AUDIO_RTP_HANDLE);
         ++m_talkback;
-        if (audio != nullptr) audio->send_audio_stream(data, static_cast<int>(n));
+        pstream_transfer_->send_audio_stream(data, static_cast<int>(n));
     }
     return 0;
 }

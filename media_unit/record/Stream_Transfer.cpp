@@ -323,6 +323,16 @@ int CStream_Transfer::send_media(ACE_Message_Block* mb) {
 int CStream_Transfer::decodeFec(ACE_Message_Block* mb, unsigned long /*thread*/) { return send_media(mb); }
 int CStream_Transfer::decodeSec(ACE_Message_Block* mb, unsigned long /*thread*/) { return send_media(mb); }
 
+long CStream_Transfer::send_audio_stream(const char* buf, int size) {
+    if (buf == nullptr) {
+        KEP_LOGLINE_DEBUG("invalid parameter!");
+        return -1;
+    }
+    CInput_Port* audio = input(AUDIO_RTP_HANDLE);
+    if (audio == nullptr) return -1;
+    return audio->send_audio_stream(buf, size);
+}
+
 void CStream_Transfer::sendRtcpRR2Pu(const RTCP_RR_PACKET& rr) {
     std::lock_guard<std::mutex> lock(m_seqMutex);
     m_lastRR = rr;

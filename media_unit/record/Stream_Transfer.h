@@ -106,6 +106,9 @@ public:
     int send_media(ACE_Message_Block* mb);
     int decodeFec(ACE_Message_Block* mb, unsigned long thread);
     int decodeSec(ACE_Message_Block* mb, unsigned long thread);
+    // Data for the camera (talk-back audio, control requests) through the
+    // stream's audio input port: the port's result, or -1 for null data or no audio input.
+    long send_audio_stream(const char* buf, int size);
     // Receiver report from the loss analysis (kept; sending it to the camera is the hub's).
     void sendRtcpRR2Pu(const RTCP_RR_PACKET& rr);
 

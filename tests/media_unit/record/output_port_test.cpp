@@ -1,9 +1,13 @@
 // Output ports and the outbound TCP acceptor on a reactor of the test: UDP
 // sends to the client address, the RTCP mark, the time-out judgement, the TCP
 // backlog of send_n, one client per acceptor and the expected peer.
+#include "Input_Port.h"
+#include "Live_Media_Queue.h"
 #include "Media_Client_Base.h"
 #include "Output_Port.h"
 #include "Output_TCP_Acceptor.h"
+#include "RecvMediaBuf.h"
+#include "Stream_Transfer.h"
 #include "kep_process_test_util.h"
 #include "port_test_util.h"
 
@@ -17,6 +21,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -196,6 +201,44 @@ TEST_F(OutputPortTest, TcpSendNKeepsTheUnsentTailAndRefusesNewDataWhileItWaits) 
     }
     EXPECT_EQ(KEP_NET_SEND_ERROR, rc);
     port.stop_working();
+}
+
+TEST_F(OutputPortTest, TalkBackAudioFromTheClientGoesToTheCamera) {
+    ASSERT_TRUE(g_RecvMediaBuffer.Init());
+    CLive_Media_Queue queue;
+    ASSERT_EQ(0, queue.init(16));
+    // The stream's audio input port, answering to the camera's address.
+    uint16_t cameraPort = 0;
+    const int camera = UdpSocket(cameraPort);
+    CInput_Port audio;
+    ASSERT_EQ(0, audio.init(static_cast<unsigned short>(kep::test::freeTcpPort()), m_reactor.get(), &queue,
+                            TRANS_PROTOCAL_RTP_UDP));
+    ASSERT_EQ(0, audio.begin_recv_data(-1, TRANS_PROTOCAL_RTP_UDP, AUDIO_RTP_HANDLE, SIGNAL_OVER_ZORV, false));
+    ASSERT_EQ(0, audio.set_peer_addr(Loopback(cameraPort)));
+    CStream_Transfer transfer;
+    ASSERT_EQ(0, transfer.add_input(&audio, AUDIO_RTP_HANDLE));
+
+    COutput_Port port;
+    ASSERT_EQ(0, port.init(nullptr, m_reactor.get(), 0));
+    ASSERT_EQ(0, port.start_working(TRANS_PROTOCAL_RTP_UDP, ACE_INVALID_HANDLE, AUDIO_RTP_HANDLE, false));
+    port.set_stream_transfer(&transfer);
+    uint16_t clientPort = 0;
+    const int client = UdpSocket(clientPort);
+    const sockaddr_in to = Loopback(port.port());
+    const unsigned char rtp[16] = {0x80, 0x08, 0, 1, 0, 0, 0, 1, 0, 0, 0, 9, 'a', 'u', 'd', 'i'};
+    ::sendto(client, rtp, sizeof(rtp), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
+    ASSERT_TRUE(Readable(camera, 3000));
+    unsigned char got[64];
+    ASSERT_EQ(16, ::recv(camera, got, sizeof(got), 0));
+    EXPECT_EQ(0, std::memcmp(got, rtp, sizeof(rtp)));
+    // Something that is not RTP is dropped.
+    ::sendto(client, "hello", 5, 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
+    EXPECT_FALSE(Readable(camera, 300));
+    EXPECT_EQ(1u, port.talkbackCount());
+    port.stop_working();
+    audio.end_recv_data();
+    ::close(client);
+    ::close(camera);
 }
 
 class TakingClient : public CMedia_Client_Base {
