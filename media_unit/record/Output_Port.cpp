@@ -412,12 +412,13 @@ void COutput_Port::stop_working() {
 }
 
 int COutput_Port::reset() {
+    // Withdrawn from the reactor before the lock: a close callback may be waiting for it.
+    if (handle_ != ACE_INVALID_HANDLE && m_registered && reactor() != nullptr) {
+        reactor()->remove_handler(handle_, ACE_Event_Handler::ALL_EVENTS_MASK | ACE_Event_Handler::DONT_CALL);
+        m_registered = false;
+    }
     std::lock_guard<std::mutex> lock(resouce_mutex_);
     if (handle_ != ACE_INVALID_HANDLE) {
-        if (m_registered && reactor() != nullptr) {
-            reactor()->remove_handler(handle_, ACE_Event_Handler::ALL_EVENTS_MASK | ACE_Event_Handler::DONT_CALL);
-            m_registered = false;
-        }
         ::close(handle_);
         handle_ = ACE_INVALID_HANDLE;
         KEP_LOGLINE_INFO("Output reset success", "local port[%u]", port_);
