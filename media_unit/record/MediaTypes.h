@@ -153,3 +153,12 @@ struct _STREAM_CONFLITC_INFO {
     char chCameraName[129];
     std::list<std::string> streamConflictArr_list;
 };
+
+// Forwarding state of one camera: forwarding clients per stream type.
+struct _FORWARD_STATUS_INFO {
+    char dev_code[33];
+    char dev_domain[33];
+    int streamMainCnt;
+    int streamSub1Cnt;
+    int streamSub2Cnt;
+};

@@ -187,6 +187,8 @@ public:
     int lens_all_stream(const char* strLensId, std::list<const char*>& streamList);
     // Every running transfer's conflict record (sources noted within 14 s): 0, -1.
     int GetStreamConflictInfo(std::list<_STREAM_CONFLITC_INFO>& streamConflistList);
+    // Forwarding state of every camera that forwards progressively or across domains: 0, -1.
+    int get_transmit_lens_info(std::map<std::string, _FORWARD_STATUS_INFO>& lensMap);
     // The idle sweep of the 10-second timer: the number of transfers reclaimed.
     int sweep_idle_transfers();
 

@@ -361,3 +361,29 @@ int CPort_Manager::GetStreamConflictInfo(std::list<_STREAM_CONFLITC_INFO>& strea
     }
     return 0;
 }
+
+int CPort_Manager::get_transmit_lens_info(std::map<std::string, _FORWARD_STATUS_INFO>& lensMap) {
+    std::lock_guard<std::recursive_mutex> lock(stream_trans_mutex_);
+    for (const auto& entry : stream_transfer_map_) {
+        CStream_Transfer* t = entry.second;
+        if (t == nullptr || (t->getIsProgressionTransmit() != 1 && t->get_unExDomain() != 1)) continue;
+        const Stream_Trans_Info info = t->get_stream_trans_info();
+        _FORWARD_STATUS_INFO record{};
+        std::snprintf(record.dev_code, sizeof(record.dev_code), "%.32s", info.str_lens_id);
+        if (t->getIsProgressionTransmit() == 1) {
+            std::snprintf(record.dev_domain, sizeof(record.dev_domain), "%.32s", t->get_agent_domain().c_str());
+        }
+        const int count = t->get_mdu_client_num();
+        KEP_LOGLINE_INFO("get_transmit_lens_info", "strLensID [%s]", info.str_lens_id);
+        KEP_LOGLINE_INFO("get_transmit_lens_info", "dev_cede [%s]", record.dev_code);
+        KEP_LOGLINE_INFO("get_transmit_lens_info", "streamCnt [%d]", count);
+        KEP_LOGLINE_INFO("get_transmit_lens_info", "streamID [%d]", info.stream_type);
+        auto it = lensMap.find(record.dev_code);
+        _FORWARD_STATUS_INFO& target = it != lensMap.end() ? it->second : record;
+        if (info.stream_type == 1) target.streamMainCnt += count;
+        if (info.stream_type == 2) target.streamSub1Cnt += count;
+        if (info.stream_type == 3) target.streamSub2Cnt += count;
+        if (it == lensMap.end()) lensMap.emplace(record.dev_code, record);
+    }
+    return 0;
+}

@@ -67,6 +67,9 @@ void CStream_Transfer::reset() {
         m_clients = 0;
         m_emptyChecks = 0;
         m_isMilestone = false;
+        m_progression = 0;
+        m_domainCode.clear();
+        m_mduClients = 0;
         m_milestoneCurrent = 0;
     }
     std::lock_guard<std::mutex> lock(m_seqMutex);
@@ -342,4 +345,15 @@ void CStream_Transfer::sendRtcpRR2Pu(const RTCP_RR_PACKET& rr) {
 RTCP_RR_PACKET CStream_Transfer::lastRR() const {
     std::lock_guard<std::mutex> lock(m_seqMutex);
     return m_lastRR;
+}
+
+void CStream_Transfer::setProgressionTransmit(unsigned flag, const std::string& domain) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    m_progression = flag;
+    m_domainCode = domain;
+}
+
+std::string CStream_Transfer::get_agent_domain() const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return m_domainCode;
 }

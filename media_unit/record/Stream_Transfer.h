@@ -57,8 +57,10 @@ public:
     void set_unExDomain(unsigned flag) { m_unExDomain = flag; }
     unsigned get_unExDomain() const { return m_unExDomain; }
     int Is_FEC_Type() const { return m_isFEC; }
-    unsigned getIsProgressionTransmit() const { return 0; }
-    std::string get_agent_domain() const { return std::string(); }
+    void setProgressionTransmit(unsigned flag, const std::string& domain);
+    unsigned getIsProgressionTransmit() const { return m_progression; }
+    std::string get_agent_domain() const;
+    void set_mdu_client_num(int n) { m_mduClients = n; }
     // A stream taken from the external video management system: passed on unparsed.
     void setMilestone(bool milestone) { m_isMilestone = milestone; }
     bool IsMilestone() const { return m_isMilestone; }
@@ -98,7 +100,7 @@ public:
     int del_client_only(CMedia_Client_Base* client);
     void all_client(std::list<CMedia_Client_Base*>& clients) const;
     int get_client_num() const { return m_clients; }
-    int get_mdu_client_num() const { return 0; }
+    int get_mdu_client_num() const { return m_mduClients; }
     // True once the transfer has been found without clients on more than three consecutive checks.
     bool DecideTimeOut();
 
@@ -144,6 +146,9 @@ private:
     int m_emptyChecks;  // guarded by mutex_
 
     volatile bool m_isMilestone = false;
+    volatile unsigned m_progression = 0;
+    std::string m_domainCode;  // guarded by mutex_
+    volatile int m_mduClients = 0;
     std::atomic<uint64_t> m_milestoneCurrent{0};
     std::atomic<uint64_t> m_packets;
     std::atomic<uint64_t> m_bytes;

@@ -373,6 +373,38 @@ TEST_F(PortManagerTest, TransfersSharedLimitedAndReclaimed) {
     EXPECT_EQ(4u, m_pm->freeTransferCount());
 }
 
+TEST_F(PortManagerTest, ForwardingStateCountsForwardingClientsPerStreamType) {
+    Start("", "", 10);
+    STREAM_REUSED_STATUS reused = STREAM_REUSED_UNAVAILABLE;
+    const struct {
+        const char* cam;
+        int streamType;
+        unsigned progression;
+        unsigned exDomain;
+        int clients;
+    } streams[] = {{"FWD", 1, 1, 0, 2}, {"FWD", 2, 1, 0, 3}, {"XDOM", 1, 0, 1, 4}, {"LOCAL", 1, 0, 0, 9}};
+    for (const auto& st : streams) {
+        CStream_Transfer* t = nullptr;
+        ASSERT_EQ(0, m_pm->apply_stream_transfer(st.cam, static_cast<unsigned>(st.streamType),
+                                                 KEP_SERVICE_TYPE_REALVIDEO, t, reused, 0, 0));
+        Stream_Trans_Info info{};
+        std::strcpy(info.str_lens_id, st.cam);
+        info.stream_type = st.streamType;
+        t->set_stream_trans_info(info);
+        t->setProgressionTransmit(st.progression, "DOMAIN#1");
+        t->set_unExDomain(st.exDomain);
+        t->set_mdu_client_num(st.clients);
+    }
+    std::map<std::string, _FORWARD_STATUS_INFO> lens;
+    EXPECT_EQ(0, m_pm->get_transmit_lens_info(lens));
+    ASSERT_EQ(2u, lens.size());  // the local-only camera is left out
+    EXPECT_EQ(2, lens["FWD"].streamMainCnt);
+    EXPECT_EQ(3, lens["FWD"].streamSub1Cnt);
+    EXPECT_STREQ("DOMAIN#1", lens["FWD"].dev_domain);
+    EXPECT_EQ(4, lens["XDOM"].streamMainCnt);
+    EXPECT_STREQ("", lens["XDOM"].dev_domain);  // cross-domain only: no agent domain
+}
+
 TEST_F(PortManagerTest, PlaybackTransfersPerRtspIdAndInboundBandwidthRefusal) {
     Start("UdpRecvMediaPort=20000-20099\n", "[MU_RECORD]\nMaxRecordBandWidth=1\n", 10);
     TIMESPAN_INFO span{};
