@@ -219,35 +219,44 @@ int CPort_Manager::init_port() {
                     rc = in->init(port, recvReactor, queue, TRANS_PROTOCAL_RTP_UDP);
                     if (rc != 0) {
                         delete in;
-                    } else if (which == 0) {
-                        input_udp_port_free_map_[port] = in;
                     } else {
-                        multi_input_udp_port_free_list_.push_back(in);
+                        all_input_ports_.push_back(in);
+                        if (which == 0) {
+                            input_udp_port_free_map_[port] = in;
+                        } else {
+                            multi_input_udp_port_free_list_.push_back(in);
+                        }
                     }
                 } else if (which == 1) {
                     COutput_Port* out = new (std::nothrow) COutput_Port();
                     if (out == nullptr) return 1;
                     rc = out->init(nullptr, sendReactor, port);
-                    if (rc != 0)
+                    if (rc != 0) {
                         delete out;
-                    else
+                    } else {
+                        all_output_ports_.push_back(out);
                         output_udp_port_free_list_.push_back(out);
+                    }
                 } else if (which == 2) {
                     CInput_TCP_Acceptor* acc = new (std::nothrow) CInput_TCP_Acceptor();
                     if (acc == nullptr) return 1;
                     rc = acc->init(port, recvReactor, queue);
-                    if (rc != 0)
+                    if (rc != 0) {
                         delete acc;
-                    else
+                    } else {
+                        all_input_acceptors_.push_back(acc);
                         input_tcp_port_free_list_.push_back(acc);
+                    }
                 } else {
                     COutput_TCP_Acceptor* acc = new (std::nothrow) COutput_TCP_Acceptor();
                     if (acc == nullptr) return 1;
                     rc = acc->init(port, sendReactor, nullptr);
-                    if (rc != 0)
+                    if (rc != 0) {
                         delete acc;
-                    else
+                    } else {
+                        all_output_acceptors_.push_back(acc);
                         output_tcp_port_free_list_.push_back(acc);
+                    }
                 }
                 if (rc != 0) {
                     KEP_LOGLINE_ERROR(1, "CPort_Manager init_port", "failed, Link init failed, port[%s:%u]",
@@ -300,6 +309,7 @@ int CPort_Manager::InitInerOutPort(const std::string& portType, unsigned short u
                           unmPort);
         return 1;
     }
+    all_output_ports_.push_back(out);
     iner_output_udp_port_free_list_.push_back(out);
     return 0;
 }
@@ -400,17 +410,10 @@ int CPort_Manager::ParseMultiPort(const std::string& port, std::list<PortSegment
     return 0;
 }
 
-void CPort_Manager::Release_Bind_Port() {
-    for (auto& entry : input_udp_port_bind_map) {
-        for (CInput_Port* p : entry.second.bindUdpPortVector) delete p;
-    }
-    input_udp_port_bind_map.clear();
-}
+// The port objects themselves are deleted once, from the registry, by release.
+void CPort_Manager::Release_Bind_Port() { input_udp_port_bind_map.clear(); }
 
-void CPort_Manager::RealseInerPort() {
-    for (COutput_Port* p : iner_output_udp_port_free_list_) delete p;
-    iner_output_udp_port_free_list_.clear();
-}
+void CPort_Manager::RealseInerPort() { iner_output_udp_port_free_list_.clear(); }
 
 // ---- read-only views ----
 

@@ -268,6 +268,11 @@ private:
     std::vector<NVR_Reactor*> pu_reactor_vector_;
     std::vector<ACE_Reactor*> recv_data_reactor_vector_;
     std::vector<ACE_Reactor_Impl*> reactor_impls_;  // implementations the reactors do not delete
+    // Every port object made by init_port, lent or not; deleted by release.
+    std::vector<CInput_Port*> all_input_ports_;
+    std::vector<COutput_Port*> all_output_ports_;
+    std::vector<CInput_TCP_Acceptor*> all_input_acceptors_;
+    std::vector<COutput_TCP_Acceptor*> all_output_acceptors_;
     long timer_id_;
     int iNvrType;
     CLive_Media_Queue* p_media_queue_;

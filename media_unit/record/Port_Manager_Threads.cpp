@@ -435,18 +435,27 @@ void CPort_Manager::release() {
         }
         if (g_liveMediaThreads > 0) return;  // still running: leave everything for the process end
     }
-    for (CInput_Port* p : multi_input_udp_port_free_list_) delete p;
+    // Every port made at start-up goes, lent or not: nothing runs any more.
     multi_input_udp_port_free_list_.clear();
-    for (auto& entry : input_udp_port_free_map_) delete entry.second;
+    multi_input_udp_port_used_list_.clear();
     input_udp_port_free_map_.clear();
-    for (COutput_Port* p : output_udp_port_free_list_) delete p;
     output_udp_port_free_list_.clear();
+    output_udp_port_used_list_.clear();
     Release_Bind_Port();
-    for (CInput_TCP_Acceptor* p : input_tcp_port_free_list_) delete p;
     input_tcp_port_free_list_.clear();
-    for (COutput_TCP_Acceptor* p : output_tcp_port_free_list_) delete p;
+    input_tcp_port_used_list_.clear();
     output_tcp_port_free_list_.clear();
+    output_tcp_port_used_list_.clear();
     RealseInerPort();
+    iner_output_udp_port_used_list_.clear();
+    for (CInput_TCP_Acceptor* p : all_input_acceptors_) delete p;
+    all_input_acceptors_.clear();
+    for (COutput_TCP_Acceptor* p : all_output_acceptors_) delete p;
+    all_output_acceptors_.clear();
+    for (CInput_Port* p : all_input_ports_) delete p;
+    all_input_ports_.clear();
+    for (COutput_Port* p : all_output_ports_) delete p;
+    all_output_ports_.clear();
     stream_transfer_map_.clear();
     stream_trans_free_list_.clear();
     delete[] p_stream_transfer_v_;

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-std::map<int, LAST_RTCP_CYCL*> CRecv_Data_Base::lastRTCPCyclMap;
+std::map<int, LAST_RTCP_CYCL> CRecv_Data_Base::lastRTCPCyclMap;
 std::mutex CRecv_Data_Base::mapMutex_;
 
 bool need_ext_hdr_service_type(uint32_t serviceType) {
@@ -113,10 +113,7 @@ int CRecv_Data_Base::init(ACE_Reactor* reactor, uint16_t port, CLive_Media_Queue
 
 void CRecv_Data_Base::drop_rtcp_cycle(int port) {
     std::lock_guard<std::mutex> lock(mapMutex_);
-    auto it = lastRTCPCyclMap.find(port);
-    if (it == lastRTCPCyclMap.end()) return;
-    delete it->second;
-    lastRTCPCyclMap.erase(it);
+    lastRTCPCyclMap.erase(port);
 }
 
 void CRecv_Data_Base::reset() {
@@ -323,22 +320,9 @@ void CRecv_Data_Base::analyzeNetWorkCondition(const char* rtp, int key) {
             rr.unLostCount = static_cast<uint32_t>(totalLostNum) & 0xFFFFFF;
             rr.unMaxReceivedSeq = circleTimes * 65536 + seq;
             rr.unJitter = jitter;
-            LAST_RTCP_CYCL* cycle =
-                new (std::nothrow) LAST_RTCP_CYCL{rr.unLossPercent, rr.unLostCount, rr.unMaxReceivedSeq};
-            if (cycle == nullptr) {
-                KEP_LOGLINE_ERROR(0, "Recv data udp assistant analyze network condition",
-                                  "fail to malloc memory local port[%u]", port_);
-                return;
-            }
             {
                 std::lock_guard<std::mutex> lock(mapMutex_);
-                auto it = lastRTCPCyclMap.find(key);
-                if (it != lastRTCPCyclMap.end()) {
-                    delete it->second;
-                    it->second = cycle;
-                } else {
-                    lastRTCPCyclMap.emplace(key, cycle);
-                }
+                lastRTCPCyclMap[key] = LAST_RTCP_CYCL{rr.unLossPercent, rr.unLostCount, rr.unMaxReceivedSeq};
             }
             if (p_stream_transfer_ != nullptr) p_stream_transfer_->sendRtcpRR2Pu(rr);
             nt_currentSeq = 0;
@@ -368,7 +352,7 @@ bool CRecv_Data_Base::lastRtcpCycle(int port, LAST_RTCP_CYCL& out) {
     std::lock_guard<std::mutex> lock(mapMutex_);
     auto it = lastRTCPCyclMap.find(port);
     if (it == lastRTCPCyclMap.end()) return false;
-    out = *it->second;
+    out = it->second;
     return true;
 }
 

@@ -172,6 +172,6 @@ protected:
     ACE_Message_Block* m_pXpsMsgBlock;  // owned; scratch for the injected packets
     uint16_t m_usAddRtpNum;
 
-    static std::map<int, LAST_RTCP_CYCL*> lastRTCPCyclMap;  // guarded by mapMutex_
+    static std::map<int, LAST_RTCP_CYCL> lastRTCPCyclMap;  // guarded by mapMutex_
     static std::mutex mapMutex_;
 };

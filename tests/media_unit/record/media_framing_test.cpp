@@ -1,6 +1,7 @@
 // Decoding what arrives on a media socket: the RTP header record and the
 // framing of TCP media byte streams.
 #include "MediaFraming.h"
+#include "kep_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,7 @@ TEST(RtpParseTest, HeaderLengthsExtensionsAndPadding) {
     ASSERT_EQ(0, ParseRtpPacket(plain.data(), static_cast<uint32_t>(plain.size()), false, info));
     EXPECT_EQ(12u, info.HeadLen);
     EXPECT_EQ(14u, info.PacketLen);
-    EXPECT_EQ(nullptr, info.ExtHead);
+    EXPECT_EQ(nullptr, kep::test::Val(info.ExtHead));
     EXPECT_EQ(1, RtpSeq(plain.data()));
     EXPECT_EQ(9u, RtpTimestamp(plain.data()));
     EXPECT_EQ(96, RtpPayloadType(plain.data()));
@@ -121,8 +122,8 @@ TEST(RtpParseTest, HeaderLengthsExtensionsAndPadding) {
                              0x54,   0,      2, 1, 2, 3, 4, 5, 6, 7, 8, 'x'};
     ASSERT_EQ(0, ParseRtpPacket(ext.data(), static_cast<uint32_t>(ext.size()), false, info));
     EXPECT_EQ(24u, info.HeadLen);
-    EXPECT_EQ(ext.data() + 16, info.ExtData);
-    EXPECT_EQ(nullptr, info.MuExtData);
+    EXPECT_EQ(ext.data() + 16, kep::test::Val(info.ExtData));
+    EXPECT_EQ(nullptr, kep::test::Val(info.MuExtData));
 
     // Padding is cut only when asked.
     std::vector<char> padded = {'\xA0', '\x60', 0, 1, 0, 0, 0, 9, 0, 0, 0, 7, 'd', 0, 0, 3};

@@ -159,6 +159,13 @@ protected:
         ASSERT_EQ(0, CPort_Manager::instance()->init(16, 4));
     }
 
+    static void TearDownTestSuite() {
+        delete s_dir;
+        s_dir = nullptr;
+        delete s_root;
+        s_root = nullptr;
+    }
+
     // A live stream of camera `cam` with its stream information set.
     CStream_Transfer* Live(const char* cam, unsigned service = KEP_SERVICE_TYPE_REALVIDEO, unsigned rate = 0) {
         CStream_Transfer* t = nullptr;

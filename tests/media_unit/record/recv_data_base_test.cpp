@@ -75,7 +75,7 @@ TEST_F(RecvDataBaseTest, ExtensionHeaderFromEightTwelveAndNoPrivateData) {
         const unsigned char* h = reinterpret_cast<const unsigned char*>(mb->rd_ptr());
         EXPECT_EQ(36u, info.HeadLen) << c.name;
         EXPECT_EQ(39u, info.PacketLen) << c.name;
-        EXPECT_EQ(mb->rd_ptr(), info.FixedHead) << c.name;
+        EXPECT_EQ(mb->rd_ptr(), kep::test::Val(info.FixedHead)) << c.name;
         EXPECT_EQ(0x90, h[0]) << c.name;
         EXPECT_EQ(0x12, h[2]) << c.name;  // the fixed header travels along
         EXPECT_EQ(c.profile, (h[12] << 8) | h[13]) << c.name;
