@@ -20,9 +20,8 @@ TEST(RunScriptMediaUnitTest, MediaUnitStartsLogsOnAndStopsWithThePair) {
     const std::string run = dir.file("run");
     std::vector<std::string> ports;
     for (int i = 0; i < 4; ++i) ports.push_back(std::to_string(kep::test::freeTcpPort()));
-    const std::vector<std::string> common = {RUN_SCRIPT, "--build-dir", RUN_BUILD_DIR, "--run-dir", run,
-                                             "--ports",  ports[0],      ports[1],      "--mu-ports", ports[2],
-                                             ports[3]};
+    const std::vector<std::string> common = {RUN_SCRIPT, "--build-dir", RUN_BUILD_DIR, "--run-dir", run,     "--ports",
+                                             ports[0],   ports[1],      "--mu-ports",  ports[2],    ports[3]};
     kep::test::ChildProcess script("/bin/bash", common);
     ASSERT_TRUE(script.WaitForOutput("All three run", kSeconds)) << script.Output();
     const std::string started = script.Output();
