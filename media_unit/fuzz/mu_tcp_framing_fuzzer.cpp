@@ -1,7 +1,8 @@
 // Arbitrary bytes as a TCP media byte stream: the first byte picks the
 // framing rule and the chunk size, the rest is cut into frames on its own
 // and fed, chunk by chunk, through a TCP receive handler bound to a stream
-// transfer, whose queued packets are drained and returned to the pool.
+// transfer, whose queued packets are drained and returned to the pool; the
+// same bytes also go in as one RTSP-client media frame and as camera RTCP.
 #include "Input_Port.h"
 #include "Live_Media_Queue.h"
 #include "MediaFraming.h"
@@ -77,6 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fed += n;
         Drain(h->queue);
     }
+    // The same bytes as one RTSP-client media frame and as RTCP from the camera.
+    std::vector<char> frame(bytes, bytes + len);
+    h->handler.set_stream_transfer(&h->transfer, NET_HANDLE_RTP);
+    const MediaInfo channels{static_cast<unsigned>(mode & 7), 2, 4};
+    h->handler.handleRtspCallbackMedia(frame.data(), frame.size(), channels);
+    h->handler.handleRTCPData(bytes, static_cast<unsigned>(len));
     h->handler.reset();
     Drain(h->queue);
     return 0;
