@@ -327,6 +327,27 @@ TEST_F(MediaStreamTest, FfmpegToAMulticastGroup) {
     EXPECT_EQ(freeBefore + 4, CPort_Manager::instance()->freeMultiInputCount());
 }
 
+TEST_F(MediaStreamTest, GstreamerToAMulticastGroup) {
+    CStream_Transfer* t = Live("CAMMULTIGST");
+    ASSERT_NE(nullptr, t);
+    Stream_Trans_Info info = t->get_stream_trans_info();
+    info.lens_info.MultiPort = static_cast<uint16_t>(s_multiBase + 4);
+    info.lens_info.MultiIp = inet_addr(kGroup);
+    t->set_stream_trans_info(info);
+    unsigned short v = 0, a = 0, i = 0;
+    ASSERT_EQ(
+        0, CPort_Manager::instance()->apply_input_port(t, TRANS_PROTOCAL_RTP_UDP, 1, false, v, a, i, SIGNAL_OVER_ZORV));
+    EXPECT_EQ(s_multiBase + 6, v);
+    ASSERT_EQ(0, kep::test::runCommand({"gst-launch-1.0", "-q", "videotestsrc", "num-buffers=50", "!",
+                                        "video/x-raw,width=320,height=240,framerate=25/1", "!", "x264enc",
+                                        "tune=zerolatency", "speed-preset=ultrafast", "!", "rtph264pay", "!", "udpsink",
+                                        std::string("host=") + kGroup, "port=" + std::to_string(v),
+                                        "multicast-iface=lo", "ttl-mc=0", "auto-multicast=true"}));
+    EXPECT_TRUE(kep::test::Eventually([&] { return t->packetCount() >= 50; }, 10)) << t->packetCount();
+    EXPECT_EQ(0u, t->lostCount());
+    t->del_client_stream();
+}
+
 TEST_F(MediaStreamTest, GstreamerOverTcpFromTheExpectedPeerOnly) {
     CStream_Transfer* t = Live("CAMTCP");
     ASSERT_NE(nullptr, t);
