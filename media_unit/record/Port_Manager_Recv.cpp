@@ -11,6 +11,7 @@
 #include "ZorvDaemonThread.h"
 
 #include <algorithm>
+#include <vector>
 #include <cstring>
 
 namespace {
@@ -265,6 +266,15 @@ int CPort_Manager::apply_input_port(CStream_Transfer* pStreamTransfer, unsigned 
     KEP_LOGLINE_INFO("apply_input_port", "[str_lens_id:%s],[str_newLens_id:%s],[str_orig_lens_id:%s]", info.str_lens_id,
                      info.str_newLens_id, info.str_orig_lens_id);
     int attempts = 0;
+    // Unbound ports of failed attempts, returned to the free map whatever the outcome.
+    std::vector<CInput_Port*> failedPorts;
+    struct GiveBack {
+        CPort_Manager* pm;
+        std::vector<CInput_Port*>& ports;
+        ~GiveBack() {
+            for (CInput_Port* p : ports) pm->free_input_port(p);
+        }
+    } giveBack{this, failedPorts};
     while (attempts < 10) {
         if (nProtocal == TRANS_PROTOCAL_RTP_UDP || nProtocal == TRANS_PROTOCAL_UDP) {
             CInput_Port* ports[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -312,10 +322,11 @@ int CPort_Manager::apply_input_port(CStream_Transfer* pStreamTransfer, unsigned 
                 if (brodCastType == 1) {
                     free_input_port(ports, bIntelligent, intel);
                 } else if (!needBind) {
-                    // The ports of a failed attempt go back before the next one.
-                    free_input_port(ports[0], ports[1]);
-                    free_input_port(ports[2], ports[3]);
-                    if (intel[0] != nullptr && intel[1] != nullptr) free_input_port(intel[0], intel[1]);
+                    // Held aside so that the next attempt takes other ports; given back when the request ends.
+                    for (CInput_Port* p : ports) failedPorts.push_back(p);
+                    for (CInput_Port* p : intel) {
+                        if (p != nullptr) failedPorts.push_back(p);
+                    }
                 }
                 ++attempts;
                 KEP_LOGLINE_ERROR(0, "retry to allocate input port.", "times is [%d]", attempts);

@@ -7,6 +7,7 @@
 #include "Output_Port.h"
 #include "Output_TCP_Acceptor.h"
 #include "Port_Manager.h"
+#include "MediaTypes.h"
 #include "Stream_Transfer.h"
 #include "port_test_util.h"
 
@@ -221,6 +222,48 @@ TEST_F(PortManagerTest, BoundStreamKeepsItsSixPortsAndIdleEntriesAreLent) {
     EXPECT_EQ(0, m_pm->free_input_port(ports[0], ports[1]));
     EXPECT_EQ(2u, m_pm->freeUdpInputCount());
     EXPECT_EQ(0, m_pm->ReleaseBindToUnBind("NONE"));
+}
+
+TEST_F(PortManagerTest, PortsThatCannotStartArePassedOverAndComeBackAfterTheRequest) {
+    // Eight free receive ports; the third is held by another socket, so the first run cannot start.
+    int held = -1;
+    int base = 0;
+    for (int candidate = 23000; candidate < 24000 && base == 0; candidate += 16) {
+        held = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(candidate + 2));
+        if (::bind(held, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0) {
+            base = candidate;
+        } else {
+            ::close(held);
+        }
+    }
+    ASSERT_NE(0, base);
+    Start("UdpRecvMediaPort=" + std::to_string(base) + "-" + std::to_string(base + 7) + "\n");
+    CStream_Transfer* t = nullptr;
+    STREAM_REUSED_STATUS reused = STREAM_REUSED_UNAVAILABLE;
+    ASSERT_EQ(0, m_pm->apply_stream_transfer("CAMRETRY", 1, KEP_SERVICE_TYPE_DOWNLOAD, t, reused, 0, 0));
+    Stream_Trans_Info info{};
+    std::strcpy(info.str_lens_id, "CAMRETRY");
+    std::strcpy(info.str_newLens_id, "CAMRETRY1");
+    t->set_stream_trans_info(info);
+    unsigned short v = 0, a = 0, i = 0;
+    ASSERT_EQ(0, m_pm->apply_input_port(t, TRANS_PROTOCAL_RTP_UDP, 0, false, v, a, i, SIGNAL_OVER_ZORV));
+    EXPECT_EQ(base + 4, a);  // the second run
+    EXPECT_EQ(base + 6, v);
+    EXPECT_EQ(4u, m_pm->freeUdpInputCount());                                          // the first run is free again
+    EXPECT_EQ(-1, m_pm->apply_input_port(t, 5, 0, false, v, a, i, SIGNAL_OVER_ZORV));  // a bad transport
+    for (int slot = 0; slot < 4; ++slot) t->input(slot)->end_recv_data();
+    CInput_Port* audioRtp = t->input(AUDIO_RTP_HANDLE);
+    CInput_Port* audioRtcp = t->input(AUDIO_RTCP_HANDLE);
+    CInput_Port* videoRtp = t->input(VIDEO_RTP_HANDLE);
+    CInput_Port* videoRtcp = t->input(VIDEO_RTCP_HANDLE);
+    EXPECT_EQ(0, m_pm->free_input_port(audioRtp, audioRtcp));
+    EXPECT_EQ(0, m_pm->free_input_port(videoRtp, videoRtcp));
+    EXPECT_EQ(8u, m_pm->freeUdpInputCount());
+    ::close(held);
 }
 
 TEST_F(PortManagerTest, MulticastRunMustBeWholeAndComesBackSorted) {
