@@ -4,6 +4,7 @@
 #include "Input_Port.h"
 #include "Input_TCP_Acceptor.h"
 #include "Live_Media_Queue.h"
+#include "RecvMediaBuf.h"
 #include "Stream_Transfer.h"
 #include "port_test_util.h"
 
@@ -11,7 +12,12 @@
 #include <ace/Reactor.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <ctime>
+#include <string>
 
 namespace {
 
@@ -77,6 +83,46 @@ TEST_F(InputPortTest, AcceptorServesOneTransferAtATime) {
     EXPECT_EQ(NETWORK_HANDLE_STATUS_START, acceptor.getStatus());
     EXPECT_EQ(acceptor.input_port(), a.input(VIDEO_RTP_HANDLE));
     acceptor.stopAcceptor();
+}
+
+TEST_F(InputPortTest, ActiveConnectionToTheCameraCarriesItsStream) {
+    ASSERT_TRUE(g_RecvMediaBuffer.Init());
+    // The camera listens; the acceptor connects out from its own port.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in camera{};
+    camera.sin_family = AF_INET;
+    camera.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(0, ::bind(listener, reinterpret_cast<sockaddr*>(&camera), sizeof(camera)));
+    ASSERT_EQ(0, ::listen(listener, 1));
+    socklen_t len = sizeof(camera);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&camera), &len);
+
+    CInput_TCP_Acceptor acceptor;
+    ASSERT_EQ(0, acceptor.init(static_cast<unsigned short>(kep::test::freeTcpPort()), &m_reactor, &m_queue));
+    CStream_Transfer transfer;
+    transfer.set_service_type(KEP_SERVICE_TYPE_DOWNLOAD);
+    _ADDR_INFO peer{camera.sin_addr.s_addr, htonl(ntohs(camera.sin_port))};
+    ASSERT_EQ(0, acceptor.startActiveConnect(peer, &transfer));
+    EXPECT_EQ(NETWORK_HANDLE_STATUS_START, acceptor.getStatus());
+    EXPECT_EQ(-1, acceptor.startActiveConnect(peer, &transfer));  // already started
+    const int link = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(link, 0);
+    // One interleaved RTP packet with the marker: queued at once.
+    const unsigned char frame[] = {'$', 0, 0, 14, 0x80, 0xE0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 2, 'x', 'y'};
+    ASSERT_EQ(static_cast<ssize_t>(sizeof(frame)), ::send(link, frame, sizeof(frame), 0));
+    ACE_Message_Block* mb = nullptr;
+    for (int i = 0; i < 100 && m_queue.dequeue_head(mb) != 0; ++i) {
+        ACE_Time_Value wait(0, 20000);
+        m_reactor.handle_events(wait);
+    }
+    ASSERT_NE(nullptr, mb);
+    EXPECT_EQ(&transfer, RecvHeader(mb)->PortPtr);
+    EXPECT_EQ(14u, mb->length());
+    g_RecvMediaBuffer.Free(mb, __FILE__, __LINE__);
+    EXPECT_NE(0, acceptor.get_last_recv_time());
+    acceptor.stopAcceptor();
+    ::close(link);
+    ::close(listener);
 }
 
 }  // namespace
