@@ -222,6 +222,8 @@ TEST_F(PortManagerTest, BoundStreamKeepsItsSixPortsAndIdleEntriesAreLent) {
     EXPECT_EQ(0, m_pm->free_input_port(ports[0], ports[1]));
     EXPECT_EQ(2u, m_pm->freeUdpInputCount());
     EXPECT_EQ(0, m_pm->ReleaseBindToUnBind("NONE"));
+    // Without its SQL statement the camera's bound ports stay as they are.
+    EXPECT_EQ(1, m_pm->Del_Bind_Map("CAM1"));
 }
 
 TEST_F(PortManagerTest, PortsThatCannotStartArePassedOverAndComeBackAfterTheRequest) {
