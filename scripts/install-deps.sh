@@ -16,6 +16,7 @@ PACKAGES=(
   curl
   libosip2-dev sip-tester
   gsoap libgsoap-dev onvif-tools
+  gstreamer1.0-tools
 )
 
 missing=()

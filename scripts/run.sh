@@ -6,19 +6,29 @@
 # the register digest over a shared link key and serves local requests on
 # 127.0.0.1:9107. Both run the test service plug-in. Once the pair is up it
 # sends one request through it (a's local port, a, zorv over TLS, b's echo
-# service and back) and prints the answer. Stop with Ctrl-C.
+# service and back) and prints the answer. It also starts the media unit
+# kep_mu against a throw-away PostgreSQL (scripts/pg.sh) with the media
+# unit's schema: b serves it on a second, plain TCP listener as its control
+# unit, and kep_mu logs on there with the register digest over the same link
+# key. Stop with Ctrl-C.
 #
-# Usage: scripts/run.sh [--build-dir DIR] [--run-dir DIR] [--ports B A] [--layout-only | --check]
+# Usage: scripts/run.sh [--build-dir DIR] [--run-dir DIR] [--ports B A] [--mu-ports LINK MU]
+#                       [--layout-only | --check]
 #   --build-dir DIR  take the programs from DIR/bin and DIR/lib as built;
 #                    without it the project is built into build/
 #   --run-dir DIR    where the unit homes go (default build/run)
 #   --ports B A      b's listener and a's listener (default 9106 9107)
+#   --mu-ports L M   b's plain listener for kep_mu and kep_mu's own signalling
+#                    listener (default 9108 9904)
 #   --layout-only    lay out homes, keys and certificates, then end
 #   --check          only send the request through a pair already running
 #                    from the run folder, print the answer (exit 0) or why not
 #
 # Layout below the run folder: a/ and b/ are unit homes (bin, config, lib,
-# lib/services, lib/protocols, log); root/ is KEP_ROOT (the node's key store).
+# lib/services, lib/protocols, log); mu/ is the media unit's home (bin,
+# config, lib, log, data) with db.xml naming the database "kep_mu" and its
+# password sealed by the key tool; pg/ holds the database server's state;
+# root/ is KEP_ROOT (the node's key store).
 # A unit's config is the sample's top-level files with its pair/<unit> files
 # over them. The link key is drawn anew at every start and stored only
 # encrypted, in each home's config/key.xml (Keys/FW_NetKey) and net.xml.
@@ -30,13 +40,15 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-usage() { sed -n '11,18s/^# \{0,1\}//p' "$0"; }
+usage() { sed -n '15,25s/^# \{0,1\}//p' "$0"; }
 bad_usage() { usage >&2; exit 2; }
 
 build=""
 run=""
 port_b=9106
 port_a=9107
+port_link=9108
+port_mu=9904
 layout_only=0
 check_only=0
 while [ $# -gt 0 ]; do
@@ -44,13 +56,14 @@ while [ $# -gt 0 ]; do
     --build-dir) [ $# -ge 2 ] || bad_usage; build=$(realpath -m -- "$2"); shift 2 ;;
     --run-dir) [ $# -ge 2 ] || bad_usage; run=$(realpath -m -- "$2"); shift 2 ;;
     --ports) [ $# -ge 3 ] || bad_usage; port_b="$2"; port_a="$3"; shift 3 ;;
+    --mu-ports) [ $# -ge 3 ] || bad_usage; port_link="$2"; port_mu="$3"; shift 3 ;;
     --layout-only) layout_only=1; shift ;;
     --check) check_only=1; shift ;;
     -h|--help) usage; exit 0 ;;
     *) echo "run.sh: unknown argument $1" >&2; bad_usage ;;
   esac
 done
-for port in "$port_b" "$port_a"; do
+for port in "$port_b" "$port_a" "$port_link" "$port_mu"; do
   case "$port" in
     ''|*[!0-9]*) echo "run.sh: port '$port' is not a number" >&2; exit 2 ;;
   esac
@@ -59,8 +72,8 @@ for port in "$port_b" "$port_a"; do
     exit 2
   fi
 done
-if [ "$port_b" -eq "$port_a" ]; then
-  echo "run.sh: the two ports must differ" >&2
+if [ "$(printf '%s\n' "$port_b" "$port_a" "$port_link" "$port_mu" | sort -u | wc -l)" -ne 4 ]; then
+  echo "run.sh: the ports must differ" >&2
   exit 2
 fi
 if [ "$layout_only" -eq 1 ] && [ "$check_only" -eq 1 ]; then
@@ -82,6 +95,18 @@ check_pair() {
   echo "$out"
 }
 
+# The media unit: logged on to its control unit (b's plain listener).
+mu_logged_on() {
+  grep -rqs "KEP_SCU OK." "$run/mu/log" && grep -qs "peer LinkId = MU#0001" "$run/b/log/BP_Run.log"
+}
+check_mu() {
+  if ! mu_logged_on; then
+    echo "run.sh: kep_mu is not logged on to b (see $run/mu/log)" >&2
+    return 1
+  fi
+  echo "kep_mu: logged on to b as MU#0001"
+}
+
 if [ "$check_only" -eq 1 ]; then
   [ -n "$build" ] || build="$root/build"
   [ -n "$run" ] || run="$build/run"
@@ -93,8 +118,12 @@ if [ "$check_only" -eq 1 ]; then
     echo "run.sh: no pair laid out in $run; start it with scripts/run.sh first" >&2
     exit 1
   fi
-  check_pair
-  exit $?
+  check_pair || exit 1
+  # kep_mu is checked when this script started it (a laid-out home alone is not).
+  if [ -f "$run/mu/kep_mu.pid" ] && kill -0 "$(cat "$run/mu/kep_mu.pid")" 2>/dev/null; then
+    check_mu || exit 1
+  fi
+  exit 0
 fi
 
 if [ -z "$build" ]; then
@@ -107,7 +136,7 @@ fi
 if [ -d "$run" ] && [ ! -f "$run/.kep-run" ]; then
   for entry in $(ls -A "$run"); do
     case "$entry" in
-      a|b|root) ;;
+      a|b|mu|pg|root) ;;
       *) echo "run.sh: $run holds other files ($entry); give an empty or new run folder" >&2; exit 1 ;;
     esac
   done
@@ -119,7 +148,7 @@ sample="$root/framework/process/config"
 export KEP_ROOT="$run/root"
 
 for program in "$build/bin/kep_fwproc" "$build/bin/kep_keytool" "$build/bin/kep_fwcheck" "$build/lib/libzorv.so" \
-               "$build/lib/libfw_test_service.so"; do
+               "$build/lib/libfw_test_service.so" "$build/bin/kep_mu" "$build/lib/libdb_pgsql.so"; do
   if [ ! -f "$program" ]; then
     echo "run.sh: $program is missing; build the project first" >&2
     exit 1
@@ -127,7 +156,7 @@ for program in "$build/bin/kep_fwproc" "$build/bin/kep_keytool" "$build/bin/kep_
 done
 
 if [ "$layout_only" -eq 0 ]; then
-  for port in "$port_b" "$port_a"; do
+  for port in "$port_b" "$port_a" "$port_link" "$port_mu"; do
     if ss -Htln "sport = :$port" 2>/dev/null | grep -q .; then
       echo "run.sh: port $port is in use; stop what listens there first" >&2
       exit 1
@@ -156,6 +185,40 @@ make_home() {
   done
 }
 
+# The media unit's home: the program, the database driver, the project
+# libraries both need, and the sample configuration (top-level files).
+make_mu_home() {
+  local home="$1"
+  rm -rf "$home"
+  mkdir -p "$home/bin" "$home/config" "$home/lib" "$home/log" "$home/data"
+  cp "$build/bin/kep_mu" "$home/bin/"
+  cp "$build/lib/libdb_pgsql.so" "$home/lib/"
+  local lib
+  for lib in $(ldd "$build/bin/kep_mu" "$build/lib/libdb_pgsql.so" |
+               awk -v dir="$build/lib/" 'index($3, dir) == 1 { print $3 }' | sort -u); do
+    cp "$lib" "$home/lib/"
+  done
+  local file
+  for file in "$root/media_unit/config"/*; do
+    if [ -f "$file" ]; then
+      cp "$file" "$home/config/"
+    fi
+  done
+}
+
+# Sets key=value in one section of an INI file; fails when the key is not there.
+set_ini() {
+  local file="$1" section="$2" key="$3" value="$4"
+  if ! awk -v s="[$section]" -v k="$key" '$0 == s { in_s = 1; next } /^\[/ { in_s = 0 }
+                                            in_s && index($0, k "=") == 1 { found = 1 } END { exit !found }' "$file"; then
+    echo "run.sh: no $key in [$section] of $file" >&2
+    exit 1
+  fi
+  awk -v s="[$section]" -v k="$key" -v v="$value" '$0 == s { in_s = 1; print; next } /^\[/ { in_s = 0 }
+    in_s && index($0, k "=") == 1 { print k "=" v; next } { print }' "$file" > "$file.new"
+  mv "$file.new" "$file"
+}
+
 # Replaces one element's text in a config file; fails when it is not there.
 set_value() {
   local file="$1" element="$2" from="$3" to="$4"
@@ -173,6 +236,49 @@ make_home "$run/b" b
 set_value "$run/b/config/net.xml" ListenPort 9106 "$port_b"
 set_value "$run/a/config/net.xml" PeerPort 9106 "$port_b"
 set_value "$run/a/config/net.xml" ListenPort 9107 "$port_a"
+# b's second listener, plain TCP, for the media unit (a thread of its own):
+# same link key, no TLS.
+awk -v port="$port_link" '
+  /<\/Threads>/ {
+    print "        <CommuThread>"
+    print "            <ThreadName>MuThread</ThreadName>"
+    print "            <DbConnect>0</DbConnect>"
+    print "            <CmdQueueLength>3000</CmdQueueLength>"
+    print "            <IdleTime>5</IdleTime>"
+    print "            <RunNetElementList>"
+    print "                <NetElementName>MuServer</NetElementName>"
+    print "            </RunNetElementList>"
+    print "        </CommuThread>"
+  }
+  /<\/NetElements>/ {
+    print "        <NetElement>"
+    print "            <NetElementName>MuServer</NetElementName>"
+    print "            <NetElementType>40105</NetElementType>"
+    print "            <ServiceType>Server</ServiceType>"
+    print "            <Protocol>"
+    print "                <ProtocolName>zorv</ProtocolName>"
+    print "                <ProtocolAuth>"
+    print "                    <Type>1</Type>"
+    print "                    <Key></Key>"
+    print "                </ProtocolAuth>"
+    print "                <SecuritySocket>0</SecuritySocket>"
+    print "                <TransProtocol>TCP</TransProtocol>"
+    print "                <HeartbeatInterval>10</HeartbeatInterval>"
+    print "                <HeartbeatTimeout>30</HeartbeatTimeout>"
+    print "            </Protocol>"
+    print "            <Server>"
+    print "                <ListenPort>" port "</ListenPort>"
+    print "                <LocalIP>127.0.0.1</LocalIP>"
+    print "                <NetElementID>VUZ#0001</NetElementID>"
+    print "            </Server>"
+    print "        </NetElement>"
+  }
+  { print }' "$run/b/config/net.xml" > "$run/b/config/net.xml.new"
+mv "$run/b/config/net.xml.new" "$run/b/config/net.xml"
+make_mu_home "$run/mu"
+set_ini "$run/mu/config/MU.conf" KEP_MU LocalPort "$port_mu"
+set_ini "$run/mu/config/MU.conf" KEP_SCU Port "$port_link"
+set_ini "$run/mu/config/MU.conf" KEP_SCU type 1
 
 # Secrets: the plain values exist only in owner-only files below the node
 # root while the key tool encrypts them under the node's key store.
@@ -197,6 +303,10 @@ new_secret
 for home in "$run/a" "$run/b"; do
   quiet "$keytool" --config "$home/config" set-key FW_NetKey --value-file "$secret"
 done
+# The media unit keeps the same link key as stored text in MU.conf.
+mu_key=$("$keytool" encrypt --value-file "$secret") || { echo "run.sh: sealing kep_mu's link key failed" >&2; exit 1; }
+set_ini "$run/mu/config/MU.conf" KEP_SCU key "$mu_key"
+
 for home in "$run/a" "$run/b"; do
   for key in BP_SslKey BP_SftpKey BP_DBKey; do
     new_secret
@@ -242,8 +352,46 @@ if [ "$layout_only" -eq 1 ]; then
   exit 0
 fi
 
+# The media unit's database: a throw-away server, the database kep_mu with
+# the unit's schema, and db.xml with the password sealed by the key tool
+# (the server trusts loopback; the sealed password is what a unit ships).
+pg_state="$run/pg"
+pg_started=0
+stop_pg() {
+  if [ "$pg_started" -eq 1 ]; then
+    bash "$root/scripts/pg.sh" stop "$pg_state" >/dev/null 2>&1 || true
+    pg_started=0
+  fi
+}
+pg_env=$(bash "$root/scripts/pg.sh" start "$pg_state") || { echo "run.sh: PostgreSQL did not start" >&2; exit 1; }
+pg_started=1
+pg_port=$(printf '%s\n' "$pg_env" | sed -n 's/^export KEP_TEST_PG_PORT=//p')
+quiet psql -h 127.0.0.1 -p "$pg_port" -U postgres -d postgres -v ON_ERROR_STOP=1 -qc "create database kep_mu"
+quiet psql -h 127.0.0.1 -p "$pg_port" -U postgres -d kep_mu -v ON_ERROR_STOP=1 -q -f "$run/mu/config/schema_pg.sql"
+cat > "$run/mu/config/db.xml" <<DBXML
+<?xml version="1.0" encoding="UTF-8"?>
+<database>
+    <type>pgsql</type>
+    <name>kep_mu</name>
+    <user>postgres</user>
+    <ip>127.0.0.1</ip>
+    <port>$pg_port</port>
+    <poolsize>4</poolsize>
+    <password>x</password>
+    <iv>x</iv>
+</database>
+DBXML
+umask 077
+secret=$(mktemp "$KEP_ROOT/.value.XXXXXX")
+trap cleanup_secrets EXIT
+new_secret
+quiet "$keytool" --config "$run/mu/config" set-db-password database --value-file "$secret"
+cleanup_secrets
+umask 022
+
 pid_a=""
 pid_b=""
+pid_mu=""
 stop_one() {
   local pid="$1" name="$2"
   [ -n "$pid" ] || return 0
@@ -263,8 +411,11 @@ stop_one() {
 }
 stop_all() {
   trap - INT TERM
+  stop_one "$pid_mu" kep_mu
+  rm -f "$run/mu/kep_mu.pid"
   stop_one "$pid_a" a
   stop_one "$pid_b" b
+  stop_pg
 }
 trap 'stop_all; exit 0' INT TERM
 
@@ -275,9 +426,15 @@ pid_b=$!
 setsid "$run/a/bin/kep_fwproc" </dev/null >>"$run/a/log/stdout.txt" 2>&1 &
 pid_a=$!
 
-echo "process b: pid $pid_b, listening on 127.0.0.1:$port_b (TLS)"
+setsid "$run/mu/bin/kep_mu" </dev/null >>"$run/mu/log/stdout.txt" 2>&1 &
+pid_mu=$!
+echo "$pid_mu" > "$run/mu/kep_mu.pid"
+
+echo "process b: pid $pid_b, listening on 127.0.0.1:$port_b (TLS) and 127.0.0.1:$port_link (plain, for kep_mu)"
 echo "process a: pid $pid_a, linking to b over TLS, listening on 127.0.0.1:$port_a"
-echo "logs: $run/a/log/ and $run/b/log/ (run log BP_Run.log, console output stdout.txt)"
+echo "kep_mu: pid $pid_mu, logging on to b at 127.0.0.1:$port_link, listening on 127.0.0.1:$port_mu"
+echo "database: PostgreSQL on 127.0.0.1:$pg_port, database kep_mu"
+echo "logs: $run/a/log/, $run/b/log/ (run log BP_Run.log, console output stdout.txt) and $run/mu/log/"
 
 # Log-on over TLS: a verified b's certificate and logged on, b took the
 # TLS connection and the log-on.
@@ -329,12 +486,36 @@ if ! check_pair; then
   stop_all
   exit 1
 fi
-echo "Both run; scripts/run.sh --check sends another request. Press Ctrl-C to stop both."
+ok=0
+for _ in $(seq 1 600); do
+  if mu_logged_on; then
+    ok=1
+    break
+  fi
+  if ! kill -0 "$pid_mu" 2>/dev/null; then
+    status=0
+    wait "$pid_mu" 2>/dev/null || status=$?
+    echo "run.sh: kep_mu ended during start-up (exit code $status)" >&2
+    tail -n 15 "$run/mu/log/stdout.txt" >&2 2>/dev/null || true
+    stop_all
+    exit 1
+  fi
+  sleep 0.1
+done
+if [ "$ok" -ne 1 ]; then
+  echo "run.sh: kep_mu did not log on to b within 60 s" >&2
+  tail -n 15 "$run/mu/log/stdout.txt" >&2 2>/dev/null || true
+  grep -rhs '|ERR|' "$run/mu/log" | tail -n 8 >&2 || true
+  stop_all
+  exit 1
+fi
+check_mu
+echo "All three run; scripts/run.sh --check sends another request. Press Ctrl-C to stop them."
 
-# Wakes for the trap; ends when both processes are gone.
-while kill -0 "$pid_a" 2>/dev/null || kill -0 "$pid_b" 2>/dev/null; do
+# Wakes for the trap; ends when the processes are gone.
+while kill -0 "$pid_a" 2>/dev/null || kill -0 "$pid_b" 2>/dev/null || kill -0 "$pid_mu" 2>/dev/null; do
   sleep 1 &
   wait $! || true
 done
-echo "both processes ended"
+echo "the processes ended"
 stop_all

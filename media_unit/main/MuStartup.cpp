@@ -10,6 +10,7 @@
 #include "NvrStorageInfo.h"
 #include "OMAdapter.h"
 #include "QELTStartup.h"
+#include "RecvMediaBuf.h"
 #include "SSUtilities.h"
 #include "StoreService.h"
 #include "TransactionMgr.h"
@@ -236,6 +237,11 @@ int MuMain(int argc, char** argv) {
         KEP_LogRunLine(KEP_LOG_EMERG, stored, "Failed ", __FILE__, __LINE__, __FUNCTION__, "%s",
                        "load nvr store info from db failed");
         Fail(true, true);
+    }
+    if (!g_RecvMediaBuffer.Init()) {
+        KEP_LogRunLine(KEP_LOG_INFO, 0, "create mediaBuffser faled", __FILE__, __LINE__, __FUNCTION__, "%s",
+                       " start exit");
+        Fail(false, false);
     }
     g_MuAgentFlag = nvrType == ZORV_AGENT_NVR_TYPE;
     g_MduFlag = nvrType == ZORV_MDU_NVR_TYPE;

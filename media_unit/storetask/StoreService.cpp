@@ -5,6 +5,7 @@
 #include "GeConfig.h"
 #include "KepLogLine.h"
 #include "MuInfo.h"
+#include "Port_Manager.h"
 #include "SSUtilities.h"
 #include "SendSignalQueue.h"
 
@@ -155,6 +156,10 @@ bool CStore_Service::open_service() {
         return false;
     }
     if (!p_signal_task_) p_signal_task_.reset(new CStore_Task());
+    if (!init_live_stream_object()) {
+        KEP_LOGLINE_ERROR(0, "Initializing object error", "%s", "");
+        return false;
+    }
     arg.ThreadNum = max_msg_threads_;
     KEP_LOGLINE_DEBUG("To start service thread...");
     if (p_signal_task_->open(&arg) != 0) return false;
@@ -254,8 +259,15 @@ void CStore_Service::unlock_thread() {
     KEP_LOGLINE_ERROR(0, "unlock_thread", "%s", "");
 }
 
+bool CStore_Service::init_live_stream_object() {
+    // The recording strategy and real-time recording managers come with the
+    // recording subsystem; the port manager starts here.
+    return CPort_Manager::instance()->init(static_cast<int>(max_lens_), static_cast<int>(max_reserved_lens_)) == 0;
+}
+
 int CStore_Service::stop() {
     center_servers_manager_.stop();
+    CPort_Manager::instance()->stop();
     if (p_signal_task_) p_signal_task_->stop();
     return center_servers_manager_.stop();
 }

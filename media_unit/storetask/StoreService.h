@@ -22,6 +22,8 @@ public:
     int read_nvr_config();
     int read_storesv_config(bool& flag);
     int max_capacity();
+    // The port manager with max_lens_ and max_reserved_lens_: true on success.
+    bool init_live_stream_object();
     int stop();
     void release();
     static int client_off_line(int socketIndex);

@@ -286,6 +286,26 @@ TEST_F(MuProcessTest, BindsAnInstalledStorageEngineAndRefusesABrokenOne) {
     ::unsetenv("FAKE_BSM_TRACE");
 }
 
+TEST_F(MuProcessTest, PortManagerFillsItsPoolsFromMuConfAndAZeroThreadCountFailsTheStart) {
+    {
+        auto child = Start();
+        ASSERT_TRUE(child->WaitForOutput(kInitEnd, kStartSeconds)) << child->Output() << m_home.RunLog();
+        const std::string log = m_home.RunLog();
+        EXPECT_NE(std::string::npos,
+                  log.find("success, [input_udp_port_free_map_:100] [UdpSendMediaPort:100] [TcpRecvMediaPort:20] "
+                           "[TcpSendMediaPort:20] [MultiUdpRecvMediaPort:20] [input_udp_port_bind_map:0]"
+                           "[iner_output_udp_port_free_list_:20]"))
+            << log;
+        EXPECT_NE(std::string::npos, log.find("RecvMediaBuf CreateMem")) << log;
+    }
+    m_home.Set("MU_MEDIA", "RecvMediaThread", "0");
+    kep::test::ChildProcess child(m_home.Program(), {});
+    EXPECT_NE(0, child.Wait(kStartSeconds)) << child.Output();
+    EXPECT_EQ(std::string::npos, child.Output().find(kInitEnd)) << child.Output();
+    EXPECT_NE(std::string::npos, m_home.RunLog().find("thread cnt invalid, sendThread[2] recvThread[0]"))
+        << m_home.RunLog();
+}
+
 TEST_F(MuProcessTest, StartFailsWithoutTheDatabaseOrWithAMissingUnitType) {
     struct Case {
         const char* label;
