@@ -180,7 +180,11 @@ int SipStackEngine::Start(const Settings& settings) {
 
 void SipStackEngine::Stop() {
     if (!m_running.exchange(false)) return;
+    // Pass through each waiter's mutex so that a waiter that has just seen
+    // the engine running is already waiting when the notice comes.
+    { std::lock_guard<std::mutex> qlock(m_queueMutex); }
     m_queueCv.notify_all();
+    { std::lock_guard<std::mutex> lock(m_mutex); }
     m_clientCv.notify_all();
     if (m_loop.joinable()) m_loop.join();
     if (m_delivery.joinable()) m_delivery.join();
