@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "kep_test_util.h"
 #include "DiscoveryDeviceInfo.h"
 #include "KepErrorCode.h"
 #include "VuzDeviceManageSession.h"
@@ -70,7 +71,7 @@ TEST(DeviceManageXml, SearchRangesAreCheckedEntryByEntry) {
     ASSERT_EQ(0, CDeviceManageSession::ReadSearchIpRanges(xml, &task, "T1"));
     EXPECT_STREQ("127.0.0.1", task.DiscDevIpRangeList.front().strStartIp);
     EXPECT_STREQ("127.0.0.20", task.DiscDevIpRangeList.front().strEndIp);
-    EXPECT_EQ(8000, task.DiscDevIpRangeList.front().iPort);
+    EXPECT_EQ(8000, kep::test::Val(task.DiscDevIpRangeList.front().iPort));
 }
 
 TEST(DeviceManageXml, PortTextsAreWholeNumbersOfOneTo65535) {

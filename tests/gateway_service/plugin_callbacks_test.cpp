@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kep_test_util.h"
 #include "KepErrorCode.h"
 #include "VuzClockSync.h"
 #include "VuzConnectionMgr.h"
@@ -57,7 +58,7 @@ TEST(PluginCallbacks, DeviceNoticesRunOnTheDevicesReactor) {
     ADAPTER_COMMON_MESSAGE offline = Notice(3, "34020000001320000031");
     offline.ExceptionTime = 5;
     CPluginMgr::AdapterCommonMessageCallback(offline);
-    EXPECT_GT(offline.ExceptionTime, 5) << "the notice carries the gateway's time";
+    EXPECT_GT(kep::test::Val(offline.ExceptionTime), 5) << "the notice carries the gateway's time";
     ASSERT_TRUE(gwtest::WaitFor([&] { return device->GetSdkExceptionCount() == 1; }, 10));
     EXPECT_EQ(3u, device->GetLastExceptionType());
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kep_test_util.h"
 #include "AdapterDevBase.h"
 #include "BPOSTime.h"
 #include "KepErrorCode.h"
@@ -109,7 +110,7 @@ TEST(PluginMgrConfig, EntryFieldsAsRead) {
     EXPECT_STREQ("onvif", info.chDllName);
     EXPECT_TRUE(info.bIsLoadOnStart);
     EXPECT_EQ(70080 & 0xFFFF, static_cast<int>(info.nDevicePort)) << "cut to 16 bits";
-    EXPECT_EQ(BP::enDevice_As_Server, info.enDevRegType);
+    EXPECT_EQ(BP::enDevice_As_Server, kep::test::Val(info.enDevRegType));
     EXPECT_STREQ("60", info.chKeepAliveTime);
     ASSERT_EQ(0, CPluginMgr::Instance()->GetPluginBaseInfo(4, info));
     EXPECT_FALSE(info.bIsLoadOnStart) << "\"yes\" is taken as 0";

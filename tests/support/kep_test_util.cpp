@@ -116,6 +116,23 @@ int freeTcpPort() {
     return port;
 }
 
+int freeUdpTcpPort() {
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const int port = freeTcpPort();
+        if (port <= 0) return -1;
+        int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        if (fd < 0) return -1;
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        const bool free = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+        close(fd);
+        if (free) return port;
+    }
+    return -1;
+}
+
 int runCommand(const std::vector<std::string>& argv, std::string* output) {
     if (argv.empty()) return -1;
     int pipefd[2];

@@ -60,6 +60,10 @@ bool readExactly(int fd, size_t count, std::string& into, int seconds);
 // A TCP port on 127.0.0.1 that was free a moment ago.
 int freeTcpPort();
 
+// A port on 127.0.0.1 that was free a moment ago for both UDP and TCP (for
+// peers such as SIPp that may listen on both); -1 when none was found.
+int freeUdpTcpPort();
+
 // Runs a shell-free command (argv[0] searched in PATH); returns its exit status or -1.
 int runCommand(const std::vector<std::string>& argv, std::string* output = nullptr);
 

@@ -44,17 +44,7 @@ void OnCatalogDone(ADAPTER_COMMON_MESSAGE& message) {
     if (message.ExceptionType == 21) g_catalogDone.push_back(message.chDevId);
 }
 
-uint16_t FreeUdpPort() {
-    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-    socklen_t len = sizeof(a);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
+uint16_t FreeUdpPort() { return static_cast<uint16_t>(kep::test::freeUdpTcpPort()); }
 
 struct Received {
     std::string method, deviceId, body;

@@ -99,7 +99,8 @@ int CDeviceMgr::HandleAddMainDevice(CMainDevice* pDeviceInfo, const std::string&
         return KEP_VUZ_GET_DEV_PORT_ERROR;
     }
     if (pDeviceInfo->GetDevPort() == 0) {
-        pDeviceInfo->SetDevPort(conf.nDevicePort);
+        const uint16_t port = conf.nDevicePort;  // copied: the record is packed
+        pDeviceInfo->SetDevPort(port);
     }
     pDeviceInfo->SetStreamTransType(conf.enStreamTrans);
     pDeviceInfo->SetDevRegType(conf.enDevRegType);

@@ -34,10 +34,7 @@ const char kOffer[] =
     "v=0\r\no=34020000001310000001 0 0 IN IP4 127.0.0.1\r\ns=Play\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
     "m=video 40000 RTP/AVP 96\r\na=recvonly\r\na=rtpmap:96 PS/90000\r\n";
 
-uint16_t FreeUdpPort() {
-    kep::test::SipTestPeer probe;
-    return probe.port();
-}
+uint16_t FreeUdpPort() { return static_cast<uint16_t>(kep::test::freeUdpTcpPort()); }
 
 class SipDialogTest : public ::testing::Test {
 protected:

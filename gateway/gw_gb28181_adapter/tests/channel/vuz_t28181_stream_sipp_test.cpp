@@ -110,10 +110,7 @@ protected:
     uint16_t m_sippPort = FreeUdpPort();
 
 private:
-    static uint16_t FreeUdpPort() {
-        kep::test::SipTestPeer probe;
-        return probe.port();
-    }
+    static uint16_t FreeUdpPort() { return static_cast<uint16_t>(kep::test::freeUdpTcpPort()); }
 };
 
 }  // namespace
