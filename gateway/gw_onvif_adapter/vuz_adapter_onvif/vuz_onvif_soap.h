@@ -36,6 +36,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "vuz_onvif_define.h"
 #include "vuz_onvif_profile.h"
@@ -43,6 +44,8 @@
 struct soap;
 struct http_da_info;
 class tt__SystemDateTime;
+class tt__Capabilities;
+class tds__Service;
 class tt__Date;
 class tt__Time;
 struct _PU_TIME_CONF_STRU;
@@ -71,6 +74,26 @@ public:
     CVuzSoap& operator=(const CVuzSoap&) = delete;
 
     struct soap* pSoap;
+};
+
+// Where a failed call is reported besides the log: nowhere, the device's
+// error report (reportError) or the link's (reportHstError).
+enum class SoapReport { None, Device, Link };
+
+// The frame of one SOAP operation for COnvifSoap::Call.
+struct SoapOp {
+    SoapOp(_OnvifServiceType svc, const char* logTitle) : service(svc), title(logTitle) {}
+
+    _OnvifServiceType service;
+    const char* title;  // log title
+    SoapReport report = SoapReport::None;
+    const char* reportTitle = "";
+    int reportCode = 0;           // 0: the classified fault code
+    int faultResult = 0;          // 0: a fault returns the classified code, else this
+    std::string param;            // the report's "param is ..." text
+    bool forAuth = false;         // the short time-outs of the log-on
+    std::string endpoint;         // empty: the service's address
+    const char* wsaTo = nullptr;  // set: a WS-Addressing header with this To
 };
 
 // Rewrites an HTTP address in place into an HTTPS one on httpsPort (the
@@ -108,6 +131,19 @@ public:
     void DeleteHttpDaBySoap(struct soap* ctx);
     // A copy of the service's address; empty when it has none.
     std::string GetServiceEndPoint(_OnvifServiceType service);
+
+    // ---- the one call frame of every operation (vuz_onvif_soap_call.h):
+    // context, call preparation, send(ctx, endpoint), then onSuccess(ctx)
+    // returning the result, or on a fault the log line, classification,
+    // error report and onFault(ctx, code) returning the result; the context
+    // is released before the return. 119101350 no context, 1 preparation
+    // failed.
+    template <class Send, class OnSuccess>
+    int Call(const SoapOp& op, Send&& send, OnSuccess&& onSuccess);
+    template <class Send, class OnSuccess, class OnFault>
+    int Call(const SoapOp& op, Send&& send, OnSuccess&& onSuccess, OnFault&& onFault);
+    // The fault block of Call: log, classification, report; the result.
+    int FailCall(const SoapOp& op, struct soap& ctx);
 
     // ---- authentication detection
     int SendTestMessage(struct soap& ctx);
@@ -296,6 +332,11 @@ private:
     void BuildTestEndpoint(char (&out)[65], const char* path, bool forceHttps);
     // Copies one service address of a capabilities answer, rewritten for TLS.
     void CopyAddress(char* field, size_t size, size_t count, const std::string& addr);
+    // The token of one kind of the source's main-stream profile; false (logged) when there is none.
+    bool MainToken(const std::string& strVideoSource, OnvifTokenType kind, const char* title, std::string& token);
+    SoapOp ClockOp(const char* reportTitle, bool withEndpoint, int reportCode);
+    int StoreCapabilities(const tt__Capabilities* caps);
+    void StoreServices(const std::vector<tds__Service*>& services);
     int PrepareCall(_OnvifServiceType service, struct soap& ctx, char*& endpoint, bool forAuth, const char* title);
 
     COnvifDev* m_pOnvifDev;  // not owned
