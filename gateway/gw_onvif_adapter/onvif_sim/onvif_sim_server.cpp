@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -239,6 +240,39 @@ std::vector<std::pair<std::string, std::string>> OnvifSimServer::AudioEncoders()
         out.emplace_back("AEC_SPARE_" + std::to_string(++i), e);
     }
     return out;
+}
+
+std::string OnvifSimServer::Value(const std::string& key, const std::string& def) const {
+    std::lock_guard<std::mutex> lock(m_profilesMutex);
+    auto it = m_values.find(key);
+    return it == m_values.end() ? def : it->second;
+}
+
+int OnvifSimServer::IntValue(const std::string& key, int def) const {
+    std::string text = Value(key);
+    return text.empty() ? def : atoi(text.c_str());
+}
+
+double OnvifSimServer::NumberValue(const std::string& key, double def) const {
+    std::string text = Value(key);
+    return text.empty() ? def : strtod(text.c_str(), nullptr);
+}
+
+bool OnvifSimServer::HasValue(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(m_profilesMutex);
+    return m_values.count(key) != 0;
+}
+
+void OnvifSimServer::SetValue(const std::string& key, const std::string& value) const {
+    std::lock_guard<std::mutex> lock(m_profilesMutex);
+    m_values[key] = value;
+}
+
+void OnvifSimServer::AppendValue(const std::string& key, const std::string& value) const {
+    std::lock_guard<std::mutex> lock(m_profilesMutex);
+    std::string& list = m_values[key];
+    list += value;
+    list += "\n";
 }
 
 SimClock OnvifSimServer::Clock() const {

@@ -1,5 +1,6 @@
 // The simulator's answers: one function per operation of onvif_services.h.
 #include "onvif_sim_server.h"
+#include "onvif_sim_encoder.h"
 
 #include "soapH.h"
 
@@ -107,27 +108,8 @@ tt__Profile* MakeProfile(struct soap* soap, const SimProfile& p) {
         prof->PTZConfiguration = MakePtzConfiguration(soap);
     }
     if (!p.encoder.empty()) {
-        auto* vec = soap_new_tt__VideoEncoderConfiguration(soap);
-        vec->token = p.encoderToken.empty() ? "VEC_" + p.token : p.encoderToken;
-        vec->Name = vec->token;
-        vec->UseCount = 1;
-        vec->Encoding = EncodingOf(p.encoder);
-        vec->Resolution = soap_new_tt__VideoResolution(soap);
-        vec->Resolution->Width = 1920;
-        vec->Resolution->Height = 1080;
-        vec->Quality = 5;
-        vec->RateControl = soap_new_tt__VideoRateControl(soap);
-        vec->RateControl->FrameRateLimit = 25;
-        vec->RateControl->EncodingInterval = 1;
-        vec->RateControl->BitrateLimit = 4096;
-        if (vec->Encoding == tt__VideoEncoding__H264) {
-            vec->H264 = soap_new_tt__H264Configuration(soap);
-            vec->H264->GovLength = 50;
-            vec->H264->H264Profile = tt__H264Profile__Main;
-        }
-        vec->SessionTimeout = soap_new_std__string(soap);
-        *vec->SessionTimeout = "PT60S";
-        prof->VideoEncoderConfiguration = vec;
+        prof->VideoEncoderConfiguration =
+            SimVideoEncoder(soap, p.encoderToken.empty() ? "VEC_" + p.token : p.encoderToken, p.encoder);
     }
     return prof;
 }

@@ -372,13 +372,91 @@ class tt__ProfileExtension {
     tt__AudioDecoderConfiguration* AudioDecoderConfiguration 0;
 };
 
+class tt__FloatRange {
+    float Min 1;
+    float Max 1;
+};
+
+class tt__VideoRateControl2 {
+    @bool* ConstantBitRate 0;
+    float FrameRateLimit 1;
+    int BitrateLimit 1;
+};
+
 class tt__VideoEncoder2Configuration {
     @tt__ReferenceToken token 1;
+    @int* GovLength 0;
+    @xsd__string* Profile 0;
     tt__Name Name 1;
     int UseCount 1;
     xsd__string Encoding 1;
     tt__VideoResolution* Resolution 0;
+    tt__VideoRateControl2* RateControl 0;
+    tt__MulticastConfiguration* Multicast 0;
     float Quality 0;
+};
+
+class tt__IntRange {
+    int Min 1;
+    int Max 1;
+};
+
+class tt__JpegOptions {
+    std::vector<tt__VideoResolution*> ResolutionsAvailable 1;
+    tt__IntRange* FrameRateRange 1;
+    tt__IntRange* EncodingIntervalRange 1;
+};
+
+class tt__Mpeg4Options {
+    std::vector<tt__VideoResolution*> ResolutionsAvailable 1;
+    tt__IntRange* GovLengthRange 1;
+    tt__IntRange* FrameRateRange 1;
+    tt__IntRange* EncodingIntervalRange 1;
+    std::vector<enum tt__Mpeg4Profile> Mpeg4ProfilesSupported 1;
+};
+
+class tt__H264Options {
+    std::vector<tt__VideoResolution*> ResolutionsAvailable 1;
+    tt__IntRange* GovLengthRange 1;
+    tt__IntRange* FrameRateRange 1;
+    tt__IntRange* EncodingIntervalRange 1;
+    std::vector<enum tt__H264Profile> H264ProfilesSupported 1;
+};
+
+// The extension's codec parts: only their bit-rate range is read.
+class tt__JpegOptions2 {
+    tt__IntRange* BitrateRange 1;
+};
+class tt__Mpeg4Options2 {
+    tt__IntRange* BitrateRange 1;
+};
+class tt__H264Options2 {
+    tt__IntRange* BitrateRange 1;
+};
+
+class tt__VideoEncoderOptionsExtension {
+    tt__JpegOptions2* JPEG 0;
+    tt__Mpeg4Options2* MPEG4 0;
+    tt__H264Options2* H264 0;
+};
+
+class tt__VideoEncoderConfigurationOptions {
+    tt__IntRange* QualityRange 1;
+    tt__JpegOptions* JPEG 0;
+    tt__Mpeg4Options* MPEG4 0;
+    tt__H264Options* H264 0;
+    tt__VideoEncoderOptionsExtension* Extension 0;
+};
+
+class tt__VideoEncoder2ConfigurationOptions {
+    @xsd__string* GovLengthRange 0;
+    @xsd__string* FrameRatesSupported 0;
+    @xsd__string* ProfilesSupported 0;
+    @bool* ConstantBitRateSupported 0;
+    xsd__string* Encoding 0;  // required by the schema; absent on broken devices
+    tt__FloatRange* QualityRange 0;
+    std::vector<tt__VideoResolution*> ResolutionsAvailable 0;
+    tt__IntRange* BitrateRange 0;
 };
 
 class tt__AudioEncoder2Configuration {
@@ -468,11 +546,6 @@ class tt__PTZPreset {
     @tt__ReferenceToken* token 0;
     tt__Name* Name 0;
     tt__PTZVector* PTZPosition 0;
-};
-
-class tt__FloatRange {
-    float Min 1;
-    float Max 1;
 };
 
 class tt__ContinuousFocus {
@@ -780,6 +853,40 @@ class _trt__SetSynchronizationPointResponse {};
 //gsoap trt service method-action: SetSynchronizationPoint http://www.onvif.org/ver10/media/wsdl/SetSynchronizationPoint
 int __trt__SetSynchronizationPoint(_trt__SetSynchronizationPoint* trt__SetSynchronizationPoint, _trt__SetSynchronizationPointResponse& trt__SetSynchronizationPointResponse);
 
+class _trt__GetVideoEncoderConfigurations {};
+class _trt__GetVideoEncoderConfigurationsResponse {
+    std::vector<tt__VideoEncoderConfiguration*> Configurations 0;
+};
+//gsoap trt service method-action: GetVideoEncoderConfigurations http://www.onvif.org/ver10/media/wsdl/GetVideoEncoderConfigurations
+int __trt__GetVideoEncoderConfigurations(_trt__GetVideoEncoderConfigurations* trt__GetVideoEncoderConfigurations, _trt__GetVideoEncoderConfigurationsResponse& trt__GetVideoEncoderConfigurationsResponse);
+
+class _trt__GetVideoEncoderConfiguration {
+    tt__ReferenceToken ConfigurationToken 1;
+};
+class _trt__GetVideoEncoderConfigurationResponse {
+    tt__VideoEncoderConfiguration* Configuration 0;  // required by the schema; absent on broken devices
+};
+//gsoap trt service method-action: GetVideoEncoderConfiguration http://www.onvif.org/ver10/media/wsdl/GetVideoEncoderConfiguration
+int __trt__GetVideoEncoderConfiguration(_trt__GetVideoEncoderConfiguration* trt__GetVideoEncoderConfiguration, _trt__GetVideoEncoderConfigurationResponse& trt__GetVideoEncoderConfigurationResponse);
+
+class _trt__SetVideoEncoderConfiguration {
+    tt__VideoEncoderConfiguration* Configuration 1;
+    bool ForcePersistence 1;
+};
+class _trt__SetVideoEncoderConfigurationResponse {};
+//gsoap trt service method-action: SetVideoEncoderConfiguration http://www.onvif.org/ver10/media/wsdl/SetVideoEncoderConfiguration
+int __trt__SetVideoEncoderConfiguration(_trt__SetVideoEncoderConfiguration* trt__SetVideoEncoderConfiguration, _trt__SetVideoEncoderConfigurationResponse& trt__SetVideoEncoderConfigurationResponse);
+
+class _trt__GetVideoEncoderConfigurationOptions {
+    tt__ReferenceToken* ConfigurationToken 0;
+    tt__ReferenceToken* ProfileToken 0;
+};
+class _trt__GetVideoEncoderConfigurationOptionsResponse {
+    tt__VideoEncoderConfigurationOptions* Options 0;  // required by the schema; absent on broken devices
+};
+//gsoap trt service method-action: GetVideoEncoderConfigurationOptions http://www.onvif.org/ver10/media/wsdl/GetVideoEncoderConfigurationOptions
+int __trt__GetVideoEncoderConfigurationOptions(_trt__GetVideoEncoderConfigurationOptions* trt__GetVideoEncoderConfigurationOptions, _trt__GetVideoEncoderConfigurationOptionsResponse& trt__GetVideoEncoderConfigurationOptionsResponse);
+
 // ---------------------------------------------------------------- replay (trp)
 
 class _trp__GetReplayUri {
@@ -821,6 +928,30 @@ class _tr2__GetProfilesResponse {
 
 //gsoap tr2 service method-action: GetProfiles http://www.onvif.org/ver20/media/wsdl/GetProfiles
 int __tr2__GetProfiles(_tr2__GetProfiles* tr2__GetProfiles, _tr2__GetProfilesResponse& tr2__GetProfilesResponse);
+
+class tr2__GetConfiguration {
+    tt__ReferenceToken* ConfigurationToken 0;
+    tt__ReferenceToken* ProfileToken 0;
+};
+
+class _tr2__GetVideoEncoderConfigurationsResponse {
+    std::vector<tt__VideoEncoder2Configuration*> Configurations 0;
+};
+//gsoap tr2 service method-action: GetVideoEncoderConfigurations http://www.onvif.org/ver20/media/wsdl/GetVideoEncoderConfigurations
+int __tr2__GetVideoEncoderConfigurations(tr2__GetConfiguration* tr2__GetVideoEncoderConfigurations, _tr2__GetVideoEncoderConfigurationsResponse& tr2__GetVideoEncoderConfigurationsResponse);
+
+class _tr2__SetVideoEncoderConfiguration {
+    tt__VideoEncoder2Configuration* Configuration 1;
+};
+class tr2__SetConfigurationResponse {};
+//gsoap tr2 service method-action: SetVideoEncoderConfiguration http://www.onvif.org/ver20/media/wsdl/SetVideoEncoderConfiguration
+int __tr2__SetVideoEncoderConfiguration(_tr2__SetVideoEncoderConfiguration* tr2__SetVideoEncoderConfiguration, tr2__SetConfigurationResponse& tr2__SetVideoEncoderConfigurationResponse);
+
+class _tr2__GetVideoEncoderConfigurationOptionsResponse {
+    std::vector<tt__VideoEncoder2ConfigurationOptions*> Options 0;
+};
+//gsoap tr2 service method-action: GetVideoEncoderConfigurationOptions http://www.onvif.org/ver20/media/wsdl/GetVideoEncoderConfigurationOptions
+int __tr2__GetVideoEncoderConfigurationOptions(tr2__GetConfiguration* tr2__GetVideoEncoderConfigurationOptions, _tr2__GetVideoEncoderConfigurationOptionsResponse& tr2__GetVideoEncoderConfigurationOptionsResponse);
 
 // ---------------------------------------------------------------- PTZ (tptz)
 

@@ -38,8 +38,11 @@
 #include <string>
 #include <vector>
 
+#include "AdapterConfigRecords.h"
+#include "AdapterDeviceRecords.h"
 #include "vuz_onvif_define.h"
 #include "vuz_onvif_profile.h"
+#include "vuz_onvif_video_options.h"
 
 struct soap;
 struct http_da_info;
@@ -49,6 +52,10 @@ class tds__Service;
 class tt__Date;
 class tt__Time;
 struct _PU_TIME_CONF_STRU;
+class tt__VideoEncoderConfiguration;
+class tt__VideoEncoder2Configuration;
+class tt__VideoEncoderConfigurationOptions;
+class tt__VideoEncoder2ConfigurationOptions;
 struct _MSG_PTZ_GET_PRESET_RSP;
 struct SOAP_ENV__Header;
 class COnvifDev;
@@ -94,6 +101,14 @@ struct SoapOp {
     bool forAuth = false;         // the short time-outs of the log-on
     std::string endpoint;         // empty: the service's address
     const char* wsaTo = nullptr;  // set: a WS-Addressing header with this To
+};
+
+// How a stream's codec is changed: another configuration put in, the
+// configuration itself rewritten, or not at all.
+enum OnvifChangeVideoEncoderType {
+    enOnvif_Change_Video_Encoder_By_Replace_Cfg = 0,
+    enOnvif_Change_Video_Encoder_By_Modify_Cfg = 1,
+    enOnvif_Change_Video_Encoder_Unsupport = 2,
 };
 
 // Rewrites an HTTP address in place into an HTTPS one on httpsPort (the
@@ -247,6 +262,81 @@ public:
     // over RTSP); a refused password is KEP_PASSWORD_ERROR.
     int GetStreamUriByProfile(const std::string& strProfileToken);
 
+    // ---- video encoder options cache (m_VideoEncoderCfgOptions): filled
+    // once per video source (1 when the source is filled already, has no
+    // profile list, or the list cannot be stored); cleared when the profile
+    // table is loaded again. Export: 0, or 1 when nothing is cached.
+    int GetVideoEncoderConfigurationOptions(const std::string& strVideoSource,
+                                            enProfileAbnormalType& flagOnvifProfileEmpty);
+    int GetVideoEncoderConfigurationOptions2(const std::string& strVideoSource,
+                                             enProfileAbnormalType& flagOnvifProfileEmpty);
+    int GetVideoEncoderConfigurationOptions(const std::string& strVideoSource,
+                                            VIDEO_ENCODE_OPTIONS& stVideoEncodeAbilities);
+    int GetVideoEncoderConfigurationOptions2(const std::string& strVideoSource,
+                                             VIDEO_ENCODE_OPTIONS& stVideoEncodeAbilities);
+    // Adds an answer's codecs to the record (media: a codec already there stays;
+    // media2: each H.264 or H.265 entry replaces that codec's record).
+    void BuildVideoEncoderConfigurationOptions(COnvifVideoEncoderConfigurationOptions* pOptions,
+                                               const tt__VideoEncoderConfigurationOptions* answer,
+                                               const std::string& strCfgToken);
+    void BuildVideoEncoderConfigurationOptions2(COnvifVideoEncoderConfigurationOptions* pOptions,
+                                                const std::vector<tt__VideoEncoder2ConfigurationOptions*>& answer,
+                                                const std::string& strCfgToken);
+    // The smaller and larger of the first and last numbers of a space-separated list.
+    static void GetMinMax(const char* chSrc, MinMax& minMax);
+    // Joins with "," into pDst (at most uiLen - 1 characters, terminated).
+    static void BuildOptions(char* pDst, std::list<std::string>& pSrc, size_t uiLen);
+    static void ClearOption(COnvifVideoEncoderConfigurationOptions* pOption);
+    void ClearVideoEncoderCfgOptions();
+    // A copy of the source's record pointers; false when none are cached.
+    bool FindVideoEncoderOptions(const std::string& strVideoSource, ONVIF_VIDEO_ENCODER_CFG_OPTIONS& out);
+
+    // ---- video encoder configurations: inventory (Media, Media2), reading a
+    // stream into the gateway's stream record, and the checked write.
+    int GetVideoEncoderConfigurations(ONVIF_ENCODER_CONFS& videoEncoderCfgs, ONVIF_PROFILES& onvifProfile);
+    int GetVideoEncoderConfigurations2(ONVIF_ENCODER_CONFS& videoEncoderCfgs, ONVIF_PROFILES& onvifProfile);
+    void InitVideoEncoderConfigurations(ONVIF_ENCODER_CONFS& videoEncoderCfgs, ONVIF_PROFILES& onvifProfile);
+    // 1 when the stream has no encoder token.
+    int GetVideoEncoderConfiguration(const std::string& strVideoSource, PU_CAMERA_STREAM_CONFIG& stCamearaStreamParam,
+                                     STREAM_TYPE_EX enStreamType);
+    int GetVideoEncoderConfiguration2(const std::string& strVideoSource, PU_CAMERA_STREAM_CONFIG& stCamearaStreamParam);
+    // 0, or 1 for a null configuration.
+    int ParseVideoEncoderConfiguration(const std::string& strVideoSource,
+                                       const tt__VideoEncoderConfiguration* Configuration,
+                                       PU_CAMERA_STREAM_CONFIG& stCamearaStreamParam, STREAM_TYPE_EX enStreamType);
+    int ParseVideoEncoderConfiguration(const std::string& strVideoSource,
+                                       const tt__VideoEncoder2Configuration* Configuration,
+                                       PU_CAMERA_STREAM_CONFIG& stCamearaStreamParam, STREAM_TYPE_EX enStreamType);
+    int GetVideoEncodingInterval(std::string strVideoSource, STREAM_TYPE_EX enStreamType, int& EncodingInterval);
+    // The options' highest bit rate of the codec; 8192 when they do not tell.
+    int GetBitrateLimitMax(const std::string& strVideoSource, const std::string& strVideoFormat,
+                           STREAM_TYPE_EX enStreamType);
+    // The stream's frame-rate limit read from the device; 30 when it cannot be read.
+    uint32_t GetFrameRateLimit(const std::string& strVideoSource, STREAM_TYPE_EX enStreamType);
+    // 0 valid; 1 no options; 189115028 encode mode; 189108050 frame rate;
+    // 189108051 bit rate; 189108054 I-frame interval; 189108052 resolution;
+    // 189108053 profile.
+    int IsVideoEncoderConfigurationValid(const std::string& strVideoSource, const _PU_STREAM_PARAM& stVideoStreamParam,
+                                         STREAM_TYPE_EX enStreamType);
+    // 0; 119101350 no configuration; 189109019 the codec cannot be changed;
+    // 189108033 the device has no such configuration; 189109002 the device
+    // refused the write (a codec change is undone).
+    int SetVideoEncoderConfiguration(const std::string& strVideoSource,
+                                     const tt__VideoEncoderConfiguration* Configuration, bool ForcePersistence,
+                                     KEP_VIDEO_DEC_TYPE enVideoFormat, STREAM_TYPE_EX enStreamType);
+    // As above; 2 for a stream type outside 0..10.
+    int SetVideoEncoderConfiguration2(const std::string& strVideoSource,
+                                      const tt__VideoEncoder2Configuration* Configuration,
+                                      KEP_VIDEO_DEC_TYPE enVideoFormat, STREAM_TYPE_EX enStreamType);
+    OnvifChangeVideoEncoderType IsSupportChangeVideoEncoder(const std::string& strVideoSource, KEP_VIDEO_DEC_TYPE,
+                                                            STREAM_TYPE_EX enStreamType);
+    int ChangeVideoEncodeFormat(const std::string& strVideoSource, ONVIF_PROFILES& onvifProfiles,
+                                STREAM_TYPE_EX enStreamType, KEP_VIDEO_DEC_TYPE enVideoFormat);
+    // A copy of the source's profile vector (the records stay the session's); false when none.
+    bool FindProfiles(const std::string& strVideoSource, ONVIF_PROFILES& out) {
+        return m_OnvifProfiles.find(strVideoSource, out) == 0;
+    }
+
     // ---- stream, snapshot and replay addresses, key frames. Addresses are
     // handed on exactly as the device sent them; szUri holds 512 bytes.
     int GetStreamUri(const std::string& strVideoSource, unsigned iProtocol, unsigned iStreamType, char* szUri,
@@ -334,6 +424,18 @@ private:
     void CopyAddress(char* field, size_t size, size_t count, const std::string& addr);
     // The token of one kind of the source's main-stream profile; false (logged) when there is none.
     bool MainToken(const std::string& strVideoSource, OnvifTokenType kind, const char* title, std::string& token);
+    int ReadVideoOptions(const std::string& token, COnvifVideoEncoderConfigurationOptions& rec, bool onlyForJpeg);
+    int ReadVideoOptions2(const std::string& token, COnvifVideoEncoderConfigurationOptions& rec);
+    int StoreVideoOptions(const std::string& strVideoSource, ONVIF_VIDEO_ENCODER_CFG_OPTIONS& list,
+                          enProfileAbnormalType& flagOnvifProfileEmpty, const char* title, const char* findTitle);
+    int ExportVideoOptions(const std::string& strVideoSource, VIDEO_ENCODE_OPTIONS& out, bool withH265);
+    const COnvifVideoEncoderConfigurationOptions* StreamOptions(const std::string& strVideoSource,
+                                                                STREAM_TYPE_EX enStreamType,
+                                                                ONVIF_VIDEO_ENCODER_CFG_OPTIONS& holder,
+                                                                const char* title);
+    int PrepareEncoderWrite(const std::string& strVideoSource, KEP_VIDEO_DEC_TYPE enVideoFormat,
+                            STREAM_TYPE_EX enStreamType, ONVIF_PROFILES& profiles, KEP_VIDEO_DEC_TYPE& former,
+                            bool& changed, std::string& token, bool media2);
     SoapOp ClockOp(const char* reportTitle, bool withEndpoint, int reportCode);
     int StoreCapabilities(const tt__Capabilities* caps);
     void StoreServices(const std::vector<tds__Service*>& services);
@@ -364,6 +466,7 @@ private:
     unsigned m_uiWaitProbeMatchTimes;
     ONVIF_PROFILES_EX m_OnvifProfiles;  // owns the records
     std::recursive_mutex m_OnvifProfileVectorMutex;
+    ONVIF_VIDEO_ENCODER_CFG_OPTIONS_MAP m_VideoEncoderCfgOptions;
     std::list<std::string> m_VideoSourceList;  // under m_VideoSourceMutex
     std::mutex m_VideoSourceMutex;
     bool m_useByTls;

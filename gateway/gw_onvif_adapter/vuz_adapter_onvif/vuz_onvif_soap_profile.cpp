@@ -424,6 +424,7 @@ void COnvifSoap::ClearAllProfiles() {
 }
 
 int COnvifSoap::LoadProfileTable() {
+    ClearVideoEncoderCfgOptions();
     ClearAllProfiles();
     int r = GetVideoSources();
     if (r != 0) {
