@@ -178,7 +178,8 @@ tt__VideoEncoderConfiguration* SimVideoEncoder(struct soap* soap, const std::str
     if (vec->Encoding == tt__VideoEncoding__MPEG4) {
         vec->MPEG4 = soap_new_tt__Mpeg4Configuration(soap);
         vec->MPEG4->GovLength = sim.IntValue(Key(token, "gov"), 50);
-        vec->MPEG4->Mpeg4Profile = sim.Value(Key(token, "profile")) == "SP" ? tt__Mpeg4Profile__SP : tt__Mpeg4Profile__ASP;
+        vec->MPEG4->Mpeg4Profile =
+            sim.Value(Key(token, "profile")) == "SP" ? tt__Mpeg4Profile__SP : tt__Mpeg4Profile__ASP;
     }
     vec->SessionTimeout = soap_new_std__string(soap);
     *vec->SessionTimeout = sim.Value(Key(token, "session_timeout"), "PT60S");
@@ -376,9 +377,11 @@ int __tr2__GetVideoEncoderConfigurationOptions(struct soap* soap, tr2__GetConfig
         o->QualityRange->Min = q.empty() ? 0 : static_cast<float>(atof(q.front().c_str()));
         o->QualityRange->Max = q.empty() ? 0 : static_cast<float>(atof(q.back().c_str()));
         o->ResolutionsAvailable = Resolutions(soap, token);
-        o->BitrateRange = Range(soap, Opt(soap, token, jpeg ? "jpeg_bitrate" : "bitrate", jpeg ? "64 4096" : "64 8192"));
+        o->BitrateRange =
+            Range(soap, Opt(soap, token, jpeg ? "jpeg_bitrate" : "bitrate", jpeg ? "64 4096" : "64 8192"));
         o->FrameRatesSupported = soap_new_std__string(soap);
-        *o->FrameRatesSupported = Opt(soap, token, jpeg ? "jpeg_frame_rates" : "frame_rates", jpeg ? "15 10 5 1" : "30 25 15 5 1");
+        *o->FrameRatesSupported =
+            Opt(soap, token, jpeg ? "jpeg_frame_rates" : "frame_rates", jpeg ? "15 10 5 1" : "30 25 15 5 1");
         if (!jpeg) {
             o->GovLengthRange = soap_new_std__string(soap);
             *o->GovLengthRange = Opt(soap, token, "gov", "1 100");

@@ -43,10 +43,14 @@ bool TokenMatches(struct soap* soap, const std::string& user, const std::string&
 
 int AnswerGet(struct soap* soap) {
     const OnvifSimServer* sim = static_cast<const OnvifSimServer*>(soap->user);
-    if (strcmp(soap->path, "/stats") != 0) {
+    std::string text;
+    if (strcmp(soap->path, "/stats") == 0) {
+        text = "connections=" + std::to_string(sim->Connections()) + "\n";
+    } else if (strncmp(soap->path, "/value?", 7) == 0) {
+        text = sim->Value(soap->path + 7);
+    } else {
         return 404;
     }
-    std::string text = "connections=" + std::to_string(sim->Connections()) + "\n";
     soap->http_content = "text/plain";
     if (soap_response(soap, SOAP_FILE) != SOAP_OK || soap_send(soap, text.c_str()) != SOAP_OK ||
         soap_end_send(soap) != SOAP_OK) {

@@ -30,7 +30,7 @@ public:
     int Bind(const std::string& host, int port);
     int Port() const { return m_port; }
     // Serves until the process ends; 1 when accepting fails. "GET /stats"
-    // answers "connections=<accepted so far>".
+    // answers "connections=<accepted so far>", "GET /value?<key>" the value.
     int Run();
     unsigned long Connections() const { return m_connections.load(); }
 

@@ -50,7 +50,14 @@
 //gsoap timg schema elementForm: qualified
 //gsoap timg schema attributeForm: unqualified
 //gsoap tan schema namespace: http://www.onvif.org/ver20/analytics/wsdl
+//gsoap tev service name: EventBinding
+//gsoap tev service namespace: http://www.onvif.org/ver10/events/wsdl
 //gsoap tev schema namespace: http://www.onvif.org/ver10/events/wsdl
+//gsoap tev schema elementForm: qualified
+//gsoap tev schema attributeForm: unqualified
+//gsoap wsnt schema namespace: http://docs.oasis-open.org/wsn/b-2
+//gsoap wsnt schema elementForm: qualified
+//gsoap wsnt schema attributeForm: unqualified
 //gsoap tse schema namespace: http://www.onvif.org/ver10/search/wsdl
 //gsoap tmd schema namespace: http://www.onvif.org/ver10/deviceIO/wsdl
 
@@ -1074,5 +1081,89 @@ class _timg__GetMoveOptionsResponse {
 };
 //gsoap timg service method-action: GetMoveOptions http://www.onvif.org/ver20/imaging/wsdl/GetMoveOptions
 int __timg__GetMoveOptions(_timg__GetMoveOptions* timg__GetMoveOptions, _timg__GetMoveOptionsResponse& timg__GetMoveOptionsResponse);
+
+// ---------------------------------------------------------------- events (tev, wsnt)
+
+// The topic as text: its markup is kept as it came.
+class wsnt__TopicExpressionType {
+    @xsd__anyURI Dialect 1;
+    _XML __mixed;
+};
+
+// The message content (a tt:Message element) as XML text.
+class _wsnt__NotificationMessageHolderType_Message {
+    _XML __any;
+};
+
+class wsnt__NotificationMessageHolderType {
+    wsa5__EndpointReferenceType* SubscriptionReference 0;
+    wsnt__TopicExpressionType* Topic 0;
+    wsa5__EndpointReferenceType* ProducerReference 0;
+    _wsnt__NotificationMessageHolderType_Message Message 1;
+};
+
+class _wsnt__Subscribe {
+    wsa5__EndpointReferenceType ConsumerReference 1;
+    xsd__string* InitialTerminationTime 0;
+};
+class _wsnt__SubscribeResponse {
+    wsa5__EndpointReferenceType SubscriptionReference 1;
+    xsd__string* CurrentTime 0;
+    xsd__string* TerminationTime 0;
+};
+//gsoap tev service method-action: Subscribe http://docs.oasis-open.org/wsn/bw-2/NotificationProducer/SubscribeRequest
+int __tev__Subscribe(_wsnt__Subscribe* wsnt__Subscribe, _wsnt__SubscribeResponse& wsnt__SubscribeResponse);
+
+class _wsnt__Renew {
+    xsd__string TerminationTime 1;
+};
+class _wsnt__RenewResponse {
+    xsd__string TerminationTime 1;
+    xsd__string* CurrentTime 0;
+};
+//gsoap tev service method-action: Renew http://docs.oasis-open.org/wsn/bw-2/SubscriptionManager/RenewRequest
+int __tev__Renew(_wsnt__Renew* wsnt__Renew, _wsnt__RenewResponse& wsnt__RenewResponse);
+
+class _wsnt__Unsubscribe {};
+class _wsnt__UnsubscribeResponse {};
+//gsoap tev service method-action: Unsubscribe http://docs.oasis-open.org/wsn/bw-2/SubscriptionManager/UnsubscribeRequest
+int __tev__Unsubscribe(_wsnt__Unsubscribe* wsnt__Unsubscribe, _wsnt__UnsubscribeResponse& wsnt__UnsubscribeResponse);
+
+class _tev__CreatePullPointSubscription {
+    xsd__string* InitialTerminationTime 0;
+};
+class _tev__CreatePullPointSubscriptionResponse {
+    wsa5__EndpointReferenceType SubscriptionReference 1;
+    xsd__string wsnt__CurrentTime 1;
+    xsd__string wsnt__TerminationTime 1;
+};
+//gsoap tev service method-action: CreatePullPointSubscription http://www.onvif.org/ver10/events/wsdl/EventPortType/CreatePullPointSubscriptionRequest
+int __tev__CreatePullPointSubscription(_tev__CreatePullPointSubscription* tev__CreatePullPointSubscription, _tev__CreatePullPointSubscriptionResponse& tev__CreatePullPointSubscriptionResponse);
+
+class _tev__PullMessages {
+    xsd__duration Timeout 1;
+    int MessageLimit 1;
+};
+class _tev__PullMessagesResponse {
+    xsd__string CurrentTime 1;
+    xsd__string TerminationTime 1;
+    std::vector<wsnt__NotificationMessageHolderType*> wsnt__NotificationMessage 0;
+};
+//gsoap tev service method-action: PullMessages http://www.onvif.org/ver10/events/wsdl/PullPointSubscription/PullMessagesRequest
+int __tev__PullMessages(_tev__PullMessages* tev__PullMessages, _tev__PullMessagesResponse& tev__PullMessagesResponse);
+
+class _tev__GetEventProperties {};
+class _tev__GetEventPropertiesResponse {
+    std::vector<xsd__anyURI> TopicNamespaceLocation 0;
+    bool wsnt__FixedTopicSet 1;
+};
+//gsoap tev service method-action: GetEventProperties http://www.onvif.org/ver10/events/wsdl/EventPortType/GetEventPropertiesRequest
+int __tev__GetEventProperties(_tev__GetEventProperties* tev__GetEventProperties, _tev__GetEventPropertiesResponse& tev__GetEventPropertiesResponse);
+
+class _wsnt__Notify {
+    std::vector<wsnt__NotificationMessageHolderType*> NotificationMessage 0;
+};
+//gsoap tev service method-action: Notify http://docs.oasis-open.org/wsn/bw-2/NotificationConsumer/Notify
+int __tev__Notify(_wsnt__Notify* wsnt__Notify, void);
 
 // clang-format on

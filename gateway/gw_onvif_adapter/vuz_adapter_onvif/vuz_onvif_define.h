@@ -211,3 +211,11 @@ struct _OnvifPtzSpeed {
     char szZoomspace[512];
     bool bSetZoom;
 };
+
+// One notification pulled from a device's pull point.
+struct _OnvifNotificationMessage {
+    std::string subscriptionReference;  // left empty by the pull
+    std::string topic;                  // the topic's text as received
+    std::string message;                // the tt:Message element as XML text
+    std::string addr;                   // the device's address
+};

@@ -53,6 +53,7 @@ class tt__Date;
 class tt__Time;
 struct _PU_TIME_CONF_STRU;
 class tt__VideoEncoderConfiguration;
+class _tev__PullMessagesResponse;
 class tt__VideoEncoder2Configuration;
 class tt__VideoEncoderConfigurationOptions;
 class tt__VideoEncoder2ConfigurationOptions;
@@ -337,6 +338,27 @@ public:
         return m_OnvifProfiles.find(strVideoSource, out) == 0;
     }
 
+    // ---- events: notification subscriptions with Renew and Unsubscribe
+    // (a hand-built request to the device's own events end point when the
+    // ordinary call fails), pull points and their messages.
+    // 119101350 no address; 1 an answer without ids; else the fault's class.
+    int Subscribe(const char* LocalAddress, int ListenPort, std::string& strMessageId, std::string& strSubscriptionId);
+    int Unsubscribe(const char* MessageId, const char* SubscriptionId);
+    // 28 when the device could not be reached.
+    int Renew(const char* MessageId, const char* SubscriptionId);
+    // 0 when the device answers 200 OK; 1 otherwise (no WS-Security token to
+    // carry, no answer, another status); 2 the connection failed.
+    int UnsubscribeEx(const char* MessageId, const char* SubscriptionId);
+    int RenewEx(const char* MessageId, const char* SubscriptionId);
+    int CreatePullPointSubscription(std::string& MessageId);
+    // Appends what the pull point holds (at most 2, waiting at most 6 s).
+    int PullAlarmMessages(const char* MessageId, std::vector<_OnvifNotificationMessage>& notificationMessages);
+    int ParseAlarmMessages(const _tev__PullMessagesResponse* aTev__PullMessagesResponse,
+                           std::vector<_OnvifNotificationMessage>& notificationMessages);
+    int ReceiveNotify();
+    int GetEventProperties();
+    static bool FindList(const std::list<std::string>& ListName, const std::string& strItam);
+
     // ---- stream, snapshot and replay addresses, key frames. Addresses are
     // handed on exactly as the device sent them; szUri holds 512 bytes.
     int GetStreamUri(const std::string& strVideoSource, unsigned iProtocol, unsigned iStreamType, char* szUri,
@@ -436,6 +458,10 @@ private:
     int PrepareEncoderWrite(const std::string& strVideoSource, KEP_VIDEO_DEC_TYPE enVideoFormat,
                             STREAM_TYPE_EX enStreamType, ONVIF_PROFILES& profiles, KEP_VIDEO_DEC_TYPE& former,
                             bool& changed, std::string& token, bool media2);
+    // The event report time as sent (at most 32 characters).
+    std::string EventTermination();
+    // The hand-built Renew (renew true) or Unsubscribe, posted to the events end point.
+    int SendSubscriptionRequest(const char* MessageId, const char* SubscriptionId, bool renew, const char* title);
     SoapOp ClockOp(const char* reportTitle, bool withEndpoint, int reportCode);
     int StoreCapabilities(const tt__Capabilities* caps);
     void StoreServices(const std::vector<tds__Service*>& services);

@@ -47,24 +47,26 @@ int CheckCodec(const char* ip, int stream, const char* codec, const COnvifVideoO
     const char* title = "Onvif soap is video encoder configuration valid.";
     int32_t fps = static_cast<int32_t>(p.uiStreamFrameRate);
     if (fps < o.FrameRateMin || fps > o.FrameRateMax) {
-        KEP_LOGLINE_INFO(title, "Device[%s] 's stream[%d] %s support frame rate from [%d] to [%d], but current value is [%u].",
+        KEP_LOGLINE_INFO(title,
+                         "Device[%s] 's stream[%d] %s support frame rate from [%d] to [%d], but current value is [%u].",
                          ip, stream, codec, o.FrameRateMin, o.FrameRateMax, p.uiStreamFrameRate);
         return KEP_VUZ_FRAMERATE_INVALID;
     }
     int32_t bitrate = static_cast<int32_t>(p.uiStreamBitRate);
     if (bitrate < o.BitrateMin || bitrate > o.BitrateMax) {
-        KEP_LOGLINE_INFO(title, "Device[%s] 's stream[%d] %s support bit rate from [%d] to [%d], but current value is [%u].",
+        KEP_LOGLINE_INFO(title,
+                         "Device[%s] 's stream[%d] %s support bit rate from [%d] to [%d], but current value is [%u].",
                          ip, stream, codec, o.BitrateMin, o.BitrateMax, p.uiStreamBitRate);
         return KEP_VUZ_BITRATE_INVALID;
     }
     if (profiled != nullptr) {
         int32_t gov = static_cast<int32_t>(p.uiStreamIFrameInterval);
         if (gov < profiled->GovLengthMin || gov > profiled->GovLengthMax) {
-            KEP_LOGLINE_INFO(title,
-                             "Device[%s] 's stream[%d] %s support I frame interval form [%d] to [%d], but current value "
-                             "is [%u].",
-                             ip, stream, codec, profiled->GovLengthMin, profiled->GovLengthMax,
-                             p.uiStreamIFrameInterval);
+            KEP_LOGLINE_INFO(
+                title,
+                "Device[%s] 's stream[%d] %s support I frame interval form [%d] to [%d], but current value "
+                "is [%u].",
+                ip, stream, codec, profiled->GovLengthMin, profiled->GovLengthMax, p.uiStreamIFrameInterval);
             return KEP_VUZ_IFRAMEINTERVAL_INVALID;
         }
     }
@@ -95,7 +97,9 @@ int COnvifSoap::GetVideoEncoderConfigurations(ONVIF_ENCODER_CONFS& videoEncoderC
     _trt__GetVideoEncoderConfigurationsResponse rsp;
     return Call(
         op,
-        [&](struct soap& ctx, const char* ep) { soap_call___trt__GetVideoEncoderConfigurations(&ctx, ep, "", &req, rsp); },
+        [&](struct soap& ctx, const char* ep) {
+            soap_call___trt__GetVideoEncoderConfigurations(&ctx, ep, "", &req, rsp);
+        },
         [&](struct soap&) -> int {
             ONVIF_CONFS_STATUS_LIST h264;
             ONVIF_CONFS_STATUS_LIST jpeg;
@@ -132,7 +136,9 @@ int COnvifSoap::GetVideoEncoderConfigurations2(ONVIF_ENCODER_CONFS& videoEncoder
     _tr2__GetVideoEncoderConfigurationsResponse rsp;
     return Call(
         op,
-        [&](struct soap& ctx, const char* ep) { soap_call___tr2__GetVideoEncoderConfigurations(&ctx, ep, "", &req, rsp); },
+        [&](struct soap& ctx, const char* ep) {
+            soap_call___tr2__GetVideoEncoderConfigurations(&ctx, ep, "", &req, rsp);
+        },
         [&](struct soap&) -> int {
             ONVIF_CONFS_STATUS_LIST lists[3];
             const KEP_VIDEO_DEC_TYPE keys[3] = {VIDEO_DEC_H264, VIDEO_DEC_MJPEG, VIDEO_DEC_H265};
@@ -208,7 +214,9 @@ int COnvifSoap::GetVideoEncoderConfiguration(const std::string& strVideoSource,
     _trt__GetVideoEncoderConfigurationResponse rsp;
     return Call(
         op,
-        [&](struct soap& ctx, const char* ep) { soap_call___trt__GetVideoEncoderConfiguration(&ctx, ep, "", &req, rsp); },
+        [&](struct soap& ctx, const char* ep) {
+            soap_call___trt__GetVideoEncoderConfiguration(&ctx, ep, "", &req, rsp);
+        },
         [&](struct soap&) -> int {
             (void)ParseVideoEncoderConfiguration(strVideoSource, rsp.Configuration, stCamearaStreamParam, enStreamType);
             return 0;
@@ -224,7 +232,9 @@ int COnvifSoap::GetVideoEncoderConfiguration2(const std::string& strVideoSource,
     _tr2__GetVideoEncoderConfigurationsResponse rsp;
     return Call(
         op,
-        [&](struct soap& ctx, const char* ep) { soap_call___tr2__GetVideoEncoderConfigurations(&ctx, ep, "", &req, rsp); },
+        [&](struct soap& ctx, const char* ep) {
+            soap_call___tr2__GetVideoEncoderConfigurations(&ctx, ep, "", &req, rsp);
+        },
         [&](struct soap&) -> int {
             for (int s = 0; s < stCamearaStreamParam.nStreamNum; ++s) {
                 if (s > 2) {
@@ -244,7 +254,8 @@ int COnvifSoap::GetVideoEncoderConfiguration2(const std::string& strVideoSource,
                     }
                 }
                 if (match == nullptr) {
-                    KEP_LOGLINE_ERROR(KEP_FAIL, op.title, "Device[%s] get Stream[%d] configuration2 failed.", m_szIP, s);
+                    KEP_LOGLINE_ERROR(KEP_FAIL, op.title, "Device[%s] get Stream[%d] configuration2 failed.", m_szIP,
+                                      s);
                     return KEP_FAIL;
                 }
                 (void)ParseVideoEncoderConfiguration(strVideoSource, match, stCamearaStreamParam,
@@ -331,7 +342,8 @@ int COnvifSoap::ParseVideoEncoderConfiguration(const std::string& strVideoSource
         p.uiStreamBitRate = static_cast<uint32_t>(bitrate);
     } else {
         SetText(p.szStreamBitRateType, "VBR");
-        p.uiStreamBitRate = static_cast<uint32_t>(GetBitrateLimitMax(strVideoSource, p.szStreamEncodeMode, enStreamType));
+        p.uiStreamBitRate =
+            static_cast<uint32_t>(GetBitrateLimitMax(strVideoSource, p.szStreamEncodeMode, enStreamType));
     }
     p.uiPicQuality = static_cast<uint32_t>(static_cast<int>(Configuration->Quality));
     p.uiStreamType = static_cast<uint32_t>(enStreamType) + 1;
@@ -392,13 +404,15 @@ int COnvifSoap::ParseVideoEncoderConfiguration(const std::string& strVideoSource
     if (Configuration->RateControl != nullptr) {
         p.uiStreamBitRate = static_cast<uint32_t>(Configuration->RateControl->BitrateLimit);
         p.uiStreamFrameRate = static_cast<uint32_t>(static_cast<int>(Configuration->RateControl->FrameRateLimit));
-        bool vbr = Configuration->RateControl->ConstantBitRate != nullptr && !*Configuration->RateControl->ConstantBitRate;
+        bool vbr =
+            Configuration->RateControl->ConstantBitRate != nullptr && !*Configuration->RateControl->ConstantBitRate;
         SetText(p.szStreamBitRateType, vbr ? "VBR" : "CBR");
     } else {
         p.uiStreamBitRate = 0;
         p.uiStreamFrameRate = 0;
     }
-    p.uiStreamIFrameInterval = Configuration->GovLength != nullptr ? static_cast<uint32_t>(*Configuration->GovLength) : 0;
+    p.uiStreamIFrameInterval =
+        Configuration->GovLength != nullptr ? static_cast<uint32_t>(*Configuration->GovLength) : 0;
     p.uiPicQuality = static_cast<uint32_t>(static_cast<int>(Configuration->Quality));
     p.uiStreamType = static_cast<uint32_t>(enStreamType) + 1;
     return 0;
@@ -417,7 +431,9 @@ int COnvifSoap::GetVideoEncodingInterval(std::string strVideoSource, STREAM_TYPE
     _trt__GetVideoEncoderConfigurationResponse rsp;
     return Call(
         op,
-        [&](struct soap& ctx, const char* ep) { soap_call___trt__GetVideoEncoderConfiguration(&ctx, ep, "", &req, rsp); },
+        [&](struct soap& ctx, const char* ep) {
+            soap_call___trt__GetVideoEncoderConfiguration(&ctx, ep, "", &req, rsp);
+        },
         [&](struct soap&) -> int {
             if (rsp.Configuration != nullptr && rsp.Configuration->RateControl != nullptr) {
                 EncodingInterval = rsp.Configuration->RateControl->EncodingInterval;
@@ -659,7 +675,9 @@ int COnvifSoap::SetVideoEncoderConfiguration(const std::string& strVideoSource,
     _trt__GetVideoEncoderConfigurationResponse rsp;
     return Call(
         read,
-        [&](struct soap& ctx, const char* ep) { soap_call___trt__GetVideoEncoderConfiguration(&ctx, ep, "", &req, rsp); },
+        [&](struct soap& ctx, const char* ep) {
+            soap_call___trt__GetVideoEncoderConfiguration(&ctx, ep, "", &req, rsp);
+        },
         [&](struct soap&) -> int {
             tt__VideoEncoderConfiguration* dev = rsp.Configuration;
             if (dev == nullptr) {
@@ -757,7 +775,9 @@ int COnvifSoap::SetVideoEncoderConfiguration2(const std::string& strVideoSource,
     _tr2__GetVideoEncoderConfigurationsResponse rsp;
     r = Call(
         read,
-        [&](struct soap& ctx, const char* ep) { soap_call___tr2__GetVideoEncoderConfigurations(&ctx, ep, "", &req, rsp); },
+        [&](struct soap& ctx, const char* ep) {
+            soap_call___tr2__GetVideoEncoderConfigurations(&ctx, ep, "", &req, rsp);
+        },
         [&](struct soap&) -> int {
             if (rsp.Configurations.empty() || rsp.Configurations[0] == nullptr) {
                 KEP_LOGLINE_ERROR(KEP_VUZ_DEV_UN_SUPPORT, kWriteTitle, "Configuration is null.");
@@ -779,8 +799,7 @@ int COnvifSoap::SetVideoEncoderConfiguration2(const std::string& strVideoSource,
                 dev->RateControl->FrameRateLimit = Configuration->RateControl->FrameRateLimit;
                 dev->RateControl->BitrateLimit = Configuration->RateControl->BitrateLimit;
                 KEP_LOGLINE_INFO(kWriteTitle, "Bitrate limit[%d] and Frame rate limit[%f].",
-                                 dev->RateControl->BitrateLimit,
-                                 static_cast<double>(dev->RateControl->FrameRateLimit));
+                                 dev->RateControl->BitrateLimit, static_cast<double>(dev->RateControl->FrameRateLimit));
             }
             if (Configuration->Resolution != nullptr && dev->Resolution != nullptr) {
                 dev->Resolution->Width = Configuration->Resolution->Width;

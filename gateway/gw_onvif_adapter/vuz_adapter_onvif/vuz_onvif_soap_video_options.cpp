@@ -58,9 +58,9 @@ void AddProfileWords(COnvifProfiledVideoOptions& rec, const std::string& words, 
         }
         const char* code;
         if (h265) {
-            code = StartsWith(word, "Main10") ? H265_Profiles_Main10
+            code = StartsWith(word, "Main10")   ? H265_Profiles_Main10
                    : StartsWith(word, "MainSP") ? H265_Profiles_MainSP
-                                                 : H265_Profiles_Main;
+                                                : H265_Profiles_Main;
         } else if (StartsWith(word, "Baseline")) {
             code = H264_Profiles_Baseline;
         } else if (StartsWith(word, "Main")) {
@@ -181,9 +181,9 @@ void COnvifSoap::BuildVideoEncoderConfigurationOptions(COnvifVideoEncoderConfigu
     }
 }
 
-void COnvifSoap::BuildVideoEncoderConfigurationOptions2(COnvifVideoEncoderConfigurationOptions* pOptions,
-                                                        const std::vector<tt__VideoEncoder2ConfigurationOptions*>& answer,
-                                                        const std::string& strCfgToken) {
+void COnvifSoap::BuildVideoEncoderConfigurationOptions2(
+    COnvifVideoEncoderConfigurationOptions* pOptions, const std::vector<tt__VideoEncoder2ConfigurationOptions*>& answer,
+    const std::string& strCfgToken) {
     if (pOptions == nullptr) {
         return;
     }

@@ -162,8 +162,7 @@ TEST(VideoOptionText, RangesAndJoinedLists) {
 }
 
 TEST_F(VideoEncoderTest, RequestsAreCheckedAgainstTheStreamOptions) {
-    ASSERT_NO_FATAL_FAILURE(Start(
-        EncoderConfig(R"("opt.frame_rate":"0 25","opt.bitrate":"64 8192","opt.gov":"1 100",
+    ASSERT_NO_FATAL_FAILURE(Start(EncoderConfig(R"("opt.frame_rate":"0 25","opt.bitrate":"64 8192","opt.gov":"1 100",
                          "opt.resolutions":"1920*1080 1280*720","opt.h264_profiles":"Baseline Main")")));
     const struct {
         const char* name;
@@ -237,11 +236,11 @@ TEST_F(VideoEncoderTest, MediaStreamIsReadIntoTheGatewayRecord) {
 }
 
 TEST_F(VideoEncoderTest, Media2StreamsAreReadByTokenPrefix) {
-    ASSERT_NO_FATAL_FAILURE(Start(
-        EncoderConfig(R"("enc.VEC_Main.fps":"12.5","enc.VEC_Main.cbr":"false","enc.VEC_Main.profile":"High",
+    ASSERT_NO_FATAL_FAILURE(
+        Start(EncoderConfig(R"("enc.VEC_Main.fps":"12.5","enc.VEC_Main.cbr":"false","enc.VEC_Main.profile":"High",
                          "enc.VEC_Sub.no_rate_control":"true")",
-                      R"(,"services":{"media":"/onvif/Media","media2":"/onvif/Media2"})"),
-        true));
+                            R"(,"services":{"media":"/onvif/Media","media2":"/onvif/Media2"})"),
+              true));
     PU_CAMERA_STREAM_CONFIG conf;
     memset(&conf, 0, sizeof(conf));
     strcpy(conf.stVideoStreamParam[1].szStreamBitRateType, "KEEP");
@@ -305,8 +304,8 @@ TEST_F(VideoEncoderTest, WriteLaysTheRequestOverTheDeviceConfiguration) {
     h264.GovLength = 30;
     h264.H264Profile = tt__H264Profile__High;
     req.H264 = &h264;
-    ASSERT_EQ(0, m_soap->SetVideoEncoderConfiguration("VideoSource_1", &req, true, VIDEO_DEC_H264,
-                                                      STREAM_TYPE_REAL_MAIN));
+    ASSERT_EQ(0,
+              m_soap->SetVideoEncoderConfiguration("VideoSource_1", &req, true, VIDEO_DEC_H264, STREAM_TYPE_REAL_MAIN));
     _PU_STREAM_PARAM p = Read(STREAM_TYPE_REAL_MAIN);
     EXPECT_STREQ("1280*720", p.szStreamResolution);
     EXPECT_EQ(15u, p.uiStreamFrameRate);
@@ -322,10 +321,10 @@ TEST_F(VideoEncoderTest, WriteLaysTheRequestOverTheDeviceConfiguration) {
     EXPECT_EQ(KEP_NULL_POINTER, m_soap->SetVideoEncoderConfiguration("VideoSource_1", nullptr, true, VIDEO_DEC_H264,
                                                                      STREAM_TYPE_REAL_MAIN));
     tt__VideoEncoder2Configuration req2;
-    EXPECT_EQ(KEP_PARA_INVALID, m_soap->SetVideoEncoderConfiguration2("VideoSource_1", &req2, VIDEO_DEC_H264,
-                                                                      STREAM_TYPE_BUTT));
-    EXPECT_EQ(KEP_FAIL, m_soap->SetVideoEncoderConfiguration("VideoSource_1", &req, true, VIDEO_DEC_H264,
-                                                             STREAM_TYPE_REAL_SUB2));
+    EXPECT_EQ(KEP_PARA_INVALID,
+              m_soap->SetVideoEncoderConfiguration2("VideoSource_1", &req2, VIDEO_DEC_H264, STREAM_TYPE_BUTT));
+    EXPECT_EQ(KEP_FAIL,
+              m_soap->SetVideoEncoderConfiguration("VideoSource_1", &req, true, VIDEO_DEC_H264, STREAM_TYPE_REAL_SUB2));
 }
 
 TEST_F(VideoEncoderTest, CodecChangeReplacesTheEncoderAndARefusedWriteUndoesIt) {
@@ -344,8 +343,8 @@ TEST_F(VideoEncoderTest, CodecChangeReplacesTheEncoderAndARefusedWriteUndoesIt) 
         tt__VideoEncoderConfiguration req;
         req.Encoding = tt__VideoEncoding__JPEG;
         req.Quality = 4;
-        int r = m_soap->SetVideoEncoderConfiguration("VideoSource_1", &req, false, VIDEO_DEC_MJPEG,
-                                                     STREAM_TYPE_REAL_MAIN);
+        int r =
+            m_soap->SetVideoEncoderConfiguration("VideoSource_1", &req, false, VIDEO_DEC_MJPEG, STREAM_TYPE_REAL_MAIN);
         std::string now;
         std::string alternative;
         profiles[0]->mapCfgToken.find(VIDEO_ENCODE_CONFIG_TOKEN, now);
@@ -369,8 +368,8 @@ TEST_F(VideoEncoderTest, CodecChangeReplacesTheEncoderAndARefusedWriteUndoesIt) 
     tt__VideoEncoderConfiguration req;
     req.Encoding = tt__VideoEncoding__JPEG;
     req.Quality = 4;
-    ASSERT_EQ(0, m_soap->SetVideoEncoderConfiguration("VideoSource_1", &req, false, VIDEO_DEC_MJPEG,
-                                                      STREAM_TYPE_REAL_MAIN));
+    ASSERT_EQ(
+        0, m_soap->SetVideoEncoderConfiguration("VideoSource_1", &req, false, VIDEO_DEC_MJPEG, STREAM_TYPE_REAL_MAIN));
     EXPECT_EQ("VEC_Main", Token(*m_soap, "Main", VIDEO_ENCODE_CONFIG_TOKEN));
     EXPECT_STREQ("MJPEG", Read(STREAM_TYPE_REAL_MAIN).szStreamEncodeMode);
 }
