@@ -58,7 +58,11 @@
 //gsoap wsnt schema namespace: http://docs.oasis-open.org/wsn/b-2
 //gsoap wsnt schema elementForm: qualified
 //gsoap wsnt schema attributeForm: unqualified
+//gsoap tse service name: SearchBinding
+//gsoap tse service namespace: http://www.onvif.org/ver10/search/wsdl
 //gsoap tse schema namespace: http://www.onvif.org/ver10/search/wsdl
+//gsoap tse schema elementForm: qualified
+//gsoap tse schema attributeForm: unqualified
 //gsoap tmd schema namespace: http://www.onvif.org/ver10/deviceIO/wsdl
 
 #include <string>
@@ -1165,5 +1169,117 @@ class _wsnt__Notify {
 };
 //gsoap tev service method-action: Notify http://docs.oasis-open.org/wsn/bw-2/NotificationConsumer/Notify
 int __tev__Notify(_wsnt__Notify* wsnt__Notify, void);
+
+// ---------------------------------------------------------------- search (tse)
+
+enum tt__SearchState { tt__SearchState__Queued, tt__SearchState__Searching, tt__SearchState__Completed,
+                       tt__SearchState__Unknown };
+enum tt__TrackType { tt__TrackType__Video, tt__TrackType__Audio, tt__TrackType__Metadata, tt__TrackType__Extended };
+
+class tt__SourceReference {
+    @xsd__anyURI Type 0;
+    tt__ReferenceToken Token 1;
+};
+
+class tt__SearchScope {
+    std::vector<tt__SourceReference*> IncludedSources 0;
+    std::vector<tt__ReferenceToken> IncludedRecordings 0;
+    xsd__string* RecordingInformationFilter 0;
+};
+
+class tt__TrackInformation {
+    tt__ReferenceToken TrackToken 1;
+    enum tt__TrackType TrackType 1;
+    xsd__string Description 1;
+    time_t DataFrom 1;
+    time_t DataTo 1;
+};
+
+class tt__RecordingInformation {
+    tt__ReferenceToken RecordingToken 1;
+    time_t* EarliestRecording 0;
+    time_t* LatestRecording 0;
+    xsd__string Content 1;
+    std::vector<tt__TrackInformation*> Track 0;
+};
+
+class tt__FindRecordingResultList {
+    enum tt__SearchState SearchState 1;
+    std::vector<tt__RecordingInformation*> RecordingInformation 0;
+};
+
+class tt__EventFilter {};
+
+class tt__FindEventResult {
+    tt__ReferenceToken RecordingToken 1;
+    tt__ReferenceToken TrackToken 1;
+    time_t Time 1;
+    wsnt__NotificationMessageHolderType* Event 1;
+    bool StartStateEvent 1;
+};
+
+class tt__FindEventResultList {
+    enum tt__SearchState SearchState 1;
+    std::vector<tt__FindEventResult*> Result 0;
+};
+
+class _tse__FindRecordings {
+    tt__SearchScope* Scope 1;
+    int* MaxMatches 0;
+    xsd__duration KeepAliveTime 1;
+};
+class _tse__FindRecordingsResponse {
+    tt__ReferenceToken SearchToken 1;
+};
+//gsoap tse service method-action: FindRecordings http://www.onvif.org/ver10/search/wsdl/FindRecordings
+int __tse__FindRecordings(_tse__FindRecordings* tse__FindRecordings, _tse__FindRecordingsResponse& tse__FindRecordingsResponse);
+
+class _tse__GetRecordingSearchResults {
+    tt__ReferenceToken SearchToken 1;
+    int* MinResults 0;
+    int* MaxResults 0;
+    xsd__duration* WaitTime 0;
+};
+class _tse__GetRecordingSearchResultsResponse {
+    tt__FindRecordingResultList* ResultList 0;  // required by the schema; absent on broken devices
+};
+//gsoap tse service method-action: GetRecordingSearchResults http://www.onvif.org/ver10/search/wsdl/GetRecordingSearchResults
+int __tse__GetRecordingSearchResults(_tse__GetRecordingSearchResults* tse__GetRecordingSearchResults, _tse__GetRecordingSearchResultsResponse& tse__GetRecordingSearchResultsResponse);
+
+class _tse__EndSearch {
+    tt__ReferenceToken SearchToken 1;
+};
+class _tse__EndSearchResponse {
+    time_t* Endpoint 0;
+};
+//gsoap tse service method-action: EndSearch http://www.onvif.org/ver10/search/wsdl/EndSearch
+int __tse__EndSearch(_tse__EndSearch* tse__EndSearch, _tse__EndSearchResponse& tse__EndSearchResponse);
+
+class _tse__FindEvents {
+    time_t StartPoint 1;
+    time_t* EndPoint 0;
+    tt__SearchScope* Scope 1;
+    tt__EventFilter* SearchFilter 1;
+    bool IncludeStartState 1;
+    int* MaxMatches 0;
+    xsd__duration KeepAliveTime 1;
+};
+class _tse__FindEventsResponse {
+    tt__ReferenceToken SearchToken 1;
+};
+//gsoap tse service method-action: FindEvents http://www.onvif.org/ver10/search/wsdl/FindEvents
+int __tse__FindEvents(_tse__FindEvents* tse__FindEvents, _tse__FindEventsResponse& tse__FindEventsResponse);
+
+class _tse__GetEventSearchResults {
+    tt__ReferenceToken SearchToken 1;
+    int* MinResults 0;
+    int* MaxResults 0;
+    xsd__duration* WaitTime 0;
+};
+class _tse__GetEventSearchResultsResponse {
+    tt__FindEventResultList* ResultList 0;  // required by the schema; absent on broken devices
+};
+//gsoap tse service method-action: GetEventSearchResults http://www.onvif.org/ver10/search/wsdl/GetEventSearchResults
+int __tse__GetEventSearchResults(_tse__GetEventSearchResults* tse__GetEventSearchResults, _tse__GetEventSearchResultsResponse& tse__GetEventSearchResultsResponse);
 
 // clang-format on

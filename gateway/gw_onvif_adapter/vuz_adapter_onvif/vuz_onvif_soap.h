@@ -42,6 +42,7 @@
 #include "AdapterDeviceRecords.h"
 #include "vuz_onvif_define.h"
 #include "vuz_onvif_profile.h"
+#include "vuz_onvif_search_records.h"
 #include "vuz_onvif_video_options.h"
 
 struct soap;
@@ -359,6 +360,21 @@ public:
     int GetEventProperties();
     static bool FindList(const std::list<std::string>& ListName, const std::string& strItam);
 
+    // ---- recording and event search on the camera's own storage
+    int FindRecordings(const std::string& strVideoSource, std::string& strSearchToken);
+    // Rebuilds the list of video tracks (GetRecordInfoList) from one answer.
+    int GetRecordingSearchResults(const std::string& strSearchToken);
+    int EndSearch(const std::string& strSearchToken);
+    int FindEvent(time_t tStartPoint, time_t tEndPoint, std::string& strSearchToken);
+    // Pages (at most 200) through the events of the listed video tracks:
+    // data-start events to listDataFrom, data-end events to listDataTo.
+    int GetEventSearchResults(const std::string& strSearchToken, int iMin, int iMax,
+                              std::list<RecordUnit>& listDataFrom, std::list<RecordUnit>& listDataTo);
+    // 0 and whether the event's "IsDataPresent" item is true; 1 anything
+    // else; 119101350 no text.
+    static int ParseRecordMessage(const char* pMessage, bool& bVideoRecord);
+    std::list<CRecordInfomation> GetRecordInfoList() const { return m_ListRecordInfo; }
+
     // ---- stream, snapshot and replay addresses, key frames. Addresses are
     // handed on exactly as the device sent them; szUri holds 512 bytes.
     int GetStreamUri(const std::string& strVideoSource, unsigned iProtocol, unsigned iStreamType, char* szUri,
@@ -493,7 +509,8 @@ private:
     ONVIF_PROFILES_EX m_OnvifProfiles;  // owns the records
     std::recursive_mutex m_OnvifProfileVectorMutex;
     ONVIF_VIDEO_ENCODER_CFG_OPTIONS_MAP m_VideoEncoderCfgOptions;
-    std::list<std::string> m_VideoSourceList;  // under m_VideoSourceMutex
+    std::list<CRecordInfomation> m_ListRecordInfo;  // the record-list query's thread only
+    std::list<std::string> m_VideoSourceList;       // under m_VideoSourceMutex
     std::mutex m_VideoSourceMutex;
     bool m_useByTls;
     std::string m_strError;

@@ -194,10 +194,11 @@ int COnvifSoap::SendSubscriptionRequest(const char* MessageId, const char* Subsc
         Append(envelope,
                "<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\" "
                "xmlns:a=\"http://www.w3.org/2005/08/addressing\"><s:Header>");
-        Append(envelope, std::string("<a:Action s:mustUnderstand=\"1\">") + (renew ? kRenewAction : kUnsubscribeAction) +
-                             "</a:Action>");
+        Append(envelope, std::string("<a:Action s:mustUnderstand=\"1\">") +
+                             (renew ? kRenewAction : kUnsubscribeAction) + "</a:Action>");
         Append(envelope, "<a:MessageID>urn:uuid:9bcdef20-ef52-4f9f-b409-e8adc157f19b</a:MessageID>");
-        Append(envelope, "<a:ReplyTo><a:Address>http://www.w3.org/2005/08/addressing/anonymous</a:Address></a:ReplyTo>");
+        Append(envelope,
+               "<a:ReplyTo><a:Address>http://www.w3.org/2005/08/addressing/anonymous</a:Address></a:ReplyTo>");
         Append(envelope,
                "<wsse:Security "
                "xmlns:wsse=\"http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd\" "
@@ -278,7 +279,9 @@ int COnvifSoap::CreatePullPointSubscription(std::string& MessageId) {
     _tev__CreatePullPointSubscriptionResponse rsp;
     int r = Call(
         SoapOp(ONVIF_SERVICE_EVENTS, "Onvif soap create pull point subscription."),
-        [&](struct soap& ctx, const char* ep) { soap_call___tev__CreatePullPointSubscription(&ctx, ep, "", &req, rsp); },
+        [&](struct soap& ctx, const char* ep) {
+            soap_call___tev__CreatePullPointSubscription(&ctx, ep, "", &req, rsp);
+        },
         [&](struct soap&) -> int {
             MessageId = rsp.SubscriptionReference.Address == nullptr ? "" : rsp.SubscriptionReference.Address;
             KEP_LOGLINE_DEBUG("Onvif soap create pull point subscription.Message id is:%s.", MessageId.c_str());

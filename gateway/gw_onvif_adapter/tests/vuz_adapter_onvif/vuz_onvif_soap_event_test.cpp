@@ -98,9 +98,11 @@ TEST_F(OnvifSessionTest, RenewOfAnUnreachableDeviceGivesTheConnectionError) {
 }
 
 TEST_F(OnvifSessionTest, PulledNotificationsBecomeRecords) {
-    ASSERT_EQ(0, LogOn(EventConfig(
-                     "digest",
-                     R"("ev.messages":"tns1:VideoSource/MotionAlarm;<tt:Message xmlns:tt=\"http://www.onvif.org/ver10/schema\" UtcTime=\"2026-01-01T00:00:00Z\"><tt:Data><tt:SimpleItem Name=\"State\" Value=\"true\"/></tt:Data></tt:Message>|;<tt:Message xmlns:tt=\"http://www.onvif.org/ver10/schema\"/>|tns1:Device/Trigger/DigitalInput;<tt:Message xmlns:tt=\"http://www.onvif.org/ver10/schema\" UtcTime=\"x\"/>")")));
+    ASSERT_EQ(
+        0,
+        LogOn(EventConfig(
+            "digest",
+            R"("ev.messages":"tns1:VideoSource/MotionAlarm;<tt:Message xmlns:tt=\"http://www.onvif.org/ver10/schema\" UtcTime=\"2026-01-01T00:00:00Z\"><tt:Data><tt:SimpleItem Name=\"State\" Value=\"true\"/></tt:Data></tt:Message>|;<tt:Message xmlns:tt=\"http://www.onvif.org/ver10/schema\"/>|tns1:Device/Trigger/DigitalInput;<tt:Message xmlns:tt=\"http://www.onvif.org/ver10/schema\" UtcTime=\"x\"/>")")));
     m_soap->SetEventReportTime("PT50S");
     std::string pullPoint;
     ASSERT_EQ(0, m_soap->CreatePullPointSubscription(pullPoint));
