@@ -181,8 +181,8 @@ tt__VideoEncoderConfiguration* SimVideoEncoder(struct soap* soap, const std::str
         vec->MPEG4->Mpeg4Profile =
             sim.Value(Key(token, "profile")) == "SP" ? tt__Mpeg4Profile__SP : tt__Mpeg4Profile__ASP;
     }
-    vec->SessionTimeout = soap_new_std__string(soap);
-    *vec->SessionTimeout = sim.Value(Key(token, "session_timeout"), "PT60S");
+    vec->SessionTimeout = static_cast<LONG64*>(soap_malloc(soap, sizeof(LONG64)));
+    *vec->SessionTimeout = static_cast<LONG64>(sim.NumberValue(Key(token, "session_timeout"), 60000));
     return vec;
 }
 
@@ -245,7 +245,7 @@ int __trt__SetVideoEncoderConfiguration(struct soap* soap, _trt__SetVideoEncoder
         sim.SetValue(Key(t, "profile"), H264ProfileText(c->H264->H264Profile));
     }
     if (c->SessionTimeout != nullptr) {
-        sim.SetValue(Key(t, "session_timeout"), *c->SessionTimeout);
+        sim.SetValue(Key(t, "session_timeout"), std::to_string(*c->SessionTimeout));
     }
     sim.SetValue(Key(t, "persist"), in->ForcePersistence ? "true" : "false");
     sim.SetValue(Key(t, "writes"), std::to_string(sim.IntValue(Key(t, "writes"), 0) + 1));

@@ -98,7 +98,7 @@ int __tev__PullMessages(struct soap* soap, _tev__PullMessages* in, _tev__PullMes
         return rc;
     }
     Sim(soap).SetValue("ev.pull_to", HeaderTo(soap));
-    Sim(soap).SetValue("ev.pull_timeout", in->Timeout + " " + std::to_string(in->MessageLimit));
+    Sim(soap).SetValue("ev.pull_timeout", std::to_string(in->Timeout) + " " + std::to_string(in->MessageLimit));
     out.CurrentTime = "2026-01-01T00:00:00Z";
     out.TerminationTime = "2026-01-01T00:01:00Z";
     std::string all = Sim(soap).Value("ev.messages");

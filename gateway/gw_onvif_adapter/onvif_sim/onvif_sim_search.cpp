@@ -68,12 +68,13 @@ int __tse__FindRecordings(struct soap* soap, _tse__FindRecordings* in, _tse__Fin
                 sources += s->Type + " " + s->Token + ";";
             }
         }
-        Sim(soap).SetValue("se.filter",
-                           in->Scope->RecordingInformationFilter == nullptr ? "" : *in->Scope->RecordingInformationFilter);
+        Sim(soap).SetValue("se.filter", in->Scope->RecordingInformationFilter == nullptr
+                                            ? ""
+                                            : *in->Scope->RecordingInformationFilter);
     }
     Sim(soap).SetValue("se.sources", sources);
     Sim(soap).SetValue("se.max_matches", in->MaxMatches == nullptr ? "" : std::to_string(*in->MaxMatches));
-    Sim(soap).SetValue("se.keepalive", in->KeepAliveTime);
+    Sim(soap).SetValue("se.keepalive", std::to_string(in->KeepAliveTime));
     out.SearchToken = "RecordingSearch_1";
     return SOAP_OK;
 }
@@ -97,9 +98,9 @@ int __tse__GetRecordingSearchResults(struct soap* soap, _tse__GetRecordingSearch
             for (const auto& track : Split(recording.substr(colon + 1), ',')) {
                 auto* t = soap_new_tt__TrackInformation(soap);
                 t->TrackToken = track;
-                t->TrackType = track.empty() || track[0] == 'V'   ? tt__TrackType__Video
-                               : track[0] == 'A'                   ? tt__TrackType__Audio
-                                                                   : tt__TrackType__Metadata;
+                t->TrackType = track.empty() || track[0] == 'V' ? tt__TrackType__Video
+                               : track[0] == 'A'                ? tt__TrackType__Audio
+                                                                : tt__TrackType__Metadata;
                 t->DataFrom = 1700000000;
                 t->DataTo = 1700003600;
                 info->Track.push_back(t);
@@ -126,7 +127,7 @@ int __tse__FindEvents(struct soap* soap, _tse__FindEvents* in, _tse__FindEventsR
     }
     Sim(soap).SetValue("se.start", std::to_string(static_cast<long long>(in->StartPoint)));
     Sim(soap).SetValue("se.end", in->EndPoint == nullptr ? "" : std::to_string(static_cast<long long>(*in->EndPoint)));
-    Sim(soap).SetValue("se.event_keepalive", in->KeepAliveTime);
+    Sim(soap).SetValue("se.event_keepalive", std::to_string(in->KeepAliveTime));
     Sim(soap).SetValue("se.pages", "0");
     out.SearchToken = "EventSearch_1";
     return SOAP_OK;

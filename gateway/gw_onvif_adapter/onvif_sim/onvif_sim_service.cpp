@@ -512,7 +512,7 @@ int __trt__GetStreamUri(struct soap* soap, _trt__GetStreamUri* in, _trt__GetStre
         if (in != nullptr && p.token == in->ProfileToken) {
             out.MediaUri = soap_new_tt__MediaUri(soap);
             out.MediaUri->Uri = Padded(soap, "rtsp://" + Sim(soap).Host() + ":554/" + p.token);
-            out.MediaUri->Timeout = "PT60S";
+            out.MediaUri->Timeout = 60000;
             return SOAP_OK;
         }
     }
@@ -801,7 +801,7 @@ int __trt__GetSnapshotUri(struct soap* soap, _trt__GetSnapshotUri* in, _trt__Get
             if (!Sim(soap).Config().noSnapshot) {
                 out.MediaUri = soap_new_tt__MediaUri(soap);
                 out.MediaUri->Uri = Padded(soap, Sim(soap).BaseUrl() + "/snapshot/" + p.token);
-                out.MediaUri->Timeout = "PT0S";
+                out.MediaUri->Timeout = 0;
             }
             return SOAP_OK;
         }

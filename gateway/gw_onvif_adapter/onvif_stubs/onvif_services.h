@@ -9,6 +9,8 @@
 
 #import "wsa5.h"
 #import "wsse.h"
+// Durations are milliseconds (gSOAP's duration serialiser).
+#import "custom/duration.h"
 
 //gsoap tt schema namespace: http://www.onvif.org/ver10/schema
 //gsoap tt schema elementForm: qualified
@@ -71,7 +73,6 @@
 typedef std::string xsd__string;
 typedef std::string xsd__anyURI;
 typedef std::string xsd__token;
-typedef std::string xsd__duration;
 typedef std::string tt__ReferenceToken;
 typedef std::string tt__Name;
 

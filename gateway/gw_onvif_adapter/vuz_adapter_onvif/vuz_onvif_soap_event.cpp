@@ -299,7 +299,7 @@ int COnvifSoap::PullAlarmMessages(const char* MessageId, std::vector<_OnvifNotif
     SoapOp op(ONVIF_SERVICE_EVENTS, "Onvif soap pull alarm messages.");
     op.wsaTo = MessageId;
     _tev__PullMessages req;
-    req.Timeout = "PT6S";
+    req.Timeout = 6000;
     req.MessageLimit = 2;
     _tev__PullMessagesResponse rsp;
     return Call(

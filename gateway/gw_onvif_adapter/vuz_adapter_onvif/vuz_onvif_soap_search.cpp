@@ -40,7 +40,7 @@ int COnvifSoap::FindRecordings(const std::string& strVideoSource, std::string& s
     _tse__FindRecordings req;
     req.Scope = &scope;
     req.MaxMatches = &maxMatches;
-    req.KeepAliveTime = "PT20S";
+    req.KeepAliveTime = 20000;
     _tse__FindRecordingsResponse rsp;
     SoapOp op(ONVIF_SERVICE_SEARCH, title);
     op.report = SoapReport::Link;
@@ -67,7 +67,7 @@ int COnvifSoap::GetRecordingSearchResults(const std::string& strSearchToken) {
     const char* title = "Onvif soap get recording search result.";
     _tse__GetRecordingSearchResults req;
     req.SearchToken = strSearchToken;
-    std::string wait = "PT20S";
+    LONG64 wait = 20000;
     req.WaitTime = &wait;
     _tse__GetRecordingSearchResultsResponse rsp;
     SoapOp op(ONVIF_SERVICE_SEARCH, title);
@@ -139,7 +139,7 @@ int COnvifSoap::FindEvent(time_t tStartPoint, time_t tEndPoint, std::string& str
     req.Scope = &scope;
     req.SearchFilter = &filter;
     req.IncludeStartState = false;
-    req.KeepAliveTime = "PT10S";
+    req.KeepAliveTime = 10000;
     KEP_LOGLINE_INFO("Onvif soap find event results", "Start[%ld], End[%ld].", static_cast<long>(tStartPoint),
                      static_cast<long>(tEndPoint));
     _tse__FindEventsResponse rsp;
@@ -181,7 +181,7 @@ int COnvifSoap::GetEventSearchResults(const std::string& strSearchToken, int iMi
         req.SearchToken = strSearchToken;
         req.MinResults = &iMin;
         req.MaxResults = &iMax;
-        std::string wait = "PT20S";
+        LONG64 wait = 20000;
         req.WaitTime = &wait;
         _tse__GetEventSearchResultsResponse rsp;
         int r = Call(
@@ -208,8 +208,7 @@ int COnvifSoap::GetEventSearchResults(const std::string& strSearchToken, int iMi
                             continue;
                         }
                         if (result->TrackToken.empty() || !SamePrefix(result->TrackToken, info.m_strVideoTrackToken)) {
-                            KEP_LOGLINE_INFO(matchTitle, "Video track tokenr[%s].",
-                                             info.m_strVideoTrackToken.c_str());
+                            KEP_LOGLINE_INFO(matchTitle, "Video track tokenr[%s].", info.m_strVideoTrackToken.c_str());
                             continue;
                         }
                         if (result->Event == nullptr || result->Event->Message.__any == nullptr) {

@@ -118,7 +118,7 @@ TEST_F(OnvifSessionTest, PulledNotificationsBecomeRecords) {
     EXPECT_EQ("", got[1].subscriptionReference);
     EXPECT_EQ("tns1:Device/Trigger/DigitalInput", got[2].topic);
     EXPECT_EQ(pullPoint, m_sim->Value("ev.pull_to"));
-    EXPECT_EQ("PT6S 2", m_sim->Value("ev.pull_timeout"));
+    EXPECT_EQ("6000 2", m_sim->Value("ev.pull_timeout"));
     EXPECT_EQ(KEP_NULL_POINTER, m_soap->ParseAlarmMessages(nullptr, got));
     EXPECT_EQ(0, m_soap->GetEventProperties());
     EXPECT_EQ(0, m_soap->ReceiveNotify());

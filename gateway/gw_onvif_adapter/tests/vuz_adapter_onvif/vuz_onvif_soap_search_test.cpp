@@ -21,6 +21,7 @@ TEST_F(OnvifSessionTest, RecordingSearchListsEveryVideoTrack) {
     EXPECT_EQ("", m_sim->Value("se.sources"));
     EXPECT_EQ("boolean(//Track[TrackType = \"Video\"])", m_sim->Value("se.filter"));
     EXPECT_EQ("10", m_sim->Value("se.max_matches"));
+    EXPECT_EQ("20000", m_sim->Value("se.keepalive"));
     ASSERT_EQ(0, m_soap->FindRecordings("VideoSource_1", token));
     EXPECT_EQ("http://www.onvif.org/ver10/schema/Receiver VideoSource_1;", m_sim->Value("se.sources"));
 

@@ -287,7 +287,7 @@ TEST_F(VideoEncoderTest, InventoryGroupsByCodecAndMarksUsedEncoders) {
 }
 
 TEST_F(VideoEncoderTest, WriteLaysTheRequestOverTheDeviceConfiguration) {
-    ASSERT_NO_FATAL_FAILURE(Start(EncoderConfig(R"("enc.VEC_Main.session_timeout":"PT99S")")));
+    ASSERT_NO_FATAL_FAILURE(Start(EncoderConfig(R"("enc.VEC_Main.session_timeout":"99000")")));
     tt__VideoEncoderConfiguration req;
     req.Encoding = tt__VideoEncoding__H264;
     req.Quality = -1;
@@ -313,6 +313,8 @@ TEST_F(VideoEncoderTest, WriteLaysTheRequestOverTheDeviceConfiguration) {
     EXPECT_EQ(30u, p.uiStreamIFrameInterval);
     EXPECT_STREQ("HP", p.szProfile);
     EXPECT_EQ(5u, p.uiPicQuality) << "a negative quality keeps the device's";
+    EXPECT_EQ("99000", m_sim->Value("enc.VEC_Main.session_timeout")) << "what the request lacks is written back";
+    EXPECT_EQ("true", m_sim->Value("enc.VEC_Main.persist"));
     EXPECT_EQ("VEC_Main", Token(*m_soap, "Main", VIDEO_ENCODE_CONFIG_TOKEN)) << "same codec: no replacement";
     req.Resolution = nullptr;
     req.RateControl = nullptr;
