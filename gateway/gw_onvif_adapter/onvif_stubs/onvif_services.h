@@ -65,7 +65,11 @@
 //gsoap tse schema namespace: http://www.onvif.org/ver10/search/wsdl
 //gsoap tse schema elementForm: qualified
 //gsoap tse schema attributeForm: unqualified
+//gsoap tmd service name: DeviceIOBinding
+//gsoap tmd service namespace: http://www.onvif.org/ver10/deviceIO/wsdl
 //gsoap tmd schema namespace: http://www.onvif.org/ver10/deviceIO/wsdl
+//gsoap tmd schema elementForm: qualified
+//gsoap tmd schema attributeForm: unqualified
 
 #include <string>
 #include <vector>
@@ -1282,5 +1286,56 @@ class _tse__GetEventSearchResultsResponse {
 };
 //gsoap tse service method-action: GetEventSearchResults http://www.onvif.org/ver10/search/wsdl/GetEventSearchResults
 int __tse__GetEventSearchResults(_tse__GetEventSearchResults* tse__GetEventSearchResults, _tse__GetEventSearchResultsResponse& tse__GetEventSearchResultsResponse);
+
+// ---------------------------------------------------------------- relays and digital inputs
+
+enum tt__RelayMode { tt__RelayMode__Monostable, tt__RelayMode__Bistable };
+enum tt__RelayIdleState { tt__RelayIdleState__closed, tt__RelayIdleState__open };
+enum tt__RelayLogicalState { tt__RelayLogicalState__active, tt__RelayLogicalState__inactive };
+
+class tt__RelayOutputSettings {
+    enum tt__RelayMode Mode 1;
+    xsd__duration DelayTime 1;
+    enum tt__RelayIdleState IdleState 1;
+};
+
+class tt__RelayOutput {
+    @tt__ReferenceToken token 1;
+    tt__RelayOutputSettings* Properties 0;  // required by the schema; absent on broken devices
+};
+
+class _tds__GetRelayOutputs {};
+class _tds__GetRelayOutputsResponse {
+    std::vector<tt__RelayOutput*> RelayOutputs 0;
+};
+//gsoap tds service method-action: GetRelayOutputs http://www.onvif.org/ver10/device/wsdl/GetRelayOutputs
+int __tds__GetRelayOutputs(_tds__GetRelayOutputs* tds__GetRelayOutputs, _tds__GetRelayOutputsResponse& tds__GetRelayOutputsResponse);
+
+class _tds__SetRelayOutputSettings {
+    tt__ReferenceToken RelayOutputToken 1;
+    tt__RelayOutputSettings* Properties 1;
+};
+class _tds__SetRelayOutputSettingsResponse {};
+//gsoap tds service method-action: SetRelayOutputSettings http://www.onvif.org/ver10/device/wsdl/SetRelayOutputSettings
+int __tds__SetRelayOutputSettings(_tds__SetRelayOutputSettings* tds__SetRelayOutputSettings, _tds__SetRelayOutputSettingsResponse& tds__SetRelayOutputSettingsResponse);
+
+class _tds__SetRelayOutputState {
+    tt__ReferenceToken RelayOutputToken 1;
+    enum tt__RelayLogicalState LogicalState 1;
+};
+class _tds__SetRelayOutputStateResponse {};
+//gsoap tds service method-action: SetRelayOutputState http://www.onvif.org/ver10/device/wsdl/SetRelayOutputState
+int __tds__SetRelayOutputState(_tds__SetRelayOutputState* tds__SetRelayOutputState, _tds__SetRelayOutputStateResponse& tds__SetRelayOutputStateResponse);
+
+class tt__DigitalInput {
+    @tt__ReferenceToken token 1;
+};
+
+class _tmd__GetDigitalInputs {};
+class _tmd__GetDigitalInputsResponse {
+    std::vector<tt__DigitalInput*> DigitalInputs 0;
+};
+//gsoap tmd service method-action: GetDigitalInputs http://www.onvif.org/ver10/deviceIO/wsdl/GetDigitalInputs
+int __tmd__GetDigitalInputs(_tmd__GetDigitalInputs* tmd__GetDigitalInputs, _tmd__GetDigitalInputsResponse& tmd__GetDigitalInputsResponse);
 
 // clang-format on

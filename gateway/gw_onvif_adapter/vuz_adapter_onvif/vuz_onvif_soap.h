@@ -375,6 +375,22 @@ public:
     static int ParseRecordMessage(const char* pMessage, bool& bVideoRecord);
     std::list<CRecordInfomation> GetRecordInfoList() const { return m_ListRecordInfo; }
 
+    // ---- relay outputs and digital inputs. An output's index is the last
+    // two characters of its channel code less one.
+    // Fills mapAlarmOutToken (index -> relay token, sorted tokens from the
+    // index on; existing keys stay) and the output's idle state and hold
+    // time; a bistable relay is made monostable. 1: code too short, or the
+    // device listed a relay without token.
+    int GetRelayOutputs(PU_ALARM_SWITCH_INFO& stAlarmOutParam, std::map<int, std::string>& mapAlarmOutToken);
+    int SetRelayOutputSettings(const std::string& strToken, const PU_ALARM_SWITCH_INFO& stAlarmOutParam);
+    // Drives the contact to SwitchState (open true); 1 when the device does
+    // not list the token or gives it no settings.
+    int SetRelayOutputState(const std::string& strToken, const PU_ALARM_SWITCH_INFO& stAlarmOutParam);
+    // Drives the first listed relay's contact closed; 1 when none is listed.
+    int SetRelayOutputStatePelco(const std::string&, int);
+    // Appends the tokens of the device's digital inputs.
+    int GetDigitalInput(std::list<std::string>& listDigtailInputToken);
+
     // ---- stream, snapshot and replay addresses, key frames. Addresses are
     // handed on exactly as the device sent them; szUri holds 512 bytes.
     int GetStreamUri(const std::string& strVideoSource, unsigned iProtocol, unsigned iStreamType, char* szUri,
