@@ -1338,4 +1338,123 @@ class _tmd__GetDigitalInputsResponse {
 //gsoap tmd service method-action: GetDigitalInputs http://www.onvif.org/ver10/deviceIO/wsdl/GetDigitalInputs
 int __tmd__GetDigitalInputs(_tmd__GetDigitalInputs* tmd__GetDigitalInputs, _tmd__GetDigitalInputsResponse& tmd__GetDigitalInputsResponse);
 
+// ---------------------------------------------------------------- imaging settings (timg)
+
+enum tt__BacklightCompensationMode { tt__BacklightCompensationMode__OFF, tt__BacklightCompensationMode__ON };
+enum tt__ExposureMode { tt__ExposureMode__AUTO, tt__ExposureMode__MANUAL };
+enum tt__ExposurePriority { tt__ExposurePriority__LowNoise, tt__ExposurePriority__FrameRate };
+enum tt__AutoFocusMode { tt__AutoFocusMode__AUTO, tt__AutoFocusMode__MANUAL };
+enum tt__IrCutFilterMode { tt__IrCutFilterMode__ON, tt__IrCutFilterMode__OFF, tt__IrCutFilterMode__AUTO };
+enum tt__WideDynamicMode { tt__WideDynamicMode__OFF, tt__WideDynamicMode__ON };
+enum tt__WhiteBalanceMode { tt__WhiteBalanceMode__AUTO, tt__WhiteBalanceMode__MANUAL };
+enum tt__ImageStabilizationMode { tt__ImageStabilizationMode__OFF, tt__ImageStabilizationMode__ON,
+                                  tt__ImageStabilizationMode__AUTO, tt__ImageStabilizationMode__Extended };
+
+class tt__BacklightCompensation20 {
+    enum tt__BacklightCompensationMode Mode 1;
+    float* Level 0;
+};
+
+class tt__Rectangle {
+    @float* bottom 0;
+    @float* top 0;
+    @float* right 0;
+    @float* left 0;
+};
+
+class tt__Exposure20 {
+    enum tt__ExposureMode Mode 1;
+    enum tt__ExposurePriority* Priority 0;
+    tt__Rectangle* Window 0;
+    float* MinExposureTime 0;
+    float* MaxExposureTime 0;
+    float* MinGain 0;
+    float* MaxGain 0;
+    float* MinIris 0;
+    float* MaxIris 0;
+    float* ExposureTime 0;
+    float* Gain 0;
+    float* Iris 0;
+};
+
+class tt__FocusConfiguration20 {
+    enum tt__AutoFocusMode AutoFocusMode 1;
+    float* DefaultSpeed 0;
+    float* NearLimit 0;
+    float* FarLimit 0;
+};
+
+class tt__WideDynamicRange20 {
+    enum tt__WideDynamicMode Mode 1;
+    float* Level 0;
+};
+
+class tt__WhiteBalance20 {
+    enum tt__WhiteBalanceMode Mode 1;
+    float* CrGain 0;
+    float* CbGain 0;
+};
+
+class tt__ImageStabilization {
+    enum tt__ImageStabilizationMode Mode 1;
+    float* Level 0;
+};
+
+class tt__ImagingSettingsExtension20 {
+    tt__ImageStabilization* ImageStabilization 0;
+};
+
+class tt__ImagingSettings20 {
+    tt__BacklightCompensation20* BacklightCompensation 0;
+    float* Brightness 0;
+    float* ColorSaturation 0;
+    float* Contrast 0;
+    tt__Exposure20* Exposure 0;
+    tt__FocusConfiguration20* Focus 0;
+    enum tt__IrCutFilterMode* IrCutFilter 0;
+    float* Sharpness 0;
+    tt__WideDynamicRange20* WideDynamicRange 0;
+    tt__WhiteBalance20* WhiteBalance 0;
+    tt__ImagingSettingsExtension20* Extension 0;
+};
+
+class tt__ExposureOptions20 {
+    tt__FloatRange* Iris 0;
+};
+
+class tt__ImagingOptions20 {
+    tt__FloatRange* Brightness 0;
+    tt__FloatRange* ColorSaturation 0;
+    tt__FloatRange* Contrast 0;
+    tt__ExposureOptions20* Exposure 0;
+    tt__FloatRange* Sharpness 0;
+};
+
+class _timg__GetImagingSettings {
+    tt__ReferenceToken VideoSourceToken 1;
+};
+class _timg__GetImagingSettingsResponse {
+    tt__ImagingSettings20* ImagingSettings 0;  // required by the schema; absent on broken devices
+};
+//gsoap timg service method-action: GetImagingSettings http://www.onvif.org/ver20/imaging/wsdl/GetImagingSettings
+int __timg__GetImagingSettings(_timg__GetImagingSettings* timg__GetImagingSettings, _timg__GetImagingSettingsResponse& timg__GetImagingSettingsResponse);
+
+class _timg__SetImagingSettings {
+    tt__ReferenceToken VideoSourceToken 1;
+    tt__ImagingSettings20* ImagingSettings 1;
+    bool* ForcePersistence 0;
+};
+class _timg__SetImagingSettingsResponse {};
+//gsoap timg service method-action: SetImagingSettings http://www.onvif.org/ver20/imaging/wsdl/SetImagingSettings
+int __timg__SetImagingSettings(_timg__SetImagingSettings* timg__SetImagingSettings, _timg__SetImagingSettingsResponse& timg__SetImagingSettingsResponse);
+
+class _timg__GetOptions {
+    tt__ReferenceToken VideoSourceToken 1;
+};
+class _timg__GetOptionsResponse {
+    tt__ImagingOptions20* ImagingOptions 0;  // required by the schema; absent on broken devices
+};
+//gsoap timg service method-action: GetOptions http://www.onvif.org/ver20/imaging/wsdl/GetOptions
+int __timg__GetOptions(_timg__GetOptions* timg__GetOptions, _timg__GetOptionsResponse& timg__GetOptionsResponse);
+
 // clang-format on

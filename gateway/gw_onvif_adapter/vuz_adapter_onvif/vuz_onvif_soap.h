@@ -55,6 +55,9 @@ class tt__Time;
 struct _PU_TIME_CONF_STRU;
 class tt__VideoEncoderConfiguration;
 class _tev__PullMessagesResponse;
+class tt__ImagingSettings20;
+class _timg__GetImagingSettingsResponse;
+class _timg__GetOptionsResponse;
 class tt__VideoEncoder2Configuration;
 class tt__VideoEncoderConfigurationOptions;
 class tt__VideoEncoder2ConfigurationOptions;
@@ -390,6 +393,25 @@ public:
     int SetRelayOutputStatePelco(const std::string&, int);
     // Appends the tokens of the device's digital inputs.
     int GetDigitalInput(std::list<std::string>& listDigtailInputToken);
+
+    // ---- imaging settings of a video source (imaging service). 1 when the
+    // source has no token; else the fault's class.
+    int GetImagingSettings(const std::string& strVideoSource, _PU_IMAGE_PARAM_CONFIG& stImageParam);
+    static int ParseImagingSettings(const _timg__GetImagingSettingsResponse& answer,
+                                    _PU_IMAGE_PARAM_CONFIG& stImageParam);
+    // The ranges; those the device does not give stay 0..255, flag false.
+    int GetImageParamOptions(const std::string& strVideoSource, _PU_IMAGE_PARAM_CONFIG& stImageParam);
+    int SetImagingSettings(const std::string& strVideoSource, tt__ImagingSettings20* ImagingSettings,
+                           bool ForcePersistence);
+    int GetImagExtParam(const std::string& strVideoSource, _PU_EXTENDED_IMAGE_PARAM_CONFIG& stImageExtParam);
+    static int ParseImagExtParam(const _timg__GetImagingSettingsResponse& answer,
+                                 _PU_EXTENDED_IMAGE_PARAM_CONFIG& stImageExtParam);
+    // Read-modify-write: the groups flagged in the record replace the
+    // device's parts, the rest goes back as the device gave it.
+    int SetImagExtParam(const std::string& strVideoSource, const _PU_EXTENDED_IMAGE_PARAM_CONFIG& stImageExtParam);
+    int GetOptions(const std::string& strVideoSource, _PU_EXTENDED_IMAGE_PARAM_CONFIG& stImageExtParam);
+    static int ParseImagOptions(const _timg__GetOptionsResponse& answer,
+                                _PU_EXTENDED_IMAGE_PARAM_CONFIG& stImageExtParam);
 
     // ---- stream, snapshot and replay addresses, key frames. Addresses are
     // handed on exactly as the device sent them; szUri holds 512 bytes.

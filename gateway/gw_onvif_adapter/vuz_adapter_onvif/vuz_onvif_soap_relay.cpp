@@ -43,11 +43,10 @@ int COnvifSoap::GetRelayOutputs(PU_ALARM_SWITCH_INFO& stAlarmOutParam, std::map<
                     KEP_LOGLINE_ERROR(KEP_FAIL, kRelayTitle, "May be device error.");
                     VUZErrorMgr* errMgr = VUZErrorMgr::getInstance();
                     if (m_pOnvifDev != nullptr && errMgr != nullptr) {
-                        errMgr->reportError(m_strMainDevID.c_str(), "", KEP_FAIL,
-                                            "OnvifSDK: Get AlarmOut: Get Relay Outputs Response.",
-                                            "errorNo[%d], errorMsg[%s], param is RelayOutputsSize[%d], soap_action[%s]",
-                                            ctx.error, getErrorMsg(ctx).c_str(),
-                                            static_cast<int>(rsp.RelayOutputs.size()), "");
+                        errMgr->reportError(
+                            m_strMainDevID.c_str(), "", KEP_FAIL, "OnvifSDK: Get AlarmOut: Get Relay Outputs Response.",
+                            "errorNo[%d], errorMsg[%s], param is RelayOutputsSize[%d], soap_action[%s]", ctx.error,
+                            getErrorMsg(ctx).c_str(), static_cast<int>(rsp.RelayOutputs.size()), "");
                     }
                     return KEP_FAIL;
                 }

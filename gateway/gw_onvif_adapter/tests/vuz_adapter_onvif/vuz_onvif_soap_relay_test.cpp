@@ -25,8 +25,9 @@ std::string RelayConfig(const std::string& values) {
 }  // namespace
 
 TEST_F(OnvifSessionTest, RelayTokensAreMappedFromTheOutputIndex) {
-    ASSERT_EQ(0, LogOn(RelayConfig(
-                     R"("relay.tokens":"T2 T1","relay.T2.idle":"open","relay.T2.delay":"1500","relay.T2.mode":"Bistable")")));
+    ASSERT_EQ(
+        0, LogOn(RelayConfig(
+               R"("relay.tokens":"T2 T1","relay.T2.idle":"open","relay.T2.delay":"1500","relay.T2.mode":"Bistable")")));
     std::map<int, std::string> tokens;
     PU_ALARM_SWITCH_INFO first = Output("0000000001");
     ASSERT_EQ(0, m_soap->GetRelayOutputs(first, tokens));
