@@ -85,7 +85,7 @@ int __timg__GetImagingSettings(struct soap* soap, _timg__GetImagingSettings* in,
         if (!V(soap, "exposure_priority").empty()) {
             e->Priority = static_cast<tt__ExposurePriority*>(soap_malloc(soap, sizeof(tt__ExposurePriority)));
             *e->Priority = V(soap, "exposure_priority") == "LowNoise" ? tt__ExposurePriority__LowNoise
-                                                                       : tt__ExposurePriority__FrameRate;
+                                                                      : tt__ExposurePriority__FrameRate;
         }
         std::string window = V(soap, "window");
         if (!window.empty()) {
@@ -108,7 +108,8 @@ int __timg__GetImagingSettings(struct soap* soap, _timg__GetImagingSettings* in,
     }
     if (!V(soap, "focus_mode").empty()) {
         s->Focus = soap_new_tt__FocusConfiguration20(soap);
-        s->Focus->AutoFocusMode = V(soap, "focus_mode") == "MANUAL" ? tt__AutoFocusMode__MANUAL : tt__AutoFocusMode__AUTO;
+        s->Focus->AutoFocusMode =
+            V(soap, "focus_mode") == "MANUAL" ? tt__AutoFocusMode__MANUAL : tt__AutoFocusMode__AUTO;
         s->Focus->DefaultSpeed = F(soap, "focus_speed");
         s->Focus->NearLimit = F(soap, "near");
         s->Focus->FarLimit = F(soap, "far");
@@ -116,7 +117,9 @@ int __timg__GetImagingSettings(struct soap* soap, _timg__GetImagingSettings* in,
     if (!V(soap, "ircut").empty()) {
         s->IrCutFilter = static_cast<tt__IrCutFilterMode*>(soap_malloc(soap, sizeof(tt__IrCutFilterMode)));
         std::string m = V(soap, "ircut");
-        *s->IrCutFilter = m == "ON" ? tt__IrCutFilterMode__ON : m == "OFF" ? tt__IrCutFilterMode__OFF : tt__IrCutFilterMode__AUTO;
+        *s->IrCutFilter = m == "ON"    ? tt__IrCutFilterMode__ON
+                          : m == "OFF" ? tt__IrCutFilterMode__OFF
+                                       : tt__IrCutFilterMode__AUTO;
     }
     s->Sharpness = F(soap, "sharpness");
     if (!V(soap, "wdr_mode").empty()) {
@@ -126,7 +129,8 @@ int __timg__GetImagingSettings(struct soap* soap, _timg__GetImagingSettings* in,
     }
     if (!V(soap, "wb_mode").empty()) {
         s->WhiteBalance = soap_new_tt__WhiteBalance20(soap);
-        s->WhiteBalance->Mode = V(soap, "wb_mode") == "MANUAL" ? tt__WhiteBalanceMode__MANUAL : tt__WhiteBalanceMode__AUTO;
+        s->WhiteBalance->Mode =
+            V(soap, "wb_mode") == "MANUAL" ? tt__WhiteBalanceMode__MANUAL : tt__WhiteBalanceMode__AUTO;
         s->WhiteBalance->CrGain = F(soap, "cr");
         s->WhiteBalance->CbGain = F(soap, "cb");
     }
@@ -164,9 +168,9 @@ int __timg__SetImagingSettings(struct soap* soap, _timg__SetImagingSettings* in,
     const tt__Exposure20* e = s->Exposure;
     Put(soap, "exposure_mode", e == nullptr ? "" : (e->Mode == tt__ExposureMode__MANUAL ? "MANUAL" : "AUTO"));
     Put(soap, "exposure_priority",
-        e == nullptr || e->Priority == nullptr ? ""
+        e == nullptr || e->Priority == nullptr           ? ""
         : *e->Priority == tt__ExposurePriority__LowNoise ? "LowNoise"
-                                                          : "FrameRate");
+                                                         : "FrameRate");
     std::string window;
     if (e != nullptr && e->Window != nullptr && e->Window->left && e->Window->top && e->Window->right &&
         e->Window->bottom) {
@@ -187,7 +191,7 @@ int __timg__SetImagingSettings(struct soap* soap, _timg__SetImagingSettings* in,
     PutF(soap, "near", f == nullptr ? nullptr : f->NearLimit);
     PutF(soap, "far", f == nullptr ? nullptr : f->FarLimit);
     Put(soap, "ircut",
-        s->IrCutFilter == nullptr ? ""
+        s->IrCutFilter == nullptr                     ? ""
         : *s->IrCutFilter == tt__IrCutFilterMode__ON  ? "ON"
         : *s->IrCutFilter == tt__IrCutFilterMode__OFF ? "OFF"
                                                       : "AUTO");

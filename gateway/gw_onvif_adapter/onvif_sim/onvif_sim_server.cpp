@@ -59,6 +59,48 @@ int AnswerGet(struct soap* soap) {
     return SOAP_OK;
 }
 
+int (*g_parseHttp)(struct soap*) = nullptr;
+
+// A firmware file posted to "/upload": its size and first bytes become the
+// value "fw.uploaded" ("<size>:<up to 16 bytes>"); basic and digest cameras
+// want their credentials.
+int AnswerUpload(struct soap* soap) {
+    const OnvifSimServer* sim = static_cast<const OnvifSimServer*>(soap->user);
+    // The body first: a digest over it is checked once it is read. Body bytes
+    // that came in with the header go to the digest as the normal path does.
+    if (soap->fpreparerecv != nullptr && soap->buflen > soap->bufidx) {
+        soap->fpreparerecv(soap, soap->buf + soap->bufidx, soap->buflen - soap->bufidx);
+    }
+    size_t len = 0;
+    char* body = soap_http_get_body(soap, &len);
+    std::string head = body == nullptr ? std::string() : std::string(body, len < 16 ? len : 16);
+    soap_end_recv(soap);
+    SimAuth auth = sim->Config().auth;
+    if (auth == SimAuth::Basic || auth == SimAuth::Digest) {
+        int rc = sim->Enter(soap, "Upload");
+        if (rc != SOAP_OK) {
+            soap->keep_alive = 0;
+            soap_send_empty_response(soap, rc);
+            return SOAP_STOP;
+        }
+    }
+    sim->SetValue("fw.uploaded", std::to_string(len) + ":" + head);
+    soap->http_content = "text/plain";
+    if (soap_response(soap, SOAP_FILE) == SOAP_OK && soap_send(soap, "OK") == SOAP_OK) {
+        soap_end_send(soap);
+    }
+    return SOAP_STOP;
+}
+
+// The HTTP header parser, with uploads answered before any SOAP parsing.
+int ParseHttp(struct soap* soap) {
+    int rc = g_parseHttp(soap);
+    if (rc == SOAP_OK && soap->status == SOAP_POST && strncmp(soap->path, "/upload", 7) == 0) {
+        return AnswerUpload(soap);
+    }
+    return rc;
+}
+
 void ServeOne(struct soap* conn, bool tls) {
     if (!tls || soap_ssl_accept(conn) == SOAP_OK) {
         soap_serve(conn);
@@ -80,6 +122,8 @@ int OnvifSimServer::Bind(const std::string& host, int port) {
     m_listener->user = this;
     soap_set_namespaces(m_listener, namespaces);
     m_listener->fget = AnswerGet;
+    g_parseHttp = m_listener->fparse;
+    m_listener->fparse = ParseHttp;
     m_listener->recv_timeout = 30;
     m_listener->send_timeout = 30;
     // The digest plug-in answers every 401 with a digest challenge: only a

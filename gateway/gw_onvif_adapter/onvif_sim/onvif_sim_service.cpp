@@ -376,21 +376,6 @@ int __tds__SetSystemFactoryDefault(struct soap* soap, _tds__SetSystemFactoryDefa
     return SOAP_OK;
 }
 
-int __tds__GetNetworkInterfaces(struct soap* soap, _tds__GetNetworkInterfaces*,
-                                _tds__GetNetworkInterfacesResponse& out) {
-    int rc = Sim(soap).Enter(soap, "GetNetworkInterfaces");
-    if (rc != SOAP_OK) {
-        return rc;
-    }
-    auto* itf = soap_new_tt__NetworkInterface(soap);
-    itf->token = "eth0";
-    itf->Enabled = true;
-    itf->Info = soap_new_tt__NetworkInterfaceInfo(soap);
-    itf->Info->HwAddress = "02:00:00:00:00:01";
-    out.NetworkInterfaces.push_back(itf);
-    return SOAP_OK;
-}
-
 int __tds__GetUsers(struct soap* soap, _tds__GetUsers*, _tds__GetUsersResponse& out) {
     int rc = Sim(soap).Enter(soap, "GetUsers");
     if (rc != SOAP_OK) {

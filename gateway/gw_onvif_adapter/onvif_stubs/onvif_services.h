@@ -247,10 +247,48 @@ class tt__NetworkInterfaceInfo {
     int* MTU 0;
 };
 
+class tt__PrefixedIPv4Address {
+    xsd__token Address 1;
+    int PrefixLength 1;
+};
+
+class tt__PrefixedIPv6Address {
+    xsd__token Address 1;
+    int PrefixLength 1;
+};
+
+class tt__IPv4Configuration {
+    std::vector<tt__PrefixedIPv4Address*> Manual 0;
+    tt__PrefixedIPv4Address* LinkLocal 0;
+    tt__PrefixedIPv4Address* FromDHCP 0;
+    bool DHCP 1;
+};
+
+class tt__IPv4NetworkInterface {
+    bool Enabled 1;
+    tt__IPv4Configuration* Config 1;
+};
+
+enum tt__IPv6DHCPConfiguration { tt__IPv6DHCPConfiguration__Auto, tt__IPv6DHCPConfiguration__Stateful,
+                                 tt__IPv6DHCPConfiguration__Stateless, tt__IPv6DHCPConfiguration__Off };
+
+class tt__IPv6Configuration {
+    bool* AcceptRouterAdvert 0;
+    enum tt__IPv6DHCPConfiguration DHCP 1;
+    std::vector<tt__PrefixedIPv6Address*> Manual 0;
+};
+
+class tt__IPv6NetworkInterface {
+    bool Enabled 1;
+    tt__IPv6Configuration* Config 0;
+};
+
 class tt__NetworkInterface {
     @tt__ReferenceToken token 1;
     bool Enabled 1;
     tt__NetworkInterfaceInfo* Info 0;
+    tt__IPv4NetworkInterface* IPv4 0;
+    tt__IPv6NetworkInterface* IPv6 0;
 };
 
 class tt__IntRectangle {
@@ -1456,5 +1494,119 @@ class _timg__GetOptionsResponse {
 };
 //gsoap timg service method-action: GetOptions http://www.onvif.org/ver20/imaging/wsdl/GetOptions
 int __timg__GetOptions(_timg__GetOptions* timg__GetOptions, _timg__GetOptionsResponse& timg__GetOptionsResponse);
+
+// ---------------------------------------------------------------- network settings, firmware, system log (tds)
+
+class tt__IPv4NetworkInterfaceSetConfiguration {
+    bool* Enabled 0;
+    std::vector<tt__PrefixedIPv4Address*> Manual 0;
+    bool* DHCP 0;
+};
+
+class tt__IPv6NetworkInterfaceSetConfiguration {
+    bool* Enabled 0;
+    bool* AcceptRouterAdvert 0;
+    std::vector<tt__PrefixedIPv6Address*> Manual 0;
+    enum tt__IPv6DHCPConfiguration* DHCP 0;
+};
+
+class tt__NetworkInterfaceSetConfiguration {
+    bool* Enabled 0;
+    int* MTU 0;
+    tt__IPv4NetworkInterfaceSetConfiguration* IPv4 0;
+    tt__IPv6NetworkInterfaceSetConfiguration* IPv6 0;
+};
+
+class _tds__SetNetworkInterfaces {
+    tt__ReferenceToken InterfaceToken 1;
+    tt__NetworkInterfaceSetConfiguration* NetworkInterface 1;
+};
+class _tds__SetNetworkInterfacesResponse {
+    bool RebootNeeded 1;
+};
+//gsoap tds service method-action: SetNetworkInterfaces http://www.onvif.org/ver10/device/wsdl/SetNetworkInterfaces
+int __tds__SetNetworkInterfaces(_tds__SetNetworkInterfaces* tds__SetNetworkInterfaces, _tds__SetNetworkInterfacesResponse& tds__SetNetworkInterfacesResponse);
+
+class tt__NetworkGateway {
+    std::vector<xsd__token> IPv4Address 0;
+    std::vector<xsd__token> IPv6Address 0;
+};
+
+class _tds__GetNetworkDefaultGateway {};
+class _tds__GetNetworkDefaultGatewayResponse {
+    tt__NetworkGateway* NetworkGateway 0;  // required by the schema; absent on broken devices
+};
+//gsoap tds service method-action: GetNetworkDefaultGateway http://www.onvif.org/ver10/device/wsdl/GetNetworkDefaultGateway
+int __tds__GetNetworkDefaultGateway(_tds__GetNetworkDefaultGateway* tds__GetNetworkDefaultGateway, _tds__GetNetworkDefaultGatewayResponse& tds__GetNetworkDefaultGatewayResponse);
+
+class _tds__SetNetworkDefaultGateway {
+    std::vector<xsd__token> IPv4Address 0;
+    std::vector<xsd__token> IPv6Address 0;
+};
+class _tds__SetNetworkDefaultGatewayResponse {};
+//gsoap tds service method-action: SetNetworkDefaultGateway http://www.onvif.org/ver10/device/wsdl/SetNetworkDefaultGateway
+int __tds__SetNetworkDefaultGateway(_tds__SetNetworkDefaultGateway* tds__SetNetworkDefaultGateway, _tds__SetNetworkDefaultGatewayResponse& tds__SetNetworkDefaultGatewayResponse);
+
+enum tt__NetworkProtocolType { tt__NetworkProtocolType__HTTP, tt__NetworkProtocolType__HTTPS,
+                               tt__NetworkProtocolType__RTSP };
+
+class tt__NetworkProtocol {
+    enum tt__NetworkProtocolType Name 1;
+    bool Enabled 1;
+    std::vector<int> Port 0;
+};
+
+class _tds__GetNetworkProtocols {};
+class _tds__GetNetworkProtocolsResponse {
+    std::vector<tt__NetworkProtocol*> NetworkProtocols 0;
+};
+//gsoap tds service method-action: GetNetworkProtocols http://www.onvif.org/ver10/device/wsdl/GetNetworkProtocols
+int __tds__GetNetworkProtocols(_tds__GetNetworkProtocols* tds__GetNetworkProtocols, _tds__GetNetworkProtocolsResponse& tds__GetNetworkProtocolsResponse);
+
+class _tds__SetNetworkProtocols {
+    std::vector<tt__NetworkProtocol*> NetworkProtocols 1;
+};
+class _tds__SetNetworkProtocolsResponse {};
+//gsoap tds service method-action: SetNetworkProtocols http://www.onvif.org/ver10/device/wsdl/SetNetworkProtocols
+int __tds__SetNetworkProtocols(_tds__SetNetworkProtocols* tds__SetNetworkProtocols, _tds__SetNetworkProtocolsResponse& tds__SetNetworkProtocolsResponse);
+
+class _tds__StartFirmwareUpgrade {};
+class _tds__StartFirmwareUpgradeResponse {
+    xsd__anyURI UploadUri 1;
+    xsd__duration UploadDelay 1;
+    xsd__duration ExpectedDownTime 1;
+};
+//gsoap tds service method-action: StartFirmwareUpgrade http://www.onvif.org/ver10/device/wsdl/StartFirmwareUpgrade
+int __tds__StartFirmwareUpgrade(_tds__StartFirmwareUpgrade* tds__StartFirmwareUpgrade, _tds__StartFirmwareUpgradeResponse& tds__StartFirmwareUpgradeResponse);
+
+// A firmware or log attachment: the session sends none and reads none.
+class tt__AttachmentData {
+    @xsd__string* contentType 0;
+};
+
+class _tds__UpgradeSystemFirmware {
+    tt__AttachmentData* Firmware 0;
+};
+class _tds__UpgradeSystemFirmwareResponse {
+    xsd__string* Message 0;
+};
+//gsoap tds service method-action: UpgradeSystemFirmware http://www.onvif.org/ver10/device/wsdl/UpgradeSystemFirmware
+int __tds__UpgradeSystemFirmware(_tds__UpgradeSystemFirmware* tds__UpgradeSystemFirmware, _tds__UpgradeSystemFirmwareResponse& tds__UpgradeSystemFirmwareResponse);
+
+enum tt__SystemLogType { tt__SystemLogType__System, tt__SystemLogType__Access };
+
+class tt__SystemLog {
+    tt__AttachmentData* Binary 0;
+    xsd__string* String 0;
+};
+
+class _tds__GetSystemLog {
+    enum tt__SystemLogType LogType 1;
+};
+class _tds__GetSystemLogResponse {
+    tt__SystemLog* SystemLog 0;  // required by the schema; absent on broken devices
+};
+//gsoap tds service method-action: GetSystemLog http://www.onvif.org/ver10/device/wsdl/GetSystemLog
+int __tds__GetSystemLog(_tds__GetSystemLog* tds__GetSystemLog, _tds__GetSystemLogResponse& tds__GetSystemLogResponse);
 
 // clang-format on

@@ -413,6 +413,38 @@ public:
     static int ParseImagOptions(const _timg__GetOptionsResponse& answer,
                                 _PU_EXTENDED_IMAGE_PARAM_CONFIG& stImageExtParam);
 
+    // ---- network settings (device service)
+    // Reads the first interface; 189108039 when the call fails.
+    int GetNetworkInterfaces(PU_NET_CONF_STRU& stNetConf);
+    int GetNetworkDefaultGateway(PU_NET_CONF_STRU& stNetConf);
+    // The session's HTTP (HTTPS with TLS) port as the device lists it; 1
+    // when that is 144; 189108039 when the call fails.
+    int GetNetworkProtocols(PU_NET_CONF_STRU& stNetConf);
+    // Writes the first interface's address; remembers a reboot the device asks for.
+    int SetNetworkInterfaces(const PU_NET_CONF_STRU& stNetConf);
+    int SetNetworkDefaultGateway(const PU_NET_CONF_STRU& stNetConf);
+    // Sends nDevPort as the port of the protocol the session speaks (HTTP, or HTTPS with TLS), enabled.
+    int SetNetworkProtocols(const PU_NET_CONF_STRU& stNetConf);
+    void SetDevServiceAddr(const char* pszDevServiceAddr, unsigned short uiPort);
+
+    // ---- firmware upgrade and system log (device service)
+    // The firmware file posted to the upload address the device gives, only
+    // when that address is on the device's own host.
+    int UpgradeFirmwareByHttpPost(const std::string& strLocalFile, const std::string& strUserName,
+                                  const std::string& strPassword);
+    int UpgradeFirmwareByMtom(const std::string& strLocalFile);
+    // 1 when the device gives no upload address.
+    int GetDevUpgradeInfo(std::string& url, unsigned long& uploadDelay, unsigned long& expectedDownTime);
+    // 0, 1 the address is not on the device's host, or the upload's failure.
+    int HttpUpload(const std::string& uploadUrl, const std::string& localFile, const std::string& strUserName,
+                   const std::string& strPassword);
+    int ConnectRemote(const std::string&, const std::string&, const std::string&) { return 0; }
+    int GetSystemLog(std::string& strSystemLogs);
+    int UpgradeSystemFirmware();
+    int StartFirmwareUpgrade();
+    bool GetUpgradeStatus() const { return m_upgraded; }
+    void SetUpgradeStatus(bool upgrade) { m_upgraded = upgrade; }
+
     // ---- stream, snapshot and replay addresses, key frames. Addresses are
     // handed on exactly as the device sent them; szUri holds 512 bytes.
     int GetStreamUri(const std::string& strVideoSource, unsigned iProtocol, unsigned iStreamType, char* szUri,

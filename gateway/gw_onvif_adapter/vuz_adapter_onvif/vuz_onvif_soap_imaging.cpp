@@ -53,7 +53,8 @@ void LayOver(struct soap* ctx, tt__ImagingSettings20& s, const _PU_EXTENDED_IMAG
     if (p.bBacklightInfo) {
         bool hadLevel = s.BacklightCompensation != nullptr && s.BacklightCompensation->Level != nullptr;
         auto* b = soap_new_tt__BacklightCompensation20(ctx);
-        b->Mode = Is(p.strBacklightMode, "OFF") ? tt__BacklightCompensationMode__OFF : tt__BacklightCompensationMode__ON;
+        b->Mode =
+            Is(p.strBacklightMode, "OFF") ? tt__BacklightCompensationMode__OFF : tt__BacklightCompensationMode__ON;
         if (hadLevel) {
             b->Level = NewFloat(ctx, static_cast<float>(p.uiBacklightLevel));
         }
@@ -63,8 +64,8 @@ void LayOver(struct soap* ctx, tt__ImagingSettings20& s, const _PU_EXTENDED_IMAG
         auto* e = soap_new_tt__Exposure20(ctx);
         e->Mode = Is(p.strExposureMode, "AUTO") ? tt__ExposureMode__AUTO : tt__ExposureMode__MANUAL;
         e->Priority = static_cast<tt__ExposurePriority*>(soap_malloc(ctx, sizeof(tt__ExposurePriority)));
-        *e->Priority = Is(p.strExposurePriority, "LowNoise") ? tt__ExposurePriority__LowNoise
-                                                             : tt__ExposurePriority__FrameRate;
+        *e->Priority =
+            Is(p.strExposurePriority, "LowNoise") ? tt__ExposurePriority__LowNoise : tt__ExposurePriority__FrameRate;
         e->Window = soap_new_tt__Rectangle(ctx);
         e->Window->left = NewFloat(ctx, static_cast<float>(p.uiX1));
         e->Window->top = NewFloat(ctx, static_cast<float>(p.uiY1));
@@ -244,8 +245,7 @@ int COnvifSoap::GetImagExtParam(const std::string& strVideoSource, _PU_EXTENDED_
         });
 }
 
-int COnvifSoap::ParseImagExtParam(const _timg__GetImagingSettingsResponse& answer,
-                                  _PU_EXTENDED_IMAGE_PARAM_CONFIG& p) {
+int COnvifSoap::ParseImagExtParam(const _timg__GetImagingSettingsResponse& answer, _PU_EXTENDED_IMAGE_PARAM_CONFIG& p) {
     const tt__ImagingSettings20* s = answer.ImagingSettings;
     if (s == nullptr) {
         p.bBacklightInfo = p.bExposureInfo = p.bFocusInfo = p.bIrCutFilter = p.bWideDynamic = p.bSharpness =

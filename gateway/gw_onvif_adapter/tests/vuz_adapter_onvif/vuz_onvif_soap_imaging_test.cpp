@@ -106,33 +106,45 @@ TEST_F(ImagingTest, ExtendedWriteChangesOnlyTheFlaggedGroups) {
         const char* key;
         const char* value;
     } cases[] = {
-        {"backlight without level", [](PU_EXTENDED_IMAGE_PARAM_CONFIG& q) {
+        {"backlight without level",
+         [](PU_EXTENDED_IMAGE_PARAM_CONFIG& q) {
              q.bBacklightInfo = true;
              strcpy(q.strBacklightMode, "OFF");
              q.uiBacklightLevel = 3;
-         }, "backlight_level", ""},
-        {"wdr off has no level", [](PU_EXTENDED_IMAGE_PARAM_CONFIG& q) {
+         },
+         "backlight_level", ""},
+        {"wdr off has no level",
+         [](PU_EXTENDED_IMAGE_PARAM_CONFIG& q) {
              q.bWideDynamic = true;
              strcpy(q.strWideDynamicMode, "on");
              q.uiWideDynamicLevel = 80;
-         }, "wdr_level", ""},
-        {"unknown stabilisation is extended", [](PU_EXTENDED_IMAGE_PARAM_CONFIG& q) {
+         },
+         "wdr_level", ""},
+        {"unknown stabilisation is extended",
+         [](PU_EXTENDED_IMAGE_PARAM_CONFIG& q) {
              q.bStabilizationInfo = true;
              strcpy(q.strStabilizationMode, "WHATEVER");
-         }, "stab_mode", "Extended"},
-        {"exposure time in microseconds", [](PU_EXTENDED_IMAGE_PARAM_CONFIG& q) {
+         },
+         "stab_mode", "Extended"},
+        {"exposure time in microseconds",
+         [](PU_EXTENDED_IMAGE_PARAM_CONFIG& q) {
              q.bExposureInfo = true;
              strcpy(q.strExposureMode, "AUTO");
              q.uiExposureTime = 40;
-         }, "exposure_time", "40000.000000"},
-        {"focus limit in metres", [](PU_EXTENDED_IMAGE_PARAM_CONFIG& q) {
+         },
+         "exposure_time", "40000.000000"},
+        {"focus limit in metres",
+         [](PU_EXTENDED_IMAGE_PARAM_CONFIG& q) {
              q.bFocusInfo = true;
              q.uiFarLimit = 2500;
-         }, "far", "2.500000"},
-        {"ir cut on", [](PU_EXTENDED_IMAGE_PARAM_CONFIG& q) {
+         },
+         "far", "2.500000"},
+        {"ir cut on",
+         [](PU_EXTENDED_IMAGE_PARAM_CONFIG& q) {
              q.bIrCutFilter = true;
              strcpy(q.strIrCutFilter, "ON");
-         }, "ircut", "ON"},
+         },
+         "ircut", "ON"},
     };
     for (const auto& c : cases) {
         ASSERT_NO_FATAL_FAILURE(Start(kFull)) << c.name;
