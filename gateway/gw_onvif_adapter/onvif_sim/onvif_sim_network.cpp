@@ -139,7 +139,7 @@ int __tds__GetNetworkProtocols(struct soap* soap, _tds__GetNetworkProtocols*, _t
         size_t colon = entry.find(':');
         std::string name = entry.substr(0, colon);
         auto* p = soap_new_tt__NetworkProtocol(soap);
-        p->Name = name == "HTTPS" ? tt__NetworkProtocolType__HTTPS
+        p->Name = name == "HTTPS"  ? tt__NetworkProtocolType__HTTPS
                   : name == "RTSP" ? tt__NetworkProtocolType__RTSP
                                    : tt__NetworkProtocolType__HTTP;
         p->Enabled = true;

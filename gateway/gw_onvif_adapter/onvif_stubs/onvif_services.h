@@ -1609,4 +1609,73 @@ class _tds__GetSystemLogResponse {
 //gsoap tds service method-action: GetSystemLog http://www.onvif.org/ver10/device/wsdl/GetSystemLog
 int __tds__GetSystemLog(_tds__GetSystemLog* tds__GetSystemLog, _tds__GetSystemLogResponse& tds__GetSystemLogResponse);
 
+// ---------------------------------------------------------------- on-screen display (trt)
+
+class tt__Color {
+    @float X 1;
+    @float Y 1;
+    @float Z 1;
+    @xsd__anyURI* Colorspace 0;
+};
+
+class tt__OSDColor {
+    tt__Color* Color 1;
+    @int* Transparent 0;
+};
+
+class tt__Vector {
+    @float* x 0;
+    @float* y 0;
+};
+
+class tt__OSDPosConfiguration {
+    xsd__string Type 1;
+    tt__Vector* Pos 0;
+};
+
+class tt__OSDTextConfiguration {
+    xsd__string Type 1;
+    xsd__string* DateFormat 0;
+    xsd__string* TimeFormat 0;
+    int* FontSize 0;
+    tt__OSDColor* FontColor 0;
+    tt__OSDColor* BackgroundColor 0;
+    xsd__string* PlainText 0;
+};
+
+enum tt__OSDType { tt__OSDType__Text, tt__OSDType__Image, tt__OSDType__Extended };
+
+class tt__OSDConfiguration {
+    @tt__ReferenceToken token 1;
+    tt__ReferenceToken VideoSourceConfigurationToken 1;
+    enum tt__OSDType Type 1;
+    tt__OSDPosConfiguration* Position 1;
+    tt__OSDTextConfiguration* TextString 0;
+};
+
+class _trt__GetOSDs {
+    tt__ReferenceToken* ConfigurationToken 0;
+};
+class _trt__GetOSDsResponse {
+    std::vector<tt__OSDConfiguration*> OSDs 0;
+};
+//gsoap trt service method-action: GetOSDs http://www.onvif.org/ver10/media/wsdl/GetOSDs
+int __trt__GetOSDs(_trt__GetOSDs* trt__GetOSDs, _trt__GetOSDsResponse& trt__GetOSDsResponse);
+
+class _trt__CreateOSD {
+    tt__OSDConfiguration* OSD 1;
+};
+class _trt__CreateOSDResponse {
+    tt__ReferenceToken OSDToken 1;
+};
+//gsoap trt service method-action: CreateOSD http://www.onvif.org/ver10/media/wsdl/CreateOSD
+int __trt__CreateOSD(_trt__CreateOSD* trt__CreateOSD, _trt__CreateOSDResponse& trt__CreateOSDResponse);
+
+class _trt__DeleteOSD {
+    tt__ReferenceToken OSDToken 1;
+};
+class _trt__DeleteOSDResponse {};
+//gsoap trt service method-action: DeleteOSD http://www.onvif.org/ver10/media/wsdl/DeleteOSD
+int __trt__DeleteOSD(_trt__DeleteOSD* trt__DeleteOSD, _trt__DeleteOSDResponse& trt__DeleteOSDResponse);
+
 // clang-format on

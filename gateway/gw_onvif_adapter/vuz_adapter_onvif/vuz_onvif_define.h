@@ -219,3 +219,16 @@ struct _OnvifNotificationMessage {
     std::string message;                // the tt:Message element as XML text
     std::string addr;                   // the device's address
 };
+
+// The text colours of a camera's overlays (YCbCr X, Y, Z).
+struct _OSD_NAME_COLOR {
+    float fFontX = 0;
+    float fFontY = 0;
+    float fFontZ = 0;
+    bool bFontSupport = false;
+    float fBackgroundX = 0;
+    float fBackgroundY = 0;
+    float fBackgroundZ = 0;
+    int nTransparent = 0;
+    bool bBackgroundSupport = false;
+};

@@ -445,6 +445,19 @@ public:
     bool GetUpgradeStatus() const { return m_upgraded; }
     void SetUpgradeStatus(bool upgrade) { m_upgraded = upgrade; }
 
+    // ---- on-screen display of a video source's main-stream configuration
+    // Appends the camera's text overlays (date-time and plain texts).
+    int GetOSDs(const std::string& strVideoSource, _PU_OSD_CONF_STRU_STRU& stOsdParam);
+    int DeleteOSD(char* strOSDToken);
+    int DelAllOSDs(const std::string& strVideoSource, _OSD_NAME_COLOR& OSDColor);
+    // Deletes the overlays not wanted; wanted plain texts found on the camera
+    // leave stOsdParam's name list.
+    int DelOSDOptions(const std::string& strVideoSource, _PU_OSD_CONF_STRU_STRU& stOsdParam, _OSD_NAME_COLOR& OSDColor);
+    int CreateOSDs(const std::string& strVideoSource, const _PU_OSD_CONF_STRU_STRU& stOsdParam,
+                   _OSD_NAME_COLOR& OSDColor);
+    // 0, or 189109011 when deleting or creating failed.
+    int SetOSD(const std::string& strVideoSource, const _PU_OSD_CONF_STRU_STRU& stOsdParam);
+
     // ---- stream, snapshot and replay addresses, key frames. Addresses are
     // handed on exactly as the device sent them; szUri holds 512 bytes.
     int GetStreamUri(const std::string& strVideoSource, unsigned iProtocol, unsigned iStreamType, char* szUri,

@@ -64,7 +64,8 @@ int COnvifSoap::GetNetworkInterfaces(PU_NET_CONF_STRU& stNetConf) {
                     }
                 } else if (itf->IPv6 != nullptr) {
                     const tt__IPv6Configuration* c = itf->IPv6->Config;
-                    if (c != nullptr && !c->Manual.empty() && c->Manual[0] != nullptr && !c->Manual[0]->Address.empty()) {
+                    if (c != nullptr && !c->Manual.empty() && c->Manual[0] != nullptr &&
+                        !c->Manual[0]->Address.empty()) {
                         Copy128(stNetConf.czDevIP, c->Manual[0]->Address);
                         prefix = static_cast<unsigned>(c->Manual[0]->PrefixLength);
                         stNetConf.nNTPIPType = 1;

@@ -164,7 +164,8 @@ TEST_F(OnvifSessionTest, SystemLogTextIsRead) {
     std::string text = "keep";
     ASSERT_EQ(0, m_soap->GetSystemLog(text));
     EXPECT_EQ("line 1\nline 2", text);
-    ASSERT_EQ(0, LogOn(NetConfig(R"("log.text":"-")", R"(,"faults":{"StartFirmwareUpgrade":{"reason":"Method not found"}})")));
+    ASSERT_EQ(0, LogOn(NetConfig(R"("log.text":"-")",
+                                 R"(,"faults":{"StartFirmwareUpgrade":{"reason":"Method not found"}})")));
     text = "keep";
     ASSERT_EQ(0, m_soap->GetSystemLog(text));
     EXPECT_EQ("keep", text) << "a log sent without text leaves the caller's";
