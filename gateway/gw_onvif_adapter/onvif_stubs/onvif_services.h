@@ -558,6 +558,7 @@ class tt__PTZNode {
     tt__Name* Name 0;
     int MaximumNumberOfPresets 1;
     bool HomeSupported 1;
+    std::vector<xsd__string> AuxiliaryCommands 0;
 };
 
 enum tt__NetworkHostType { tt__NetworkHostType__IPv4, tt__NetworkHostType__IPv6, tt__NetworkHostType__DNS };
@@ -1677,5 +1678,154 @@ class _trt__DeleteOSD {
 class _trt__DeleteOSDResponse {};
 //gsoap trt service method-action: DeleteOSD http://www.onvif.org/ver10/media/wsdl/DeleteOSD
 int __trt__DeleteOSD(_trt__DeleteOSD* trt__DeleteOSD, _trt__DeleteOSDResponse& trt__DeleteOSDResponse);
+
+// ---------------------------------------------------------------- PTZ preset tours, configuration, status (tptz)
+
+class tt__PTZPresetTourPresetDetail {
+    tt__ReferenceToken* PresetToken 0;
+    bool* Home 0;
+    tt__PTZVector* PTZPosition 0;
+};
+
+class tt__PTZPresetTourSpot {
+    tt__PTZPresetTourPresetDetail* PresetDetail 1;
+    tt__PTZSpeed* Speed 0;
+    xsd__duration* StayTime 0;
+};
+
+enum tt__PTZPresetTourState { tt__PTZPresetTourState__Idle, tt__PTZPresetTourState__Touring,
+                              tt__PTZPresetTourState__Paused, tt__PTZPresetTourState__Extended };
+
+class tt__PTZPresetTourStatus {
+    enum tt__PTZPresetTourState State 1;
+    tt__PTZPresetTourSpot* CurrentTourSpot 0;
+};
+
+class tt__PTZPresetTourStartingCondition {
+    @int* RecurringTime 0;
+    @xsd__duration* RecurringDuration 0;
+};
+
+class tt__PresetTour {
+    @tt__ReferenceToken* token 0;
+    tt__Name* Name 0;
+    tt__PTZPresetTourStatus* Status 1;
+    bool AutoStart 1;
+    tt__PTZPresetTourStartingCondition* StartingCondition 1;
+    std::vector<tt__PTZPresetTourSpot*> TourSpot 0;
+};
+
+enum tt__PTZPresetTourOperation { tt__PTZPresetTourOperation__Start, tt__PTZPresetTourOperation__Stop,
+                                  tt__PTZPresetTourOperation__Pause, tt__PTZPresetTourOperation__Extended };
+
+class _tptz__CreatePresetTour {
+    tt__ReferenceToken ProfileToken 1;
+};
+class _tptz__CreatePresetTourResponse {
+    tt__ReferenceToken PresetTourToken 1;
+};
+//gsoap tptz service method-action: CreatePresetTour http://www.onvif.org/ver20/ptz/wsdl/CreatePresetTour
+int __tptz__CreatePresetTour(_tptz__CreatePresetTour* tptz__CreatePresetTour, _tptz__CreatePresetTourResponse& tptz__CreatePresetTourResponse);
+
+class _tptz__GetPresetTours {
+    tt__ReferenceToken ProfileToken 1;
+};
+class _tptz__GetPresetToursResponse {
+    std::vector<tt__PresetTour*> PresetTour 0;
+};
+//gsoap tptz service method-action: GetPresetTours http://www.onvif.org/ver20/ptz/wsdl/GetPresetTours
+int __tptz__GetPresetTours(_tptz__GetPresetTours* tptz__GetPresetTours, _tptz__GetPresetToursResponse& tptz__GetPresetToursResponse);
+
+class _tptz__GetPresetTour {
+    tt__ReferenceToken ProfileToken 1;
+    tt__ReferenceToken PresetTourToken 1;
+};
+class _tptz__GetPresetTourResponse {
+    tt__PresetTour* PresetTour 0;  // required by the schema; absent on broken devices
+};
+//gsoap tptz service method-action: GetPresetTour http://www.onvif.org/ver20/ptz/wsdl/GetPresetTour
+int __tptz__GetPresetTour(_tptz__GetPresetTour* tptz__GetPresetTour, _tptz__GetPresetTourResponse& tptz__GetPresetTourResponse);
+
+class _tptz__ModifyPresetTour {
+    tt__ReferenceToken ProfileToken 1;
+    tt__PresetTour* PresetTour 1;
+};
+class _tptz__ModifyPresetTourResponse {};
+//gsoap tptz service method-action: ModifyPresetTour http://www.onvif.org/ver20/ptz/wsdl/ModifyPresetTour
+int __tptz__ModifyPresetTour(_tptz__ModifyPresetTour* tptz__ModifyPresetTour, _tptz__ModifyPresetTourResponse& tptz__ModifyPresetTourResponse);
+
+class _tptz__RemovePresetTour {
+    tt__ReferenceToken ProfileToken 1;
+    tt__ReferenceToken PresetTourToken 1;
+};
+class _tptz__RemovePresetTourResponse {};
+//gsoap tptz service method-action: RemovePresetTour http://www.onvif.org/ver20/ptz/wsdl/RemovePresetTour
+int __tptz__RemovePresetTour(_tptz__RemovePresetTour* tptz__RemovePresetTour, _tptz__RemovePresetTourResponse& tptz__RemovePresetTourResponse);
+
+class _tptz__OperatePresetTour {
+    tt__ReferenceToken ProfileToken 1;
+    tt__ReferenceToken PresetTourToken 1;
+    enum tt__PTZPresetTourOperation Operation 1;
+};
+class _tptz__OperatePresetTourResponse {};
+//gsoap tptz service method-action: OperatePresetTour http://www.onvif.org/ver20/ptz/wsdl/OperatePresetTour
+int __tptz__OperatePresetTour(_tptz__OperatePresetTour* tptz__OperatePresetTour, _tptz__OperatePresetTourResponse& tptz__OperatePresetTourResponse);
+
+class _tptz__GetConfigurations {};
+class _tptz__GetConfigurationsResponse {
+    std::vector<tt__PTZConfiguration*> PTZConfiguration 0;
+};
+//gsoap tptz service method-action: GetConfigurations http://www.onvif.org/ver20/ptz/wsdl/GetConfigurations
+int __tptz__GetConfigurations(_tptz__GetConfigurations* tptz__GetConfigurations, _tptz__GetConfigurationsResponse& tptz__GetConfigurationsResponse);
+
+class _trt__AddPTZConfiguration {
+    tt__ReferenceToken ProfileToken 1;
+    tt__ReferenceToken ConfigurationToken 1;
+};
+class _trt__AddPTZConfigurationResponse {};
+//gsoap trt service method-action: AddPTZConfiguration http://www.onvif.org/ver10/media/wsdl/AddPTZConfiguration
+int __trt__AddPTZConfiguration(_trt__AddPTZConfiguration* trt__AddPTZConfiguration, _trt__AddPTZConfigurationResponse& trt__AddPTZConfigurationResponse);
+
+class _tptz__GetNode {
+    tt__ReferenceToken NodeToken 1;
+};
+class _tptz__GetNodeResponse {
+    tt__PTZNode* PTZNode 0;  // required by the schema; absent on broken devices
+};
+//gsoap tptz service method-action: GetNode http://www.onvif.org/ver20/ptz/wsdl/GetNode
+int __tptz__GetNode(_tptz__GetNode* tptz__GetNode, _tptz__GetNodeResponse& tptz__GetNodeResponse);
+
+class _tptz__SendAuxiliaryCommand {
+    tt__ReferenceToken ProfileToken 1;
+    xsd__string AuxiliaryData 1;
+};
+class _tptz__SendAuxiliaryCommandResponse {
+    xsd__string AuxiliaryResponse 1;
+};
+//gsoap tptz service method-action: SendAuxiliaryCommand http://www.onvif.org/ver20/ptz/wsdl/SendAuxiliaryCommand
+int __tptz__SendAuxiliaryCommand(_tptz__SendAuxiliaryCommand* tptz__SendAuxiliaryCommand, _tptz__SendAuxiliaryCommandResponse& tptz__SendAuxiliaryCommandResponse);
+
+enum tt__MoveStatus { tt__MoveStatus__IDLE, tt__MoveStatus__MOVING, tt__MoveStatus__UNKNOWN };
+
+class tt__PTZMoveStatus {
+    enum tt__MoveStatus* PanTilt 0;
+    enum tt__MoveStatus* Zoom 0;
+};
+
+class tt__PTZStatus {
+    tt__PTZVector* Position 0;
+    tt__PTZMoveStatus* MoveStatus 0;
+    xsd__string* Error 0;
+    time_t UtcTime 1;
+};
+
+class _tptz__GetStatus {
+    tt__ReferenceToken ProfileToken 1;
+};
+class _tptz__GetStatusResponse {
+    tt__PTZStatus* PTZStatus 0;  // required by the schema; absent on broken devices
+};
+//gsoap tptz service method-action: GetStatus http://www.onvif.org/ver20/ptz/wsdl/GetStatus
+int __tptz__GetStatus(_tptz__GetStatus* tptz__GetStatus, _tptz__GetStatusResponse& tptz__GetStatusResponse);
 
 // clang-format on

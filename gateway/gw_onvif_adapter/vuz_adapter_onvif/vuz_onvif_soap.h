@@ -62,6 +62,10 @@ class tt__VideoEncoder2Configuration;
 class tt__VideoEncoderConfigurationOptions;
 class tt__VideoEncoder2ConfigurationOptions;
 struct _MSG_PTZ_GET_PRESET_RSP;
+struct _MSG_PTZ_SET_CRUISE_TRACK_REQ;
+struct _MSG_PTZ_GET_CRUISE_TRACK_RSP;
+struct _MSG_PTZ_CTRL_REQ;
+struct _MSG_PTZ_ABS_POSITION_RSP;
 struct SOAP_ENV__Header;
 class COnvifDev;
 
@@ -457,6 +461,29 @@ public:
                    _OSD_NAME_COLOR& OSDColor);
     // 0, or 189109011 when deleting or creating failed.
     int SetOSD(const std::string& strVideoSource, const _PU_OSD_CONF_STRU_STRU& stOsdParam);
+
+    // ---- PTZ preset tours of a video source's main-stream profile
+    int CreatePresetTour(const std::string& strVideoSource, std::string& strPresetTourToken);
+    // Fills the tracks (at most PRESET_TOUR_MAX_NUM tours, PRESET_MAX_NUM
+    // points each, never beyond the record's 16 and 32); 1 when the device
+    // lists more tours or a tour without token.
+    int GetPresetTour(const std::string& strVideoSource, _MSG_PTZ_GET_CRUISE_TRACK_RSP& stGetPresetTour);
+    // Rewrites the tour's spots from the points with a preset token; 1 when
+    // there are none or the device has no such tour.
+    int ModifyPresetTour(const std::string& strVideoSource, const _MSG_PTZ_SET_CRUISE_TRACK_REQ& stCruise);
+    int RemovePresetTour(const std::string& strVideoSource, std::string strPresetTourToken);
+    // 4128 starts, 4129 stops the tour named in iParam2; 1 for other codes.
+    int OperatePresetTour(const std::string& strVideoSource, const _MSG_PTZ_CTRL_REQ& stPtzControl);
+
+    // ---- PTZ configuration, auxiliary switches, status
+    int GetConfiguration(std::string& strNodeToken, std::string& strConfToken);
+    int AddPtzConfiguration(const std::string&, COnvifProfile* pOnvifProfile);
+    int HandleAddPtzConfiguration(const std::string& strVideoSource, COnvifProfile* pOnvifProfile);
+    // nValue 1 wiper, 2 IR lamp; iCommand 20481 on, 20482 off.
+    int LenAuxiliaryCtrl(const std::string& strVideoSource, int iCommand, int nValue);
+    bool GetPtzStatus(const std::string& strVideoSource);
+    int GetPtzAbsPosition(const std::string& strVideoSource, _MSG_PTZ_ABS_POSITION_RSP& stAbsPositionRsp);
+    bool getRebootNeed() const { return m_bRebootNeed.load(); }
 
     // ---- stream, snapshot and replay addresses, key frames. Addresses are
     // handed on exactly as the device sent them; szUri holds 512 bytes.

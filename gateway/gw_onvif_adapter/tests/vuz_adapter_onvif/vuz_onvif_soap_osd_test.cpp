@@ -8,8 +8,8 @@
 namespace {
 
 std::string OsdConfig(const std::string& list, const std::string& extra = "") {
-    return R"({"profiles":[{"token":"Main","source":"VideoSource_1","encoder":"H264"}],"values":{"osd.list":")" +
-           list + "\"" + extra + "}}";
+    return R"({"profiles":[{"token":"Main","source":"VideoSource_1","encoder":"H264"}],"values":{"osd.list":")" + list +
+           "\"" + extra + "}}";
 }
 
 _OSD_NAME_INFO Name(const char* text, double x, double y, bool on = true) {
@@ -40,9 +40,10 @@ protected:
 };
 
 TEST_F(OsdTest, TextOverlaysAreReadWithTheirPositions) {
-    ASSERT_NO_FATAL_FAILURE(Start(OsdConfig(
-        "T1|DateAndTime||Custom|-1|1||\\nT2|Date||Custom|1|-1||\\nT3|Time||LowerRight|||"
-        "|\\nN1|Plain|Gate|UpperRight|||\\nN2|Plain||UpperLeft|||\\nI1|Image||UpperLeft|||\\nX1|Counter|x|UpperLeft|||")));
+    ASSERT_NO_FATAL_FAILURE(
+        Start(OsdConfig("T1|DateAndTime||Custom|-1|1||\\nT2|Date||Custom|1|-1||\\nT3|Time||LowerRight|||"
+                        "|\\nN1|Plain|Gate|UpperRight|||\\nN2|Plain||UpperLeft|||\\nI1|Image||UpperLeft|||\\nX1|"
+                        "Counter|x|UpperLeft|||")));
     _PU_OSD_CONF_STRU_STRU conf;
     ASSERT_EQ(0, m_soap->GetOSDs("VideoSource_1", conf));
     ASSERT_EQ(3u, conf.osdTimeInfoList.size());
