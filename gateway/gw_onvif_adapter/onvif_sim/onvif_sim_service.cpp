@@ -182,8 +182,8 @@ int __tds__GetCapabilities(struct soap* soap, _tds__GetCapabilities*, _tds__GetC
     url = ServiceUrl(soap, "analytics");
     caps->Analytics = soap_new_tt__AnalyticsCapabilities(soap);
     caps->Analytics->XAddr = url;  // may be empty: rule support without an address
-    caps->Analytics->RuleSupport = true;
-    caps->Analytics->AnalyticsModuleSupport = true;
+    caps->Analytics->RuleSupport = Sim(soap).Value("an.rule_support") != "false";
+    caps->Analytics->AnalyticsModuleSupport = Sim(soap).Value("an.module_support") != "false";
     std::string search = ServiceUrl(soap, "search");
     std::string replay = ServiceUrl(soap, "replay");
     std::string deviceio = ServiceUrl(soap, "deviceio");

@@ -51,7 +51,11 @@
 //gsoap timg schema namespace: http://www.onvif.org/ver20/imaging/wsdl
 //gsoap timg schema elementForm: qualified
 //gsoap timg schema attributeForm: unqualified
+//gsoap tan service name: AnalyticsEngineBinding
+//gsoap tan service namespace: http://www.onvif.org/ver20/analytics/wsdl
 //gsoap tan schema namespace: http://www.onvif.org/ver20/analytics/wsdl
+//gsoap tan schema elementForm: qualified
+//gsoap tan schema attributeForm: unqualified
 //gsoap tev service name: EventBinding
 //gsoap tev service namespace: http://www.onvif.org/ver10/events/wsdl
 //gsoap tev schema namespace: http://www.onvif.org/ver10/events/wsdl
@@ -389,10 +393,43 @@ class tt__AudioEncoderConfiguration {
     xsd__duration* SessionTimeout 0;
 };
 
+class _tt__ItemList_SimpleItem {
+    @xsd__string Name 1;
+    @xsd__string Value 1;
+};
+
+// An element item: its content kept as XML text.
+class _tt__ItemList_ElementItem {
+    @xsd__string Name 1;
+    _XML __any;
+};
+
+class tt__ItemList {
+    std::vector<_tt__ItemList_SimpleItem> SimpleItem 0;
+    std::vector<_tt__ItemList_ElementItem> ElementItem 0;
+};
+
+// A rule or analytics module; its type is kept as the text the device sent.
+class tt__Config {
+    @tt__Name Name 1;
+    @xsd__string Type 1;
+    tt__ItemList* Parameters 1;
+};
+
+class tt__AnalyticsEngineConfiguration {
+    std::vector<tt__Config*> AnalyticsModule 0;
+};
+
+class tt__RuleEngineConfiguration {
+    std::vector<tt__Config*> Rule 0;
+};
+
 class tt__VideoAnalyticsConfiguration {
     @tt__ReferenceToken token 1;
     tt__Name Name 1;
     int UseCount 1;
+    tt__AnalyticsEngineConfiguration* AnalyticsEngineConfiguration 0;
+    tt__RuleEngineConfiguration* RuleEngineConfiguration 0;
 };
 
 class tt__PTZConfiguration {
@@ -1827,5 +1864,94 @@ class _tptz__GetStatusResponse {
 };
 //gsoap tptz service method-action: GetStatus http://www.onvif.org/ver20/ptz/wsdl/GetStatus
 int __tptz__GetStatus(_tptz__GetStatus* tptz__GetStatus, _tptz__GetStatusResponse& tptz__GetStatusResponse);
+
+// ---------------------------------------------------------------- video analytics (trt, tan)
+
+class _trt__GetVideoAnalyticsConfigurations {};
+class _trt__GetVideoAnalyticsConfigurationsResponse {
+    std::vector<tt__VideoAnalyticsConfiguration*> Configurations 0;
+};
+//gsoap trt service method-action: GetVideoAnalyticsConfigurations http://www.onvif.org/ver10/media/wsdl/GetVideoAnalyticsConfigurations
+int __trt__GetVideoAnalyticsConfigurations(_trt__GetVideoAnalyticsConfigurations* trt__GetVideoAnalyticsConfigurations, _trt__GetVideoAnalyticsConfigurationsResponse& trt__GetVideoAnalyticsConfigurationsResponse);
+
+class _trt__GetCompatibleVideoAnalyticsConfigurations {
+    tt__ReferenceToken ProfileToken 1;
+};
+class _trt__GetCompatibleVideoAnalyticsConfigurationsResponse {
+    std::vector<tt__VideoAnalyticsConfiguration*> Configurations 0;
+};
+//gsoap trt service method-action: GetCompatibleVideoAnalyticsConfigurations http://www.onvif.org/ver10/media/wsdl/GetCompatibleVideoAnalyticsConfigurations
+int __trt__GetCompatibleVideoAnalyticsConfigurations(_trt__GetCompatibleVideoAnalyticsConfigurations* trt__GetCompatibleVideoAnalyticsConfigurations, _trt__GetCompatibleVideoAnalyticsConfigurationsResponse& trt__GetCompatibleVideoAnalyticsConfigurationsResponse);
+
+class _trt__AddVideoAnalyticsConfiguration {
+    tt__ReferenceToken ProfileToken 1;
+    tt__ReferenceToken ConfigurationToken 1;
+};
+class _trt__AddVideoAnalyticsConfigurationResponse {};
+//gsoap trt service method-action: AddVideoAnalyticsConfiguration http://www.onvif.org/ver10/media/wsdl/AddVideoAnalyticsConfiguration
+int __trt__AddVideoAnalyticsConfiguration(_trt__AddVideoAnalyticsConfiguration* trt__AddVideoAnalyticsConfiguration, _trt__AddVideoAnalyticsConfigurationResponse& trt__AddVideoAnalyticsConfigurationResponse);
+
+class _trt__GetVideoAnalyticsConfiguration {
+    tt__ReferenceToken ConfigurationToken 1;
+};
+class _trt__GetVideoAnalyticsConfigurationResponse {
+    tt__VideoAnalyticsConfiguration* Configuration 0;  // required by the schema; absent on broken devices
+};
+//gsoap trt service method-action: GetVideoAnalyticsConfiguration http://www.onvif.org/ver10/media/wsdl/GetVideoAnalyticsConfiguration
+int __trt__GetVideoAnalyticsConfiguration(_trt__GetVideoAnalyticsConfiguration* trt__GetVideoAnalyticsConfiguration, _trt__GetVideoAnalyticsConfigurationResponse& trt__GetVideoAnalyticsConfigurationResponse);
+
+// Only the parent topic of a description's messages is read.
+class _tt__ConfigDescription_Messages {
+    xsd__string* ParentTopic 0;
+};
+
+class tt__ConfigDescription {
+    @tt__Name Name 1;
+    std::vector<_tt__ConfigDescription_Messages*> Messages 0;
+};
+
+class tt__SupportedAnalyticsModules {
+    std::vector<tt__ConfigDescription*> AnalyticsModuleDescription 0;
+};
+
+class tt__SupportedRules {
+    std::vector<tt__ConfigDescription*> RuleDescription 0;
+};
+
+class _tan__GetSupportedAnalyticsModules {
+    tt__ReferenceToken ConfigurationToken 1;
+};
+class _tan__GetSupportedAnalyticsModulesResponse {
+    tt__SupportedAnalyticsModules* SupportedAnalyticsModules 0;
+};
+//gsoap tan service method-action: GetSupportedAnalyticsModules http://www.onvif.org/ver20/analytics/wsdl/GetSupportedAnalyticsModules
+int __tan__GetSupportedAnalyticsModules(_tan__GetSupportedAnalyticsModules* tan__GetSupportedAnalyticsModules, _tan__GetSupportedAnalyticsModulesResponse& tan__GetSupportedAnalyticsModulesResponse);
+
+class _tan__GetSupportedRules {
+    tt__ReferenceToken ConfigurationToken 1;
+};
+class _tan__GetSupportedRulesResponse {
+    tt__SupportedRules* SupportedRules 0;
+};
+//gsoap tan service method-action: GetSupportedRules http://www.onvif.org/ver20/analytics/wsdl/GetSupportedRules
+int __tan__GetSupportedRules(_tan__GetSupportedRules* tan__GetSupportedRules, _tan__GetSupportedRulesResponse& tan__GetSupportedRulesResponse);
+
+class _tan__GetAnalyticsModules {
+    tt__ReferenceToken ConfigurationToken 1;
+};
+class _tan__GetAnalyticsModulesResponse {
+    std::vector<tt__Config*> AnalyticsModule 0;
+};
+//gsoap tan service method-action: GetAnalyticsModules http://www.onvif.org/ver20/analytics/wsdl/GetAnalyticsModules
+int __tan__GetAnalyticsModules(_tan__GetAnalyticsModules* tan__GetAnalyticsModules, _tan__GetAnalyticsModulesResponse& tan__GetAnalyticsModulesResponse);
+
+class _tan__GetRules {
+    tt__ReferenceToken ConfigurationToken 1;
+};
+class _tan__GetRulesResponse {
+    std::vector<tt__Config*> Rule 0;
+};
+//gsoap tan service method-action: GetRules http://www.onvif.org/ver20/analytics/wsdl/GetRules
+int __tan__GetRules(_tan__GetRules* tan__GetRules, _tan__GetRulesResponse& tan__GetRulesResponse);
 
 // clang-format on

@@ -232,3 +232,36 @@ struct _OSD_NAME_COLOR {
     int nTransparent = 0;
     bool bBackgroundSupport = false;
 };
+
+#pragma pack(push, 1)
+// One simple parameter of an analytics rule or module.
+struct _ANALYTICS_SIMPLE_ITEM {
+    char cSimpleItemName[257];
+    char cSimpleItemValue[257];
+};
+// One element parameter: its name and its whole XML text in a counted heap
+// buffer that the holder of the list releases (ReleaseElementValues).
+struct _ANALYTICS_ELEMENT_ITEM {
+    char cElementItemName[257];
+    char* pElementItemValue;
+};
+#pragma pack(pop)
+
+// One analytics rule (m_uiType 0) or module (1) with its parameters.
+// Copies share the element-value buffers; nothing here releases them.
+class CVideoAnalyticsPara {
+public:
+    virtual ~CVideoAnalyticsPara() = default;
+
+    std::string strRuleType;
+    std::string strRuleName;
+    std::string strModuleType;
+    std::string strModuleName;
+    uint32_t m_uiType = 0;
+    std::list<_ANALYTICS_SIMPLE_ITEM> listSimpleItem;
+    std::list<_ANALYTICS_ELEMENT_ITEM> listElementItem;
+};
+
+// Releases (counted) every element-value buffer of the records and clears
+// the pointers.
+void ReleaseElementValues(std::list<CVideoAnalyticsPara>& records);

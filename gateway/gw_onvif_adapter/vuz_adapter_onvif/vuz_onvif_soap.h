@@ -56,6 +56,7 @@ struct _PU_TIME_CONF_STRU;
 class tt__VideoEncoderConfiguration;
 class _tev__PullMessagesResponse;
 class tt__ImagingSettings20;
+class tt__ItemList;
 class _timg__GetImagingSettingsResponse;
 class _timg__GetOptionsResponse;
 class tt__VideoEncoder2Configuration;
@@ -485,6 +486,42 @@ public:
     int GetPtzAbsPosition(const std::string& strVideoSource, _MSG_PTZ_ABS_POSITION_RSP& stAbsPositionRsp);
     bool getRebootNeed() const { return m_bRebootNeed.load(); }
 
+    // ---- video analytics: configurations of the profiles, supported
+    // modules and rules of a topic, their parameters and instance names.
+    int HandleGetVideoAnalyticsConfigurations(const std::string& strVideoSource, ONVIF_PROFILES& OnvifProfile);
+    // 189108046 when the device has no configuration.
+    int GetVideoAnalyticsConfigurations(ONVIF_PROFILES& OnvifProfile);
+    int GetCompatibleVideoAnalyticsConfigurations(const std::string& strVideoSource, STREAM_TYPE_EX enStreamType,
+                                                  ONVIF_CONFS_LIST& CompVideoAnaCfgs);
+    int AddVideoAnalyticsConfiguration(const std::string& strVideoSource, STREAM_TYPE_EX enStreamType,
+                                       const std::string& strVideoAnaCfgToken);
+    bool IsSupportAnalyticsConfiguration(const std::string& strConfigurationToken);
+    bool IsSupportModuleTopic(const char* pParentTopic, const std::string& strConfigurationToken,
+                              std::string& strSupportModuleName);
+    bool IsSupportRulesTopic(const char* pParentTopic, const std::string& strConfigurationToken,
+                             std::string& strSupportRuleName);
+    // Appends the module records, then the rule records, of the topic.
+    int GetVideoAnalyticsRules(const std::string& strVideoSource, const char* pParentTopic,
+                               std::list<CVideoAnalyticsPara>& listVideoAnalytics);
+    int GetAnalyticsModulesPara(const std::string& strConfigurationToken, const std::string& strSupportModuleName,
+                                std::list<CVideoAnalyticsPara>& listVideoAnalyticsPara);
+    int GetAnalyticsRulesPara(const std::string& strConfigurationToken, const std::string& strSupportRulesName,
+                              std::list<CVideoAnalyticsPara>& listVideoAnalyticsPara);
+    // Module texts are cut to 256 characters; a rule text longer than that
+    // ends the rule's parse with 1.
+    static int ParseAnalyticsModulesPara(const tt__ItemList* ptt_ItemList,
+                                         std::list<_ANALYTICS_SIMPLE_ITEM>& listSimpleItem,
+                                         std::list<_ANALYTICS_ELEMENT_ITEM>& listElementItem);
+    static int ParseAnalyticsRulesPara(const tt__ItemList* ptt_ItemList,
+                                       std::list<_ANALYTICS_SIMPLE_ITEM>& listSimpleItem,
+                                       std::list<_ANALYTICS_ELEMENT_ITEM>& listElementItem);
+    int GetAnalyticsModules(const std::string& strVideoAnalyticConfigToken, const std::string& strSupportModulesName,
+                            std::list<std::string>& listModulesName);
+    int GetAnalyticsRules(const std::string& strVideoAnalyticConfigToken, const std::string& strSupportRuleName,
+                          std::list<std::string>& listRulesName);
+    bool IsSupportVideoAnalytics() const { return m_bIsSupportVideoAnalytics; }
+    std::string GetAnalysisRuleName() const { return m_AnalysisRuleNames[0]; }
+
     // ---- stream, snapshot and replay addresses, key frames. Addresses are
     // handed on exactly as the device sent them; szUri holds 512 bytes.
     int GetStreamUri(const std::string& strVideoSource, unsigned iProtocol, unsigned iStreamType, char* szUri,
@@ -619,8 +656,11 @@ private:
     ONVIF_PROFILES_EX m_OnvifProfiles;  // owns the records
     std::recursive_mutex m_OnvifProfileVectorMutex;
     ONVIF_VIDEO_ENCODER_CFG_OPTIONS_MAP m_VideoEncoderCfgOptions;
-    std::list<CRecordInfomation> m_ListRecordInfo;  // the record-list query's thread only
-    std::list<std::string> m_VideoSourceList;       // under m_VideoSourceMutex
+    std::list<CRecordInfomation> m_ListRecordInfo;
+    bool m_bIsSupportVideoAnalytics = false;  // the device's requests run one at a time
+    bool m_bIsSupportRuleEngine = false;
+    char m_AnalysisRuleNames[10][65] = {};     // the record-list query's thread only
+    std::list<std::string> m_VideoSourceList;  // under m_VideoSourceMutex
     std::mutex m_VideoSourceMutex;
     bool m_useByTls;
     std::string m_strError;

@@ -17,8 +17,8 @@
 namespace {
 
 const char* const kGenericSpeedSpace = "http://www.onvif.org/ver10/tptz/PanTiltSpaces/GenericSpeedSpace";
-const size_t kMaxTours = sizeof(static_cast<_MSG_PTZ_GET_CRUISE_TRACK_RSP*>(nullptr)->strCruiseInfo) /
-                         sizeof(_CRUISE_INFO);
+const size_t kMaxTours =
+    sizeof(static_cast<_MSG_PTZ_GET_CRUISE_TRACK_RSP*>(nullptr)->strCruiseInfo) / sizeof(_CRUISE_INFO);
 const size_t kMaxPoints = 32;
 
 SoapOp TourOp(const char* title, const char* reportTitle, int reportCode, const std::string& param) {
@@ -108,7 +108,8 @@ int COnvifSoap::GetPresetTour(const std::string& strVideoSource, _MSG_PTZ_GET_CR
                 KEP_SNPRINTF(info.strPresetTourToken, sizeof(info.strPresetTourToken), 64, "%s", tour->token->c_str());
                 for (size_t j = 0; j < spots; ++j) {
                     const tt__PTZPresetTourSpot* spot = tour->TourSpot[j];
-                    if (spot == nullptr || spot->PresetDetail == nullptr || spot->PresetDetail->PresetToken == nullptr) {
+                    if (spot == nullptr || spot->PresetDetail == nullptr ||
+                        spot->PresetDetail->PresetToken == nullptr) {
                         continue;
                     }
                     _CRUISE_PARAM& point = info.enCruisePointList[j];
@@ -246,7 +247,8 @@ int COnvifSoap::OperatePresetTour(const std::string& strVideoSource, const _MSG_
     }
     _tptz__OperatePresetTour req;
     req.ProfileToken = token;
-    req.PresetTourToken = std::string(stPtzControl.iParam2, strnlen(stPtzControl.iParam2, sizeof(stPtzControl.iParam2)));
+    req.PresetTourToken =
+        std::string(stPtzControl.iParam2, strnlen(stPtzControl.iParam2, sizeof(stPtzControl.iParam2)));
     req.Operation = operation;
     _tptz__OperatePresetTourResponse rsp;
     return Call(

@@ -11,7 +11,8 @@
 namespace {
 
 std::string TourConfig(const std::string& values, bool ptz = true) {
-    return std::string(R"({"ptz_nodes":1,"profiles":[{"token":"Main","source":"VideoSource_1","encoder":"H264","ptz":)") +
+    return std::string(
+               R"({"ptz_nodes":1,"profiles":[{"token":"Main","source":"VideoSource_1","encoder":"H264","ptz":)") +
            (ptz ? "true" : "false") + R"(}],"values":{)" + values + "}}";
 }
 
@@ -60,8 +61,7 @@ TEST_F(PtzTourTest, TrackIsWrittenAsSpotsOfItsTokenedPoints) {
 }
 
 TEST_F(PtzTourTest, ToursAreReadBackIntoTracks) {
-    ASSERT_NO_FATAL_FAILURE(
-        Start(TourConfig(R"("tour.list":"T1|Night|P1:0.5:10999;P2:-:-\nT2|-|P3:1:1000")")));
+    ASSERT_NO_FATAL_FAILURE(Start(TourConfig(R"("tour.list":"T1|Night|P1:0.5:10999;P2:-:-\nT2|-|P3:1:1000")")));
     MSG_PTZ_GET_CRUISE_TRACK_RSP rsp;
     memset(&rsp, 0, sizeof(rsp));
     ASSERT_EQ(0, m_soap->GetPresetTour("VideoSource_1", rsp));
@@ -162,8 +162,8 @@ TEST_F(PtzTourTest, StatusAndPositionAreRead) {
         bool moving;
     } cases[] = {{"IDLE,MOVING", true}, {"MOVING,IDLE", true}, {"IDLE,IDLE", false}, {"UNKNOWN,IDLE", false}};
     for (const auto& c : cases) {
-        ASSERT_NO_FATAL_FAILURE(Start(TourConfig(std::string(R"("ptz.pos":"0.5 -0.25 0.75","ptz.move":")") + c.move +
-                                                 "\"")));
+        ASSERT_NO_FATAL_FAILURE(
+            Start(TourConfig(std::string(R"("ptz.pos":"0.5 -0.25 0.75","ptz.move":")") + c.move + "\"")));
         EXPECT_EQ(c.moving, m_soap->GetPtzStatus("VideoSource_1")) << c.move;
     }
     MSG_PTZ_ABS_POSITION_RSP pos;
