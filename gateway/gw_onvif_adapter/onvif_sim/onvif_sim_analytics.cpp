@@ -188,3 +188,72 @@ int __tan__GetRules(struct soap* soap, _tan__GetRules*, _tan__GetRulesResponse& 
     out.Rule = Instances(soap, "an.rules");
     return SOAP_OK;
 }
+
+namespace {
+
+std::string Describe(const std::vector<tt__Config*>& configs) {
+    std::string out;
+    for (const tt__Config* c : configs) {
+        if (c == nullptr) {
+            continue;
+        }
+        out += c->Name + "|" + c->Type + "|";
+        if (c->Parameters != nullptr) {
+            for (const auto& s : c->Parameters->SimpleItem) {
+                out += s.Name + "=" + s.Value + "&";
+            }
+            out += "|";
+            for (const auto& e : c->Parameters->ElementItem) {
+                out += e.Name + "=" + (e.__any == nullptr ? "" : e.__any) + "&";
+            }
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+// Written: "an.modified_modules", "an.modified_rules", "an.created" (the
+// instances sent, as "name|type|k=v&|k=<xml>&" lines) and "an.deleted"
+// (the names, space separated).
+int __tan__ModifyAnalyticsModules(struct soap* soap, _tan__ModifyAnalyticsModules* in,
+                                  _tan__ModifyAnalyticsModulesResponse&) {
+    int rc = Sim(soap).Enter(soap, "ModifyAnalyticsModules");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    Sim(soap).SetValue("an.modified_modules", Describe(in->AnalyticsModule));
+    return SOAP_OK;
+}
+
+int __tan__ModifyRules(struct soap* soap, _tan__ModifyRules* in, _tan__ModifyRulesResponse&) {
+    int rc = Sim(soap).Enter(soap, "ModifyRules");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    Sim(soap).SetValue("an.modified_rules", Describe(in->Rule));
+    return SOAP_OK;
+}
+
+int __tan__DeleteRules(struct soap* soap, _tan__DeleteRules* in, _tan__DeleteRulesResponse&) {
+    int rc = Sim(soap).Enter(soap, "DeleteRules");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    std::string names;
+    for (const auto& n : in->RuleName) {
+        names += n + " ";
+    }
+    Sim(soap).SetValue("an.deleted", names);
+    return SOAP_OK;
+}
+
+int __tan__CreateRules(struct soap* soap, _tan__CreateRules* in, _tan__CreateRulesResponse&) {
+    int rc = Sim(soap).Enter(soap, "CreateRules");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    Sim(soap).SetValue("an.created", Describe(in->Rule));
+    return SOAP_OK;
+}

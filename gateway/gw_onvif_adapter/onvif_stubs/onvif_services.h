@@ -1954,4 +1954,36 @@ class _tan__GetRulesResponse {
 //gsoap tan service method-action: GetRules http://www.onvif.org/ver20/analytics/wsdl/GetRules
 int __tan__GetRules(_tan__GetRules* tan__GetRules, _tan__GetRulesResponse& tan__GetRulesResponse);
 
+class _tan__ModifyAnalyticsModules {
+    tt__ReferenceToken ConfigurationToken 1;
+    std::vector<tt__Config*> AnalyticsModule 1;
+};
+class _tan__ModifyAnalyticsModulesResponse {};
+//gsoap tan service method-action: ModifyAnalyticsModules http://www.onvif.org/ver20/analytics/wsdl/ModifyAnalyticsModules
+int __tan__ModifyAnalyticsModules(_tan__ModifyAnalyticsModules* tan__ModifyAnalyticsModules, _tan__ModifyAnalyticsModulesResponse& tan__ModifyAnalyticsModulesResponse);
+
+class _tan__ModifyRules {
+    tt__ReferenceToken ConfigurationToken 1;
+    std::vector<tt__Config*> Rule 1;
+};
+class _tan__ModifyRulesResponse {};
+//gsoap tan service method-action: ModifyRules http://www.onvif.org/ver20/analytics/wsdl/ModifyRules
+int __tan__ModifyRules(_tan__ModifyRules* tan__ModifyRules, _tan__ModifyRulesResponse& tan__ModifyRulesResponse);
+
+class _tan__DeleteRules {
+    tt__ReferenceToken ConfigurationToken 1;
+    std::vector<tt__Name> RuleName 1;
+};
+class _tan__DeleteRulesResponse {};
+//gsoap tan service method-action: DeleteRules http://www.onvif.org/ver20/analytics/wsdl/DeleteRules
+int __tan__DeleteRules(_tan__DeleteRules* tan__DeleteRules, _tan__DeleteRulesResponse& tan__DeleteRulesResponse);
+
+class _tan__CreateRules {
+    tt__ReferenceToken ConfigurationToken 1;
+    std::vector<tt__Config*> Rule 1;
+};
+class _tan__CreateRulesResponse {};
+//gsoap tan service method-action: CreateRules http://www.onvif.org/ver20/analytics/wsdl/CreateRules
+int __tan__CreateRules(_tan__CreateRules* tan__CreateRules, _tan__CreateRulesResponse& tan__CreateRulesResponse);
+
 // clang-format on

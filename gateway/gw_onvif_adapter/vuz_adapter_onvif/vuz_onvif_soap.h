@@ -519,6 +519,25 @@ public:
                             std::list<std::string>& listModulesName);
     int GetAnalyticsRules(const std::string& strVideoAnalyticConfigToken, const std::string& strSupportRuleName,
                           std::list<std::string>& listRulesName);
+    // Writes modules, then rules: the device's one instance of the topic's
+    // type is changed in place, several (or a refused change) are replaced
+    // by the rule records. 1 null topic or no token; 189108033 no analytics.
+    int SetVideoAnalyticsConfigurations(const std::string& strVideoSource, const char* pParentTopic,
+                                        std::list<CVideoAnalyticsPara>& listVideoAnalytics);
+    int SetVideoAnalyticsModulesConfigurations(const std::string& strVideoAnalyticConfigToken, const char* pParentTopic,
+                                               std::list<CVideoAnalyticsPara>& listVideoAnalytics);
+    int SetVideoAnalyticsRulesConfigurations(const std::string& strVideoAnalyticConfigToken, const char* pParentTopic,
+                                             std::list<CVideoAnalyticsPara>& listVideoAnalytics);
+    int ModifyAnalyticsMoules(const std::string& strConfigurationToken,
+                              std::list<CVideoAnalyticsPara>& listVideoAnalytics);
+    int ModifyAnalyticsRules(const std::string& strConfigurationToken,
+                             std::list<CVideoAnalyticsPara>& listVideoAnalytics);
+    int DeleteAnalyticsRules(const std::string& strVideoAnalyticConfigToken, const std::string&,
+                             std::list<std::string>& listRulesName);
+    int DeleteAnalyticsModules(const std::string&, const std::string&, std::list<std::string>&) { return 0; }
+    int CreateAnalyticsRules(const std::string& strConfigurationToken,
+                             std::list<CVideoAnalyticsPara> listVideoAnalyticsPara);
+    int CreateAnalyticsModules(const std::string&, std::list<CVideoAnalyticsPara>) { return 0; }
     bool IsSupportVideoAnalytics() const { return m_bIsSupportVideoAnalytics; }
     std::string GetAnalysisRuleName() const { return m_AnalysisRuleNames[0]; }
 
@@ -625,6 +644,8 @@ private:
     std::string EventTermination();
     // The hand-built Renew (renew true) or Unsubscribe, posted to the events end point.
     int SendSubscriptionRequest(const char* MessageId, const char* SubscriptionId, bool renew, const char* title);
+    int ModifyAnalyticsInPlace(const std::string& strConfigurationToken,
+                               std::list<CVideoAnalyticsPara>& listVideoAnalytics, bool modules);
     SoapOp ClockOp(const char* reportTitle, bool withEndpoint, int reportCode);
     int StoreCapabilities(const tt__Capabilities* caps);
     void StoreServices(const std::vector<tds__Service*>& services);

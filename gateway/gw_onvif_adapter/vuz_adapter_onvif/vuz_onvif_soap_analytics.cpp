@@ -88,8 +88,8 @@ int ParseItems(const tt__ItemList* items, std::list<_ANALYTICS_SIMPLE_ITEM>& sim
 // The first description whose first message names the topic.
 const tt__ConfigDescription* Matching(const std::vector<tt__ConfigDescription*>& descriptions, const char* topic) {
     for (const tt__ConfigDescription* d : descriptions) {
-        if (d == nullptr || d->Messages.empty() || d->Messages[0] == nullptr || d->Messages[0]->ParentTopic == nullptr ||
-            d->Name.empty()) {
+        if (d == nullptr || d->Messages.empty() || d->Messages[0] == nullptr ||
+            d->Messages[0]->ParentTopic == nullptr || d->Name.empty()) {
             continue;
         }
         if (*d->Messages[0]->ParentTopic == topic) {
@@ -426,8 +426,8 @@ int COnvifSoap::GetAnalyticsModules(const std::string& strVideoAnalyticConfigTok
         });
 }
 
-int COnvifSoap::GetAnalyticsRules(const std::string& strVideoAnalyticConfigToken,
-                                  const std::string& strSupportRuleName, std::list<std::string>& listRulesName) {
+int COnvifSoap::GetAnalyticsRules(const std::string& strVideoAnalyticConfigToken, const std::string& strSupportRuleName,
+                                  std::list<std::string>& listRulesName) {
     _tan__GetRules req;
     req.ConfigurationToken = strVideoAnalyticConfigToken;
     _tan__GetRulesResponse rsp;
@@ -441,6 +441,306 @@ int COnvifSoap::GetAnalyticsRules(const std::string& strVideoAnalyticConfigToken
                     listRulesName.push_back(r->Name);
                 }
             }
+            return 0;
+        });
+}
+
+// ---------------------------------------------------------------- writing
+
+int COnvifSoap::SetVideoAnalyticsConfigurations(const std::string& strVideoSource, const char* pParentTopic,
+                                                std::list<CVideoAnalyticsPara>& listVideoAnalytics) {
+    if (pParentTopic == nullptr) {
+        KEP_LOGLINE_ERROR(KEP_FAIL, kAnaTitle, "Parent topic is null.");
+        return KEP_FAIL;
+    }
+    KEP_LOGLINE_INFO(kAnaTitle, "Parent topic is [%s].", pParentTopic);
+    std::string token;
+    if (GetToken(strVideoSource, STREAM_TYPE_REAL_MAIN, VIDEO_ANALYTICS_CONFIG_TOKEN, token) != 0) {
+        KEP_LOGLINE_ERROR(KEP_FAIL, kAnaTitle, "Get token fail.");
+        return KEP_FAIL;
+    }
+    if (!IsSupportAnalyticsConfiguration(token)) {
+        KEP_LOGLINE_ERROR(KEP_VUZ_DEV_UN_SUPPORT, "Onvif soap not support video analytics.",
+                          "Set video analytics configurations fail.");
+        return KEP_VUZ_DEV_UN_SUPPORT;
+    }
+    _OnvifCapabilities caps;
+    GetCapabilities(caps);
+    if (caps.Analytics.AnalyticsModuleSupport) {
+        int r = SetVideoAnalyticsModulesConfigurations(token, pParentTopic, listVideoAnalytics);
+        if (r != 0) {
+            KEP_LOGLINE_ERROR(r, kAnaTitle, "Set video vnalytics modules configurations.");
+        }
+    }
+    if (caps.Analytics.RuleSupport) {
+        int r = SetVideoAnalyticsRulesConfigurations(token, pParentTopic, listVideoAnalytics);
+        if (r != 0) {
+            KEP_LOGLINE_ERROR(r, kAnaTitle, "Set video analytics rules configurations0.");
+            return r;
+        }
+    }
+    KEP_LOGLINE_INFO(kAnaTitle, "Device[%s] operate success.", m_szIP);
+    return 0;
+}
+
+int COnvifSoap::SetVideoAnalyticsModulesConfigurations(const std::string& strVideoAnalyticConfigToken,
+                                                       const char* pParentTopic,
+                                                       std::list<CVideoAnalyticsPara>& listVideoAnalytics) {
+    if (pParentTopic == nullptr) {
+        KEP_LOGLINE_ERROR(KEP_FAIL, kAnaTitle, "Parent topic is null.");
+        return KEP_FAIL;
+    }
+    std::string type;
+    if (!IsSupportModuleTopic(pParentTopic, strVideoAnalyticConfigToken, type) || type.empty()) {
+        KEP_LOGLINE_ERROR(KEP_VUZ_DEV_UN_SUPPORT, "Onvif soap not support video analytics modules.",
+                          "Continue get analytics rules.");
+        return KEP_VUZ_DEV_UN_SUPPORT;
+    }
+    for (CVideoAnalyticsPara& rec : listVideoAnalytics) {
+        rec.strModuleType = type;
+    }
+    std::list<std::string> names;
+    int r = GetAnalyticsModules(strVideoAnalyticConfigToken, type, names);
+    if (r != 0) {
+        KEP_LOGLINE_ERROR(r, kAnaTitle, "Get analytics modules.");
+        return r;
+    }
+    if (names.size() == 1 && ModifyAnalyticsMoules(strVideoAnalyticConfigToken, listVideoAnalytics) == 0) {
+        KEP_LOGLINE_INFO(kAnaTitle, "Modify analytics modules success.");
+        return 0;
+    }
+    if (!names.empty()) {
+        (void)DeleteAnalyticsModules(strVideoAnalyticConfigToken, type, names);
+    }
+    (void)CreateAnalyticsModules(strVideoAnalyticConfigToken, listVideoAnalytics);
+    return 0;
+}
+
+int COnvifSoap::SetVideoAnalyticsRulesConfigurations(const std::string& strVideoAnalyticConfigToken,
+                                                     const char* pParentTopic,
+                                                     std::list<CVideoAnalyticsPara>& listVideoAnalytics) {
+    if (pParentTopic == nullptr) {
+        KEP_LOGLINE_ERROR(KEP_FAIL, kAnaTitle, "Parent topic is null.");
+        return KEP_FAIL;
+    }
+    std::string type;
+    if (!IsSupportRulesTopic(pParentTopic, strVideoAnalyticConfigToken, type) || type.empty()) {
+        KEP_LOGLINE_ERROR(KEP_VUZ_DEV_UN_SUPPORT, "Onvif soap not support video analytics rules.", "%s", "");
+        return KEP_VUZ_DEV_UN_SUPPORT;
+    }
+    for (CVideoAnalyticsPara& rec : listVideoAnalytics) {
+        rec.strRuleType = type;
+    }
+    std::list<std::string> names;
+    int r = GetAnalyticsRules(strVideoAnalyticConfigToken, type, names);
+    if (r != 0) {
+        KEP_LOGLINE_ERROR(r, kAnaTitle, "Get analytics rules fail.");
+        return r;
+    }
+    KEP_LOGLINE_INFO(kAnaTitle, "Rule name size [%lu].", static_cast<unsigned long>(names.size()));
+    if (names.size() == 1 && ModifyAnalyticsRules(strVideoAnalyticConfigToken, listVideoAnalytics) == 0) {
+        KEP_LOGLINE_INFO(kAnaTitle, "Modify analytics rules succeed.");
+        return 0;
+    }
+    if (!names.empty()) {
+        r = DeleteAnalyticsRules(strVideoAnalyticConfigToken, type, names);
+        if (r != 0) {
+            KEP_LOGLINE_ERROR(r, kAnaTitle, "Delete analytics rules fail.");
+            return r;
+        }
+    }
+    r = CreateAnalyticsRules(strVideoAnalyticConfigToken, listVideoAnalytics);
+    if (r != 0) {
+        KEP_LOGLINE_ERROR(r, kAnaTitle, "Create analytics rules fail.");
+        return r;
+    }
+    return 0;
+}
+
+int COnvifSoap::ModifyAnalyticsMoules(const std::string& strConfigurationToken,
+                                      std::list<CVideoAnalyticsPara>& listVideoAnalytics) {
+    return ModifyAnalyticsInPlace(strConfigurationToken, listVideoAnalytics, true);
+}
+
+int COnvifSoap::ModifyAnalyticsRules(const std::string& strConfigurationToken,
+                                     std::list<CVideoAnalyticsPara>& listVideoAnalytics) {
+    return ModifyAnalyticsInPlace(strConfigurationToken, listVideoAnalytics, false);
+}
+
+int COnvifSoap::ModifyAnalyticsInPlace(const std::string& strConfigurationToken,
+                                       std::list<CVideoAnalyticsPara>& listVideoAnalytics, bool modules) {
+    const CVideoAnalyticsPara* record = nullptr;
+    for (const CVideoAnalyticsPara& rec : listVideoAnalytics) {
+        if (rec.m_uiType == (modules ? 1u : 0u)) {
+            record = &rec;
+            break;
+        }
+    }
+    if (record == nullptr) {
+        KEP_LOGLINE_ERROR(KEP_FAIL, kAnaTitle,
+                          modules ? "There is no module find in list video analytics."
+                                  : "There is no rules find in ist video analytics.");
+        return KEP_FAIL;
+    }
+    const std::string& type = modules ? record->strModuleType : record->strRuleType;
+    // The device's instance (in the reading context) is changed and sent back
+    // while that context lives.
+    auto change = [&](std::vector<tt__Config*>& instances, struct soap& ctx) -> tt__Config* {
+        for (tt__Config* c : instances) {
+            if (c == nullptr || c->Type != type) {
+                continue;
+            }
+            if (c->Parameters == nullptr) {
+                return nullptr;
+            }
+            for (const _ANALYTICS_SIMPLE_ITEM& item : record->listSimpleItem) {
+                for (_tt__ItemList_SimpleItem& s : c->Parameters->SimpleItem) {
+                    if (!s.Name.empty() && strncmp(s.Name.c_str(), item.cSimpleItemName, 257) == 0) {
+                        s.Value = item.cSimpleItemValue;
+                        break;
+                    }
+                }
+            }
+            for (const _ANALYTICS_ELEMENT_ITEM& item : record->listElementItem) {
+                for (_tt__ItemList_ElementItem& e : c->Parameters->ElementItem) {
+                    if (!e.Name.empty() && strncmp(e.Name.c_str(), item.cElementItemName, 257) == 0) {
+                        e.__any = soap_strdup(&ctx, item.pElementItemValue == nullptr ? "" : item.pElementItemValue);
+                        break;
+                    }
+                }
+            }
+            return c;
+        }
+        return nullptr;
+    };
+    const char* missing = modules ? "Analytics module is null" : "Rules is null";
+    if (modules) {
+        _tan__GetAnalyticsModules req;
+        req.ConfigurationToken = strConfigurationToken;
+        _tan__GetAnalyticsModulesResponse rsp;
+        return Call(
+            SoapOp(ONVIF_SERVICE_ANALYTICS, kAnaTitle),
+            [&](struct soap& ctx, const char* ep) { soap_call___tan__GetAnalyticsModules(&ctx, ep, "", &req, rsp); },
+            [&](struct soap& ctx) -> int {
+                tt__Config* changed = change(rsp.AnalyticsModule, ctx);
+                if (changed == nullptr) {
+                    KEP_LOGLINE_ERROR(KEP_FAIL, kAnaTitle, "%s", missing);
+                    return KEP_FAIL;
+                }
+                _tan__ModifyAnalyticsModules set;
+                set.ConfigurationToken = strConfigurationToken;
+                set.AnalyticsModule.push_back(changed);
+                _tan__ModifyAnalyticsModulesResponse done;
+                return Call(
+                    SoapOp(ONVIF_SERVICE_ANALYTICS, kAnaTitle),
+                    [&](struct soap& c, const char* ep) {
+                        soap_call___tan__ModifyAnalyticsModules(&c, ep, "", &set, done);
+                    },
+                    [&](struct soap&) -> int {
+                        KEP_LOGLINE_INFO(kAnaTitle, "Device[%s] operate success.", m_szIP);
+                        return 0;
+                    });
+            });
+    }
+    _tan__GetRules req;
+    req.ConfigurationToken = strConfigurationToken;
+    _tan__GetRulesResponse rsp;
+    return Call(
+        SoapOp(ONVIF_SERVICE_ANALYTICS, kAnaTitle),
+        [&](struct soap& ctx, const char* ep) { soap_call___tan__GetRules(&ctx, ep, "", &req, rsp); },
+        [&](struct soap& ctx) -> int {
+            tt__Config* changed = change(rsp.Rule, ctx);
+            if (changed == nullptr) {
+                KEP_LOGLINE_ERROR(KEP_FAIL, kAnaTitle, "%s", missing);
+                return KEP_FAIL;
+            }
+            _tan__ModifyRules set;
+            set.ConfigurationToken = strConfigurationToken;
+            set.Rule.push_back(changed);
+            _tan__ModifyRulesResponse done;
+            return Call(
+                SoapOp(ONVIF_SERVICE_ANALYTICS, kAnaTitle),
+                [&](struct soap& c, const char* ep) { soap_call___tan__ModifyRules(&c, ep, "", &set, done); },
+                [&](struct soap&) -> int {
+                    KEP_LOGLINE_INFO(kAnaTitle, "Device[%s] operate success.", m_szIP);
+                    return 0;
+                });
+        });
+}
+
+int COnvifSoap::DeleteAnalyticsRules(const std::string& strVideoAnalyticConfigToken, const std::string&,
+                                     std::list<std::string>& listRulesName) {
+    if (listRulesName.empty()) {
+        KEP_LOGLINE_INFO(kAnaTitle, "No rule exist, no need to delete.");
+        return 0;
+    }
+    _tan__DeleteRules req;
+    req.ConfigurationToken = strVideoAnalyticConfigToken;
+    for (const std::string& name : listRulesName) {
+        KEP_LOGLINE_INFO(kAnaTitle, "Rule name is [%s].", name.c_str());
+        req.RuleName.push_back(name);
+    }
+    size_t count = listRulesName.size();
+    listRulesName.clear();
+    _tan__DeleteRulesResponse rsp;
+    return Call(
+        AnaOp(ONVIF_SERVICE_ANALYTICS, kAnaTitle, SoapReport::Device, "OnvifSDK: Set Video Analytics: Delete Rules.",
+              "ConfigurationToken[" + strVideoAnalyticConfigToken + "], sizeRuleName[" + std::to_string(count) + "]"),
+        [&](struct soap& ctx, const char* ep) { soap_call___tan__DeleteRules(&ctx, ep, "", &req, rsp); },
+        [&](struct soap&) -> int {
+            KEP_LOGLINE_INFO(kAnaTitle, "Delete analytic hide rules succeed.");
+            return 0;
+        });
+}
+
+int COnvifSoap::CreateAnalyticsRules(const std::string& strConfigurationToken,
+                                     std::list<CVideoAnalyticsPara> listVideoAnalyticsPara) {
+    KEP_LOGLINE_INFO(kAnaTitle, "Before clean, rules count[%lu].",
+                     static_cast<unsigned long>(listVideoAnalyticsPara.size()));
+    listVideoAnalyticsPara.remove_if([](const CVideoAnalyticsPara& r) {
+        KEP_LOGLINE_INFO(kAnaTitle, "Rule type is [%u]", r.m_uiType);
+        return r.m_uiType != 0;
+    });
+    if (listVideoAnalyticsPara.empty()) {
+        KEP_LOGLINE_INFO(kAnaTitle, "No need create.");
+        return 0;
+    }
+    KEP_LOGLINE_INFO(kAnaTitle, "All valid rules cout is[%lu].",
+                     static_cast<unsigned long>(listVideoAnalyticsPara.size()));
+    _tan__CreateRules req;
+    req.ConfigurationToken = strConfigurationToken;
+    _tan__CreateRulesResponse rsp;
+    return Call(
+        AnaOp(ONVIF_SERVICE_ANALYTICS, kAnaTitle, SoapReport::Device, "OnvifSDK: Set Video Analytics: Create Rules.",
+              "ConfigurationToken[" + strConfigurationToken + "], sizeRule[" +
+                  std::to_string(listVideoAnalyticsPara.size()) + "]"),
+        [&](struct soap& ctx, const char* ep) {
+            // The request objects live in the call's context and go with it.
+            for (const CVideoAnalyticsPara& r : listVideoAnalyticsPara) {
+                tt__Config* rule = soap_new_tt__Config(&ctx);
+                rule->Type = r.strRuleType;
+                rule->Name = r.strRuleName;
+                rule->Parameters = soap_new_tt__ItemList(&ctx);
+                KEP_LOGLINE_INFO(kAnaTitle, "Rule type[%s], rule name[%s].", rule->Type.c_str(), rule->Name.c_str());
+                for (const _ANALYTICS_SIMPLE_ITEM& s : r.listSimpleItem) {
+                    _tt__ItemList_SimpleItem item;
+                    item.Name = s.cSimpleItemName;
+                    item.Value = s.cSimpleItemValue;
+                    rule->Parameters->SimpleItem.push_back(item);
+                }
+                for (const _ANALYTICS_ELEMENT_ITEM& e : r.listElementItem) {
+                    _tt__ItemList_ElementItem item;
+                    item.Name = e.cElementItemName;
+                    item.__any = soap_strdup(&ctx, e.pElementItemValue == nullptr ? "" : e.pElementItemValue);
+                    rule->Parameters->ElementItem.push_back(item);
+                }
+                req.Rule.push_back(rule);
+            }
+            soap_call___tan__CreateRules(&ctx, ep, "", &req, rsp);
+            req.Rule.clear();
+        },
+        [&](struct soap&) -> int {
+            KEP_LOGLINE_INFO(kAnaTitle, "Device[%s] operate success.", m_szIP);
             return 0;
         });
 }

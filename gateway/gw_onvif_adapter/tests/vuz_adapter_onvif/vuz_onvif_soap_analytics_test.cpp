@@ -1,6 +1,7 @@
 // Video analytics against the simulator: configurations bound to the
 // profiles, topics matched to modules and rules, parameters read.
 #include <cstring>
+#include <memory>
 
 #include "BPMemStat.h"
 #include "KepErrorCode.h"
@@ -66,12 +67,15 @@ TEST_F(AnalyticsTest, DeviceWithoutConfigurationGetsTheCompatibleOne) {
 TEST_F(AnalyticsTest, TopicSelectsModuleAndRuleParameters) {
     std::string longValue(300, 'v');
     ASSERT_NO_FATAL_FAILURE(Start(std::string(R"("an.configs":"VAC_1|",
-        "an.module_types":"tt:Other|tns1:Else|)") + kMotion + R"(\ntt:CellMotionEngine|)" + kMotion + R"(",
-        "an.rule_types":"tt:cellmotiondetector|)" + kMotion + R"(\ntt:CellMotionDetector|)" + kMotion + R"(",
-        "an.modules":"M1|tt:CellMotionEngine|Sensitivity=)" + longValue +
+        "an.module_types":"tt:Other|tns1:Else|)") +
+                                  kMotion + R"(\ntt:CellMotionEngine|)" + kMotion + R"(",
+        "an.rule_types":"tt:cellmotiondetector|)" +
+                                  kMotion + R"(\ntt:CellMotionDetector|)" + kMotion + R"(",
+        "an.modules":"M1|tt:CellMotionEngine|Sensitivity=)" +
+                                  longValue +
                                   R"(|Layout=<tt:CellLayout Columns=\"22\"/>\nM2|tt:Other|a=b|",
-        "an.rules":"R1|tt:CellMotionDetector|MinCount=5&ActiveCells=)" + longValue +
-                                  R"(|Zone=<tt:Polygon/>\nR2|tt:CellMotionDetector|MinCount=2|")"));
+        "an.rules":"R1|tt:CellMotionDetector|MinCount=5&ActiveCells=)" +
+                                  longValue + R"(|Zone=<tt:Polygon/>\nR2|tt:CellMotionDetector|MinCount=2|")"));
     ASSERT_EQ(0, m_soap->GetVideoAnalyticsConfigurations(m_profiles));
     std::string name;
     EXPECT_TRUE(m_soap->IsSupportModuleTopic(kMotion, "VAC_1", name));
@@ -109,7 +113,8 @@ TEST_F(AnalyticsTest, TopicSelectsModuleAndRuleParameters) {
 
 TEST_F(AnalyticsTest, UnsupportedAnalyticsReadNothing) {
     ASSERT_NO_FATAL_FAILURE(Start(std::string(R"("an.configs":"VAC_1|","an.module_support":"false",
-        "an.rule_support":"false","an.module_types":"tt:CellMotionEngine|)") + kMotion + R"(")"));
+        "an.rule_support":"false","an.module_types":"tt:CellMotionEngine|)") +
+                                  kMotion + R"(")"));
     ASSERT_EQ(0, m_soap->GetVideoAnalyticsConfigurations(m_profiles));
     std::list<CVideoAnalyticsPara> records;
     ASSERT_EQ(0, m_soap->GetVideoAnalyticsRules("VideoSource_1", kMotion, records));
@@ -118,4 +123,72 @@ TEST_F(AnalyticsTest, UnsupportedAnalyticsReadNothing) {
     std::string name;
     EXPECT_FALSE(m_soap->IsSupportModuleTopic(nullptr, "VAC_1", name));
     EXPECT_EQ(KEP_FAIL, m_soap->GetVideoAnalyticsRules("VideoSource_9", kMotion, records));
+}
+
+namespace {
+
+CVideoAnalyticsPara RuleRecord(const char* name, std::initializer_list<std::pair<const char*, const char*>> items,
+                               uint32_t type = 0) {
+    CVideoAnalyticsPara r;
+    r.strRuleName = name;
+    r.m_uiType = type;
+    for (const auto& kv : items) {
+        _ANALYTICS_SIMPLE_ITEM s;
+        memset(&s, 0, sizeof(s));
+        strncpy(s.cSimpleItemName, kv.first, 256);
+        strncpy(s.cSimpleItemValue, kv.second, 256);
+        r.listSimpleItem.push_back(s);
+    }
+    return r;
+}
+
+std::string WriteConfig(const std::string& rules, const std::string& extra = "") {
+    return std::string(R"("an.configs":"VAC_1|","an.module_types":"tt:CellMotionEngine|)") + kMotion +
+           R"(","an.rule_types":"tt:CellMotionDetector|)" + kMotion +
+           R"(","an.modules":"M1|tt:CellMotionEngine|Sensitivity=10&Other=1|","an.rules":")" + rules + "\"" + extra;
+}
+
+}  // namespace
+
+TEST_F(AnalyticsTest, OneDeviceRuleIsChangedInPlace) {
+    ASSERT_NO_FATAL_FAILURE(Start(WriteConfig("R1|tt:CellMotionDetector|MinCount=5&Keep=1|")));
+    ASSERT_EQ(0, m_soap->GetVideoAnalyticsConfigurations(m_profiles));
+    std::list<CVideoAnalyticsPara> records{RuleRecord("Mine", {{"MinCount", "9"}, {"Unknown", "x"}}),
+                                           RuleRecord("", {{"Sensitivity", "80"}}, 1)};
+    ASSERT_EQ(0, m_soap->SetVideoAnalyticsConfigurations("VideoSource_1", kMotion, records));
+    EXPECT_EQ("R1|tt:CellMotionDetector|MinCount=9&Keep=1&|\n", m_sim->Value("an.modified_rules"))
+        << "the device's name and items stay; unknown record items are not sent";
+    EXPECT_EQ("M1|tt:CellMotionEngine|Sensitivity=80&Other=1&|\n", m_sim->Value("an.modified_modules"));
+    EXPECT_EQ("", m_sim->Value("an.created"));
+    EXPECT_EQ("tt:CellMotionDetector", records.front().strRuleType);
+    EXPECT_EQ("tt:CellMotionEngine", records.back().strModuleType);
+}
+
+TEST_F(AnalyticsTest, SeveralOrRefusedRulesAreReplaced) {
+    const struct {
+        const char* name;
+        const char* rules;
+        const char* extra;
+        int result;
+        const char* deleted;
+        const char* created;
+    } cases[] = {
+        {"two rules", "R1|tt:CellMotionDetector|a=1|\\nR2|tt:CellMotionDetector|a=2|", "", 0, "R1 R2 ",
+         "Mine|tt:CellMotionDetector|MinCount=9&|\n"},
+        {"refused change", "R1|tt:CellMotionDetector|a=1|", R"(},"faults":{"ModifyRules":{"reason":"busy"})", 0, "R1 ",
+         "Mine|tt:CellMotionDetector|MinCount=9&|\n"},
+        {"no rule", "", "", 0, "", "Mine|tt:CellMotionDetector|MinCount=9&|\n"},
+        {"refused deletion", "R1|tt:CellMotionDetector|a=1|\\nR2|tt:CellMotionDetector|a=2|",
+         R"(},"faults":{"DeleteRules":{"reason":"busy"})", KEP_VUZ_ONVIF_SOAP_OPER_FAIL, "", ""},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NO_FATAL_FAILURE(Start(WriteConfig(c.rules, c.extra))) << c.name;
+        ASSERT_EQ(0, m_soap->GetVideoAnalyticsConfigurations(m_profiles)) << c.name;
+        std::list<CVideoAnalyticsPara> records{RuleRecord("Mine", {{"MinCount", "9"}})};
+        EXPECT_EQ(c.result, m_soap->SetVideoAnalyticsConfigurations("VideoSource_1", kMotion, records)) << c.name;
+        EXPECT_EQ(c.deleted, m_sim->Value("an.deleted")) << c.name;
+        EXPECT_EQ(c.created, m_sim->Value("an.created")) << c.name;
+    }
+    EXPECT_EQ(KEP_FAIL, m_soap->SetVideoAnalyticsConfigurations("VideoSource_1", nullptr,
+                                                                *std::make_unique<std::list<CVideoAnalyticsPara>>()));
 }
