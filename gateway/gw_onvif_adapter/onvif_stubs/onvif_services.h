@@ -1986,4 +1986,45 @@ class _tan__CreateRulesResponse {};
 //gsoap tan service method-action: CreateRules http://www.onvif.org/ver20/analytics/wsdl/CreateRules
 int __tan__CreateRules(_tan__CreateRules* tan__CreateRules, _tan__CreateRulesResponse& tan__CreateRulesResponse);
 
+// ---------------------------------------------------------------- audio encoders (trt, tr2)
+
+class _trt__GetAudioEncoderConfigurations {};
+class _trt__GetAudioEncoderConfigurationsResponse {
+    std::vector<tt__AudioEncoderConfiguration*> Configurations 0;
+};
+//gsoap trt service method-action: GetAudioEncoderConfigurations http://www.onvif.org/ver10/media/wsdl/GetAudioEncoderConfigurations
+int __trt__GetAudioEncoderConfigurations(_trt__GetAudioEncoderConfigurations* trt__GetAudioEncoderConfigurations, _trt__GetAudioEncoderConfigurationsResponse& trt__GetAudioEncoderConfigurationsResponse);
+
+class _trt__GetAudioSourceConfiguration {
+    tt__ReferenceToken ConfigurationToken 1;
+};
+class _trt__GetAudioSourceConfigurationResponse {
+    tt__AudioSourceConfiguration* Configuration 0;  // required by the schema; absent on broken devices
+};
+//gsoap trt service method-action: GetAudioSourceConfiguration http://www.onvif.org/ver10/media/wsdl/GetAudioSourceConfiguration
+int __trt__GetAudioSourceConfiguration(_trt__GetAudioSourceConfiguration* trt__GetAudioSourceConfiguration, _trt__GetAudioSourceConfigurationResponse& trt__GetAudioSourceConfigurationResponse);
+
+class _trt__GetAudioEncoderConfiguration {
+    tt__ReferenceToken ConfigurationToken 1;
+};
+class _trt__GetAudioEncoderConfigurationResponse {
+    tt__AudioEncoderConfiguration* Configuration 0;  // required by the schema; absent on broken devices
+};
+//gsoap trt service method-action: GetAudioEncoderConfiguration http://www.onvif.org/ver10/media/wsdl/GetAudioEncoderConfiguration
+int __trt__GetAudioEncoderConfiguration(_trt__GetAudioEncoderConfiguration* trt__GetAudioEncoderConfiguration, _trt__GetAudioEncoderConfigurationResponse& trt__GetAudioEncoderConfigurationResponse);
+
+class _trt__SetAudioEncoderConfiguration {
+    tt__AudioEncoderConfiguration* Configuration 1;
+    bool ForcePersistence 1;
+};
+class _trt__SetAudioEncoderConfigurationResponse {};
+//gsoap trt service method-action: SetAudioEncoderConfiguration http://www.onvif.org/ver10/media/wsdl/SetAudioEncoderConfiguration
+int __trt__SetAudioEncoderConfiguration(_trt__SetAudioEncoderConfiguration* trt__SetAudioEncoderConfiguration, _trt__SetAudioEncoderConfigurationResponse& trt__SetAudioEncoderConfigurationResponse);
+
+class _tr2__GetAudioEncoderConfigurationsResponse {
+    std::vector<tt__AudioEncoder2Configuration*> Configurations 0;
+};
+//gsoap tr2 service method-action: GetAudioEncoderConfigurations http://www.onvif.org/ver20/media/wsdl/GetAudioEncoderConfigurations
+int __tr2__GetAudioEncoderConfigurations(tr2__GetConfiguration* tr2__GetAudioEncoderConfigurations, _tr2__GetAudioEncoderConfigurationsResponse& tr2__GetAudioEncoderConfigurationsResponse);
+
 // clang-format on

@@ -196,6 +196,8 @@ typedef _OnvifEncoderConfigurations OnvifEncoderConfigurations;
 typedef std::list<OnvifEncoderConfigurations> ONVIF_CONFS_STATUS_LIST;
 // Codec to its configurations, in the device's order.
 typedef CLockedMap<KEP_VIDEO_DEC_TYPE, ONVIF_CONFS_STATUS_LIST> ONVIF_ENCODER_CONFS;
+// Audio codec to its configurations, in the device's order.
+typedef CLockedMap<AUDIO_FORMAT_TYPE, ONVIF_CONFS_STATUS_LIST> ONVIF_AUDIO_ENCODER_CONFS;
 // Configuration tokens in the device's order.
 typedef std::list<std::string> ONVIF_CONFS_LIST;
 

@@ -541,6 +541,23 @@ public:
     bool IsSupportVideoAnalytics() const { return m_bIsSupportVideoAnalytics; }
     std::string GetAnalysisRuleName() const { return m_AnalysisRuleNames[0]; }
 
+    // ---- audio encoder of a video source (main-stream profile, media service)
+    int GetAudioEncoderConfigurations(ONVIF_AUDIO_ENCODER_CONFS& audioEncoderCfgs, ONVIF_PROFILES& onvifProfile);
+    int GetAudioEncoderConfigurations2(ONVIF_AUDIO_ENCODER_CONFS& audioEncoderCfgs, ONVIF_PROFILES& onvifProfile);
+    static void BindaudioEncoderCfgsToMap(const ONVIF_CONFS_STATUS_LIST& G711Configurations,
+                                          const ONVIF_CONFS_STATUS_LIST& G726Configurations,
+                                          const ONVIF_CONFS_STATUS_LIST& AACConfigurations,
+                                          ONVIF_AUDIO_ENCODER_CONFS& audioEncoderCfgs);
+    void InitAudioEncoderConfigurations(ONVIF_AUDIO_ENCODER_CONFS& audioEncoderCfgs, ONVIF_PROFILES& onvifProfile);
+    // Rates reported in hertz or bits are read in kilo units; 0 reads 8 kHz and 64 kbit/s.
+    int GetAudioEncoderConfiguration(const std::string& strVideoSource, VUZ_PU_AUDIO_INFO& stAudioParam,
+                                     STREAM_TYPE_EX);
+    // 189108046 when the main profile has no audio encoder token.
+    int SetAudioEncoderConfiguration(const std::string& strVideoSource, const VUZ_PU_AUDIO_INFO& stAudioParam,
+                                     AUDIO_FORMAT_TYPE enAudioFormat);
+    bool IsSupportChangeAudioFormat(const std::string& strVideoSource, AUDIO_FORMAT_TYPE enAudioFormat,
+                                    STREAM_TYPE_EX enStreamType);
+
     // ---- stream, snapshot and replay addresses, key frames. Addresses are
     // handed on exactly as the device sent them; szUri holds 512 bytes.
     int GetStreamUri(const std::string& strVideoSource, unsigned iProtocol, unsigned iStreamType, char* szUri,

@@ -1,0 +1,116 @@
+// Audio encoder configurations, kept as values "aud.<token>.<field>"
+// (encoding G711/G726/AAC or any text for media2, bitrate, rate; defaults
+// the configuration's codec, 64 and 8); a write records them and
+// "aud.<token>.writes".
+#include "onvif_sim_server.h"
+#include "soapH.h"
+
+namespace {
+
+const OnvifSimServer& Sim(struct soap* soap) { return *static_cast<const OnvifSimServer*>(soap->user); }
+
+std::string Key(const std::string& token, const char* field) { return "aud." + token + "." + field; }
+
+std::string EncodingNow(struct soap* soap, const std::string& token) {
+    for (const auto& e : Sim(soap).AudioEncoders()) {
+        if (e.first == token) {
+            return Sim(soap).Value(Key(token, "encoding"), e.second);
+        }
+    }
+    return std::string();
+}
+
+tt__AudioEncoderConfiguration* Make(struct soap* soap, const std::string& token, const std::string& encoding) {
+    auto* c = soap_new_tt__AudioEncoderConfiguration(soap);
+    c->token = token;
+    c->Name = token;
+    c->UseCount = 1;
+    c->Encoding = encoding == "G726" ? tt__AudioEncoding__G726
+                  : encoding == "AAC" ? tt__AudioEncoding__AAC
+                                      : tt__AudioEncoding__G711;
+    c->Bitrate = Sim(soap).IntValue(Key(token, "bitrate"), 64);
+    c->SampleRate = Sim(soap).IntValue(Key(token, "rate"), 8);
+    return c;
+}
+
+int NoConfig(struct soap* soap) {
+    return soap_sender_fault_subcode(soap, "ter:NoConfig", "The requested configuration does not exist", nullptr);
+}
+
+}  // namespace
+
+int __trt__GetAudioEncoderConfigurations(struct soap* soap, _trt__GetAudioEncoderConfigurations*,
+                                         _trt__GetAudioEncoderConfigurationsResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetAudioEncoderConfigurations");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    for (const auto& e : Sim(soap).AudioEncoders()) {
+        out.Configurations.push_back(Make(soap, e.first, EncodingNow(soap, e.first)));
+    }
+    return SOAP_OK;
+}
+
+int __tr2__GetAudioEncoderConfigurations(struct soap* soap, tr2__GetConfiguration*,
+                                         _tr2__GetAudioEncoderConfigurationsResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetAudioEncoderConfigurations2");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    for (const auto& e : Sim(soap).AudioEncoders()) {
+        auto* c = soap_new_tt__AudioEncoder2Configuration(soap);
+        c->token = e.first;
+        c->Name = e.first;
+        c->Encoding = EncodingNow(soap, e.first);
+        out.Configurations.push_back(c);
+    }
+    return SOAP_OK;
+}
+
+int __trt__GetAudioSourceConfiguration(struct soap* soap, _trt__GetAudioSourceConfiguration* in,
+                                       _trt__GetAudioSourceConfigurationResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetAudioSourceConfiguration");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    if (in->ConfigurationToken.compare(0, 4, "ASC_") != 0) {
+        return NoConfig(soap);
+    }
+    out.Configuration = soap_new_tt__AudioSourceConfiguration(soap);
+    out.Configuration->token = in->ConfigurationToken;
+    out.Configuration->Name = in->ConfigurationToken;
+    out.Configuration->SourceToken = "AudioSource_1";
+    return SOAP_OK;
+}
+
+int __trt__GetAudioEncoderConfiguration(struct soap* soap, _trt__GetAudioEncoderConfiguration* in,
+                                        _trt__GetAudioEncoderConfigurationResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetAudioEncoderConfiguration");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    std::string encoding = EncodingNow(soap, in->ConfigurationToken);
+    if (encoding.empty()) {
+        return NoConfig(soap);
+    }
+    out.Configuration = Make(soap, in->ConfigurationToken, encoding);
+    return SOAP_OK;
+}
+
+int __trt__SetAudioEncoderConfiguration(struct soap* soap, _trt__SetAudioEncoderConfiguration* in,
+                                        _trt__SetAudioEncoderConfigurationResponse&) {
+    int rc = Sim(soap).Enter(soap, "SetAudioEncoderConfiguration");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    const tt__AudioEncoderConfiguration* c = in->Configuration;
+    if (c == nullptr || EncodingNow(soap, c->token).empty()) {
+        return NoConfig(soap);
+    }
+    static const char* const kNames[] = {"G711", "G726", "AAC"};
+    Sim(soap).SetValue(Key(c->token, "encoding"), kNames[static_cast<int>(c->Encoding) % 3]);
+    Sim(soap).SetValue(Key(c->token, "bitrate"), std::to_string(c->Bitrate));
+    Sim(soap).SetValue(Key(c->token, "rate"), std::to_string(c->SampleRate));
+    Sim(soap).SetValue(Key(c->token, "writes"), std::to_string(Sim(soap).IntValue(Key(c->token, "writes"), 0) + 1));
+    return SOAP_OK;
+}
