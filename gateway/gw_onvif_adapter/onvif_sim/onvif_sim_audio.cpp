@@ -25,7 +25,7 @@ tt__AudioEncoderConfiguration* Make(struct soap* soap, const std::string& token,
     c->token = token;
     c->Name = token;
     c->UseCount = 1;
-    c->Encoding = encoding == "G726" ? tt__AudioEncoding__G726
+    c->Encoding = encoding == "G726"  ? tt__AudioEncoding__G726
                   : encoding == "AAC" ? tt__AudioEncoding__AAC
                                       : tt__AudioEncoding__G711;
     c->Bitrate = Sim(soap).IntValue(Key(token, "bitrate"), 64);
@@ -112,5 +112,61 @@ int __trt__SetAudioEncoderConfiguration(struct soap* soap, _trt__SetAudioEncoder
     Sim(soap).SetValue(Key(c->token, "bitrate"), std::to_string(c->Bitrate));
     Sim(soap).SetValue(Key(c->token, "rate"), std::to_string(c->SampleRate));
     Sim(soap).SetValue(Key(c->token, "writes"), std::to_string(Sim(soap).IntValue(Key(c->token, "writes"), 0) + 1));
+    return SOAP_OK;
+}
+
+// Options from "aud.options": entries separated by ";", each
+// "<G711|G726|AAC>:<bit rates, comma separated>:<sample rates>" (an empty
+// part leaves that list out); absent: no options list.
+int __trt__GetAudioEncoderConfigurationOptions(struct soap* soap, _trt__GetAudioEncoderConfigurationOptions*,
+                                               _trt__GetAudioEncoderConfigurationOptionsResponse& out) {
+    int rc = Sim(soap).Enter(soap, "GetAudioEncoderConfigurationOptions");
+    if (rc != SOAP_OK) {
+        return rc;
+    }
+    std::string spec = Sim(soap).Value("aud.options");
+    if (spec.empty()) {
+        return SOAP_OK;
+    }
+    out.Options = soap_new_tt__AudioEncoderConfigurationOptions(soap);
+    size_t pos = 0;
+    while (pos <= spec.size()) {
+        size_t end = spec.find(';', pos);
+        std::string entry = spec.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        size_t c1 = entry.find(':');
+        size_t c2 = c1 == std::string::npos ? std::string::npos : entry.find(':', c1 + 1);
+        std::string enc = entry.substr(0, c1);
+        auto* o = soap_new_tt__AudioEncoderConfigurationOption(soap);
+        o->Encoding = enc == "G726"  ? tt__AudioEncoding__G726
+                      : enc == "AAC" ? tt__AudioEncoding__AAC
+                                     : tt__AudioEncoding__G711;
+        auto list = [soap](const std::string& text) -> tt__IntItems* {
+            if (text.empty()) {
+                return nullptr;
+            }
+            auto* l = soap_new_tt__IntItems(soap);
+            size_t p = 0;
+            while (p <= text.size()) {
+                size_t e = text.find(',', p);
+                l->Items.push_back(atoi(text.substr(p, e == std::string::npos ? std::string::npos : e - p).c_str()));
+                if (e == std::string::npos) {
+                    break;
+                }
+                p = e + 1;
+            }
+            return l;
+        };
+        if (c1 != std::string::npos) {
+            o->BitrateList = list(entry.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1));
+        }
+        if (c2 != std::string::npos) {
+            o->SampleRateList = list(entry.substr(c2 + 1));
+        }
+        out.Options->Options.push_back(o);
+        if (end == std::string::npos) {
+            break;
+        }
+        pos = end + 1;
+    }
     return SOAP_OK;
 }

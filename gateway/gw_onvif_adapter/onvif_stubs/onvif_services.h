@@ -2021,6 +2021,30 @@ class _trt__SetAudioEncoderConfigurationResponse {};
 //gsoap trt service method-action: SetAudioEncoderConfiguration http://www.onvif.org/ver10/media/wsdl/SetAudioEncoderConfiguration
 int __trt__SetAudioEncoderConfiguration(_trt__SetAudioEncoderConfiguration* trt__SetAudioEncoderConfiguration, _trt__SetAudioEncoderConfigurationResponse& trt__SetAudioEncoderConfigurationResponse);
 
+class tt__IntItems {
+    std::vector<int> Items 0;
+};
+
+class tt__AudioEncoderConfigurationOption {
+    enum tt__AudioEncoding Encoding 1;
+    tt__IntItems* BitrateList 0;  // required by the schema; absent on broken devices
+    tt__IntItems* SampleRateList 0;
+};
+
+class tt__AudioEncoderConfigurationOptions {
+    std::vector<tt__AudioEncoderConfigurationOption*> Options 0;
+};
+
+class _trt__GetAudioEncoderConfigurationOptions {
+    tt__ReferenceToken* ConfigurationToken 0;
+    tt__ReferenceToken* ProfileToken 0;
+};
+class _trt__GetAudioEncoderConfigurationOptionsResponse {
+    tt__AudioEncoderConfigurationOptions* Options 0;
+};
+//gsoap trt service method-action: GetAudioEncoderConfigurationOptions http://www.onvif.org/ver10/media/wsdl/GetAudioEncoderConfigurationOptions
+int __trt__GetAudioEncoderConfigurationOptions(_trt__GetAudioEncoderConfigurationOptions* trt__GetAudioEncoderConfigurationOptions, _trt__GetAudioEncoderConfigurationOptionsResponse& trt__GetAudioEncoderConfigurationOptionsResponse);
+
 class _tr2__GetAudioEncoderConfigurationsResponse {
     std::vector<tt__AudioEncoder2Configuration*> Configurations 0;
 };

@@ -555,6 +555,14 @@ public:
     // 189108046 when the main profile has no audio encoder token.
     int SetAudioEncoderConfiguration(const std::string& strVideoSource, const VUZ_PU_AUDIO_INFO& stAudioParam,
                                      AUDIO_FORMAT_TYPE enAudioFormat);
+    // The device's audio options into the cache (emptied first).
+    int GetAudioEncoderConfigurationOptions();
+    void ClearAudioEncoderCfgOptions();
+    // Turns the first configuration of the inventory's G.711, else G.726,
+    // else AAC list into the asked format with the first listed G.711 rates;
+    // 1 without cached options or inventory.
+    int SetAudioEncoderConfiguration(AUDIO_FORMAT_TYPE enAudioFormat, const ONVIF_AUDIO_ENCODER_CONFS& audioEncoderCfg,
+                                     std::string& strAudioEncoderCfgToken);
     bool IsSupportChangeAudioFormat(const std::string& strVideoSource, AUDIO_FORMAT_TYPE enAudioFormat,
                                     STREAM_TYPE_EX enStreamType);
 
@@ -694,6 +702,7 @@ private:
     ONVIF_PROFILES_EX m_OnvifProfiles;  // owns the records
     std::recursive_mutex m_OnvifProfileVectorMutex;
     ONVIF_VIDEO_ENCODER_CFG_OPTIONS_MAP m_VideoEncoderCfgOptions;
+    ONVIF_AUDIO_ENCODER_CFG_OPTIONS_MAP m_AudioEncoderCfgOptions;
     std::list<CRecordInfomation> m_ListRecordInfo;
     bool m_bIsSupportVideoAnalytics = false;  // the device's requests run one at a time
     bool m_bIsSupportRuleEngine = false;

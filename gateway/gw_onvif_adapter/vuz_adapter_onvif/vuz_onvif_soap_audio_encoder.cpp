@@ -1,6 +1,8 @@
 // The audio encoder of a video source: inventory, reading into the
 // gateway's audio record and the checked write.
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "AdapterConfigRecords.h"
 #include "KepBaseUtil.h"
@@ -45,7 +47,9 @@ int COnvifSoap::GetAudioEncoderConfigurations(ONVIF_AUDIO_ENCODER_CONFS& audioEn
     _trt__GetAudioEncoderConfigurationsResponse rsp;
     return Call(
         SoapOp(ONVIF_SERVICE_MEDIA, kAudioTitle),
-        [&](struct soap& ctx, const char* ep) { soap_call___trt__GetAudioEncoderConfigurations(&ctx, ep, "", &req, rsp); },
+        [&](struct soap& ctx, const char* ep) {
+            soap_call___trt__GetAudioEncoderConfigurations(&ctx, ep, "", &req, rsp);
+        },
         [&](struct soap&) -> int {
             ONVIF_CONFS_STATUS_LIST g711;
             ONVIF_CONFS_STATUS_LIST g726;
@@ -80,7 +84,9 @@ int COnvifSoap::GetAudioEncoderConfigurations2(ONVIF_AUDIO_ENCODER_CONFS& audioE
     _tr2__GetAudioEncoderConfigurationsResponse rsp;
     return Call(
         SoapOp(ONVIF_SERVICE_MEDIA2, kAudioTitle),
-        [&](struct soap& ctx, const char* ep) { soap_call___tr2__GetAudioEncoderConfigurations(&ctx, ep, "", &req, rsp); },
+        [&](struct soap& ctx, const char* ep) {
+            soap_call___tr2__GetAudioEncoderConfigurations(&ctx, ep, "", &req, rsp);
+        },
         [&](struct soap&) -> int {
             ONVIF_CONFS_STATUS_LIST g711;
             ONVIF_CONFS_STATUS_LIST g726;
@@ -142,7 +148,8 @@ int COnvifSoap::GetAudioEncoderConfiguration(const std::string& strVideoSource, 
     if (!MainToken(strVideoSource, AUDIO_SOURCE_CONFIG_TOKEN, title, sourceToken)) {
         return KEP_FAIL;
     }
-    std::string audioId(stAudioParam.strAudioCode, strnlen(stAudioParam.strAudioCode, sizeof(stAudioParam.strAudioCode)));
+    std::string audioId(stAudioParam.strAudioCode,
+                        strnlen(stAudioParam.strAudioCode, sizeof(stAudioParam.strAudioCode)));
     SoapOp source(ONVIF_SERVICE_MEDIA, title);
     source.report = SoapReport::Link;
     source.reportTitle = "OnvifSDK Get Audio Encoder Cfg: Get Audio Source Cfg ";
@@ -152,7 +159,9 @@ int COnvifSoap::GetAudioEncoderConfiguration(const std::string& strVideoSource, 
     _trt__GetAudioSourceConfigurationResponse srsp;
     int r = Call(
         source,
-        [&](struct soap& ctx, const char* ep) { soap_call___trt__GetAudioSourceConfiguration(&ctx, ep, "", &sreq, srsp); },
+        [&](struct soap& ctx, const char* ep) {
+            soap_call___trt__GetAudioSourceConfiguration(&ctx, ep, "", &sreq, srsp);
+        },
         [&](struct soap&) -> int {
             if (srsp.Configuration != nullptr && !srsp.Configuration->SourceToken.empty()) {
                 memset(stAudioParam.strAudioName, 0, sizeof(stAudioParam.strAudioName));
@@ -177,7 +186,9 @@ int COnvifSoap::GetAudioEncoderConfiguration(const std::string& strVideoSource, 
     _trt__GetAudioEncoderConfigurationResponse rsp;
     return Call(
         encoder,
-        [&](struct soap& ctx, const char* ep) { soap_call___trt__GetAudioEncoderConfiguration(&ctx, ep, "", &req, rsp); },
+        [&](struct soap& ctx, const char* ep) {
+            soap_call___trt__GetAudioEncoderConfiguration(&ctx, ep, "", &req, rsp);
+        },
         [&](struct soap&) -> int {
             const tt__AudioEncoderConfiguration* c = rsp.Configuration;
             if (c == nullptr) {
@@ -265,7 +276,9 @@ int COnvifSoap::SetAudioEncoderConfiguration(const std::string& strVideoSource, 
     _trt__GetAudioEncoderConfigurationResponse rsp;
     return Call(
         read,
-        [&](struct soap& ctx, const char* ep) { soap_call___trt__GetAudioEncoderConfiguration(&ctx, ep, "", &req, rsp); },
+        [&](struct soap& ctx, const char* ep) {
+            soap_call___trt__GetAudioEncoderConfiguration(&ctx, ep, "", &req, rsp);
+        },
         [&](struct soap&) -> int {
             tt__AudioEncoderConfiguration* c = rsp.Configuration;
             if (c == nullptr) {
@@ -332,4 +345,138 @@ bool COnvifSoap::IsSupportChangeAudioFormat(const std::string& strVideoSource, A
     bool has = p->mapCfgToken.find(AUDIO_ENCODE_CONFIG_COMPATIBLE_TOKEN, alternative) == 0;
     KEP_LOGLINE_INFO(title, has ? "Map cfg token return true." : "Map cfg token return false.");
     return has;
+}
+
+// ---------------------------------------------------------------- audio options and G.711 conversion
+
+void COnvifSoap::ClearAudioEncoderCfgOptions() { m_AudioEncoderCfgOptions.take_all(); }
+
+int COnvifSoap::GetAudioEncoderConfigurationOptions() {
+    const char* title = "Onvif soap get audio encoder configuration options.";
+    ClearAudioEncoderCfgOptions();
+    _trt__GetAudioEncoderConfigurationOptions req;
+    _trt__GetAudioEncoderConfigurationOptionsResponse rsp;
+    return Call(
+        SoapOp(ONVIF_SERVICE_MEDIA, title),
+        [&](struct soap& ctx, const char* ep) {
+            soap_call___trt__GetAudioEncoderConfigurationOptions(&ctx, ep, "", &req, rsp);
+        },
+        [&](struct soap&) -> int {
+            if (rsp.Options == nullptr) {
+                return 0;
+            }
+            auto rec = std::make_shared<COnvifAudioEncoderConfigurationOptions>();
+            for (const tt__AudioEncoderConfigurationOption* o : rsp.Options->Options) {
+                if (o == nullptr) {
+                    continue;
+                }
+                COnvifAudioOptions* codec = new (std::nothrow) COnvifAudioOptions();
+                if (codec == nullptr) {
+                    continue;
+                }
+                if (o->BitrateList != nullptr) {
+                    codec->BitrateList.assign(o->BitrateList->Items.begin(), o->BitrateList->Items.end());
+                }
+                if (o->SampleRateList != nullptr) {
+                    codec->SampleRateList.assign(o->SampleRateList->Items.begin(), o->SampleRateList->Items.end());
+                }
+                COnvifAudioOptions** slot = nullptr;
+                switch (o->Encoding) {
+                    case tt__AudioEncoding__G711:
+                        codec->enAudioFormat = VUZ_AUDIO_FORMAT_G711U;
+                        slot = &rec->pG711Options;
+                        break;
+                    case tt__AudioEncoding__G726:
+                        codec->enAudioFormat = AUDIO_FORMAT_G726;
+                        slot = &rec->pG726Options;
+                        break;
+                    case tt__AudioEncoding__AAC:
+                        codec->enAudioFormat = VUZ_AUDIO_FORMAT_AAC;
+                        slot = &rec->pAACOptions;
+                        break;
+                    default:
+                        break;
+                }
+                if (slot == nullptr) {
+                    delete codec;
+                    continue;
+                }
+                delete *slot;
+                *slot = codec;
+            }
+            m_AudioEncoderCfgOptions.rebind("audio", rec);
+            KEP_LOGLINE_INFO(title, "Device[%s] operate success.", m_szIP);
+            return 0;
+        });
+}
+
+int COnvifSoap::SetAudioEncoderConfiguration(AUDIO_FORMAT_TYPE enAudioFormat,
+                                             const ONVIF_AUDIO_ENCODER_CONFS& audioEncoderCfg,
+                                             std::string& strAudioEncoderCfgToken) {
+    const char* title = "Onvif soap set audio encoder configuration.";
+    std::shared_ptr<const COnvifAudioEncoderConfigurationOptions> options;
+    if (m_AudioEncoderCfgOptions.find("audio", options) != 0 || options == nullptr) {
+        return KEP_FAIL;
+    }
+    ONVIF_CONFS_STATUS_LIST list;
+    AUDIO_FORMAT_TYPE picked = AUDIO_FORMAT_BUTS;
+    for (AUDIO_FORMAT_TYPE f : {VUZ_AUDIO_FORMAT_G711U, AUDIO_FORMAT_G726, VUZ_AUDIO_FORMAT_AAC}) {
+        if (audioEncoderCfg.find(f, list) == 0) {
+            picked = f;
+            break;
+        }
+    }
+    if (picked == AUDIO_FORMAT_BUTS) {
+        return KEP_FAIL;
+    }
+    strAudioEncoderCfgToken = list.empty() ? std::string() : std::string(list.front().szConfiguration);
+    bool g711 = enAudioFormat == VUZ_AUDIO_FORMAT_G711A || enAudioFormat == VUZ_AUDIO_FORMAT_G711U;
+    int bitrate = 0;
+    int rate = 0;
+    if (g711 && options->pG711Options != nullptr) {
+        if (!options->pG711Options->BitrateList.empty()) {
+            bitrate = options->pG711Options->BitrateList.front();
+        }
+        if (!options->pG711Options->SampleRateList.empty()) {
+            rate = options->pG711Options->SampleRateList.front();
+        }
+    }
+    _trt__GetAudioEncoderConfiguration req;
+    req.ConfigurationToken = strAudioEncoderCfgToken;
+    _trt__GetAudioEncoderConfigurationResponse rsp;
+    return Call(
+        SoapOp(ONVIF_SERVICE_MEDIA, title),
+        [&](struct soap& ctx, const char* ep) {
+            soap_call___trt__GetAudioEncoderConfiguration(&ctx, ep, "", &req, rsp);
+        },
+        [&](struct soap&) -> int {
+            tt__AudioEncoderConfiguration* c = rsp.Configuration;
+            if (c == nullptr) {
+                KEP_LOGLINE_ERROR(KEP_FAIL, title, "Audio encoder configuration is null.");
+                return KEP_FAIL;
+            }
+            if (g711) {
+                c->Encoding = tt__AudioEncoding__G711;
+            }
+            if (bitrate != 0) {
+                c->Bitrate = bitrate;
+            }
+            if (rate != 0) {
+                c->SampleRate = rate;
+            }
+            _trt__SetAudioEncoderConfiguration set;
+            set.Configuration = c;
+            set.ForcePersistence = true;
+            _trt__SetAudioEncoderConfigurationResponse done;
+            return Call(
+                SoapOp(ONVIF_SERVICE_MEDIA, title),
+                [&](struct soap& w, const char* ep) {
+                    soap_call___trt__SetAudioEncoderConfiguration(&w, ep, "", &set, done);
+                },
+                [&](struct soap&) -> int {
+                    KEP_LOGLINE_INFO(title, "Audio format[%d] is selected to change succeed.",
+                                     static_cast<int>(picked));
+                    return 0;
+                });
+        });
 }

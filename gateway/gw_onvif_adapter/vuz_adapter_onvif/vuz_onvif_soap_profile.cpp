@@ -425,6 +425,7 @@ void COnvifSoap::ClearAllProfiles() {
 
 int COnvifSoap::LoadProfileTable() {
     ClearVideoEncoderCfgOptions();
+    ClearAudioEncoderCfgOptions();
     ClearAllProfiles();
     int r = GetVideoSources();
     if (r != 0) {

@@ -32,3 +32,16 @@ COnvifVideoEncoderConfigurationOptions::~COnvifVideoEncoderConfigurationOptions(
     delete pH265Options;
     BP_MemDec(BP_MEM_ID_MAX);
 }
+
+COnvifAudioOptions::COnvifAudioOptions() { BP_MemInc(BP_MEM_ID_MAX); }
+
+COnvifAudioOptions::~COnvifAudioOptions() { BP_MemDec(BP_MEM_ID_MAX); }
+
+COnvifAudioEncoderConfigurationOptions::COnvifAudioEncoderConfigurationOptions() { BP_MemInc(BP_MEM_ID_MAX); }
+
+COnvifAudioEncoderConfigurationOptions::~COnvifAudioEncoderConfigurationOptions() {
+    delete pG711Options;
+    delete pG726Options;
+    delete pAACOptions;
+    BP_MemDec(BP_MEM_ID_MAX);
+}

@@ -78,3 +78,33 @@ typedef std::shared_ptr<const COnvifVideoEncoderConfigurationOptions> ONVIF_VIDE
 typedef std::vector<ONVIF_VIDEO_OPTIONS_PTR> ONVIF_VIDEO_ENCODER_CFG_OPTIONS;
 // Video source token to its records.
 typedef CLockedMap<std::string, ONVIF_VIDEO_ENCODER_CFG_OPTIONS> ONVIF_VIDEO_ENCODER_CFG_OPTIONS_MAP;
+
+// What one audio codec offers (bit rates and sample rates in the device's order).
+class COnvifAudioOptions {
+public:
+    COnvifAudioOptions();
+    virtual ~COnvifAudioOptions();
+    COnvifAudioOptions(const COnvifAudioOptions&) = delete;
+    COnvifAudioOptions& operator=(const COnvifAudioOptions&) = delete;
+
+    std::list<int> BitrateList;
+    std::list<int> SampleRateList;
+    int enAudioFormat = 5;  // AUDIO_FORMAT_TYPE; 5: none
+};
+
+// The device's audio options; owns its codec records.
+class COnvifAudioEncoderConfigurationOptions {
+public:
+    COnvifAudioEncoderConfigurationOptions();
+    ~COnvifAudioEncoderConfigurationOptions();
+    COnvifAudioEncoderConfigurationOptions(const COnvifAudioEncoderConfigurationOptions&) = delete;
+    COnvifAudioEncoderConfigurationOptions& operator=(const COnvifAudioEncoderConfigurationOptions&) = delete;
+
+    COnvifAudioOptions* pG711Options = nullptr;
+    COnvifAudioOptions* pG726Options = nullptr;
+    COnvifAudioOptions* pAACOptions = nullptr;
+};
+
+// One entry, "audio", for the whole device; shared pointers as for video.
+typedef CLockedMap<std::string, std::shared_ptr<const COnvifAudioEncoderConfigurationOptions>>
+    ONVIF_AUDIO_ENCODER_CFG_OPTIONS_MAP;

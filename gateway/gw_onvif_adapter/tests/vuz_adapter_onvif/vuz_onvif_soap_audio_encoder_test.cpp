@@ -109,3 +109,30 @@ TEST_F(AudioEncoderTest, InventoryGroupsByCodec) {
     ONVIF_CONFS_STATUS_LIST g726;
     EXPECT_EQ(0, inventory.find(AUDIO_FORMAT_G726, g726));
 }
+
+TEST_F(AudioEncoderTest, OtherCodecIsTurnedIntoG711WithTheListedRates) {
+    ASSERT_NO_FATAL_FAILURE(Start(R"("aud.options":"G711:64,32:8;G711:48:16;G726::8","aud.AEC_SPARE_1.bitrate":"96")"));
+    ONVIF_AUDIO_ENCODER_CONFS onlyAac;
+    onlyAac.bind(VUZ_AUDIO_FORMAT_AAC, {[] {
+                     OnvifEncoderConfigurations c;
+                     memset(&c, 0, sizeof(c));
+                     strcpy(c.szConfiguration, "AEC_SPARE_1");
+                     return c;
+                 }()});
+    std::string token;
+    EXPECT_EQ(KEP_FAIL, m_soap->SetAudioEncoderConfiguration(VUZ_AUDIO_FORMAT_G711U, onlyAac, token))
+        << "no options read yet";
+    ASSERT_EQ(0, m_soap->GetAudioEncoderConfigurationOptions());
+    ASSERT_EQ(0, m_soap->SetAudioEncoderConfiguration(VUZ_AUDIO_FORMAT_G711U, onlyAac, token));
+    EXPECT_EQ("AEC_SPARE_1", token);
+    EXPECT_EQ("G711", m_sim->Value("aud.AEC_SPARE_1.encoding"));
+    EXPECT_EQ("48", m_sim->Value("aud.AEC_SPARE_1.bitrate")) << "the last G.711 entry decides";
+    EXPECT_EQ("16", m_sim->Value("aud.AEC_SPARE_1.rate"));
+    ONVIF_AUDIO_ENCODER_CONFS none;
+    EXPECT_EQ(KEP_FAIL, m_soap->SetAudioEncoderConfiguration(VUZ_AUDIO_FORMAT_G711U, none, token));
+
+    ASSERT_NO_FATAL_FAILURE(Start(R"("aud.options":"G711::","aud.AEC_SPARE_1.bitrate":"96")"));
+    ASSERT_EQ(0, m_soap->GetAudioEncoderConfigurationOptions());
+    ASSERT_EQ(0, m_soap->SetAudioEncoderConfiguration(VUZ_AUDIO_FORMAT_G711U, onlyAac, token));
+    EXPECT_EQ("96", m_sim->Value("aud.AEC_SPARE_1.bitrate")) << "no listed bit rate: the device's stays";
+}
