@@ -111,6 +111,11 @@ int __trt__SetAudioEncoderConfiguration(struct soap* soap, _trt__SetAudioEncoder
     Sim(soap).SetValue(Key(c->token, "encoding"), kNames[static_cast<int>(c->Encoding) % 3]);
     Sim(soap).SetValue(Key(c->token, "bitrate"), std::to_string(c->Bitrate));
     Sim(soap).SetValue(Key(c->token, "rate"), std::to_string(c->SampleRate));
+    if (c->Multicast != nullptr && c->Multicast->Address != nullptr && c->Multicast->Address->IPv4Address != nullptr) {
+        Sim(soap).SetValue("mc." + c->token,
+                           *c->Multicast->Address->IPv4Address + ":" + std::to_string(c->Multicast->Port) + ":" +
+                               std::to_string(c->Multicast->TTL) + ":" + (c->Multicast->AutoStart ? "1" : "0"));
+    }
     Sim(soap).SetValue(Key(c->token, "writes"), std::to_string(Sim(soap).IntValue(Key(c->token, "writes"), 0) + 1));
     return SOAP_OK;
 }

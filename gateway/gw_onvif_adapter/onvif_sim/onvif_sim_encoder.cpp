@@ -248,6 +248,10 @@ int __trt__SetVideoEncoderConfiguration(struct soap* soap, _trt__SetVideoEncoder
         sim.SetValue(Key(t, "session_timeout"), std::to_string(*c->SessionTimeout));
     }
     sim.SetValue(Key(t, "persist"), in->ForcePersistence ? "true" : "false");
+    if (c->Multicast != nullptr && c->Multicast->Address != nullptr && c->Multicast->Address->IPv4Address != nullptr) {
+        sim.SetValue("mc." + t, *c->Multicast->Address->IPv4Address + ":" + std::to_string(c->Multicast->Port) + ":" +
+                                    std::to_string(c->Multicast->TTL) + ":" + (c->Multicast->AutoStart ? "1" : "0"));
+    }
     sim.SetValue(Key(t, "writes"), std::to_string(sim.IntValue(Key(t, "writes"), 0) + 1));
     return SOAP_OK;
 }

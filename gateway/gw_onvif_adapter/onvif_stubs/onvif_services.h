@@ -443,6 +443,8 @@ class tt__MetadataConfiguration {
     @tt__ReferenceToken token 1;
     tt__Name Name 1;
     int UseCount 1;
+    tt__MulticastConfiguration* Multicast 0;  // required by the schema; absent on broken devices
+    xsd__duration* SessionTimeout 0;
 };
 
 class tt__AudioOutputConfiguration {
@@ -2050,5 +2052,38 @@ class _tr2__GetAudioEncoderConfigurationsResponse {
 };
 //gsoap tr2 service method-action: GetAudioEncoderConfigurations http://www.onvif.org/ver20/media/wsdl/GetAudioEncoderConfigurations
 int __tr2__GetAudioEncoderConfigurations(tr2__GetConfiguration* tr2__GetAudioEncoderConfigurations, _tr2__GetAudioEncoderConfigurationsResponse& tr2__GetAudioEncoderConfigurationsResponse);
+
+// ---------------------------------------------------------------- multicast (trt)
+
+class _trt__StartMulticastStreaming {
+    tt__ReferenceToken ProfileToken 1;
+};
+class _trt__StartMulticastStreamingResponse {};
+//gsoap trt service method-action: StartMulticastStreaming http://www.onvif.org/ver10/media/wsdl/StartMulticastStreaming
+int __trt__StartMulticastStreaming(_trt__StartMulticastStreaming* trt__StartMulticastStreaming, _trt__StartMulticastStreamingResponse& trt__StartMulticastStreamingResponse);
+
+class _trt__StopMulticastStreaming {
+    tt__ReferenceToken ProfileToken 1;
+};
+class _trt__StopMulticastStreamingResponse {};
+//gsoap trt service method-action: StopMulticastStreaming http://www.onvif.org/ver10/media/wsdl/StopMulticastStreaming
+int __trt__StopMulticastStreaming(_trt__StopMulticastStreaming* trt__StopMulticastStreaming, _trt__StopMulticastStreamingResponse& trt__StopMulticastStreamingResponse);
+
+class _trt__GetMetadataConfiguration {
+    tt__ReferenceToken ConfigurationToken 1;
+};
+class _trt__GetMetadataConfigurationResponse {
+    tt__MetadataConfiguration* Configuration 0;  // required by the schema; absent on broken devices
+};
+//gsoap trt service method-action: GetMetadataConfiguration http://www.onvif.org/ver10/media/wsdl/GetMetadataConfiguration
+int __trt__GetMetadataConfiguration(_trt__GetMetadataConfiguration* trt__GetMetadataConfiguration, _trt__GetMetadataConfigurationResponse& trt__GetMetadataConfigurationResponse);
+
+class _trt__SetMetadataConfiguration {
+    tt__MetadataConfiguration* Configuration 1;
+    bool ForcePersistence 1;
+};
+class _trt__SetMetadataConfigurationResponse {};
+//gsoap trt service method-action: SetMetadataConfiguration http://www.onvif.org/ver10/media/wsdl/SetMetadataConfiguration
+int __trt__SetMetadataConfiguration(_trt__SetMetadataConfiguration* trt__SetMetadataConfiguration, _trt__SetMetadataConfigurationResponse& trt__SetMetadataConfigurationResponse);
 
 // clang-format on

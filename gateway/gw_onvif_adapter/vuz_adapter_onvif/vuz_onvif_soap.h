@@ -56,6 +56,7 @@ struct _PU_TIME_CONF_STRU;
 class tt__VideoEncoderConfiguration;
 class _tev__PullMessagesResponse;
 class tt__ImagingSettings20;
+class tt__MulticastConfiguration;
 class tt__ItemList;
 class _timg__GetImagingSettingsResponse;
 class _timg__GetOptionsResponse;
@@ -565,6 +566,18 @@ public:
                                      std::string& strAudioEncoderCfgToken);
     bool IsSupportChangeAudioFormat(const std::string& strVideoSource, AUDIO_FORMAT_TYPE enAudioFormat,
                                     STREAM_TYPE_EX enStreamType);
+
+    // ---- multicast of a stream's profile (media service). The writes lay
+    // the caller's multicast record into the device's configuration for the
+    // call; 1 for a null record or an answer without configuration.
+    int StartMulticastStreaming(const std::string& strVideoSource, STREAM_TYPE_EX enStreamType);
+    int StopMulticastStreaming(const std::string& strVideoSource, STREAM_TYPE_EX enStreamType);
+    int SetVideoEncoderMulticastConfiguration(const std::string& strVideoSource, tt__MulticastConfiguration* pMulticast,
+                                              bool ForcePersistence, STREAM_TYPE_EX enStreamType);
+    int SetAudioEncoderMulticastConfiguration(const std::string& strVideoSource, tt__MulticastConfiguration* pMulticast,
+                                              bool ForcePersistence, STREAM_TYPE_EX enStreamType);
+    int SetMetadataMulticastConfiguration(const std::string& strVideoSource, tt__MulticastConfiguration* pMulticast,
+                                          bool ForcePersistence, STREAM_TYPE_EX enStreamType);
 
     // ---- stream, snapshot and replay addresses, key frames. Addresses are
     // handed on exactly as the device sent them; szUri holds 512 bytes.
