@@ -127,8 +127,12 @@ int COnvifSoap::Init(const char* endpoint, const char* ip, uint16_t port, const 
         }
         return KEP_VUZ_DEV_AUTHORIZE_ERROR;
     }
-    // The profile set-up of every video source follows here once it is built;
-    // a log-on that reached this point counts as a success of the device.
+    r = m_bProfileSetUpOnLogOn ? InitOnvifProfiles() : 0;
+    if (r != 0) {
+        KEP_LOGLINE_ERROR(r, "Onvif soap initialize config.", "Init stream info by profiles failed.");
+        dev->switchOnvif();
+        return r;
+    }
     dev->resetFailCount();
     return 0;
 }

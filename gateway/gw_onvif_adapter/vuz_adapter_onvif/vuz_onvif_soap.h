@@ -245,6 +245,31 @@ public:
     int CreateProfile(const std::string& strProfileName, std::string& strProfileToken);
     int DeleteProfile(const std::string& strProfileToken);
 
+    // ---- profile set-up of every video source: streams bound to at most
+    // three profiles, one G.711 audio encoder, alternative encoders,
+    // analytics and PTZ (the device's profiles are created as needed).
+    int InitOnvifProfiles();
+    int InitStreamByProfiles(const std::string& strVideoSource, ONVIF_PROFILES& onvifProfiles);
+    // Wanted profiles per video source: the larger of the H.264 and JPEG
+    // configuration counts shared among the sources, at most 3.
+    unsigned CalculateProfileNum(const ONVIF_ENCODER_CONFS& encodeConfigurations);
+    void BindProfileToStream(std::string strVideoSource, ONVIF_PROFILES& onvifProfileVectorOld,
+                             ONVIF_PROFILES& onvifProfileVectorNew);
+    int RegulateVideoEncodeConfiguration(ONVIF_PROFILES&) { return 0; }
+    int RegulateAudioEncodeConfiguration(ONVIF_PROFILES& onvifProfiles,
+                                         const ONVIF_AUDIO_ENCODER_CONFS& audioEncoderCfg);
+    int GetAlternativeVideoEncoderConfiguration(ONVIF_PROFILES& onvifProfiles,
+                                                ONVIF_ENCODER_CONFS& encodeConfigurations);
+    int GetAlternativeAudioEncoderConfiguration(ONVIF_PROFILES& onvifProfiles,
+                                                ONVIF_AUDIO_ENCODER_CONFS& encodeConfigurations);
+    // Moves the records with a video source and encoder into New; the others
+    // are deleted on the device and released (their slots set to null).
+    int PreProcessProfiles(ONVIF_PROFILES& onvifProfilesOld, ONVIF_PROFILES& onvifProfilesNew);
+    bool GetUpgraded() const { return m_upgraded; }
+    // Whether Init sets the profiles up after the log-on (on by default; off
+    // leaves the device's profiles as they are, for callers that only probe).
+    void SetProfileSetUpOnLogOn(bool on) { m_bProfileSetUpOnLogOn = on; }
+
     // ---- profile construction (always through the media service)
     int GetProfile(COnvifProfile& onvifProfile);
     int AddVideoSourceConfiguration(const std::string& strProfileToken, const std::string& strConfigurationToken);
@@ -717,6 +742,7 @@ private:
     ONVIF_VIDEO_ENCODER_CFG_OPTIONS_MAP m_VideoEncoderCfgOptions;
     ONVIF_AUDIO_ENCODER_CFG_OPTIONS_MAP m_AudioEncoderCfgOptions;
     std::list<CRecordInfomation> m_ListRecordInfo;
+    bool m_bProfileSetUpOnLogOn = true;
     bool m_bIsSupportVideoAnalytics = false;  // the device's requests run one at a time
     bool m_bIsSupportRuleEngine = false;
     char m_AnalysisRuleNames[10][65] = {};     // the record-list query's thread only

@@ -30,7 +30,8 @@ int COnvifSoap::StartMulticastStreaming(const std::string& strVideoSource, STREA
     req.ProfileToken = token;
     _trt__StartMulticastStreamingResponse rsp;
     return Call(
-        op, [&](struct soap& ctx, const char* ep) { soap_call___trt__StartMulticastStreaming(&ctx, ep, "", &req, rsp); },
+        op,
+        [&](struct soap& ctx, const char* ep) { soap_call___trt__StartMulticastStreaming(&ctx, ep, "", &req, rsp); },
         [&](struct soap&) -> int {
             KEP_LOGLINE_INFO("Onvif soap start multicast streaming", "Device[%s] operate success.", m_szIP);
             return 0;
@@ -78,7 +79,9 @@ int COnvifSoap::SetVideoEncoderMulticastConfiguration(const std::string& strVide
     _trt__GetVideoEncoderConfigurationResponse rsp;
     return Call(
         McOp(title, SoapReport::Link, "OnvifSDK : Set Video Multicast Configuration : Get Encoder Configuration"),
-        [&](struct soap& ctx, const char* ep) { soap_call___trt__GetVideoEncoderConfiguration(&ctx, ep, "", &req, rsp); },
+        [&](struct soap& ctx, const char* ep) {
+            soap_call___trt__GetVideoEncoderConfiguration(&ctx, ep, "", &req, rsp);
+        },
         [&](struct soap&) -> int {
             if (rsp.Configuration == nullptr) {
                 return KEP_FAIL;
@@ -90,7 +93,8 @@ int COnvifSoap::SetVideoEncoderMulticastConfiguration(const std::string& strVide
             set.ForcePersistence = ForcePersistence;
             _trt__SetVideoEncoderConfigurationResponse done;
             int w = Call(
-                McOp(title, SoapReport::Link, "OnvifSDK : Set Video Multicast Configuration : Set Encoder Configuration"),
+                McOp(title, SoapReport::Link,
+                     "OnvifSDK : Set Video Multicast Configuration : Set Encoder Configuration"),
                 [&](struct soap& c, const char* ep) {
                     soap_call___trt__SetVideoEncoderConfiguration(&c, ep, "", &set, done);
                 },
@@ -125,7 +129,9 @@ int COnvifSoap::SetAudioEncoderMulticastConfiguration(const std::string& strVide
     _trt__GetAudioEncoderConfigurationResponse rsp;
     return Call(
         McOp(title, SoapReport::Device, "OnvifSDK : Set Audio Multicast Configuration : Get Encoder Configuration"),
-        [&](struct soap& ctx, const char* ep) { soap_call___trt__GetAudioEncoderConfiguration(&ctx, ep, "", &req, rsp); },
+        [&](struct soap& ctx, const char* ep) {
+            soap_call___trt__GetAudioEncoderConfiguration(&ctx, ep, "", &req, rsp);
+        },
         [&](struct soap&) -> int {
             if (rsp.Configuration == nullptr) {
                 return KEP_FAIL;
@@ -137,7 +143,8 @@ int COnvifSoap::SetAudioEncoderMulticastConfiguration(const std::string& strVide
             set.ForcePersistence = ForcePersistence;
             _trt__SetAudioEncoderConfigurationResponse done;
             int w = Call(
-                McOp(title, SoapReport::Device, "OnvifSDK : Set Audio Multicast Configuration : Set Encoder Configuration"),
+                McOp(title, SoapReport::Device,
+                     "OnvifSDK : Set Audio Multicast Configuration : Set Encoder Configuration"),
                 [&](struct soap& c, const char* ep) {
                     soap_call___trt__SetAudioEncoderConfiguration(&c, ep, "", &set, done);
                 },
@@ -183,7 +190,9 @@ int COnvifSoap::SetMetadataMulticastConfiguration(const std::string& strVideoSou
             _trt__SetMetadataConfigurationResponse done;
             int w = Call(
                 McOp(title, SoapReport::None, ""),
-                [&](struct soap& c, const char* ep) { soap_call___trt__SetMetadataConfiguration(&c, ep, "", &set, done); },
+                [&](struct soap& c, const char* ep) {
+                    soap_call___trt__SetMetadataConfiguration(&c, ep, "", &set, done);
+                },
                 [&](struct soap&) -> int {
                     KEP_LOGLINE_INFO("Onvif soap set metadata multicast configuration.", "Device[%s] operate success.",
                                      m_szIP);

@@ -26,8 +26,8 @@ TEST_F(OnvifSessionTest, MulticastIsWrittenIntoEachConfigurationAndStarted) {
     EXPECT_EQ(KEP_VUZ_ONVIF_SOAP_OPER_FAIL, m_soap->StopMulticastStreaming("VideoSource_1", STREAM_TYPE_REAL_MAIN));
 
     EXPECT_EQ(KEP_FAIL, m_soap->StartMulticastStreaming("VideoSource_1", STREAM_TYPE_REAL_SUB1)) << "no profile";
-    EXPECT_EQ(KEP_FAIL, m_soap->SetVideoEncoderMulticastConfiguration("VideoSource_1", nullptr, false,
-                                                                      STREAM_TYPE_REAL_MAIN));
+    EXPECT_EQ(KEP_FAIL,
+              m_soap->SetVideoEncoderMulticastConfiguration("VideoSource_1", nullptr, false, STREAM_TYPE_REAL_MAIN));
     EXPECT_NE(0, m_soap->SetMetadataMulticastConfiguration("VideoSource_1", &mc, true, STREAM_TYPE_REAL_MAIN))
         << "no metadata configuration token";
     ONVIF_PROFILES profiles;

@@ -48,6 +48,7 @@ protected:
         m_sim = std::make_unique<onvif_test::SimProcess>(config);
         m_dev = std::make_unique<onvif_test::TestOnvifDev>("127.0.0.1", static_cast<uint16_t>(m_sim->Port()));
         m_soap = std::make_unique<COnvifSoap>();
+        m_soap->SetProfileSetUpOnLogOn(false);
         std::string stored = m_passwords.Store("admin");
         ASSERT_EQ(0, m_soap->Init(m_sim->DeviceUrl().c_str(), "127.0.0.1", static_cast<uint16_t>(m_sim->Port()),
                                   "admin", stored.c_str(), false, m_dev.get()));
