@@ -23,7 +23,8 @@ TEST_F(OnvifSessionTest, LogOnCreatesTheMissingProfileAndSharesOneG711Encoder) {
         "profiles":[{"token":"Main","source":"VideoSource_1","encoder":"H264","audio":"AAC"}]})",
                        "admin", "admin", true));
     EXPECT_EQ("Main", Token(*m_soap, STREAM_TYPE_REAL_MAIN, PROFILE_TOKEN));
-    EXPECT_EQ("SimCreated_1", Token(*m_soap, STREAM_TYPE_REAL_SUB1, PROFILE_TOKEN)) << "two H.264 encoders: two streams";
+    EXPECT_EQ("SimCreated_1", Token(*m_soap, STREAM_TYPE_REAL_SUB1, PROFILE_TOKEN))
+        << "two H.264 encoders: two streams";
     EXPECT_EQ("", Token(*m_soap, STREAM_TYPE_REAL_SUB2, PROFILE_TOKEN));
     EXPECT_EQ("VEC_SPARE_1", Token(*m_soap, STREAM_TYPE_REAL_SUB1, VIDEO_ENCODE_CONFIG_TOKEN))
         << "the created profile takes the free encoder";
