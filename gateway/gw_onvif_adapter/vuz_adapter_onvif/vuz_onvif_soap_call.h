@@ -9,6 +9,8 @@
 
 template <class Send, class OnSuccess, class OnFault>
 int COnvifSoap::Call(const SoapOp& op, Send&& send, OnSuccess&& onSuccess, OnFault&& onFault) {
+    // The addressing header outlives the context that points at it.
+    SOAP_ENV__Header header;
     CVuzSoap owner;
     if (owner.pSoap == nullptr) {
         KEP_LOGLINE_ERROR(KEP_NULL_POINTER, op.title, "Fail to malloc memory for soap.");
@@ -16,7 +18,6 @@ int COnvifSoap::Call(const SoapOp& op, Send&& send, OnSuccess&& onSuccess, OnFau
     }
     struct soap& ctx = *owner.pSoap;
     char* endpoint = nullptr;
-    SOAP_ENV__Header header;
     int r = op.wsaTo != nullptr ? InitSoapCallParamForEvent(op.service, ctx, endpoint, header, op.wsaTo)
                                 : PrepareCall(op.service, ctx, endpoint, op.forAuth, op.title);
     if (r != 0) {

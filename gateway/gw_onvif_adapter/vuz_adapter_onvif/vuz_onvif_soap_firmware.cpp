@@ -134,7 +134,8 @@ int COnvifSoap::HttpUpload(const std::string& uploadUrl, const std::string& loca
         }
         if (rc == SOAP_OK) {
             rc = soap_begin_recv(&ctx);
-            if (rc == SOAP_OK || rc == SOAP_NO_DATA) {
+            // An empty success answer comes back as its HTTP status.
+            if (rc == SOAP_OK || rc == SOAP_NO_DATA || (rc >= 200 && rc < 300)) {
                 size_t len = 0;
                 (void)soap_http_get_body(&ctx, &len);
                 (void)soap_end_recv(&ctx);

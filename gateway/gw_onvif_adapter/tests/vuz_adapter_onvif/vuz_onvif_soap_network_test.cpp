@@ -172,3 +172,25 @@ TEST_F(OnvifSessionTest, SystemLogTextIsRead) {
     kep::test::TempDir dir("onvif-fw");
     EXPECT_EQ(KEP_VUZ_DEV_UN_SUPPORT, m_soap->UpgradeFirmwareByHttpPost(dir.file("none"), "admin", "admin"));
 }
+
+TEST_F(OnvifSessionTest, FirmwareUploadAnswersADigestChallenge) {
+    ASSERT_EQ(0, LogOn(NetConfig(R"("x":"1")")));
+    kep::test::TempDir dir("onvif-fw");
+    std::string file = dir.file("fw.bin");
+    kep::test::writeFile(file, "FIRMWARE-IMAGE-0123456789");
+    const struct {
+        const char* password;
+        int result;
+        const char* line;
+    } cases[] = {{"admin", 0, "UPLOAD ok 25"}, {"other", 401, "UPLOAD refused 25"}};
+    for (const auto& c : cases) {
+        kep::test::ChildProcess server("/usr/bin/python3", {DIGEST_UPLOAD_SERVER, c.password});
+        ASSERT_TRUE(server.WaitForOutput("PORT ", 10)) << server.Output();
+        kep::test::Eventually([&] { return server.Output().find('\n') != std::string::npos; }, 5);
+        int port = atoi(server.Output().c_str() + server.Output().find("PORT ") + 5);
+        EXPECT_EQ(c.result,
+                  m_soap->HttpUpload("http://127.0.0.1:" + std::to_string(port) + "/upload", file, "admin", "admin"))
+            << c.password;
+        EXPECT_TRUE(server.WaitForOutput(c.line, 10)) << server.Output();
+    }
+}
