@@ -30,13 +30,15 @@ float* NewFloat(struct soap* ctx, float v) {
     return p;
 }
 
-void ReadRange(const tt__FloatRange* range, int32_t& lo, int32_t& hi, bool& exists) {
-    if (range != nullptr) {
-        lo = static_cast<int32_t>(range->Min);
-        hi = static_cast<int32_t>(range->Max);
-        exists = true;
-    }
-}
+// The record is packed: its fields are written by value, never bound to references.
+#define READ_RANGE(range, lo, hi, exists)              \
+    do {                                               \
+        if ((range) != nullptr) {                      \
+            (lo) = static_cast<int32_t>((range)->Min); \
+            (hi) = static_cast<int32_t>((range)->Max); \
+            (exists) = true;                           \
+        }                                              \
+    } while (0)
 
 SoapOp ImagingOp(const char* title, const char* reportTitle, const std::string& ip) {
     SoapOp op(ONVIF_SERVICE_IMAGING, title);
@@ -192,10 +194,10 @@ int COnvifSoap::GetImageParamOptions(const std::string& strVideoSource, _PU_IMAG
         [&](struct soap&) -> int {
             const tt__ImagingOptions20* o = rsp.ImagingOptions;
             if (o != nullptr) {
-                ReadRange(o->Brightness, a.iBrightMin, a.iBrightMax, a.bBrightnessExist);
-                ReadRange(o->ColorSaturation, a.iSaturationMin, a.iSaturationMax, a.bSaturationExist);
-                ReadRange(o->Contrast, a.iContrastMin, a.iContrastMax, a.bContrastExist);
-                ReadRange(o->Sharpness, a.iColorMin, a.iColorMax, a.bHueExist);
+                READ_RANGE(o->Brightness, a.iBrightMin, a.iBrightMax, a.bBrightnessExist);
+                READ_RANGE(o->ColorSaturation, a.iSaturationMin, a.iSaturationMax, a.bSaturationExist);
+                READ_RANGE(o->Contrast, a.iContrastMin, a.iContrastMax, a.bContrastExist);
+                READ_RANGE(o->Sharpness, a.iColorMin, a.iColorMax, a.bHueExist);
             }
             KEP_LOGLINE_INFO(title, "Device[%s] operate success.", m_szIP);
             return 0;

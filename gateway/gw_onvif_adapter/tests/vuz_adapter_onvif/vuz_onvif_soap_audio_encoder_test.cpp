@@ -49,8 +49,8 @@ TEST_F(AudioEncoderTest, RatesAreReadInKiloUnits) {
         ASSERT_NO_FATAL_FAILURE(Start(c.values)) << c.values;
         VUZ_PU_AUDIO_INFO a = Audio(0, 0);
         ASSERT_EQ(0, m_soap->GetAudioEncoderConfiguration("VideoSource_1", a, STREAM_TYPE_REAL_SUB1)) << c.values;
-        EXPECT_EQ(c.rate, a.uiSampleIngrate) << c.values;
-        EXPECT_EQ(c.bits, a.SampleBits) << c.values;
+        EXPECT_EQ(c.rate, +a.uiSampleIngrate) << c.values;
+        EXPECT_EQ(c.bits, +a.SampleBits) << c.values;
         EXPECT_STREQ("G711U", a.strDataFormat) << c.values;
         EXPECT_STREQ("AudioSource_1", a.strAudioName) << c.values;
     }

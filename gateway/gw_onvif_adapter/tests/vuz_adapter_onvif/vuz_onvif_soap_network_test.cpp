@@ -42,8 +42,8 @@ TEST_F(OnvifSessionTest, FirstInterfaceIsReadIntoTheNetworkRecord) {
         if (c.family == 0) {
             EXPECT_STREQ(c.mask, conf.czSubNetMask) << c.name;
         }
-        EXPECT_EQ(c.family, conf.nNTPIPType) << c.name;
-        EXPECT_EQ(c.mtu, conf.nMaxMTU) << c.name;
+        EXPECT_EQ(c.family, +conf.nNTPIPType) << c.name;
+        EXPECT_EQ(c.mtu, +conf.nMaxMTU) << c.name;
         EXPECT_STREQ("02:00:00:00:00:01", conf.czMACAddr) << c.name;
     }
     PU_NET_CONF_STRU conf = Blank();
@@ -55,14 +55,14 @@ TEST_F(OnvifSessionTest, WebPortIsTakenFromTheSessionsProtocol) {
     ASSERT_EQ(0, LogOn(NetConfig(R"("net.protocols":"HTTP:8080 HTTPS:8443 HTTP:8081")")));
     PU_NET_CONF_STRU conf = Blank();
     ASSERT_EQ(0, m_soap->GetNetworkProtocols(conf));
-    EXPECT_EQ(8081, conf.nDevPort) << "the last HTTP entry wins";
+    EXPECT_EQ(8081, +conf.nDevPort) << "the last HTTP entry wins";
     m_soap->SetUseByTls(true);
     ASSERT_EQ(0, m_soap->GetNetworkProtocols(conf));
-    EXPECT_EQ(8443, conf.nDevPort);
+    EXPECT_EQ(8443, +conf.nDevPort);
     m_soap->SetUseByTls(false);
     ASSERT_EQ(0, LogOn(NetConfig(R"("net.protocols":"RTSP:554")")));
     ASSERT_EQ(0, m_soap->GetNetworkProtocols(conf));
-    EXPECT_EQ(m_sim->Port(), conf.nDevPort) << "no entry: the session's port";
+    EXPECT_EQ(m_sim->Port(), +conf.nDevPort) << "no entry: the session's port";
     ASSERT_EQ(0, LogOn(NetConfig(R"("net.protocols":"HTTP:144")")));
     EXPECT_EQ(KEP_FAIL, m_soap->GetNetworkProtocols(conf));
 }

@@ -67,10 +67,10 @@ TEST_F(PtzTourTest, ToursAreReadBackIntoTracks) {
     ASSERT_EQ(0, m_soap->GetPresetTour("VideoSource_1", rsp));
     EXPECT_STREQ("Night", rsp.strCruiseInfo[0].strName);
     EXPECT_STREQ("T1", rsp.strCruiseInfo[0].strPresetTourToken);
-    EXPECT_EQ(5u, rsp.strCruiseInfo[0].enCruisePointList[0].uiSpeed);
-    EXPECT_EQ(10u, rsp.strCruiseInfo[0].enCruisePointList[0].uiDwellTime);
-    EXPECT_EQ(0u, rsp.strCruiseInfo[0].enCruisePointList[1].uiSpeed);
-    EXPECT_EQ(0xFFFFFFFFu, rsp.strCruiseInfo[0].enCruisePointList[1].uiDwellTime);
+    EXPECT_EQ(5u, +rsp.strCruiseInfo[0].enCruisePointList[0].uiSpeed);
+    EXPECT_EQ(10u, +rsp.strCruiseInfo[0].enCruisePointList[0].uiDwellTime);
+    EXPECT_EQ(0u, +rsp.strCruiseInfo[0].enCruisePointList[1].uiSpeed);
+    EXPECT_EQ(0xFFFFFFFFu, +rsp.strCruiseInfo[0].enCruisePointList[1].uiDwellTime);
     EXPECT_STREQ("T2", rsp.strCruiseInfo[1].strPresetTourToken);
     EXPECT_STREQ("P3", rsp.strCruiseInfo[1].enCruisePointList[0].strPresetToken);
 
@@ -169,12 +169,12 @@ TEST_F(PtzTourTest, StatusAndPositionAreRead) {
     MSG_PTZ_ABS_POSITION_RSP pos;
     memset(&pos, 0, sizeof(pos));
     ASSERT_EQ(0, m_soap->GetPtzAbsPosition("VideoSource_1", pos));
-    EXPECT_FLOAT_EQ(0.5f, pos.nPtzPositionX);
-    EXPECT_FLOAT_EQ(-0.25f, pos.nPtzPositionY);
-    EXPECT_FLOAT_EQ(0.75f, pos.nPtzPositionZ);
+    EXPECT_FLOAT_EQ(0.5f, +pos.nPtzPositionX);
+    EXPECT_FLOAT_EQ(-0.25f, +pos.nPtzPositionY);
+    EXPECT_FLOAT_EQ(0.75f, +pos.nPtzPositionZ);
     ASSERT_NO_FATAL_FAILURE(Start(TourConfig(R"("ptz.pos":"0.1 0.2")")));
     ASSERT_EQ(0, m_soap->GetPtzAbsPosition("VideoSource_1", pos));
-    EXPECT_FLOAT_EQ(0.5f, pos.nPtzPositionX) << "no zoom part: nothing written";
+    EXPECT_FLOAT_EQ(0.5f, +pos.nPtzPositionX) << "no zoom part: nothing written";
     ASSERT_NO_FATAL_FAILURE(Start(TourConfig(R"("x":"1")")));
     EXPECT_EQ(KEP_FAIL, m_soap->GetPtzAbsPosition("VideoSource_1", pos)) << "no position";
     EXPECT_FALSE(m_soap->GetPtzStatus("VideoSource_9"));

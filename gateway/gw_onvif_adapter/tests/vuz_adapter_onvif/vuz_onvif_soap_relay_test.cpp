@@ -33,7 +33,7 @@ TEST_F(OnvifSessionTest, RelayTokensAreMappedFromTheOutputIndex) {
     ASSERT_EQ(0, m_soap->GetRelayOutputs(first, tokens));
     EXPECT_EQ((std::map<int, std::string>{{0, "T1"}, {1, "T2"}}), tokens);
     EXPECT_TRUE(first.SwitchType) << "output 1 is the first relay in device order (T2)";
-    EXPECT_EQ(1u, first.HoldTime) << "1500 ms reads as 1 s";
+    EXPECT_EQ(1u, +first.HoldTime) << "1500 ms reads as 1 s";
     EXPECT_EQ("Monostable", m_sim->Value("relay.T2.mode")) << "a bistable relay is written back monostable";
     EXPECT_EQ("open", m_sim->Value("relay.T2.idle"));
     EXPECT_EQ("1000", m_sim->Value("relay.T2.delay"));
