@@ -3,9 +3,11 @@
 //
 // Project: one COnvifSoap log-on of a digest camera (authentication probes,
 // vendor lookup, capabilities, services) followed by the profile table
-// (video sources, profiles), each log-on on a fresh session.
+// (video sources, profiles, the profile set-up's encoder inventories) and the
+// video encoder options of the source, each log-on on a fresh session.
 // Reference: the same data requests (device information, capabilities,
-// services, video sources, profiles), one bare gSOAP call each, against a
+// services, video sources, profiles, encoder options), one bare gSOAP call
+// each, against a
 // second simulator with the same content that asks for no credentials.
 // Counters: logons_per_s, conns_per_logon (TCP connections the simulator
 // accepted per log-on), ref_conns, and "ratio" = wall time per log-on /
@@ -169,7 +171,8 @@ int LogOnOnce(Env& env) {
     int r = soap.Init(url.c_str(), "127.0.0.1", static_cast<uint16_t>(env.digest.Port()), "admin", env.stored.c_str(),
                       false, &dev);
     if (r == 0) {
-        r = soap.LoadProfileTable();
+        enProfileAbnormalType empty = ONVIF_PROFILE_ABNORMAL_NORMAL;
+        r = soap.GetVideoEncoderConfigurationOptions("VideoSource_1", empty);
     }
     return r;
 }
@@ -204,6 +207,13 @@ int ReferenceRound(Env& env) {
         _trt__GetProfiles req;
         _trt__GetProfilesResponse rsp;
         failures += soap_call___trt__GetProfiles(s, media.c_str(), "", &req, rsp) != SOAP_OK;
+    }
+    for (std::string token : {"VEC_Main", "VEC_Sub"}) {
+        _trt__GetVideoEncoderConfigurationOptions req;
+        req.ConfigurationToken = &token;
+        _trt__GetVideoEncoderConfigurationOptionsResponse rsp;
+        failures += soap_call___trt__GetVideoEncoderConfigurationOptions(s, media.c_str(), "", &req, rsp) != SOAP_OK;
+        req.ConfigurationToken = nullptr;
     }
     soap_destroy(s);
     soap_end(s);

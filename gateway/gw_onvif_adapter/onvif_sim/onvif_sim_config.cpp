@@ -213,6 +213,26 @@ int ParseSimConfig(const std::string& text, SimConfig& out, std::string& err) {
     if (!ok) {
         return 1;
     }
+    if (root.isMember("values")) {
+        const Json::Value& v = root["values"];
+        if (!v.isObject()) {
+            err = "\"values\" must be an object";
+            return 1;
+        }
+        for (const auto& key : v.getMemberNames()) {
+            const Json::Value& item = v[key];
+            if (item.isString()) {
+                cfg.values[key] = item.asString();
+            } else if (item.isNumeric() || item.isBool()) {
+                Json::StreamWriterBuilder w;
+                w["indentation"] = "";
+                cfg.values[key] = Json::writeString(w, item);
+            } else {
+                err = "\"values\" must hold texts or numbers";
+                return 1;
+            }
+        }
+    }
     if (root.isMember("clock")) {
         const Json::Value& c = root["clock"];
         std::string type;

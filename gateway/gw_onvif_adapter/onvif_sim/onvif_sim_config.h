@@ -20,6 +20,8 @@
 //             "ntp_dhcp": bool, "ntp": ["IPv4:addr" | "IPv6:addr" | "DNS:name"]}
 //   "presets": n (presets "Preset_1".. named "Preset 1"..; "preset_names": [..] overrides the names)
 //   "focus_speed": [min, max] of the continuous focus move; absent: no Continuous part
+//   "values": {"key": text or number}: the camera's settings, read and written
+//             by the operations (see each operation for its keys)
 //   "faults": {"Operation": {"reason","subcode","detail","soap11"}}
 //   "delays": {"Operation": milliseconds}
 #pragma once
@@ -92,6 +94,7 @@ struct SimConfig {
     float focusMax = 0;
     int uriLength = 0;
     bool noSnapshot = false;
+    std::map<std::string, std::string> values;
     std::map<std::string, SimFault> faults;
     std::map<std::string, int> delaysMs;
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -42,16 +43,62 @@ bool TokenMatches(struct soap* soap, const std::string& user, const std::string&
 
 int AnswerGet(struct soap* soap) {
     const OnvifSimServer* sim = static_cast<const OnvifSimServer*>(soap->user);
-    if (strcmp(soap->path, "/stats") != 0) {
+    std::string text;
+    if (strcmp(soap->path, "/stats") == 0) {
+        text = "connections=" + std::to_string(sim->Connections()) + "\n";
+    } else if (strncmp(soap->path, "/value?", 7) == 0) {
+        text = sim->Value(soap->path + 7);
+    } else {
         return 404;
     }
-    std::string text = "connections=" + std::to_string(sim->Connections()) + "\n";
     soap->http_content = "text/plain";
     if (soap_response(soap, SOAP_FILE) != SOAP_OK || soap_send(soap, text.c_str()) != SOAP_OK ||
         soap_end_send(soap) != SOAP_OK) {
         return soap_closesock(soap);
     }
     return SOAP_OK;
+}
+
+int (*g_parseHttp)(struct soap*) = nullptr;
+
+// A firmware file posted to "/upload": its size and first bytes become the
+// value "fw.uploaded" ("<size>:<up to 16 bytes>"); basic and digest cameras
+// want their credentials.
+int AnswerUpload(struct soap* soap) {
+    const OnvifSimServer* sim = static_cast<const OnvifSimServer*>(soap->user);
+    // The body first: a digest over it is checked once it is read. Body bytes
+    // that came in with the header go to the digest as the normal path does.
+    if (soap->fpreparerecv != nullptr && soap->buflen > soap->bufidx) {
+        soap->fpreparerecv(soap, soap->buf + soap->bufidx, soap->buflen - soap->bufidx);
+    }
+    size_t len = 0;
+    char* body = soap_http_get_body(soap, &len);
+    std::string head = body == nullptr ? std::string() : std::string(body, len < 16 ? len : 16);
+    soap_end_recv(soap);
+    SimAuth auth = sim->Config().auth;
+    if (auth == SimAuth::Basic || auth == SimAuth::Digest) {
+        int rc = sim->Enter(soap, "Upload");
+        if (rc != SOAP_OK) {
+            soap->keep_alive = 0;
+            soap_send_empty_response(soap, rc);
+            return SOAP_STOP;
+        }
+    }
+    sim->SetValue("fw.uploaded", std::to_string(len) + ":" + head);
+    soap->http_content = "text/plain";
+    if (soap_response(soap, SOAP_FILE) == SOAP_OK && soap_send(soap, "OK") == SOAP_OK) {
+        soap_end_send(soap);
+    }
+    return SOAP_STOP;
+}
+
+// The HTTP header parser, with uploads answered before any SOAP parsing.
+int ParseHttp(struct soap* soap) {
+    int rc = g_parseHttp(soap);
+    if (rc == SOAP_OK && soap->status == SOAP_POST && strncmp(soap->path, "/upload", 7) == 0) {
+        return AnswerUpload(soap);
+    }
+    return rc;
 }
 
 void ServeOne(struct soap* conn, bool tls) {
@@ -75,6 +122,8 @@ int OnvifSimServer::Bind(const std::string& host, int port) {
     m_listener->user = this;
     soap_set_namespaces(m_listener, namespaces);
     m_listener->fget = AnswerGet;
+    g_parseHttp = m_listener->fparse;
+    m_listener->fparse = ParseHttp;
     m_listener->recv_timeout = 30;
     m_listener->send_timeout = 30;
     // The digest plug-in answers every 401 with a digest challenge: only a
@@ -239,6 +288,39 @@ std::vector<std::pair<std::string, std::string>> OnvifSimServer::AudioEncoders()
         out.emplace_back("AEC_SPARE_" + std::to_string(++i), e);
     }
     return out;
+}
+
+std::string OnvifSimServer::Value(const std::string& key, const std::string& def) const {
+    std::lock_guard<std::mutex> lock(m_profilesMutex);
+    auto it = m_values.find(key);
+    return it == m_values.end() ? def : it->second;
+}
+
+int OnvifSimServer::IntValue(const std::string& key, int def) const {
+    std::string text = Value(key);
+    return text.empty() ? def : atoi(text.c_str());
+}
+
+double OnvifSimServer::NumberValue(const std::string& key, double def) const {
+    std::string text = Value(key);
+    return text.empty() ? def : strtod(text.c_str(), nullptr);
+}
+
+bool OnvifSimServer::HasValue(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(m_profilesMutex);
+    return m_values.count(key) != 0;
+}
+
+void OnvifSimServer::SetValue(const std::string& key, const std::string& value) const {
+    std::lock_guard<std::mutex> lock(m_profilesMutex);
+    m_values[key] = value;
+}
+
+void OnvifSimServer::AppendValue(const std::string& key, const std::string& value) const {
+    std::lock_guard<std::mutex> lock(m_profilesMutex);
+    std::string& list = m_values[key];
+    list += value;
+    list += "\n";
 }
 
 SimClock OnvifSimServer::Clock() const {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,7 +18,8 @@ struct soap;
 
 class OnvifSimServer {
 public:
-    explicit OnvifSimServer(const SimConfig& cfg) : m_cfg(cfg), m_profiles(cfg.profiles), m_clock(cfg.clock) {
+    explicit OnvifSimServer(const SimConfig& cfg)
+        : m_cfg(cfg), m_profiles(cfg.profiles), m_clock(cfg.clock), m_values(cfg.values) {
         for (size_t i = 0; i < cfg.presetNames.size(); ++i) {
             m_presets.emplace_back("Preset_" + std::to_string(i + 1), cfg.presetNames[i]);
         }
@@ -28,7 +30,7 @@ public:
     int Bind(const std::string& host, int port);
     int Port() const { return m_port; }
     // Serves until the process ends; 1 when accepting fails. "GET /stats"
-    // answers "connections=<accepted so far>".
+    // answers "connections=<accepted so far>", "GET /value?<key>" the value.
     int Run();
     unsigned long Connections() const { return m_connections.load(); }
 
@@ -54,6 +56,15 @@ public:
     // Token and encoding of every video (audio) encoder configuration.
     std::vector<std::pair<std::string, std::string>> VideoEncoders() const;
     std::vector<std::pair<std::string, std::string>> AudioEncoders() const;
+    // The camera's settings by key ("values" of the configuration and what
+    // the operations wrote since): the text, or `def` when unset.
+    std::string Value(const std::string& key, const std::string& def = std::string()) const;
+    int IntValue(const std::string& key, int def) const;
+    double NumberValue(const std::string& key, double def) const;
+    bool HasValue(const std::string& key) const;
+    void SetValue(const std::string& key, const std::string& value) const;
+    // Appends to a list kept under `key` (one text per line) and reads it.
+    void AppendValue(const std::string& key, const std::string& value) const;
     std::string BaseUrl() const;
     const std::string& Host() const { return m_host; }
 
@@ -71,6 +82,7 @@ private:
     mutable int m_created = 0;                                           // under m_profilesMutex
     mutable SimClock m_clock;                                            // under m_profilesMutex
     mutable std::vector<std::pair<std::string, std::string>> m_presets;  // under m_profilesMutex
+    mutable std::map<std::string, std::string> m_values;                 // under m_profilesMutex
     std::string m_host = "127.0.0.1";
     struct soap* m_listener = nullptr;
     int m_port = 0;

@@ -1,5 +1,6 @@
 // The simulator's answers: one function per operation of onvif_services.h.
 #include "onvif_sim_server.h"
+#include "onvif_sim_encoder.h"
 
 #include "soapH.h"
 
@@ -107,27 +108,8 @@ tt__Profile* MakeProfile(struct soap* soap, const SimProfile& p) {
         prof->PTZConfiguration = MakePtzConfiguration(soap);
     }
     if (!p.encoder.empty()) {
-        auto* vec = soap_new_tt__VideoEncoderConfiguration(soap);
-        vec->token = p.encoderToken.empty() ? "VEC_" + p.token : p.encoderToken;
-        vec->Name = vec->token;
-        vec->UseCount = 1;
-        vec->Encoding = EncodingOf(p.encoder);
-        vec->Resolution = soap_new_tt__VideoResolution(soap);
-        vec->Resolution->Width = 1920;
-        vec->Resolution->Height = 1080;
-        vec->Quality = 5;
-        vec->RateControl = soap_new_tt__VideoRateControl(soap);
-        vec->RateControl->FrameRateLimit = 25;
-        vec->RateControl->EncodingInterval = 1;
-        vec->RateControl->BitrateLimit = 4096;
-        if (vec->Encoding == tt__VideoEncoding__H264) {
-            vec->H264 = soap_new_tt__H264Configuration(soap);
-            vec->H264->GovLength = 50;
-            vec->H264->H264Profile = tt__H264Profile__Main;
-        }
-        vec->SessionTimeout = soap_new_std__string(soap);
-        *vec->SessionTimeout = "PT60S";
-        prof->VideoEncoderConfiguration = vec;
+        prof->VideoEncoderConfiguration =
+            SimVideoEncoder(soap, p.encoderToken.empty() ? "VEC_" + p.token : p.encoderToken, p.encoder);
     }
     return prof;
 }
@@ -200,8 +182,8 @@ int __tds__GetCapabilities(struct soap* soap, _tds__GetCapabilities*, _tds__GetC
     url = ServiceUrl(soap, "analytics");
     caps->Analytics = soap_new_tt__AnalyticsCapabilities(soap);
     caps->Analytics->XAddr = url;  // may be empty: rule support without an address
-    caps->Analytics->RuleSupport = true;
-    caps->Analytics->AnalyticsModuleSupport = true;
+    caps->Analytics->RuleSupport = Sim(soap).Value("an.rule_support") != "false";
+    caps->Analytics->AnalyticsModuleSupport = Sim(soap).Value("an.module_support") != "false";
     std::string search = ServiceUrl(soap, "search");
     std::string replay = ServiceUrl(soap, "replay");
     std::string deviceio = ServiceUrl(soap, "deviceio");
@@ -394,21 +376,6 @@ int __tds__SetSystemFactoryDefault(struct soap* soap, _tds__SetSystemFactoryDefa
     return SOAP_OK;
 }
 
-int __tds__GetNetworkInterfaces(struct soap* soap, _tds__GetNetworkInterfaces*,
-                                _tds__GetNetworkInterfacesResponse& out) {
-    int rc = Sim(soap).Enter(soap, "GetNetworkInterfaces");
-    if (rc != SOAP_OK) {
-        return rc;
-    }
-    auto* itf = soap_new_tt__NetworkInterface(soap);
-    itf->token = "eth0";
-    itf->Enabled = true;
-    itf->Info = soap_new_tt__NetworkInterfaceInfo(soap);
-    itf->Info->HwAddress = "02:00:00:00:00:01";
-    out.NetworkInterfaces.push_back(itf);
-    return SOAP_OK;
-}
-
 int __tds__GetUsers(struct soap* soap, _tds__GetUsers*, _tds__GetUsersResponse& out) {
     int rc = Sim(soap).Enter(soap, "GetUsers");
     if (rc != SOAP_OK) {
@@ -530,7 +497,7 @@ int __trt__GetStreamUri(struct soap* soap, _trt__GetStreamUri* in, _trt__GetStre
         if (in != nullptr && p.token == in->ProfileToken) {
             out.MediaUri = soap_new_tt__MediaUri(soap);
             out.MediaUri->Uri = Padded(soap, "rtsp://" + Sim(soap).Host() + ":554/" + p.token);
-            out.MediaUri->Timeout = "PT60S";
+            out.MediaUri->Timeout = 60000;
             return SOAP_OK;
         }
     }
@@ -819,7 +786,7 @@ int __trt__GetSnapshotUri(struct soap* soap, _trt__GetSnapshotUri* in, _trt__Get
             if (!Sim(soap).Config().noSnapshot) {
                 out.MediaUri = soap_new_tt__MediaUri(soap);
                 out.MediaUri->Uri = Padded(soap, Sim(soap).BaseUrl() + "/snapshot/" + p.token);
-                out.MediaUri->Timeout = "PT0S";
+                out.MediaUri->Timeout = 0;
             }
             return SOAP_OK;
         }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "VuzSecurityMgr.h"
+#include "soapH.h"
 
 namespace onvif_test {
 
@@ -24,6 +25,25 @@ SimProcess::SimProcess(const std::string& configJson) : m_dir("onvif-sim") {
 
 std::string SimProcess::DeviceUrl() const {
     return "http://127.0.0.1:" + std::to_string(m_port) + "/onvif/device_service";
+}
+
+std::string SimProcess::Value(const std::string& key) const {
+    struct soap* s = soap_new();
+    std::string out;
+    std::string url = "http://127.0.0.1:" + std::to_string(m_port) + "/value?" + key;
+    if (soap_GET(s, url.c_str(), nullptr) == SOAP_OK && soap_begin_recv(s) == SOAP_OK) {
+        size_t len = 0;
+        char* body = soap_http_get_body(s, &len);
+        if (body != nullptr) {
+            out.assign(body, len);
+        }
+        soap_end_recv(s);
+    }
+    soap_closesock(s);
+    soap_destroy(s);
+    soap_end(s);
+    soap_free(s);
+    return out;
 }
 
 StoredPasswords::StoredPasswords() { kep::test::makeDirs(m_root.path() + "/home/lib"); }

@@ -18,6 +18,8 @@ public:
     explicit SimProcess(const std::string& configJson);
     int Port() const { return m_port; }
     std::string DeviceUrl() const;
+    // The simulator's value under `key` (empty when unset).
+    std::string Value(const std::string& key) const;
 
 private:
     kep::test::TempDir m_dir;

@@ -196,6 +196,8 @@ typedef _OnvifEncoderConfigurations OnvifEncoderConfigurations;
 typedef std::list<OnvifEncoderConfigurations> ONVIF_CONFS_STATUS_LIST;
 // Codec to its configurations, in the device's order.
 typedef CLockedMap<KEP_VIDEO_DEC_TYPE, ONVIF_CONFS_STATUS_LIST> ONVIF_ENCODER_CONFS;
+// Audio codec to its configurations, in the device's order.
+typedef CLockedMap<AUDIO_FORMAT_TYPE, ONVIF_CONFS_STATUS_LIST> ONVIF_AUDIO_ENCODER_CONFS;
 // Configuration tokens in the device's order.
 typedef std::list<std::string> ONVIF_CONFS_LIST;
 
@@ -211,3 +213,57 @@ struct _OnvifPtzSpeed {
     char szZoomspace[512];
     bool bSetZoom;
 };
+
+// One notification pulled from a device's pull point.
+struct _OnvifNotificationMessage {
+    std::string subscriptionReference;  // left empty by the pull
+    std::string topic;                  // the topic's text as received
+    std::string message;                // the tt:Message element as XML text
+    std::string addr;                   // the device's address
+};
+
+// The text colours of a camera's overlays (YCbCr X, Y, Z).
+struct _OSD_NAME_COLOR {
+    float fFontX = 0;
+    float fFontY = 0;
+    float fFontZ = 0;
+    bool bFontSupport = false;
+    float fBackgroundX = 0;
+    float fBackgroundY = 0;
+    float fBackgroundZ = 0;
+    int nTransparent = 0;
+    bool bBackgroundSupport = false;
+};
+
+#pragma pack(push, 1)
+// One simple parameter of an analytics rule or module.
+struct _ANALYTICS_SIMPLE_ITEM {
+    char cSimpleItemName[257];
+    char cSimpleItemValue[257];
+};
+// One element parameter: its name and its whole XML text in a counted heap
+// buffer that the holder of the list releases (ReleaseElementValues).
+struct _ANALYTICS_ELEMENT_ITEM {
+    char cElementItemName[257];
+    char* pElementItemValue;
+};
+#pragma pack(pop)
+
+// One analytics rule (m_uiType 0) or module (1) with its parameters.
+// Copies share the element-value buffers; nothing here releases them.
+class CVideoAnalyticsPara {
+public:
+    virtual ~CVideoAnalyticsPara() = default;
+
+    std::string strRuleType;
+    std::string strRuleName;
+    std::string strModuleType;
+    std::string strModuleName;
+    uint32_t m_uiType = 0;
+    std::list<_ANALYTICS_SIMPLE_ITEM> listSimpleItem;
+    std::list<_ANALYTICS_ELEMENT_ITEM> listElementItem;
+};
+
+// Releases (counted) every element-value buffer of the records and clears
+// the pointers.
+void ReleaseElementValues(std::list<CVideoAnalyticsPara>& records);

@@ -127,8 +127,12 @@ int COnvifSoap::Init(const char* endpoint, const char* ip, uint16_t port, const 
         }
         return KEP_VUZ_DEV_AUTHORIZE_ERROR;
     }
-    // The profile set-up of every video source follows here once it is built;
-    // a log-on that reached this point counts as a success of the device.
+    r = m_bProfileSetUpOnLogOn ? InitOnvifProfiles() : 0;
+    if (r != 0) {
+        KEP_LOGLINE_ERROR(r, "Onvif soap initialize config.", "Init stream info by profiles failed.");
+        dev->switchOnvif();
+        return r;
+    }
     dev->resetFailCount();
     return 0;
 }
@@ -323,8 +327,6 @@ int COnvifSoap::InitSoapCallParamForEvent(_OnvifServiceType service, struct soap
                                           SOAP_ENV__Header& header, const char* address) {
     const char* title = "Onvif init soap call param for event.";
     InitSoap(ctx);
-    soap_default_SOAP_ENV__Header(&ctx, &header);
-    ctx.header = &header;
     char plain[256];
     if (!DecryptPassword(plain, title)) {
         KEP_LOGLINE_ERROR(KEP_FAIL, title, "decrypt password fail");
@@ -332,9 +334,13 @@ int COnvifSoap::InitSoapCallParamForEvent(_OnvifServiceType service, struct soap
     }
     InitAuthType(ctx, m_szUserName, plain);
     SecureClear(plain, sizeof(plain));
-    if (ctx.header != nullptr) {
-        ctx.header->wsa5__To = address == nullptr ? nullptr : soap_strdup(&ctx, address);
+    // The digest preparation starts the context afresh and WS-Security makes
+    // a header of its own: the addressing header goes in after them.
+    if (ctx.header == nullptr) {
+        soap_default_SOAP_ENV__Header(&ctx, &header);
+        ctx.header = &header;
     }
+    ctx.header->wsa5__To = address == nullptr ? nullptr : soap_strdup(&ctx, address);
     std::lock_guard<std::recursive_mutex> lock(m_CapabilitiesMutex);
     const char* addr = m_Capabilities.getXAddr(service);
     endpoint = addr == nullptr ? nullptr : soap_strdup(&ctx, addr);

@@ -10,6 +10,7 @@
 #include "VuzConfigMgr.h"
 #include "VuzErrorMgr.h"
 #include "soapH.h"
+#include "vuz_onvif_soap_call.h"
 #include "vuz_onvif_dev.h"
 
 void COnvifSoap::CopyAddress(char* field, size_t size, size_t count, const std::string& addr) {
@@ -21,34 +22,20 @@ void COnvifSoap::CopyAddress(char* field, size_t size, size_t count, const std::
 }
 
 int COnvifSoap::GetCapabilities() {
-    CVuzSoap owner;
-    if (owner.pSoap == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, "GetCapabilities by soap error,", "Fail to malloc memory for soap.");
-        return KEP_NULL_POINTER;
-    }
-    struct soap& ctx = *owner.pSoap;
-    char* endpoint = nullptr;
-    if (InitSoapCallParam(ONVIF_SERVICE_DEVICE, ctx, endpoint) != 0) {
-        DestroySoap(&ctx);
-        return KEP_FAIL;
-    }
-    std::string devAddr = GetDevServiceAddr();
+    SoapOp op(ONVIF_SERVICE_DEVICE, "Onvif soap get capabilities.");
+    op.endpoint = GetDevServiceAddr();
+    op.report = SoapReport::Link;
+    op.reportTitle = "OnvifSDK : Get Capabilities";
+    op.param = "soap info[" + toString() + "]";
     _tds__GetCapabilities req;
     req.Category.push_back(tt__CapabilityCategory__All);
     _tds__GetCapabilitiesResponse rsp;
-    soap_call___tds__GetCapabilities(&ctx, devAddr.c_str(), "", &req, rsp);
-    if (ctx.error != SOAP_OK) {
-        int r = HandleSpecialSoapError(ctx);
-        VUZErrorMgr* errMgr = VUZErrorMgr::getInstance();
-        if (errMgr != nullptr) {
-            errMgr->reportHstError(m_strSCULinkID.c_str(), m_strMainDevID.c_str(), "", r, "OnvifSDK : Get Capabilities",
-                                   "errorNo[%d], Error detail info[%s], param is soap_action[%s], soap info[%s].", r,
-                                   printError(ctx).c_str(), "", toString().c_str());
-        }
-        DestroySoap(&ctx);
-        return r;
-    }
-    const tt__Capabilities* caps = rsp.Capabilities;
+    return Call(
+        op, [&](struct soap& ctx, const char* ep) { soap_call___tds__GetCapabilities(&ctx, ep, "", &req, rsp); },
+        [&](struct soap&) -> int { return StoreCapabilities(rsp.Capabilities); });
+}
+
+int COnvifSoap::StoreCapabilities(const tt__Capabilities* caps) {
     {
         std::lock_guard<std::recursive_mutex> lock(m_CapabilitiesMutex);
         m_Capabilities.Init();
@@ -124,42 +111,29 @@ int COnvifSoap::GetCapabilities() {
                               rec.Replay.XAddr);
         }
     }
-    DestroySoap(&ctx);
     return 0;
 }
 
 int COnvifSoap::GetCapabilitiesByService() {
-    CVuzSoap owner;
-    if (owner.pSoap == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, "GetCapabilitiesByService by soap error,",
-                          "Fail to malloc memory for soap.");
-        return KEP_NULL_POINTER;
-    }
-    struct soap& ctx = *owner.pSoap;
-    char* endpoint = nullptr;
-    if (InitSoapCallParam(ONVIF_SERVICE_DEVICE, ctx, endpoint) != 0) {
-        DestroySoap(&ctx);
-        return KEP_FAIL;
-    }
-    std::string devAddr = GetDevServiceAddr();
+    SoapOp op(ONVIF_SERVICE_DEVICE, "Onvif soap get capabilities by service.");
+    op.endpoint = GetDevServiceAddr();
+    op.report = SoapReport::Link;
+    op.reportTitle = " OnvifSDK: Get Capabilities by service";
+    op.param = "soap info[" + toString() + "]";
     _tds__GetServices req;
     req.IncludeCapability = true;
     _tds__GetServicesResponse rsp;
-    soap_call___tds__GetServices(&ctx, devAddr.c_str(), "", &req, rsp);
-    if (ctx.error != SOAP_OK) {
-        int r = HandleSpecialSoapError(ctx);
-        VUZErrorMgr* errMgr = VUZErrorMgr::getInstance();
-        if (errMgr != nullptr) {
-            errMgr->reportHstError(m_strSCULinkID.c_str(), m_strMainDevID.c_str(), "", r,
-                                   " OnvifSDK: Get Capabilities by service",
-                                   "errorNo[%d], errorMsg[%s], param is soap_action[%s], soap info[%s]", ctx.error,
-                                   printError(ctx).c_str(), "", toString().c_str());
-        }
-        DestroySoap(&ctx);
-        return r;
-    }
+    return Call(
+        op, [&](struct soap& ctx, const char* ep) { soap_call___tds__GetServices(&ctx, ep, "", &req, rsp); },
+        [&](struct soap&) -> int {
+            StoreServices(rsp.Service);
+            return 0;
+        });
+}
+
+void COnvifSoap::StoreServices(const std::vector<tds__Service*>& services) {
     bool clientTest = VuzConfigMgr()->GetBoolConfValue("ONVIF_CLIENT_TEST", false);
-    for (const tds__Service* svc : rsp.Service) {
+    for (const tds__Service* svc : services) {
         if (svc == nullptr || svc->XAddr.empty() || svc->Namespace.empty()) {
             continue;
         }
@@ -179,8 +153,6 @@ int COnvifSoap::GetCapabilitiesByService() {
         KEP_LOGLINE_INFO("Onvif 265: GetCapabilitiesByService", "Get Media2 XAddr is[%s], NameSpace is[%s], [%s]",
                          svc->XAddr.c_str(), svc->Namespace.c_str(), toString().c_str());
     }
-    DestroySoap(&ctx);
-    return 0;
 }
 
 void COnvifSoap::GetCapabilities(_OnvifCapabilities& out) {

@@ -9,6 +9,7 @@
 #include "VuzErrorMgr.h"
 #include "VuzUtility.h"
 #include "soapH.h"
+#include "vuz_onvif_soap_call.h"
 
 namespace {
 
@@ -129,92 +130,73 @@ void COnvifSoap::KeepAliveMsgGetDeviceInformation(struct soap& ctx, const char* 
 }
 
 int COnvifSoap::SendHeartbeat() {
-    CVuzSoap owner;
-    if (owner.pSoap == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, "SendHeartbeat by soap error,", "Fail to malloc memory for soap.");
-        return KEP_NULL_POINTER;
-    }
-    struct soap& ctx = *owner.pSoap;
-    char* endpoint = nullptr;
-    if (InitSoapCallParam(ONVIF_SERVICE_DEVICE, ctx, endpoint) != 0) {
-        DestroySoap(&ctx);
-        return KEP_FAIL;
-    }
     bool wsdl = m_enKeepAliveMsgType == Msg_GetWsdlUrl;
-    if (wsdl) {
-        KeepAliveMsgGetWsdlUrl(ctx, endpoint);
-    } else {
-        KeepAliveMsgGetSystemDateAndTime(ctx, endpoint);
-    }
-    if (ctx.error == SOAP_OK) {
-        DestroySoap(&ctx);
-        return 0;
-    }
-    KEP_LOGLINE_ERROR(KEP_VUZ_ONVIF_SOAP_OPER_FAIL, "Onvif soap send heart beat failed.",
-                      "Keep alive through the [%s] msg. [%s][%s]", wsdl ? "GetWsdlUrl" : "GetSystemDateAndTime",
-                      toString().c_str(), printError(ctx).c_str());
-    DestroySoap(&ctx);
-    return KEP_FAIL;
+    SoapOp op(ONVIF_SERVICE_DEVICE, "Onvif soap send heart beat failed.");
+    op.faultResult = KEP_FAIL;
+    return Call(
+        op,
+        [&](struct soap& ctx, const char* ep) {
+            if (wsdl) {
+                KeepAliveMsgGetWsdlUrl(ctx, ep);
+            } else {
+                KeepAliveMsgGetSystemDateAndTime(ctx, ep);
+            }
+        },
+        [](struct soap&) -> int { return 0; },
+        [&](struct soap&, int code) -> int {
+            KEP_LOGLINE_ERROR(KEP_VUZ_ONVIF_SOAP_OPER_FAIL, op.title, "Keep alive through the [%s] msg. [%s]",
+                              wsdl ? "GetWsdlUrl" : "GetSystemDateAndTime", toString().c_str());
+            return code;
+        });
 }
 
 int COnvifSoap::SystemReboot() {
-    const char* title = "Onvif soap system reboot.";
     m_bRebootNeed.store(false);
-    CVuzSoap owner;
-    if (owner.pSoap == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, "SystemReboot by soap error,", "Fail to malloc memory for soap.");
-        return KEP_NULL_POINTER;
-    }
-    struct soap& ctx = *owner.pSoap;
-    char* endpoint = nullptr;
-    if (InitSoapCallParam(ONVIF_SERVICE_DEVICE, ctx, endpoint) != 0) {
-        DestroySoap(&ctx);
-        return KEP_FAIL;
-    }
+    SoapOp op(ONVIF_SERVICE_DEVICE, "Onvif soap system reboot.");
+    op.report = SoapReport::Device;
+    op.reportTitle = "OnvifSDK Reboot";
+    op.reportCode = KEP_VUZ_ONVIF_SOAP_OPER_FAIL;
     _tds__SystemReboot req;
     _tds__SystemRebootResponse rsp;
-    soap_call___tds__SystemReboot(&ctx, endpoint, "", &req, rsp);
-    if (ctx.error != SOAP_OK) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_ONVIF_SOAP_OPER_FAIL, title, "Device[%s] operate failed with error[%d].", m_szIP,
-                          ctx.error);
-        VUZErrorMgr* errMgr = VUZErrorMgr::getInstance();
-        if (m_pOnvifDev != nullptr && errMgr != nullptr) {
-            errMgr->reportError(m_strMainDevID.c_str(), "", KEP_VUZ_ONVIF_SOAP_OPER_FAIL, "OnvifSDK Reboot",
-                                "errorNo[%d],errorMsg[%s]", ctx.error, getErrorMsg(ctx).c_str());
-        }
-        int r = HandleSpecialSoapError(ctx);
-        DestroySoap(&ctx);
-        return r;
-    }
-    DestroySoap(&ctx);
-    KEP_LOGLINE_INFO(title, "Device[%s] operate success.", m_szIP);
-    return 0;
+    return Call(
+        op, [&](struct soap& ctx, const char* ep) { soap_call___tds__SystemReboot(&ctx, ep, "", &req, rsp); },
+        [&](struct soap&) -> int {
+            KEP_LOGLINE_INFO(op.title, "Device[%s] operate success.", m_szIP);
+            return 0;
+        });
 }
 
 int COnvifSoap::SetSystemFactoryDefault() {
-    CVuzSoap owner;
-    if (owner.pSoap == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, "SetSystemFactoryDefault by soap error,",
-                          "Fail to malloc memory for soap.");
-        return KEP_NULL_POINTER;
-    }
-    struct soap& ctx = *owner.pSoap;
-    char* endpoint = nullptr;
-    if (InitSoapCallParam(ONVIF_SERVICE_DEVICE, ctx, endpoint) != 0) {
-        DestroySoap(&ctx);
-        return KEP_FAIL;
-    }
+    SoapOp op(ONVIF_SERVICE_DEVICE, "Onvif soap set system factory default.");
+    op.faultResult = KEP_VUZ_ONVIF_SOAP_OPER_FAIL;
     _tds__SetSystemFactoryDefault req;
     req.FactoryDefault = tt__FactoryDefaultType__Soft;
     _tds__SetSystemFactoryDefaultResponse rsp;
-    soap_call___tds__SetSystemFactoryDefault(&ctx, endpoint, "", &req, rsp);
-    if (ctx.error != SOAP_OK) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_ONVIF_SOAP_OPER_FAIL, "Onvif soap call failed.",
-                          "Set the system factory defaults. [%s][%s].", toString().c_str(), printError(ctx).c_str());
-        DestroySoap(&ctx);
-        return KEP_VUZ_ONVIF_SOAP_OPER_FAIL;
+    return Call(
+        op,
+        [&](struct soap& ctx, const char* ep) { soap_call___tds__SetSystemFactoryDefault(&ctx, ep, "", &req, rsp); },
+        [&](struct soap&) -> int {
+            KEP_LOGLINE_INFO(op.title, "Device[%s] operate success.", m_szIP);
+            return 0;
+        });
+}
+
+int COnvifSoap::FailCall(const SoapOp& op, struct soap& ctx) {
+    KEP_LOGLINE_ERROR(KEP_VUZ_ONVIF_SOAP_OPER_FAIL, op.title, "Device[%s] operate failed with error[%d]. [%s]", m_szIP,
+                      ctx.error, printError(ctx).c_str());
+    int classified = HandleSpecialSoapError(ctx);
+    VUZErrorMgr* errMgr = VUZErrorMgr::getInstance();
+    if (op.report != SoapReport::None && m_pOnvifDev != nullptr && errMgr != nullptr) {
+        int code = op.reportCode == 0 ? classified : op.reportCode;
+        const char* param = op.param.empty() ? "" : op.param.c_str();
+        if (op.report == SoapReport::Device) {
+            errMgr->reportError(m_strMainDevID.c_str(), "", code, op.reportTitle,
+                                "errorNo[%d], errorMsg[%s], param is %s", ctx.error, getErrorMsg(ctx).c_str(), param);
+        } else {
+            errMgr->reportHstError(m_strSCULinkID.c_str(), m_strMainDevID.c_str(), "", code, op.reportTitle,
+                                   "errorNo[%d], errorMsg[%s], param is %s", ctx.error, getErrorMsg(ctx).c_str(),
+                                   param);
+        }
     }
-    DestroySoap(&ctx);
-    KEP_LOGLINE_INFO("Onvif soap set system factory default.", "Device[%s] operate success.", m_szIP);
-    return 0;
+    return op.faultResult == 0 ? classified : op.faultResult;
 }

@@ -4,78 +4,81 @@
 #include "KepLogLine.h"
 #include "VuzErrorMgr.h"
 #include "soapH.h"
+#include "vuz_onvif_soap_call.h"
 #include "vuz_onvif_soap.h"
 
-// Context, video source token (from the main-stream profile) and the call;
-// a fault is logged and classified. `report` runs before the release.
-#define ONVIF_FOCUS_CALL(allocTitle, title, send, report, onSuccess)                                                \
-    CVuzSoap owner;                                                                                                 \
-    if (owner.pSoap == nullptr) {                                                                                   \
-        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, allocTitle, "Fail to malloc memory for soap.");                         \
-        return KEP_NULL_POINTER;                                                                                    \
-    }                                                                                                               \
-    struct soap& ctx = *owner.pSoap;                                                                                \
-    char* endpoint = nullptr;                                                                                       \
-    if (InitSoapCallParam(ONVIF_SERVICE_IMAGING, ctx, endpoint) != 0) {                                             \
-        DestroySoap(&ctx);                                                                                          \
-        return KEP_FAIL;                                                                                            \
-    }                                                                                                               \
-    std::string token;                                                                                              \
-    if (GetToken(strVideoSource, STREAM_TYPE_REAL_MAIN, VIDEO_SOURCE_TOKEN, token) != 0) {                          \
-        KEP_LOGLINE_ERROR(KEP_FAIL, title, "Device[%s] get token failed.", m_szIP);                                 \
-        DestroySoap(&ctx);                                                                                          \
-        return KEP_FAIL;                                                                                            \
-    }                                                                                                               \
-    send;                                                                                                           \
-    if (ctx.error != SOAP_OK) {                                                                                     \
-        KEP_LOGLINE_ERROR(KEP_VUZ_ONVIF_SOAP_OPER_FAIL, title, "Device[%s] operate failed with error[%d].", m_szIP, \
-                          ctx.error);                                                                               \
-        report;                                                                                                     \
-        int classified = HandleSpecialSoapError(ctx);                                                               \
-        DestroySoap(&ctx);                                                                                          \
-        return classified;                                                                                          \
-    }                                                                                                               \
-    onSuccess;                                                                                                      \
-    DestroySoap(&ctx);                                                                                              \
-    return 0;
+namespace {
+
+SoapOp FocusOp(const char* title, const std::string& token, bool report) {
+    SoapOp op(ONVIF_SERVICE_IMAGING, title);
+    if (report) {
+        op.report = SoapReport::Device;
+        op.reportCode = KEP_VUZ_ONVIF_SOAP_OPER_FAIL;
+        op.reportTitle = "OnvifSDK: PTZ Control: Timg Stop.";
+        op.param = "VideoSourceToken[" + token + "]";
+    }
+    return op;
+}
+
+}  // namespace
 
 int COnvifSoap::FocusMove(const std::string& strVideoSource, float speed) {
     const char* title = "Onvif soap try to move focus.";
+    std::string token;
+    if (!MainToken(strVideoSource, VIDEO_SOURCE_TOKEN, title, token)) {
+        return KEP_FAIL;
+    }
     _timg__Move req;
     _timg__MoveResponse rsp;
     tt__FocusMove focus;
     tt__ContinuousFocus continuous;
-    ONVIF_FOCUS_CALL("FocusMove by soap error,", title,
-                     (continuous.Speed = speed, focus.Continuous = &continuous, req.VideoSourceToken = token,
-                      req.Focus = &focus, soap_call___timg__Move(&ctx, endpoint, "", &req, rsp)),
-                     (void)0, KEP_LOGLINE_INFO(title, "Device[%s] focus move success.", m_szIP))
+    continuous.Speed = speed;
+    focus.Continuous = &continuous;
+    req.VideoSourceToken = token;
+    req.Focus = &focus;
+    int r = Call(
+        FocusOp(title, token, false),
+        [&](struct soap& ctx, const char* ep) { soap_call___timg__Move(&ctx, ep, "", &req, rsp); },
+        [&](struct soap&) -> int {
+            KEP_LOGLINE_INFO(title, "Device[%s] focus move success.", m_szIP);
+            return 0;
+        });
+    focus.Continuous = nullptr;
+    req.Focus = nullptr;
+    return r;
 }
 
 int COnvifSoap::FocusStop(const std::string& strVideoSource) {
     const char* title = "Onvif soap try to stop focus.";
+    std::string token;
+    if (!MainToken(strVideoSource, VIDEO_SOURCE_TOKEN, title, token)) {
+        return KEP_FAIL;
+    }
     _timg__Stop req;
     _timg__StopResponse rsp;
-    ONVIF_FOCUS_CALL("Focus stop by soap error,", title,
-                     (req.VideoSourceToken = token, soap_call___timg__Stop(&ctx, endpoint, "", &req, rsp)), ({
-                         VUZErrorMgr* errMgr = VUZErrorMgr::getInstance();
-                         if (m_pOnvifDev != nullptr && errMgr != nullptr) {
-                             errMgr->reportError(
-                                 m_strMainDevID.c_str(), "", KEP_VUZ_ONVIF_SOAP_OPER_FAIL,
-                                 "OnvifSDK: PTZ Control: Timg Stop.",
-                                 "errorNo[%d], errorMsg[%s], param is VideoSourceToken[%s], soap_action[%s]", ctx.error,
-                                 getErrorMsg(ctx).c_str(), token.c_str(), "");
-                         }
-                     }),
-                     KEP_LOGLINE_INFO(title, "Device[%s] focus move success.", m_szIP))
+    req.VideoSourceToken = token;
+    return Call(
+        FocusOp(title, token, true),
+        [&](struct soap& ctx, const char* ep) { soap_call___timg__Stop(&ctx, ep, "", &req, rsp); },
+        [&](struct soap&) -> int {
+            KEP_LOGLINE_INFO(title, "Device[%s] focus move success.", m_szIP);
+            return 0;
+        });
 }
 
 int COnvifSoap::GetFocusMoveOptions(const std::string& strVideoSource, float& minSpeed, float& maxSpeed) {
     const char* title = "Onvif soap try to get focus move options.";
+    std::string token;
+    if (!MainToken(strVideoSource, VIDEO_SOURCE_TOKEN, title, token)) {
+        return KEP_FAIL;
+    }
     _timg__GetMoveOptions req;
     _timg__GetMoveOptionsResponse rsp;
-    ONVIF_FOCUS_CALL(
-        "GetFocusMoveOptions by soap error,", title,
-        (req.VideoSourceToken = token, soap_call___timg__GetMoveOptions(&ctx, endpoint, "", &req, rsp)), (void)0, ({
+    req.VideoSourceToken = token;
+    return Call(
+        FocusOp(title, token, false),
+        [&](struct soap& ctx, const char* ep) { soap_call___timg__GetMoveOptions(&ctx, ep, "", &req, rsp); },
+        [&](struct soap&) -> int {
             if (rsp.MoveOptions != nullptr && rsp.MoveOptions->Continuous != nullptr &&
                 rsp.MoveOptions->Continuous->Speed != nullptr) {
                 minSpeed = rsp.MoveOptions->Continuous->Speed->Min;
@@ -83,6 +86,6 @@ int COnvifSoap::GetFocusMoveOptions(const std::string& strVideoSource, float& mi
             }
             KEP_LOGLINE_INFO("Onvif soap get focus move options success.", "Min speed = [%.2f], max speed=[%.2f].",
                              static_cast<double>(minSpeed), static_cast<double>(maxSpeed));
-        }))
+            return 0;
+        });
 }
-#undef ONVIF_FOCUS_CALL

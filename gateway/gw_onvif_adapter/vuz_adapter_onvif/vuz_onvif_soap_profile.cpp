@@ -6,6 +6,7 @@
 #include "KepErrorCode.h"
 #include "KepLogLine.h"
 #include "soapH.h"
+#include "vuz_onvif_soap_call.h"
 #include "vuz_onvif_dev.h"
 #include "vuz_onvif_soap.h"
 
@@ -64,243 +65,217 @@ void BindIfPresent(ONVIF_TOKEN_MAP& map, OnvifTokenType kind, const std::string&
 }  // namespace
 
 int COnvifSoap::GetProfiles(ONVIF_PROFILES& onvifProfiles) {
-    CVuzSoap owner;
-    if (owner.pSoap == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, "GetProfiles by soap error,", "Fail to malloc memory for soap.");
-        return KEP_NULL_POINTER;
-    }
-    struct soap& ctx = *owner.pSoap;
-    char* endpoint = nullptr;
-    if (InitSoapCallParam(ONVIF_SERVICE_MEDIA, ctx, endpoint) != 0) {
-        DestroySoap(&ctx);
-        return KEP_FAIL;
-    }
+    SoapOp op(ONVIF_SERVICE_MEDIA, kGetProfilesTitle);
+    op.faultResult = KEP_VUZ_ONVIF_SOAP_OPER_FAIL;
     _trt__GetProfiles req;
     _trt__GetProfilesResponse rsp;
-    soap_call___trt__GetProfiles(&ctx, endpoint, "", &req, rsp);
-    if (ctx.error != SOAP_OK) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_ONVIF_SOAP_OPER_FAIL, "Onvif soap called.", "Get Profiles failed.[%s][%s].",
-                          toString().c_str(), printError(ctx).c_str());
-        DestroySoap(&ctx);
-        return KEP_VUZ_ONVIF_SOAP_OPER_FAIL;
-    }
-    size_t appended = 0;
-    for (const tt__Profile* entry : rsp.Profiles) {
-        COnvifProfile* rec = COnvifProfile::Create();
-        if (rec == nullptr) {
-            KEP_LOGLINE_ERROR(KEP_FAIL, "Point pOnvifProfile is null.", "Make sure there is something wrong");
-            DestroySoap(&ctx);
-            return KEP_FAIL;
-        }
-        if (entry == nullptr) {
-            onvifProfiles.push_back(rec);
-            ++appended;
-            continue;
-        }
-        if (entry->token.empty()) {
-            COnvifProfile::Release(rec);
-            continue;
-        }
-        if (entry->fixed != nullptr) {
-            rec->bFixed = *entry->fixed;
-        }
-        const tt__VideoEncoderConfiguration* vec = entry->VideoEncoderConfiguration;
-        if (vec != nullptr) {
-            switch (vec->Encoding) {
-                case tt__VideoEncoding__JPEG:
-                    rec->enVideoFormat = VIDEO_DEC_MJPEG;
-                    break;
-                case tt__VideoEncoding__MPEG4:
-                    KEP_LOGLINE_WARN(kGetProfilesTitle, "Get MPEG4 profiles.Not support.");
+    return Call(
+        op, [&](struct soap& ctx, const char* ep) { soap_call___trt__GetProfiles(&ctx, ep, "", &req, rsp); },
+        [&](struct soap&) -> int {
+            size_t appended = 0;
+            for (const tt__Profile* entry : rsp.Profiles) {
+                COnvifProfile* rec = COnvifProfile::Create();
+                if (rec == nullptr) {
+                    KEP_LOGLINE_ERROR(KEP_FAIL, "Point pOnvifProfile is null.", "Make sure there is something wrong");
+                    return KEP_FAIL;
+                }
+                if (entry == nullptr) {
+                    onvifProfiles.push_back(rec);
+                    ++appended;
+                    continue;
+                }
+                if (entry->token.empty()) {
                     COnvifProfile::Release(rec);
-                    rec = nullptr;
-                    break;
-                case tt__VideoEncoding__H264:
-                    rec->enVideoFormat = VIDEO_DEC_H264;
-                    break;
-                case tt__VideoEncoding__H265:
-                    rec->enVideoFormat = VIDEO_DEC_H265;
-                    break;
-                default:
-                    break;
+                    continue;
+                }
+                if (entry->fixed != nullptr) {
+                    rec->bFixed = *entry->fixed;
+                }
+                const tt__VideoEncoderConfiguration* vec = entry->VideoEncoderConfiguration;
+                if (vec != nullptr) {
+                    switch (vec->Encoding) {
+                        case tt__VideoEncoding__JPEG:
+                            rec->enVideoFormat = VIDEO_DEC_MJPEG;
+                            break;
+                        case tt__VideoEncoding__MPEG4:
+                            KEP_LOGLINE_WARN(kGetProfilesTitle, "Get MPEG4 profiles.Not support.");
+                            COnvifProfile::Release(rec);
+                            rec = nullptr;
+                            break;
+                        case tt__VideoEncoding__H264:
+                            rec->enVideoFormat = VIDEO_DEC_H264;
+                            break;
+                        case tt__VideoEncoding__H265:
+                            rec->enVideoFormat = VIDEO_DEC_H265;
+                            break;
+                        default:
+                            break;
+                    }
+                    if (rec == nullptr) {
+                        continue;
+                    }
+                }
+                rec->strProfileToken = entry->token;
+                const tt__VideoSourceConfiguration* vsc = entry->VideoSourceConfiguration;
+                if (vsc == nullptr) {
+                    KEP_LOGLINE_INFO(kGetProfilesTitle, "Delete profile as video source configuration is null.");
+                    if (DeleteProfile(entry->token) != 0) {
+                        KEP_LOGLINE_WARN(kGetProfilesTitle, "Delete profile failed.");
+                    }
+                    COnvifProfile::Release(rec);
+                    continue;
+                }
+                BindIfPresent(rec->mapCfgToken, VIDEO_SOURCE_TOKEN, vsc->SourceToken);
+                BindIfPresent(rec->mapCfgToken, VIDEO_SOURCE_CONFIG_TOKEN, vsc->token);
+                if (vec == nullptr) {
+                    KEP_LOGLINE_INFO(kGetProfilesTitle, "Delete profile as video encoder configuration is null.");
+                    if (DeleteProfile(entry->token) != 0) {
+                        KEP_LOGLINE_WARN(kGetProfilesTitle, "Delete profile failed.");
+                    }
+                    COnvifProfile::Release(rec);
+                    continue;
+                }
+                BindIfPresent(rec->mapCfgToken, VIDEO_ENCODE_CONFIG_TOKEN, vec->token);
+                if (entry->AudioSourceConfiguration != nullptr) {
+                    BindIfPresent(rec->mapCfgToken, AUDIO_SOURCE_TOKEN, entry->AudioSourceConfiguration->SourceToken);
+                    BindIfPresent(rec->mapCfgToken, AUDIO_SOURCE_CONFIG_TOKEN, entry->AudioSourceConfiguration->token);
+                }
+                if (entry->AudioEncoderConfiguration != nullptr) {
+                    BindIfPresent(rec->mapCfgToken, AUDIO_ENCODE_CONFIG_TOKEN, entry->AudioEncoderConfiguration->token);
+                    MapAudioEnum(entry->AudioEncoderConfiguration->Encoding, rec->enAudioFormat);
+                }
+                if (entry->Extension != nullptr) {
+                    if (entry->Extension->AudioOutputConfiguration != nullptr) {
+                        BindIfPresent(rec->mapCfgToken, AUDIO_OUTPUT_TOKEN,
+                                      entry->Extension->AudioOutputConfiguration->OutputToken);
+                    }
+                    if (entry->Extension->AudioDecoderConfiguration != nullptr) {
+                        BindIfPresent(rec->mapCfgToken, AUDIO_DECODE_CONFIG_TOKEN,
+                                      entry->Extension->AudioDecoderConfiguration->token);
+                    }
+                }
+                if (entry->PTZConfiguration != nullptr) {
+                    BindIfPresent(rec->mapCfgToken, PTZ_NODE_TOKEN, entry->PTZConfiguration->NodeToken);
+                    BindIfPresent(rec->mapCfgToken, PTZ_CONFIG_TOKEN, entry->PTZConfiguration->token);
+                }
+                if (entry->MetadataConfiguration != nullptr) {
+                    BindIfPresent(rec->mapCfgToken, META_DATA_CONFIG_TOKEN, entry->MetadataConfiguration->token);
+                }
+                onvifProfiles.push_back(rec);
+                ++appended;
             }
-            if (rec == nullptr) {
-                continue;
+            size_t returned = rsp.Profiles.size();
+            if (appended == 0) {
+                KEP_LOGLINE_ERROR(KEP_FAIL, kGetProfilesTitle, "The profiles size [%d],Device[%s] ", 0, m_szIP);
+                return KEP_FAIL;
             }
-        }
-        rec->strProfileToken = entry->token;
-        const tt__VideoSourceConfiguration* vsc = entry->VideoSourceConfiguration;
-        if (vsc == nullptr) {
-            KEP_LOGLINE_INFO(kGetProfilesTitle, "Delete profile as video source configuration is null.");
-            if (DeleteProfile(entry->token) != 0) {
-                KEP_LOGLINE_WARN(kGetProfilesTitle, "Delete profile failed.");
-            }
-            COnvifProfile::Release(rec);
-            continue;
-        }
-        BindIfPresent(rec->mapCfgToken, VIDEO_SOURCE_TOKEN, vsc->SourceToken);
-        BindIfPresent(rec->mapCfgToken, VIDEO_SOURCE_CONFIG_TOKEN, vsc->token);
-        if (vec == nullptr) {
-            KEP_LOGLINE_INFO(kGetProfilesTitle, "Delete profile as video encoder configuration is null.");
-            if (DeleteProfile(entry->token) != 0) {
-                KEP_LOGLINE_WARN(kGetProfilesTitle, "Delete profile failed.");
-            }
-            COnvifProfile::Release(rec);
-            continue;
-        }
-        BindIfPresent(rec->mapCfgToken, VIDEO_ENCODE_CONFIG_TOKEN, vec->token);
-        if (entry->AudioSourceConfiguration != nullptr) {
-            BindIfPresent(rec->mapCfgToken, AUDIO_SOURCE_TOKEN, entry->AudioSourceConfiguration->SourceToken);
-            BindIfPresent(rec->mapCfgToken, AUDIO_SOURCE_CONFIG_TOKEN, entry->AudioSourceConfiguration->token);
-        }
-        if (entry->AudioEncoderConfiguration != nullptr) {
-            BindIfPresent(rec->mapCfgToken, AUDIO_ENCODE_CONFIG_TOKEN, entry->AudioEncoderConfiguration->token);
-            MapAudioEnum(entry->AudioEncoderConfiguration->Encoding, rec->enAudioFormat);
-        }
-        if (entry->Extension != nullptr) {
-            if (entry->Extension->AudioOutputConfiguration != nullptr) {
-                BindIfPresent(rec->mapCfgToken, AUDIO_OUTPUT_TOKEN,
-                              entry->Extension->AudioOutputConfiguration->OutputToken);
-            }
-            if (entry->Extension->AudioDecoderConfiguration != nullptr) {
-                BindIfPresent(rec->mapCfgToken, AUDIO_DECODE_CONFIG_TOKEN,
-                              entry->Extension->AudioDecoderConfiguration->token);
-            }
-        }
-        if (entry->PTZConfiguration != nullptr) {
-            BindIfPresent(rec->mapCfgToken, PTZ_NODE_TOKEN, entry->PTZConfiguration->NodeToken);
-            BindIfPresent(rec->mapCfgToken, PTZ_CONFIG_TOKEN, entry->PTZConfiguration->token);
-        }
-        if (entry->MetadataConfiguration != nullptr) {
-            BindIfPresent(rec->mapCfgToken, META_DATA_CONFIG_TOKEN, entry->MetadataConfiguration->token);
-        }
-        onvifProfiles.push_back(rec);
-        ++appended;
-    }
-    size_t returned = rsp.Profiles.size();
-    DestroySoap(&ctx);
-    if (appended == 0) {
-        KEP_LOGLINE_ERROR(KEP_FAIL, kGetProfilesTitle, "The profiles size [%d],Device[%s] ", 0, m_szIP);
-        return KEP_FAIL;
-    }
-    KEP_LOGLINE_INFO(kGetProfilesTitle, "Device[%s] operate success, profile size[%d].", m_szIP,
-                     static_cast<int>(returned));
-    return 0;
+            KEP_LOGLINE_INFO(kGetProfilesTitle, "Device[%s] operate success, profile size[%d].", m_szIP,
+                             static_cast<int>(returned));
+            return 0;
+        });
 }
 
 int COnvifSoap::GetProfiles2(ONVIF_PROFILES& onvifProfiles) {
     KEP_LOGLINE_DEBUG("Onvif 265:GetProfiles2,start.");
-    CVuzSoap owner;
-    if (owner.pSoap == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, "GetProfiles2 by soap error,", "Fail to malloc memory for soap.");
-        return KEP_NULL_POINTER;
-    }
-    struct soap& ctx = *owner.pSoap;
-    char* endpoint = nullptr;
-    if (InitSoapCallParam(ONVIF_SERVICE_MEDIA2, ctx, endpoint) != 0) {
-        DestroySoap(&ctx);
-        return KEP_FAIL;
-    }
+    SoapOp op(ONVIF_SERVICE_MEDIA2, kProfiles2Title);
+    op.faultResult = KEP_VUZ_ONVIF_SOAP_OPER_FAIL;
     _tr2__GetProfiles req;
     req.Type.push_back("All");
     _tr2__GetProfilesResponse rsp;
-    soap_call___tr2__GetProfiles(&ctx, endpoint, "", &req, rsp);
-    if (ctx.error != SOAP_OK) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_ONVIF_SOAP_OPER_FAIL, "Onvif soap called.", "Get profiles2 failed.[%s][%s]",
-                          toString().c_str(), printError(ctx).c_str());
-        DestroySoap(&ctx);
-        return KEP_VUZ_ONVIF_SOAP_OPER_FAIL;
-    }
-    size_t appended = 0;
-    for (const tr2__MediaProfile* entry : rsp.Profiles) {
-        KEP_LOGLINE_INFO(kProfiles2Title, "sizeProfiles is [%d].", static_cast<int>(rsp.Profiles.size()));
-        COnvifProfile* rec = COnvifProfile::Create();
-        if (rec == nullptr) {
-            KEP_LOGLINE_ERROR(KEP_FAIL, "Point pOnvifProfile is null.", "Make sure there is something wrong");
-            DestroySoap(&ctx);
-            return KEP_FAIL;
-        }
-        if (entry == nullptr) {
-            onvifProfiles.push_back(rec);
-            ++appended;
-            continue;
-        }
-        if (entry->token.empty()) {
-            COnvifProfile::Release(rec);
-            continue;
-        }
-        rec->strProfileToken = entry->token;
-        if (entry->fixed != nullptr) {
-            rec->bFixed = *entry->fixed;
-        }
-        const tr2__ConfigurationSet* set = entry->Configurations;
-        if (set != nullptr && set->VideoEncoder != nullptr && !set->VideoEncoder->Encoding.empty()) {
-            KEP_LOGLINE_INFO(kProfiles2Title, "VideoEncoder Encoding is [%s].", set->VideoEncoder->Encoding.c_str());
-            if (!MapVideoText(set->VideoEncoder->Encoding, rec->enVideoFormat)) {
-                KEP_LOGLINE_WARN(kGetProfilesTitle, "Get MPEG4 profiles.Not support.");
-                COnvifProfile::Release(rec);
-                continue;
-            }
-        }
-        if (set != nullptr) {
-            if (set->VideoSource == nullptr) {
-                KEP_LOGLINE_INFO(kGetProfilesTitle, "Delete profile as video source configuration is null.");
-                if (DeleteProfile(entry->token) != 0) {
-                    KEP_LOGLINE_WARN(kGetProfilesTitle, "Delete profile failed.");
+    return Call(
+        op, [&](struct soap& ctx, const char* ep) { soap_call___tr2__GetProfiles(&ctx, ep, "", &req, rsp); },
+        [&](struct soap&) -> int {
+            size_t appended = 0;
+            for (const tr2__MediaProfile* entry : rsp.Profiles) {
+                KEP_LOGLINE_INFO(kProfiles2Title, "sizeProfiles is [%d].", static_cast<int>(rsp.Profiles.size()));
+                COnvifProfile* rec = COnvifProfile::Create();
+                if (rec == nullptr) {
+                    KEP_LOGLINE_ERROR(KEP_FAIL, "Point pOnvifProfile is null.", "Make sure there is something wrong");
+                    return KEP_FAIL;
                 }
-                COnvifProfile::Release(rec);
-                continue;
-            }
-            BindIfPresent(rec->mapCfgToken, VIDEO_SOURCE_TOKEN, set->VideoSource->SourceToken);
-            BindIfPresent(rec->mapCfgToken, VIDEO_SOURCE_CONFIG_TOKEN, set->VideoSource->token);
-            KEP_LOGLINE_INFO(kProfiles2Title, "VideoSource token is [%s].", set->VideoSource->token.c_str());
-            if (set->VideoEncoder == nullptr) {
-                KEP_LOGLINE_INFO(kGetProfilesTitle, "Delete profile as video encoder configuration is null.");
-                if (DeleteProfile(entry->token) != 0) {
-                    KEP_LOGLINE_WARN(kGetProfilesTitle, "Delete profile failed.");
+                if (entry == nullptr) {
+                    onvifProfiles.push_back(rec);
+                    ++appended;
+                    continue;
                 }
-                COnvifProfile::Release(rec);
-                continue;
+                if (entry->token.empty()) {
+                    COnvifProfile::Release(rec);
+                    continue;
+                }
+                rec->strProfileToken = entry->token;
+                if (entry->fixed != nullptr) {
+                    rec->bFixed = *entry->fixed;
+                }
+                const tr2__ConfigurationSet* set = entry->Configurations;
+                if (set != nullptr && set->VideoEncoder != nullptr && !set->VideoEncoder->Encoding.empty()) {
+                    KEP_LOGLINE_INFO(kProfiles2Title, "VideoEncoder Encoding is [%s].",
+                                     set->VideoEncoder->Encoding.c_str());
+                    if (!MapVideoText(set->VideoEncoder->Encoding, rec->enVideoFormat)) {
+                        KEP_LOGLINE_WARN(kGetProfilesTitle, "Get MPEG4 profiles.Not support.");
+                        COnvifProfile::Release(rec);
+                        continue;
+                    }
+                }
+                if (set != nullptr) {
+                    if (set->VideoSource == nullptr) {
+                        KEP_LOGLINE_INFO(kGetProfilesTitle, "Delete profile as video source configuration is null.");
+                        if (DeleteProfile(entry->token) != 0) {
+                            KEP_LOGLINE_WARN(kGetProfilesTitle, "Delete profile failed.");
+                        }
+                        COnvifProfile::Release(rec);
+                        continue;
+                    }
+                    BindIfPresent(rec->mapCfgToken, VIDEO_SOURCE_TOKEN, set->VideoSource->SourceToken);
+                    BindIfPresent(rec->mapCfgToken, VIDEO_SOURCE_CONFIG_TOKEN, set->VideoSource->token);
+                    KEP_LOGLINE_INFO(kProfiles2Title, "VideoSource token is [%s].", set->VideoSource->token.c_str());
+                    if (set->VideoEncoder == nullptr) {
+                        KEP_LOGLINE_INFO(kGetProfilesTitle, "Delete profile as video encoder configuration is null.");
+                        if (DeleteProfile(entry->token) != 0) {
+                            KEP_LOGLINE_WARN(kGetProfilesTitle, "Delete profile failed.");
+                        }
+                        COnvifProfile::Release(rec);
+                        continue;
+                    }
+                    BindIfPresent(rec->mapCfgToken, VIDEO_ENCODE_CONFIG_TOKEN, set->VideoEncoder->token);
+                    KEP_LOGLINE_INFO(kProfiles2Title, "VideoEncoder token is [%s].", set->VideoEncoder->token.c_str());
+                    if (set->AudioSource != nullptr) {
+                        BindIfPresent(rec->mapCfgToken, AUDIO_SOURCE_TOKEN, set->AudioSource->SourceToken);
+                        BindIfPresent(rec->mapCfgToken, AUDIO_SOURCE_CONFIG_TOKEN, set->AudioSource->token);
+                        KEP_LOGLINE_INFO(kProfiles2Title, "AudioSource SourceToken is [%s].",
+                                         set->AudioSource->SourceToken.c_str());
+                        KEP_LOGLINE_INFO(kProfiles2Title, "AudioSource token is [%s].",
+                                         set->AudioSource->token.c_str());
+                    }
+                    if (set->AudioEncoder != nullptr) {
+                        BindIfPresent(rec->mapCfgToken, AUDIO_ENCODE_CONFIG_TOKEN, set->AudioEncoder->token);
+                        KEP_LOGLINE_INFO(kProfiles2Title, "AudioEncoder Encoding is [%s].",
+                                         set->AudioEncoder->Encoding.c_str());
+                        MapAudioText(set->AudioEncoder->Encoding, rec->enAudioFormat);
+                    }
+                    if (set->PTZ != nullptr) {
+                        BindIfPresent(rec->mapCfgToken, PTZ_NODE_TOKEN, set->PTZ->NodeToken);
+                        BindIfPresent(rec->mapCfgToken, PTZ_CONFIG_TOKEN, set->PTZ->token);
+                        KEP_LOGLINE_INFO(kProfiles2Title, "PTZ NodeToken is [%s].", set->PTZ->NodeToken.c_str());
+                        KEP_LOGLINE_INFO(kProfiles2Title, "PTZ token is [%s].", set->PTZ->token.c_str());
+                    }
+                    if (set->Metadata != nullptr) {
+                        BindIfPresent(rec->mapCfgToken, META_DATA_CONFIG_TOKEN, set->Metadata->token);
+                        KEP_LOGLINE_INFO(kProfiles2Title, "Metadata token is [%s].", set->Metadata->token.c_str());
+                    }
+                }
+                onvifProfiles.push_back(rec);
+                ++appended;
+                KEP_LOGLINE_INFO(kProfiles2Title, "VideoFormat[%d].", static_cast<int>(rec->enVideoFormat));
             }
-            BindIfPresent(rec->mapCfgToken, VIDEO_ENCODE_CONFIG_TOKEN, set->VideoEncoder->token);
-            KEP_LOGLINE_INFO(kProfiles2Title, "VideoEncoder token is [%s].", set->VideoEncoder->token.c_str());
-            if (set->AudioSource != nullptr) {
-                BindIfPresent(rec->mapCfgToken, AUDIO_SOURCE_TOKEN, set->AudioSource->SourceToken);
-                BindIfPresent(rec->mapCfgToken, AUDIO_SOURCE_CONFIG_TOKEN, set->AudioSource->token);
-                KEP_LOGLINE_INFO(kProfiles2Title, "AudioSource SourceToken is [%s].",
-                                 set->AudioSource->SourceToken.c_str());
-                KEP_LOGLINE_INFO(kProfiles2Title, "AudioSource token is [%s].", set->AudioSource->token.c_str());
+            size_t returned = rsp.Profiles.size();
+            if (appended == 0) {
+                KEP_LOGLINE_ERROR(KEP_FAIL, kGetProfilesTitle, "The profiles size [%d],Device[%s] ", 0, m_szIP);
+                return KEP_FAIL;
             }
-            if (set->AudioEncoder != nullptr) {
-                BindIfPresent(rec->mapCfgToken, AUDIO_ENCODE_CONFIG_TOKEN, set->AudioEncoder->token);
-                KEP_LOGLINE_INFO(kProfiles2Title, "AudioEncoder Encoding is [%s].",
-                                 set->AudioEncoder->Encoding.c_str());
-                MapAudioText(set->AudioEncoder->Encoding, rec->enAudioFormat);
-            }
-            if (set->PTZ != nullptr) {
-                BindIfPresent(rec->mapCfgToken, PTZ_NODE_TOKEN, set->PTZ->NodeToken);
-                BindIfPresent(rec->mapCfgToken, PTZ_CONFIG_TOKEN, set->PTZ->token);
-                KEP_LOGLINE_INFO(kProfiles2Title, "PTZ NodeToken is [%s].", set->PTZ->NodeToken.c_str());
-                KEP_LOGLINE_INFO(kProfiles2Title, "PTZ token is [%s].", set->PTZ->token.c_str());
-            }
-            if (set->Metadata != nullptr) {
-                BindIfPresent(rec->mapCfgToken, META_DATA_CONFIG_TOKEN, set->Metadata->token);
-                KEP_LOGLINE_INFO(kProfiles2Title, "Metadata token is [%s].", set->Metadata->token.c_str());
-            }
-        }
-        onvifProfiles.push_back(rec);
-        ++appended;
-        KEP_LOGLINE_INFO(kProfiles2Title, "VideoFormat[%d].", static_cast<int>(rec->enVideoFormat));
-    }
-    size_t returned = rsp.Profiles.size();
-    DestroySoap(&ctx);
-    if (appended == 0) {
-        KEP_LOGLINE_ERROR(KEP_FAIL, kGetProfilesTitle, "The profiles size [%d],Device[%s] ", 0, m_szIP);
-        return KEP_FAIL;
-    }
-    KEP_LOGLINE_INFO(kGetProfilesTitle, "Device[%s] operate success, profile size[%d].", m_szIP,
-                     static_cast<int>(returned));
-    return 0;
+            KEP_LOGLINE_INFO(kGetProfilesTitle, "Device[%s] operate success, profile size[%d].", m_szIP,
+                             static_cast<int>(returned));
+            return 0;
+        });
 }
 
 int COnvifSoap::GetToken(const std::string& strVideoSource, STREAM_TYPE_EX enStreamType, OnvifTokenType enTokenIndex,
@@ -449,6 +424,8 @@ void COnvifSoap::ClearAllProfiles() {
 }
 
 int COnvifSoap::LoadProfileTable() {
+    ClearVideoEncoderCfgOptions();
+    ClearAudioEncoderCfgOptions();
     ClearAllProfiles();
     int r = GetVideoSources();
     if (r != 0) {
@@ -473,61 +450,32 @@ int COnvifSoap::LoadProfileTable() {
 }
 
 int COnvifSoap::CreateProfile(const std::string& strProfileName, std::string& strProfileToken) {
-    CVuzSoap owner;
-    if (owner.pSoap == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, "CreateProfile by soap error,", "Fail to malloc memory for soap.");
-        return KEP_NULL_POINTER;
-    }
-    struct soap& ctx = *owner.pSoap;
-    char* endpoint = nullptr;
-    if (InitSoapCallParam(ONVIF_SERVICE_MEDIA, ctx, endpoint) != 0) {
-        DestroySoap(&ctx);
-        return KEP_FAIL;
-    }
+    SoapOp op(ONVIF_SERVICE_MEDIA, "Onvif soap create profile.");
+    op.faultResult = KEP_VUZ_ONVIF_SOAP_OPER_FAIL;
     _trt__CreateProfile req;
     req.Name = strProfileName;
     _trt__CreateProfileResponse rsp;
-    soap_call___trt__CreateProfile(&ctx, endpoint, "", &req, rsp);
-    if (ctx.error != SOAP_OK) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_ONVIF_SOAP_OPER_FAIL, "Onvif soap call failed.", "Create profile failed.[%s][%s].",
-                          toString().c_str(), printError(ctx).c_str());
-        DestroySoap(&ctx);
-        return KEP_VUZ_ONVIF_SOAP_OPER_FAIL;
-    }
-    if (rsp.Profile != nullptr && !rsp.Profile->token.empty()) {
-        strProfileToken = rsp.Profile->token;
-    }
-    DestroySoap(&ctx);
-    KEP_LOGLINE_INFO("Onvif soap create profile.", "Profile[%s] has been add to device[%s].", strProfileToken.c_str(),
-                     m_szIP);
-    return 0;
+    return Call(
+        op, [&](struct soap& ctx, const char* ep) { soap_call___trt__CreateProfile(&ctx, ep, "", &req, rsp); },
+        [&](struct soap&) -> int {
+            if (rsp.Profile != nullptr && !rsp.Profile->token.empty()) {
+                strProfileToken = rsp.Profile->token;
+            }
+            KEP_LOGLINE_INFO(op.title, "Profile[%s] has been add to device[%s].", strProfileToken.c_str(), m_szIP);
+            return 0;
+        });
 }
 
 int COnvifSoap::DeleteProfile(const std::string& strProfileToken) {
-    const char* title = "Onvif soap delete profile.";
-    CVuzSoap owner;
-    if (owner.pSoap == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, "DeleteProfile by soap error,", "Fail to malloc memory for soap.");
-        return KEP_NULL_POINTER;
-    }
-    struct soap& ctx = *owner.pSoap;
-    char* endpoint = nullptr;
-    if (InitSoapCallParam(ONVIF_SERVICE_MEDIA, ctx, endpoint) != 0) {
-        DestroySoap(&ctx);
-        return KEP_FAIL;
-    }
+    SoapOp op(ONVIF_SERVICE_MEDIA, "Onvif soap delete profile.");
     _trt__DeleteProfile req;
     req.ProfileToken = strProfileToken;
     _trt__DeleteProfileResponse rsp;
-    soap_call___trt__DeleteProfile(&ctx, endpoint, "", &req, rsp);
-    if (ctx.error != SOAP_OK) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_ONVIF_SOAP_OPER_FAIL, title, "Device[%s] delete profile failed with error[%d].",
-                          m_szIP, ctx.error);
-        int r = HandleSpecialSoapError(ctx);
-        DestroySoap(&ctx);
-        return r;
-    }
-    DestroySoap(&ctx);
-    KEP_LOGLINE_INFO(title, "Profile[%s] has been deleted from device[%s].", strProfileToken.c_str(), m_szIP);
-    return 0;
+    return Call(
+        op, [&](struct soap& ctx, const char* ep) { soap_call___trt__DeleteProfile(&ctx, ep, "", &req, rsp); },
+        [&](struct soap&) -> int {
+            KEP_LOGLINE_INFO(op.title, "Profile[%s] has been deleted from device[%s].", strProfileToken.c_str(),
+                             m_szIP);
+            return 0;
+        });
 }

@@ -5,38 +5,20 @@
 #include "KepErrorCode.h"
 #include "KepLogLine.h"
 #include "soapH.h"
+#include "vuz_onvif_soap_call.h"
 #include "vuz_onvif_soap.h"
 
 namespace {
 
-// One media-service call on a context of its own. `call` sends the request;
-// on success `read` takes what it needs from the answer. A fault is logged
-// as "Device[%s] operate failed with error[%d]." under failTitle and gives
-// the classified code, or KEP_VUZ_ONVIF_SOAP_OPER_FAIL when !classify.
-template <typename Call, typename Read>
-int MediaCall(COnvifSoap& session, const char* allocTitle, const char* failTitle, bool classify, Call call, Read read) {
-    CVuzSoap owner;
-    if (owner.pSoap == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, allocTitle, "Fail to malloc memory for soap.");
-        return KEP_NULL_POINTER;
+// One media-service call through the session's call frame. A fault gives the
+// classified code, or KEP_VUZ_ONVIF_SOAP_OPER_FAIL when !classify.
+template <typename Send, typename Read>
+int MediaCall(COnvifSoap& session, const char* title, bool classify, Send send, Read read) {
+    SoapOp op(ONVIF_SERVICE_MEDIA, title);
+    if (!classify) {
+        op.faultResult = KEP_VUZ_ONVIF_SOAP_OPER_FAIL;
     }
-    struct soap& ctx = *owner.pSoap;
-    char* endpoint = nullptr;
-    if (session.InitSoapCallParam(ONVIF_SERVICE_MEDIA, ctx, endpoint) != 0) {
-        session.DestroySoap(&ctx);
-        return KEP_FAIL;
-    }
-    call(ctx, endpoint);
-    if (ctx.error != SOAP_OK) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_ONVIF_SOAP_OPER_FAIL, failTitle, "Device[%s] operate failed with error[%d].",
-                          session.GetIP(), ctx.error);
-        int r = classify ? session.HandleSpecialSoapError(ctx) : KEP_VUZ_ONVIF_SOAP_OPER_FAIL;
-        session.DestroySoap(&ctx);
-        return r;
-    }
-    int r = read();
-    session.DestroySoap(&ctx);
-    return r;
+    return session.Call(op, send, [&](struct soap&) -> int { return read(); });
 }
 
 void BindIfPresent(ONVIF_TOKEN_MAP& map, OnvifTokenType kind, const std::string& token) {
@@ -52,9 +34,9 @@ int COnvifSoap::GetProfile(COnvifProfile& onvifProfile) {
     req.ProfileToken = onvifProfile.strProfileToken;
     _trt__GetProfileResponse rsp;
     return MediaCall(
-        *this, "GetProfile by soap error,", "Onvif soap get profile.", true,
+        *this, "Onvif soap get profile.", true,
         [&](struct soap& ctx, const char* ep) { soap_call___trt__GetProfile(&ctx, ep, "", &req, rsp); },
-        [&]() {
+        [&]() -> int {
             const tt__Profile* p = rsp.Profile;
             if (p == nullptr) {
                 return 0;
@@ -122,7 +104,7 @@ int COnvifSoap::GetProfile(COnvifProfile& onvifProfile) {
         req.ConfigurationToken = strConfigurationToken;                                                \
         _trt__##Op##Response rsp;                                                                      \
         return MediaCall(                                                                              \
-            *this, allocTitle, failTitle, true,                                                        \
+            *this, failTitle, true,                                                                    \
             [&](struct soap& ctx, const char* ep) { soap_call___trt__##Op(&ctx, ep, "", &req, rsp); }, \
             [&]() {                                                                                    \
                 KEP_LOGLINE_INFO(successTitle, successFormat, m_szIP, strConfigurationToken.c_str());  \
@@ -146,32 +128,19 @@ ONVIF_ADD_CONFIGURATION(AddAudioEncoderConfiguration, "AddAudioEncoderConfigurat
 
 int COnvifSoap::RemoveVideoEncoderConfiguration(const std::string& strProfileToken) {
     const char* title = "Onvif soap remove video encoder configuration.";
-    CVuzSoap owner;
-    if (owner.pSoap == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, "RemoveVideoEncoderConfiguration by soap error,",
-                          "Fail to malloc memory for soap.");
-        return KEP_NULL_POINTER;
-    }
-    struct soap& ctx = *owner.pSoap;
-    char* endpoint = nullptr;
-    if (InitSoapCallParam(ONVIF_SERVICE_MEDIA, ctx, endpoint) != 0) {
-        DestroySoap(&ctx);
-        return KEP_FAIL;
-    }
     _trt__RemoveVideoEncoderConfiguration req;
     req.ProfileToken = strProfileToken;
     _trt__RemoveVideoEncoderConfigurationResponse rsp;
-    soap_call___trt__RemoveVideoEncoderConfiguration(&ctx, endpoint, "", &req, rsp);
-    if (ctx.error != SOAP_OK) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_ONVIF_SOAP_OPER_FAIL, title, "Operation failed.[%s][%s].", toString().c_str(),
-                          printError(ctx).c_str());
-        DestroySoap(&ctx);
-        return KEP_VUZ_ONVIF_SOAP_OPER_FAIL;
-    }
-    DestroySoap(&ctx);
-    KEP_LOGLINE_INFO(title, "Device[%s] remove profile[%s]'s video encoder configuration success.", m_szIP,
-                     strProfileToken.c_str());
-    return 0;
+    return MediaCall(
+        *this, title, false,
+        [&](struct soap& ctx, const char* ep) {
+            soap_call___trt__RemoveVideoEncoderConfiguration(&ctx, ep, "", &req, rsp);
+        },
+        [&]() -> int {
+            KEP_LOGLINE_INFO(title, "Device[%s] remove profile[%s]'s video encoder configuration success.", m_szIP,
+                             strProfileToken.c_str());
+            return 0;
+        });
 }
 
 int COnvifSoap::RemoveAudioEncoderConfiguration(const std::string& strProfileToken) {
@@ -179,11 +148,11 @@ int COnvifSoap::RemoveAudioEncoderConfiguration(const std::string& strProfileTok
     req.ProfileToken = strProfileToken;
     _trt__RemoveAudioEncoderConfigurationResponse rsp;
     return MediaCall(
-        *this, "RemoveAudioEncoderConfiguration by soap error,", "Onvif soap remove audio encoder configuration.", true,
+        *this, "Onvif soap remove audio encoder configuration.", true,
         [&](struct soap& ctx, const char* ep) {
             soap_call___trt__RemoveAudioEncoderConfiguration(&ctx, ep, "", &req, rsp);
         },
-        [&]() {
+        [&]() -> int {
             KEP_LOGLINE_INFO("Onvif soap remove audio encoder configurations.",
                              "Device[%s]'s profile[%s] remove audio encoder success.", m_szIP, strProfileToken.c_str());
             return 0;
@@ -195,11 +164,11 @@ int COnvifSoap::GetVideoSourceConfigurations(const std::string& strVideoSource,
     _trt__GetVideoSourceConfigurations req;
     _trt__GetVideoSourceConfigurationsResponse rsp;
     return MediaCall(
-        *this, "GetVideoSourceByConfigurations by soap error,", "Onvif soap add video source configuration.", true,
+        *this, "Onvif soap add video source configuration.", true,
         [&](struct soap& ctx, const char* ep) {
             soap_call___trt__GetVideoSourceConfigurations(&ctx, ep, "", &req, rsp);
         },
-        [&]() {
+        [&]() -> int {
             for (const tt__VideoSourceConfiguration* c : rsp.Configurations) {
                 if (c != nullptr && !c->token.empty() && !c->SourceToken.empty() && c->SourceToken == strVideoSource) {
                     videoSourceConfiguration.push_back(c->token);
@@ -215,11 +184,11 @@ int COnvifSoap::GetAudioSourceConfigurations(ONVIF_CONFS_LIST& audioSourceConfig
     _trt__GetAudioSourceConfigurations req;
     _trt__GetAudioSourceConfigurationsResponse rsp;
     return MediaCall(
-        *this, "Get audio source configurations by soap error,", "Onvif soap add video source configuration.", true,
+        *this, "Onvif soap add video source configuration.", true,
         [&](struct soap& ctx, const char* ep) {
             soap_call___trt__GetAudioSourceConfigurations(&ctx, ep, "", &req, rsp);
         },
-        [&]() {
+        [&]() -> int {
             for (const tt__AudioSourceConfiguration* c : rsp.Configurations) {
                 if (c != nullptr) {
                     audioSourceConfiguration.push_back(c->token);
@@ -234,12 +203,11 @@ int COnvifSoap::GetCompatibleVideoSourceConfigurations(ONVIF_CONFS_LIST& Compati
     _trt__GetCompatibleVideoSourceConfigurations req;
     _trt__GetCompatibleVideoSourceConfigurationsResponse rsp;
     return MediaCall(
-        *this, "GetCompatibleVideoSourceConfigurations by soap error,", "Onvif soap add video source configuration.",
-        true,
+        *this, "Onvif soap add video source configuration.", true,
         [&](struct soap& ctx, const char* ep) {
             soap_call___trt__GetCompatibleVideoSourceConfigurations(&ctx, ep, "", &req, rsp);
         },
-        [&]() {
+        [&]() -> int {
             for (const tt__VideoSourceConfiguration* c : rsp.Configurations) {
                 if (c != nullptr) {
                     CompatibleVideoSourceConfigurations.push_back(c->token);
@@ -257,12 +225,11 @@ int COnvifSoap::GetCompatibleVideoEncoderConfigurations(const std::string& strPr
     req.ProfileToken = strProfileToken;
     _trt__GetCompatibleVideoEncoderConfigurationsResponse rsp;
     return MediaCall(
-        *this, "GetCompatibleVideoEncoderConfigurations by soap error,", "Onvif soap add video source configuration.",
-        true,
+        *this, "Onvif soap add video source configuration.", true,
         [&](struct soap& ctx, const char* ep) {
             soap_call___trt__GetCompatibleVideoEncoderConfigurations(&ctx, ep, "", &req, rsp);
         },
-        [&]() {
+        [&]() -> int {
             for (const tt__VideoEncoderConfiguration* c : rsp.Configurations) {
                 if (c != nullptr) {
                     CompatibleVideoEncoderConfigurations.push_back(c->token);
@@ -280,12 +247,11 @@ int COnvifSoap::GetCompatibleAudioEncoderConfigurations(const std::string& strPr
     req.ProfileToken = strProfileToken;
     _trt__GetCompatibleAudioEncoderConfigurationsResponse rsp;
     return MediaCall(
-        *this, "GetCompatibleAudioEncoderConfigurations by soap error,", "Onvif soap add video source configuration.",
-        true,
+        *this, "Onvif soap add video source configuration.", true,
         [&](struct soap& ctx, const char* ep) {
             soap_call___trt__GetCompatibleAudioEncoderConfigurations(&ctx, ep, "", &req, rsp);
         },
-        [&]() {
+        [&]() -> int {
             for (const tt__AudioEncoderConfiguration* c : rsp.Configurations) {
                 if (c != nullptr &&
                     (c->Encoding == tt__AudioEncoding__G711 || c->Encoding == tt__AudioEncoding__G726)) {

@@ -10,6 +10,7 @@
 #include "VuzConfigMgr.h"
 #include "VuzErrorMgr.h"
 #include "soapH.h"
+#include "vuz_onvif_soap_call.h"
 #include "vuz_onvif_soap.h"
 
 namespace {
@@ -54,167 +55,186 @@ tt__PTZVector* BuildVector(struct soap* ctx, const _OnvifPtzSpeed& v, bool panTi
     return out;
 }
 
-enum class Report { None, Thread, Link };
+// The frame of a PTZ call on a profile; its report names the token.
+SoapOp PtzOp(const char* title, SoapReport report, int reportCode, const char* reportTitle, const std::string& token) {
+    SoapOp op(ONVIF_SERVICE_PTZ, title);
+    op.report = report;
+    op.reportCode = reportCode;
+    op.reportTitle = reportTitle;
+    op.param = "ProfileToken[" + token + "]";
+    return op;
+}
 
 }  // namespace
 
-// The common frame of every PTZ call: context, profile token, the call
-// (`send`), and on a fault the log line, the report and the classification.
-#define ONVIF_PTZ_CALL(Op, tokenFailText, failTitle, report, reportCode, reportTitle, send, onSuccess)          \
-    CVuzSoap owner;                                                                                             \
-    if (owner.pSoap == nullptr) {                                                                               \
-        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, #Op " by soap error,", "Fail to malloc memory for soap.");          \
-        return KEP_NULL_POINTER;                                                                                \
-    }                                                                                                           \
-    struct soap& ctx = *owner.pSoap;                                                                            \
-    char* endpoint = nullptr;                                                                                   \
-    if (InitSoapCallParam(ONVIF_SERVICE_PTZ, ctx, endpoint) != 0) {                                             \
-        DestroySoap(&ctx);                                                                                      \
-        return KEP_FAIL;                                                                                        \
-    }                                                                                                           \
-    std::string token;                                                                                          \
-    if (GetToken(strVideoSource, STREAM_TYPE_REAL_MAIN, PROFILE_TOKEN, token) != 0) {                           \
-        KEP_LOGLINE_ERROR(KEP_FAIL, failTitle, tokenFailText, m_szIP);                                          \
-        DestroySoap(&ctx);                                                                                      \
-        return KEP_FAIL;                                                                                        \
-    }                                                                                                           \
-    send;                                                                                                       \
-    if (ctx.error != SOAP_OK) {                                                                                 \
-        KEP_LOGLINE_ERROR(KEP_VUZ_ONVIF_SOAP_OPER_FAIL, failTitle, "Device[%s] operate failed with error[%d].", \
-                          m_szIP, ctx.error);                                                                   \
-        int classified = HandleSpecialSoapError(ctx);                                                           \
-        VUZErrorMgr* errMgr = VUZErrorMgr::getInstance();                                                       \
-        if ((report) != Report::None && m_pOnvifDev != nullptr && errMgr != nullptr) {                          \
-            int code = (reportCode) == 0 ? classified : (reportCode);                                           \
-            if ((report) == Report::Thread) {                                                                   \
-                errMgr->reportError(m_strMainDevID.c_str(), "", code, reportTitle,                              \
-                                    "errorNo[%d], errorMsg[%s], param is ProfileToken[%s], soap_action[%s]",    \
-                                    ctx.error, getErrorMsg(ctx).c_str(), token.c_str(), "");                    \
-            } else {                                                                                            \
-                errMgr->reportHstError(m_strSCULinkID.c_str(), m_strMainDevID.c_str(), "", code, reportTitle,   \
-                                       "errorNo[%d], errorMsg[%s], param is ProfileToken[%s], soap_action[%s]", \
-                                       ctx.error, getErrorMsg(ctx).c_str(), token.c_str(), "");                 \
-            }                                                                                                   \
-        }                                                                                                       \
-        DestroySoap(&ctx);                                                                                      \
-        return classified;                                                                                      \
-    }                                                                                                           \
-    onSuccess;                                                                                                  \
-    DestroySoap(&ctx);                                                                                          \
-    return 0;
+bool COnvifSoap::MainToken(const std::string& strVideoSource, OnvifTokenType kind, const char* title,
+                           std::string& token) {
+    if (GetToken(strVideoSource, STREAM_TYPE_REAL_MAIN, kind, token) != 0) {
+        KEP_LOGLINE_ERROR(KEP_FAIL, title, "Device[%s] get token failed.", m_szIP);
+        return false;
+    }
+    return true;
+}
 
 int COnvifSoap::PTZStop(const std::string& strVideoSource) {
+    const char* title = "Onvif soap ptz stop.";
+    std::string token;
+    if (!MainToken(strVideoSource, PROFILE_TOKEN, title, token)) {
+        return KEP_FAIL;
+    }
     _tptz__Stop req;
     _tptz__StopResponse rsp;
     bool yes = true;
-    ONVIF_PTZ_CALL(PTZStop, "Device[%s] get token failed.", "Onvif soap ptz stop.", Report::Thread,
-                   KEP_VUZ_ONVIF_SOAP_OPER_FAIL, "OnvifSDK: PTZ Control: PTZ Stop.",
-                   (req.ProfileToken = token, req.PanTilt = &yes, req.Zoom = &yes,
-                    soap_call___tptz__Stop(&ctx, endpoint, "", &req, rsp)),
-                   KEP_LOGLINE_INFO("Onvif soap ptz stop.", "Device[%s] stop ptz success.", m_szIP))
+    req.ProfileToken = token;
+    req.PanTilt = &yes;
+    req.Zoom = &yes;
+    return Call(
+        PtzOp(title, SoapReport::Device, KEP_VUZ_ONVIF_SOAP_OPER_FAIL, "OnvifSDK: PTZ Control: PTZ Stop.", token),
+        [&](struct soap& ctx, const char* ep) { soap_call___tptz__Stop(&ctx, ep, "", &req, rsp); },
+        [&](struct soap&) -> int {
+            KEP_LOGLINE_INFO(title, "Device[%s] stop ptz success.", m_szIP);
+            return 0;
+        });
 }
 
 int COnvifSoap::PTZContinuousMove(const std::string& strVideoSource, _OnvifPtzSpeed& ptzSpeed) {
+    const char* title = "Onvif soap ptz continuous move.";
+    std::string token;
+    if (!MainToken(strVideoSource, PROFILE_TOKEN, title, token)) {
+        return KEP_FAIL;
+    }
     _tptz__ContinuousMove req;
     _tptz__ContinuousMoveResponse rsp;
-    ONVIF_PTZ_CALL(PTZContinuousMove, "Device[%s] get token failed.", "Onvif soap ptz continuous move.", Report::Thread,
-                   0, "OnvifSDK: PTZ Control: PTZ Continuous Move.",
-                   (req.ProfileToken = token, req.Velocity = BuildSpeed(&ctx, ptzSpeed),
-                    soap_call___tptz__ContinuousMove(&ctx, endpoint, "", &req, rsp)),
-                   KEP_LOGLINE_INFO("Onvif soap ptz continuous move.", "Device[%s] ptz move success.", m_szIP))
+    req.ProfileToken = token;
+    return Call(
+        PtzOp(title, SoapReport::Device, 0, "OnvifSDK: PTZ Control: PTZ Continuous Move.", token),
+        [&](struct soap& ctx, const char* ep) {
+            req.Velocity = BuildSpeed(&ctx, ptzSpeed);
+            soap_call___tptz__ContinuousMove(&ctx, ep, "", &req, rsp);
+        },
+        [&](struct soap&) -> int {
+            KEP_LOGLINE_INFO(title, "Device[%s] ptz move success.", m_szIP);
+            return 0;
+        });
 }
 
 int COnvifSoap::PTZAbsoluteMove(const std::string& strVideoSource, _OnvifPtzSpeed& Position) {
+    const char* title = "Onvif soap ptz absolute move.";
+    std::string token;
+    if (!MainToken(strVideoSource, PROFILE_TOKEN, title, token)) {
+        return KEP_FAIL;
+    }
     _tptz__AbsoluteMove req;
     _tptz__AbsoluteMoveResponse rsp;
-    ONVIF_PTZ_CALL(PTZAbsoluteMove, "Device[%s] get token failed.", "Onvif soap ptz absolute move.", Report::None, 0,
-                   "",
-                   (req.ProfileToken = token, req.Position = BuildVector(&ctx, Position, false),
-                    soap_call___tptz__AbsoluteMove(&ctx, endpoint, "", &req, rsp)),
-                   KEP_LOGLINE_INFO("Onvif soap ptz absolute move.", "Device[%s] ptz move success.", m_szIP))
+    req.ProfileToken = token;
+    return Call(
+        PtzOp(title, SoapReport::None, 0, "", token),
+        [&](struct soap& ctx, const char* ep) {
+            req.Position = BuildVector(&ctx, Position, false);
+            soap_call___tptz__AbsoluteMove(&ctx, ep, "", &req, rsp);
+        },
+        [&](struct soap&) -> int {
+            KEP_LOGLINE_INFO(title, "Device[%s] ptz move success.", m_szIP);
+            return 0;
+        });
 }
 
 int COnvifSoap::PTZRelativeMove(const std::string& strVideoSource, _OnvifPtzSpeed& Position) {
+    const char* title = "Onvif soap ptz relative move.";
+    std::string token;
+    if (!MainToken(strVideoSource, PROFILE_TOKEN, title, token)) {
+        return KEP_FAIL;
+    }
     _tptz__RelativeMove req;
     _tptz__RelativeMoveResponse rsp;
-    ONVIF_PTZ_CALL(PTZRelativeMove, "Device[%s] get token failed.", "Onvif soap ptz relative move.", Report::None, 0,
-                   "",
-                   (ctx.recv_timeout = 15, ctx.send_timeout = 15, ctx.connect_timeout = 15, req.ProfileToken = token,
-                    req.Translation = BuildVector(&ctx, Position, true),
-                    soap_call___tptz__RelativeMove(&ctx, endpoint, "", &req, rsp)),
-                   KEP_LOGLINE_INFO("Onvif soap ptz relative move.", "Device[%s] ptz move success.", m_szIP))
+    req.ProfileToken = token;
+    return Call(
+        PtzOp(title, SoapReport::None, 0, "", token),
+        [&](struct soap& ctx, const char* ep) {
+            ctx.recv_timeout = 15;
+            ctx.send_timeout = 15;
+            ctx.connect_timeout = 15;
+            req.Translation = BuildVector(&ctx, Position, true);
+            soap_call___tptz__RelativeMove(&ctx, ep, "", &req, rsp);
+        },
+        [&](struct soap&) -> int {
+            KEP_LOGLINE_INFO(title, "Device[%s] ptz move success.", m_szIP);
+            return 0;
+        });
 }
 
 int COnvifSoap::PTZGotoHomePosition(const std::string& strVideoSource, _OnvifPtzSpeed& ptzSpeed) {
+    const char* title = "Onvif soap try to goto home position.";
+    std::string token;
+    if (!MainToken(strVideoSource, PROFILE_TOKEN, title, token)) {
+        return KEP_FAIL;
+    }
     _tptz__GotoHomePosition req;
     _tptz__GotoHomePositionResponse rsp;
-    ONVIF_PTZ_CALL(
-        PTZGotoHomePosition, "Failed to get home position token.%.0s", "Onvif soap try to goto home position.",
-        Report::Link, KEP_VUZ_ONVIF_SOAP_OPER_FAIL, "OnvifSDK: PTZ Control: Goto Home Position.",
-        (req.ProfileToken = token, req.Speed = BuildSpeed(&ctx, ptzSpeed),
-         soap_call___tptz__GotoHomePosition(&ctx, endpoint, "", &req, rsp)),
-        KEP_LOGLINE_INFO("Onvif soap try to goto home position.", "Device[%s] goto home position success.", m_szIP))
+    req.ProfileToken = token;
+    return Call(
+        PtzOp(title, SoapReport::Link, KEP_VUZ_ONVIF_SOAP_OPER_FAIL, "OnvifSDK: PTZ Control: Goto Home Position.",
+              token),
+        [&](struct soap& ctx, const char* ep) {
+            req.Speed = BuildSpeed(&ctx, ptzSpeed);
+            soap_call___tptz__GotoHomePosition(&ctx, ep, "", &req, rsp);
+        },
+        [&](struct soap&) -> int {
+            KEP_LOGLINE_INFO(title, "Device[%s] goto home position success.", m_szIP);
+            return 0;
+        });
 }
 
 int COnvifSoap::PTZSetHomePosition(const std::string& strVideoSource) {
-    CVuzSoap owner;
-    if (owner.pSoap == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, "PTZSetHomePosition by soap error,", "Fail to malloc memory for soap.");
-        return KEP_NULL_POINTER;
-    }
-    struct soap& ctx = *owner.pSoap;
-    char* endpoint = nullptr;
-    if (InitSoapCallParam(ONVIF_SERVICE_PTZ, ctx, endpoint) != 0) {
-        DestroySoap(&ctx);
-        return KEP_FAIL;
-    }
+    const char* title = "Onvif soap ptz set home position.";
     std::string token;
-    if (GetToken(strVideoSource, STREAM_TYPE_REAL_MAIN, PROFILE_TOKEN, token) != 0) {
-        KEP_LOGLINE_ERROR(KEP_FAIL, "Onvif soap ptz set home position.", "Device[%s] get token failed.", m_szIP);
-        DestroySoap(&ctx);
+    if (!MainToken(strVideoSource, PROFILE_TOKEN, title, token)) {
         return KEP_FAIL;
     }
     _tptz__SetHomePosition req;
     req.ProfileToken = token;
     _tptz__SetHomePositionResponse rsp;
-    soap_call___tptz__SetHomePosition(&ctx, endpoint, "", &req, rsp);
-    if (ctx.error != SOAP_OK) {
-        VUZErrorMgr* errMgr = VUZErrorMgr::getInstance();
-        if (errMgr != nullptr) {
-            errMgr->reportHstError(m_strSCULinkID.c_str(), m_strMainDevID.c_str(), "", KEP_VUZ_ONVIF_SOAP_OPER_FAIL,
-                                   "OnvifSDK:[PTZ] Set Home Position failed.",
-                                   "errorMsg[%s], param is ProfileToken[%s], soap_action[%s],[%s]",
-                                   printError(ctx).c_str(), token.c_str(), "", toString().c_str());
-        }
-        int r = KEP_VUZ_ONVIF_SOAP_OPER_FAIL;
-        if (ctx.fault != nullptr && ctx.fault->SOAP_ENV__Detail != nullptr &&
-            ctx.fault->SOAP_ENV__Detail->__any != nullptr) {
+    SoapOp op =
+        PtzOp(title, SoapReport::Link, KEP_VUZ_ONVIF_SOAP_OPER_FAIL, "OnvifSDK:[PTZ] Set Home Position failed.", token);
+    op.faultResult = KEP_VUZ_ONVIF_SOAP_OPER_FAIL;
+    return Call(
+        op, [&](struct soap& ctx, const char* ep) { soap_call___tptz__SetHomePosition(&ctx, ep, "", &req, rsp); },
+        [&](struct soap&) -> int {
+            KEP_LOGLINE_DEBUG("Onvif soap ptz set home position, Device[%s] set home position success.", m_szIP);
+            return 0;
+        },
+        [](struct soap& ctx, int code) -> int {
+            if (ctx.fault == nullptr || ctx.fault->SOAP_ENV__Detail == nullptr ||
+                ctx.fault->SOAP_ENV__Detail->__any == nullptr) {
+                return code;
+            }
             std::string detail = ctx.fault->SOAP_ENV__Detail->__any;
             strToLower(detail);
             auto has = [&detail](const char* w) { return detail.find(w) != std::string::npos; };
             if ((has("overwritten") || has("overwrite")) && has("home") && has("not")) {
-                r = KEP_VUZ_CANNOT_OVERITE_HOME_POSITION;
-            } else if ((has("move") || has("moving")) && has("ptz") && has("not")) {
-                r = KEP_VUZ_CANNOT_SET_HOME_POS_WHILE_PTZ_MOVING;
+                return KEP_VUZ_CANNOT_OVERITE_HOME_POSITION;
             }
-        }
-        DestroySoap(&ctx);
-        return r;
-    }
-    DestroySoap(&ctx);
-    KEP_LOGLINE_DEBUG("Onvif soap ptz set home position, Device[%s] set home position success.", m_szIP);
-    return 0;
+            if ((has("move") || has("moving")) && has("ptz") && has("not")) {
+                return KEP_VUZ_CANNOT_SET_HOME_POS_WHILE_PTZ_MOVING;
+            }
+            return code;
+        });
 }
 
 int COnvifSoap::PTZGetPresets(const std::string& strVideoSource,
                               std::list<_MSG_PTZ_GET_PRESET_RSP>& listPtzPresetInfo) {
     const char* title = "Onvif soap get ptz presets.";
+    std::string token;
+    if (!MainToken(strVideoSource, PROFILE_TOKEN, title, token)) {
+        return KEP_FAIL;
+    }
     _tptz__GetPresets req;
     _tptz__GetPresetsResponse rsp;
-    ONVIF_PTZ_CALL(
-        PTZGetPresets, "Device[%s] get token failed.", title, Report::Link, KEP_VUZ_ONVIF_SOAP_OPER_FAIL,
-        "OnvifSDK: PTZ Control: Get Presets.",
-        (req.ProfileToken = token, soap_call___tptz__GetPresets(&ctx, endpoint, "", &req, rsp)), ({
+    req.ProfileToken = token;
+    return Call(
+        PtzOp(title, SoapReport::Link, KEP_VUZ_ONVIF_SOAP_OPER_FAIL, "OnvifSDK: PTZ Control: Get Presets.", token),
+        [&](struct soap& ctx, const char* ep) { soap_call___tptz__GetPresets(&ctx, ep, "", &req, rsp); },
+        [&](struct soap&) -> int {
             KEP_LOGLINE_INFO(title, "Get presets success with size[%d].", static_cast<int>(rsp.Preset.size()));
             size_t limit = static_cast<size_t>(atoi(VuzConfigMgr()->GetConfValue("PTZ_INDEX_MAX", "256").c_str()));
             for (size_t i = 0; i < rsp.Preset.size() && i < limit; ++i) {
@@ -233,7 +253,8 @@ int COnvifSoap::PTZGetPresets(const std::string& strVideoSource,
                 }
             }
             KEP_LOGLINE_INFO(title, "Device[%s] get presets success.", m_szIP);
-        }))
+            return 0;
+        });
 }
 
 int COnvifSoap::PTZSetPreset(const std::string& strVideoSource, char* pszPresetToken, const char* pszPresetName) {
@@ -242,41 +263,69 @@ int COnvifSoap::PTZSetPreset(const std::string& strVideoSource, char* pszPresetT
         KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "Onvif soap ptz set preset.", "Preset name is null.");
         return KEP_PARA_INVALID;
     }
+    std::string token;
+    if (!MainToken(strVideoSource, PROFILE_TOKEN, title, token)) {
+        return KEP_FAIL;
+    }
     _tptz__SetPreset req;
     _tptz__SetPresetResponse rsp;
     std::string name = pszPresetName;
     std::string presetToken = pszPresetToken;
-    ONVIF_PTZ_CALL(PTZSetPreset, "Device[%s] get profile token failed.", title, Report::Link,
-                   KEP_VUZ_ONVIF_SOAP_OPER_FAIL, "OnvifSDK: PTZ Control: Set Presets.",
-                   (req.ProfileToken = token, req.PresetName = &name,
-                    req.PresetToken = presetToken.empty() ? nullptr : &presetToken,
-                    soap_call___tptz__SetPreset(&ctx, endpoint, "", &req, rsp)),
-                   ({
-                       if (!rsp.PresetToken.empty()) {
-                           KEP_SNPRINTF(pszPresetToken, 64, 63, "%s", rsp.PresetToken.c_str());
-                       }
-                       KEP_LOGLINE_INFO(title, "Set preset success with preset token[%s]", rsp.PresetToken.c_str());
-                   }))
+    req.ProfileToken = token;
+    req.PresetName = &name;
+    req.PresetToken = presetToken.empty() ? nullptr : &presetToken;
+    int r = Call(
+        PtzOp(title, SoapReport::Link, KEP_VUZ_ONVIF_SOAP_OPER_FAIL, "OnvifSDK: PTZ Control: Set Presets.", token),
+        [&](struct soap& ctx, const char* ep) { soap_call___tptz__SetPreset(&ctx, ep, "", &req, rsp); },
+        [&](struct soap&) -> int {
+            if (!rsp.PresetToken.empty()) {
+                KEP_SNPRINTF(pszPresetToken, 64, 63, "%s", rsp.PresetToken.c_str());
+            }
+            KEP_LOGLINE_INFO(title, "Set preset success with preset token[%s]", rsp.PresetToken.c_str());
+            return 0;
+        });
+    req.PresetName = nullptr;
+    req.PresetToken = nullptr;
+    return r;
 }
 
 int COnvifSoap::PTZRemovePreset(const std::string& strVideoSource, const char* PresetToken) {
+    const char* title = "Onvif soap ptz remove preset failed.";
+    std::string token;
+    if (!MainToken(strVideoSource, PROFILE_TOKEN, title, token)) {
+        return KEP_FAIL;
+    }
     _tptz__RemovePreset req;
     _tptz__RemovePresetResponse rsp;
-    ONVIF_PTZ_CALL(PTZRemovePreset, "Device[%s] get token failed.", "Onvif soap ptz remove preset failed.",
-                   Report::Link, KEP_VUZ_ONVIF_SOAP_OPER_FAIL, "OnvifSDK: PTZ Control: Remove Preset.",
-                   (req.ProfileToken = token, req.PresetToken = PresetToken == nullptr ? "" : PresetToken,
-                    soap_call___tptz__RemovePreset(&ctx, endpoint, "", &req, rsp)),
-                   KEP_LOGLINE_INFO("Onvif soap ptz remove preset.", "Device[%s] remove preset success.", m_szIP))
+    req.ProfileToken = token;
+    req.PresetToken = PresetToken == nullptr ? "" : PresetToken;
+    return Call(
+        PtzOp(title, SoapReport::Link, KEP_VUZ_ONVIF_SOAP_OPER_FAIL, "OnvifSDK: PTZ Control: Remove Preset.", token),
+        [&](struct soap& ctx, const char* ep) { soap_call___tptz__RemovePreset(&ctx, ep, "", &req, rsp); },
+        [&](struct soap&) -> int {
+            KEP_LOGLINE_INFO("Onvif soap ptz remove preset.", "Device[%s] remove preset success.", m_szIP);
+            return 0;
+        });
 }
 
 int COnvifSoap::PTZGotoPreset(const std::string& strVideoSource, const char* PresetToken, _OnvifPtzSpeed& ptzSpeed) {
+    const char* title = "Onvif soap ptz goto preset.";
+    std::string token;
+    if (!MainToken(strVideoSource, PROFILE_TOKEN, title, token)) {
+        return KEP_FAIL;
+    }
     _tptz__GotoPreset req;
     _tptz__GotoPresetResponse rsp;
-    ONVIF_PTZ_CALL(
-        PTZGotoPreset, "Device[%s] get token failed.", "Onvif soap ptz goto preset.", Report::Link,
-        KEP_VUZ_ONVIF_SOAP_OPER_FAIL, "OnvifSDK: PTZ Control: Goto Presets.",
-        (req.ProfileToken = token, req.PresetToken = PresetToken == nullptr ? "" : PresetToken,
-         req.Speed = BuildSpeed(&ctx, ptzSpeed), soap_call___tptz__GotoPreset(&ctx, endpoint, "", &req, rsp)),
-        KEP_LOGLINE_INFO("Onvif soap ptz goto preset.", "Device[%s] goto preset success.", m_szIP))
+    req.ProfileToken = token;
+    req.PresetToken = PresetToken == nullptr ? "" : PresetToken;
+    return Call(
+        PtzOp(title, SoapReport::Link, KEP_VUZ_ONVIF_SOAP_OPER_FAIL, "OnvifSDK: PTZ Control: Goto Presets.", token),
+        [&](struct soap& ctx, const char* ep) {
+            req.Speed = BuildSpeed(&ctx, ptzSpeed);
+            soap_call___tptz__GotoPreset(&ctx, ep, "", &req, rsp);
+        },
+        [&](struct soap&) -> int {
+            KEP_LOGLINE_INFO(title, "Device[%s] goto preset success.", m_szIP);
+            return 0;
+        });
 }
-#undef ONVIF_PTZ_CALL

@@ -7,6 +7,7 @@
 #include "KepLogLine.h"
 #include "VuzErrorMgr.h"
 #include "soapH.h"
+#include "vuz_onvif_soap_call.h"
 #include "vuz_onvif_auth_hint.h"
 #include "vuz_onvif_soap.h"
 
@@ -64,18 +65,9 @@ int COnvifSoap::GetStreamUri(const std::string& strVideoSource, unsigned iProtoc
         KEP_LOGLINE_ERROR(KEP_FAIL, kStreamTitle, "Null pointer.");
         return KEP_NULL_POINTER;
     }
-    CVuzSoap owner;
-    if (owner.pSoap == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, "GetStreamUri by soap error,", "Fail to malloc memory for soap.");
-        return KEP_NULL_POINTER;
-    }
     StreamSetup setup;
-    if (setup.setup() == nullptr) {
+    if (setup.setup() == nullptr || setup.transport() == nullptr) {
         KEP_LOGLINE_ERROR(KEP_FAIL, kStreamTitle, "Device[%s] alloc memery for stream setup failed.", m_szIP);
-        return KEP_ALLOC_MEMORY_ERROR;
-    }
-    if (setup.transport() == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_FAIL, kStreamTitle, "Device[%s] alloc memery for transport failed.", m_szIP);
         return KEP_ALLOC_MEMORY_ERROR;
     }
     std::string token;
@@ -84,82 +76,54 @@ int COnvifSoap::GetStreamUri(const std::string& strVideoSource, unsigned iProtoc
         KEP_LOGLINE_ERROR(KEP_FAIL, kStreamTitle, "Device[%s] get token failed.", m_szIP);
         return r;
     }
-    struct soap& ctx = *owner.pSoap;
-    char* endpoint = nullptr;
-    if (InitSoapCallParam(ONVIF_SERVICE_MEDIA, ctx, endpoint) != 0) {
-        DestroySoap(&ctx);
-        return KEP_FAIL;
-    }
+    SoapOp op(ONVIF_SERVICE_MEDIA, kStreamTitle);
+    op.report = SoapReport::Link;
+    op.reportTitle = "OnvifSDK : Get stream URL";
+    op.reportCode = KEP_VUZ_ONVIF_SOAP_OPER_FAIL;
+    op.param = "protocol[" + std::to_string(iProtocol) + "], stream type[" + std::to_string(iStreamType) + "]";
     setup.Fill(iStreamType, iProtocol);
     _trt__GetStreamUri req;
     req.ProfileToken = token;
     req.StreamSetup = setup.setup();
     _trt__GetStreamUriResponse rsp;
-    soap_call___trt__GetStreamUri(&ctx, endpoint, "", &req, rsp);
+    r = Call(
+        op, [&](struct soap& ctx, const char* ep) { soap_call___trt__GetStreamUri(&ctx, ep, "", &req, rsp); },
+        [&](struct soap&) -> int {
+            if (rsp.MediaUri == nullptr || rsp.MediaUri->Uri.empty()) {
+                KEP_LOGLINE_ERROR(KEP_FAIL, kStreamTitle, "Device[%s] get stream uri failed.", m_szIP);
+                return KEP_NULL_POINTER;
+            }
+            KEP_SNPRINTF(szUri, 512, 511, "%s", rsp.MediaUri->Uri.c_str());
+            KEP_LOGLINE_INFO(kStreamTitle, "Device[%s]'s stream uri[%s].", m_szIP, szUri);
+            return 0;
+        });
     req.StreamSetup = nullptr;
-    if (ctx.error != SOAP_OK) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_ONVIF_SOAP_OPER_FAIL, kStreamTitle,
-                          "Device[%s], protocol[%d], stream type[%d] operate failed with error[%d].", m_szIP,
-                          static_cast<int>(iProtocol), static_cast<int>(iStreamType), ctx.error);
-        r = HandleSpecialSoapError(ctx);
-        VUZErrorMgr* errMgr = VUZErrorMgr::getInstance();
-        if (m_pOnvifDev != nullptr && errMgr != nullptr) {
-            errMgr->reportHstError(
-                m_strSCULinkID.c_str(), m_strMainDevID.c_str(), "", KEP_VUZ_ONVIF_SOAP_OPER_FAIL,
-                "OnvifSDK : Get stream URL", "errorNo[%d], errorMsg[%s], param is protocol[%d], stream type[%d]",
-                ctx.error, getErrorMsg(ctx).c_str(), static_cast<int>(iProtocol), static_cast<int>(iStreamType));
-        }
-        DestroySoap(&ctx);
-        return r;
-    }
-    if (rsp.MediaUri == nullptr || rsp.MediaUri->Uri.empty()) {
-        KEP_LOGLINE_ERROR(KEP_FAIL, kStreamTitle, "Device[%s] get stream uri failed.", m_szIP);
-        DestroySoap(&ctx);
-        return KEP_NULL_POINTER;
-    }
-    KEP_SNPRINTF(szUri, 512, 511, "%s", rsp.MediaUri->Uri.c_str());
-    DestroySoap(&ctx);
-    KEP_LOGLINE_INFO(kStreamTitle, "Device[%s]'s stream uri[%s].", m_szIP, szUri);
-    return 0;
+    return r;
 }
 
 int COnvifSoap::GetProfile(std::string& out_strPrefileToken, const char* pChEndPoint) {
-    CVuzSoap owner;
-    if (owner.pSoap == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, "GetProfile by soap error,", "Fail to malloc memory for soap.");
-        return KEP_NULL_POINTER;
-    }
-    struct soap& ctx = *owner.pSoap;
-    char* endpoint = nullptr;
-    if (InitSoapCallParam(ONVIF_SERVICE_MEDIA, ctx, endpoint) != 0) {
-        DestroySoap(&ctx);
-        return KEP_FAIL;
-    }
+    SoapOp op(ONVIF_SERVICE_MEDIA, "Onvif soap get profiles.");
     if (pChEndPoint != nullptr) {
-        endpoint = soap_strdup(&ctx, pChEndPoint);
+        op.endpoint = pChEndPoint;
     }
     _trt__GetProfiles req;
     _trt__GetProfilesResponse rsp;
-    soap_call___trt__GetProfiles(&ctx, endpoint, "", &req, rsp);
-    int r = 0;
-    if (ctx.error != SOAP_OK) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_ONVIF_SOAP_OPER_FAIL, "Onvif soap get profiles.",
-                          "Device[%s] operate failed with error[%d].", m_szIP, ctx.error);
-        r = HandleSpecialSoapError(ctx);
-        if (r == KEP_VUZ_UNAUTHORIZED) {
-            r = KEP_PASSWORD_ERROR;
-        }
-    } else if (rsp.Profiles.empty()) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_PROFILE_INVALID, "Onvif soap Get Profile", "Fail to get profile.profile size[%d]", 0);
-        r = KEP_VUZ_ONVIF_SOAP_OPER_FAIL;
-    } else if (rsp.Profiles[0] == nullptr || rsp.Profiles[0]->token.empty()) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_PROFILE_INVALID, "Onvif soap getprofile", "Fail to get profile token.");
-        r = KEP_VUZ_PROFILE_INVALID;
-    } else {
-        out_strPrefileToken = rsp.Profiles[0]->token;
-    }
-    DestroySoap(&ctx);
-    return r;
+    return Call(
+        op, [&](struct soap& ctx, const char* ep) { soap_call___trt__GetProfiles(&ctx, ep, "", &req, rsp); },
+        [&](struct soap&) -> int {
+            if (rsp.Profiles.empty()) {
+                KEP_LOGLINE_ERROR(KEP_VUZ_PROFILE_INVALID, "Onvif soap Get Profile",
+                                  "Fail to get profile.profile size[%d]", 0);
+                return KEP_VUZ_ONVIF_SOAP_OPER_FAIL;
+            }
+            if (rsp.Profiles[0] == nullptr || rsp.Profiles[0]->token.empty()) {
+                KEP_LOGLINE_ERROR(KEP_VUZ_PROFILE_INVALID, "Onvif soap getprofile", "Fail to get profile token.");
+                return KEP_VUZ_PROFILE_INVALID;
+            }
+            out_strPrefileToken = rsp.Profiles[0]->token;
+            return 0;
+        },
+        [](struct soap&, int code) -> int { return code == KEP_VUZ_UNAUTHORIZED ? KEP_PASSWORD_ERROR : code; });
 }
 
 int COnvifSoap::GetStreamUri(std::string& out_strStreamUri) {
@@ -169,103 +133,74 @@ int COnvifSoap::GetStreamUri(std::string& out_strStreamUri) {
         KEP_LOGLINE_ERROR(KEP_VUZ_PROFILE_INVALID, "Onvif soap get stream uri for RTSPAuth.", "Get profile fail.");
         return r;
     }
-    CVuzSoap owner;
-    if (owner.pSoap == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, "GetStreamUri by soap error,", "Fail to malloc memory for soap.");
-        return KEP_NULL_POINTER;
-    }
     StreamSetup setup;
     if (setup.setup() == nullptr || setup.transport() == nullptr) {
         KEP_LOGLINE_ERROR(KEP_FAIL, kStreamTitle, "Device alloc memery for transport failed.");
         return KEP_ALLOC_MEMORY_ERROR;
-    }
-    struct soap& ctx = *owner.pSoap;
-    char* endpoint = nullptr;
-    if (InitSoapCallParam(ONVIF_SERVICE_MEDIA, ctx, endpoint) != 0) {
-        DestroySoap(&ctx);
-        return KEP_FAIL;
     }
     setup.Fill(tt__StreamType__RTP_Unicast, tt__TransportProtocol__RTSP);
     _trt__GetStreamUri req;
     req.ProfileToken = token;
     req.StreamSetup = setup.setup();
     _trt__GetStreamUriResponse rsp;
-    soap_call___trt__GetStreamUri(&ctx, endpoint, "", &req, rsp);
-    req.StreamSetup = nullptr;
-    if (ctx.error != SOAP_OK) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_ONVIF_SOAP_OPER_FAIL, kStreamTitle, "Soap error code is [%d] and status[%d].",
-                          ctx.error, ctx.status);
-        r = HandleSpecialSoapError(ctx);
-        EAUTHTYPE scheme = IsIncludeAuthType(ctx);
-        if (r != KEP_VUZ_DEV_UN_SUPPORT) {
+    SoapOp op(ONVIF_SERVICE_MEDIA, kStreamTitle);
+    r = Call(
+        op, [&](struct soap& ctx, const char* ep) { soap_call___trt__GetStreamUri(&ctx, ep, "", &req, rsp); },
+        [&](struct soap&) -> int {
+            if (rsp.MediaUri == nullptr || rsp.MediaUri->Uri.empty()) {
+                KEP_LOGLINE_ERROR(KEP_NULL_POINTER, kStreamTitle, "Get stream uri response is null.");
+                return KEP_NULL_POINTER;
+            }
+            out_strStreamUri = rsp.MediaUri->Uri;
+            return 0;
+        },
+        [&](struct soap& ctx, int code) -> int {
+            if (code == KEP_VUZ_DEV_UN_SUPPORT) {
+                return code;
+            }
+            // The refusal tells which scheme the device wants.
+            EAUTHTYPE scheme = IsIncludeAuthType(ctx);
             if (scheme == Auth_Digest) {
-                r = KEP_VUZ_HTTP_DIGEST_AUTHORIZE_ERROR;
+                code = KEP_VUZ_HTTP_DIGEST_AUTHORIZE_ERROR;
                 SetAuthType(enAuthType_Http_Digest);
             } else if (ctx.status == 400 || ctx.status == 500 || scheme == Auth_Wsse) {
-                r = KEP_VUZ_WSSE_AUTHORIZE_ERROR;
+                code = KEP_VUZ_WSSE_AUTHORIZE_ERROR;
                 SetAuthType(enAuthType_WS_UsernameToken);
             } else if (scheme == Auth_Basic) {
-                r = KEP_VUZ_HTTP_BASIC_AUTHORIZE_ERROR;
+                code = KEP_VUZ_HTTP_BASIC_AUTHORIZE_ERROR;
                 SetAuthType(enAuthType_Http_Basic);
             }
             KEP_LOGLINE_INFO(kStreamTitle, "Device[%s] auth type is%d.", m_szIP,
                              static_cast<int>(m_enAuthorizeType.load()));
-        }
-        DestroySoap(&ctx);
-        return r;
-    }
-    if (rsp.MediaUri == nullptr || rsp.MediaUri->Uri.empty()) {
-        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, kStreamTitle, "Get stream uri response is null.");
-        DestroySoap(&ctx);
-        return KEP_NULL_POINTER;
-    }
-    out_strStreamUri = rsp.MediaUri->Uri;
-    DestroySoap(&ctx);
-    return 0;
+            return code;
+        });
+    req.StreamSetup = nullptr;
+    return r;
 }
 
 int COnvifSoap::GetStreamUriByProfile(const std::string& strProfileToken) {
-    CVuzSoap owner;
-    if (owner.pSoap == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, "GetStreamUri by soap error,", "Fail to malloc memory for soap.");
-        return KEP_NULL_POINTER;
-    }
     StreamSetup setup;
-    if (setup.setup() == nullptr) {
+    if (setup.setup() == nullptr || setup.transport() == nullptr) {
         KEP_LOGLINE_ERROR(KEP_FAIL, kStreamTitle, "Device[%s] alloc memery for stream setup failed.", m_szIP);
         return KEP_ALLOC_MEMORY_ERROR;
-    }
-    if (setup.transport() == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_FAIL, kStreamTitle, "Device alloc memery for transport failed.");
-        return KEP_ALLOC_MEMORY_ERROR;
-    }
-    struct soap& ctx = *owner.pSoap;
-    char* endpoint = nullptr;
-    if (InitSoapCallParam(ONVIF_SERVICE_MEDIA, ctx, endpoint) != 0) {
-        DestroySoap(&ctx);
-        return KEP_FAIL;
     }
     setup.Fill(tt__StreamType__RTP_Unicast, tt__TransportProtocol__RTSP);
     _trt__GetStreamUri req;
     req.ProfileToken = strProfileToken;
     req.StreamSetup = setup.setup();
     _trt__GetStreamUriResponse rsp;
-    soap_call___trt__GetStreamUri(&ctx, endpoint, "", &req, rsp);
+    SoapOp op(ONVIF_SERVICE_MEDIA, kStreamTitle);
+    int r = Call(
+        op, [&](struct soap& ctx, const char* ep) { soap_call___trt__GetStreamUri(&ctx, ep, "", &req, rsp); },
+        [&](struct soap&) -> int {
+            if (rsp.MediaUri != nullptr && !rsp.MediaUri->Uri.empty()) {
+                return 0;
+            }
+            KEP_LOGLINE_ERROR(KEP_NULL_POINTER, kStreamTitle, "Get stream uri response is null.");
+            return KEP_NULL_POINTER;
+        },
+        [](struct soap&, int code) -> int { return code == KEP_VUZ_UNAUTHORIZED ? KEP_PASSWORD_ERROR : code; });
     req.StreamSetup = nullptr;
-    int r;
-    if (ctx.error != SOAP_OK) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_ONVIF_SOAP_OPER_FAIL, kStreamTitle, "Handle Special Soap Error");
-        r = HandleSpecialSoapError(ctx);
-        if (r == KEP_VUZ_UNAUTHORIZED) {
-            r = KEP_PASSWORD_ERROR;
-        }
-    } else if (rsp.MediaUri != nullptr && !rsp.MediaUri->Uri.empty()) {
-        r = 0;
-    } else {
-        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, kStreamTitle, "Get stream uri response is null.");
-        r = KEP_NULL_POINTER;
-    }
-    DestroySoap(&ctx);
     return r;
 }
 
@@ -276,25 +211,10 @@ int COnvifSoap::GetReplayUri(const std::string& strVideoSource, unsigned iProtoc
         KEP_LOGLINE_ERROR(KEP_FAIL, kReplayTitle, "Null pointer.");
         return KEP_NULL_POINTER;
     }
-    CVuzSoap owner;
-    if (owner.pSoap == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, "GetStreamUri by soap error,", "Fail to malloc memory for soap.");
-        return KEP_NULL_POINTER;
-    }
     StreamSetup setup;
-    if (setup.setup() == nullptr) {
+    if (setup.setup() == nullptr || setup.transport() == nullptr) {
         KEP_LOGLINE_ERROR(KEP_FAIL, kReplayTitle, "Device[%s] alloc memery for stream setup failed.", m_szIP);
         return KEP_ALLOC_MEMORY_ERROR;
-    }
-    if (setup.transport() == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_FAIL, kReplayTitle, "Device[%s] alloc memery for transport failed.", m_szIP);
-        return KEP_ALLOC_MEMORY_ERROR;
-    }
-    struct soap& ctx = *owner.pSoap;
-    char* endpoint = nullptr;
-    if (InitSoapCallParam(ONVIF_SERVICE_REPLAY, ctx, endpoint) != 0) {
-        DestroySoap(&ctx);
-        return KEP_FAIL;
     }
     KEP_LOGLINE_INFO(kReplayTitle, "Replay record token[%s]", strRecordToken.c_str());
     setup.Fill(iStreamType, iProtocol);
@@ -302,111 +222,70 @@ int COnvifSoap::GetReplayUri(const std::string& strVideoSource, unsigned iProtoc
     req.RecordingToken = strRecordToken;
     req.StreamSetup = setup.setup();
     _trp__GetReplayUriResponse rsp;
-    soap_call___trp__GetReplayUri(&ctx, endpoint, "", &req, rsp);
+    SoapOp op(ONVIF_SERVICE_REPLAY, kReplayTitle);
+    int r = Call(
+        op, [&](struct soap& ctx, const char* ep) { soap_call___trp__GetReplayUri(&ctx, ep, "", &req, rsp); },
+        [&](struct soap&) -> int {
+            if (rsp.Uri.empty()) {
+                KEP_LOGLINE_ERROR(KEP_FAIL, kReplayTitle, "Device[%s] get replay uri failed.", m_szIP);
+                return KEP_NULL_POINTER;
+            }
+            KEP_SNPRINTF(szUri, 512, 511, "%s", rsp.Uri.c_str());
+            KEP_LOGLINE_INFO(kReplayTitle, "Device[%s]'s replay uri[%s].", m_szIP, szUri);
+            return 0;
+        });
     req.StreamSetup = nullptr;
-    if (ctx.error != SOAP_OK) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_ONVIF_SOAP_OPER_FAIL, kReplayTitle,
-                          "Device[%s], protocol[%d], stream type[%d] operate failed with error[%d].", m_szIP,
-                          static_cast<int>(iProtocol), static_cast<int>(iStreamType), ctx.error);
-        int r = HandleSpecialSoapError(ctx);
-        DestroySoap(&ctx);
-        return r;
-    }
-    if (rsp.Uri.empty()) {
-        KEP_LOGLINE_ERROR(KEP_FAIL, kReplayTitle, "Device[%s] get replay uri failed.", m_szIP);
-        DestroySoap(&ctx);
-        return KEP_NULL_POINTER;
-    }
-    KEP_SNPRINTF(szUri, 512, 511, "%s", rsp.Uri.c_str());
-    DestroySoap(&ctx);
-    KEP_LOGLINE_INFO(kReplayTitle, "Device[%s]'s replay uri[%s].", m_szIP, szUri);
-    return 0;
+    return r;
 }
 
 int COnvifSoap::GetSnapshotUri(const std::string& strVideoSource, std::string& strUri) {
     const char* title = "Onvif soap get snapshot uri.";
-    CVuzSoap owner;
-    if (owner.pSoap == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, "GetSnapshotUri by soap error,", "Fail to malloc memory for soap.");
-        return KEP_NULL_POINTER;
-    }
     std::string token;
     if (GetToken(strVideoSource, STREAM_TYPE_REAL_MAIN, PROFILE_TOKEN, token) != 0) {
         KEP_LOGLINE_ERROR(KEP_FAIL, title, "Get profile token failed.");
         return KEP_FAIL;
     }
-    struct soap& ctx = *owner.pSoap;
-    char* endpoint = nullptr;
-    if (InitSoapCallParam(ONVIF_SERVICE_MEDIA, ctx, endpoint) != 0) {
-        DestroySoap(&ctx);
-        return KEP_FAIL;
-    }
+    SoapOp op(ONVIF_SERVICE_MEDIA, title);
+    op.report = SoapReport::Device;
+    op.reportTitle = "OnvifSDK: Snapshot: Get Snapshot Uri.";
+    op.param = "ProfileToken[" + token + "]";
     _trt__GetSnapshotUri req;
     req.ProfileToken = token;
     _trt__GetSnapshotUriResponse rsp;
-    soap_call___trt__GetSnapshotUri(&ctx, endpoint, "", &req, rsp);
-    if (ctx.error != SOAP_OK) {
-        KEP_LOGLINE_ERROR(KEP_FAIL, title, "Get snapshot uri failed.");
-        int r = HandleSpecialSoapError(ctx);
-        VUZErrorMgr* errMgr = VUZErrorMgr::getInstance();
-        if (m_pOnvifDev != nullptr && errMgr != nullptr) {
-            errMgr->reportError(m_strMainDevID.c_str(), "", r, "OnvifSDK: Snapshot: Get Snapshot Uri.",
-                                "errorNo[%d], errorMsg[%s], param is ProfileToken[%s], soap_action[%s]", ctx.error,
-                                getErrorMsg(ctx).c_str(), token.c_str(), "");
-        }
-        DestroySoap(&ctx);
-        return r;
-    }
-    if (rsp.MediaUri == nullptr || rsp.MediaUri->Uri.empty()) {
-        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, title, "Invalid parameter.");
-        DestroySoap(&ctx);
-        return KEP_VUZ_DEV_UN_SUPPORT;
-    }
-    strUri = rsp.MediaUri->Uri;
-    DestroySoap(&ctx);
-    KEP_LOGLINE_INFO(title, "Snapshot uri[%s].", strUri.c_str());
-    return 0;
+    return Call(
+        op, [&](struct soap& ctx, const char* ep) { soap_call___trt__GetSnapshotUri(&ctx, ep, "", &req, rsp); },
+        [&](struct soap&) -> int {
+            if (rsp.MediaUri == nullptr || rsp.MediaUri->Uri.empty()) {
+                KEP_LOGLINE_ERROR(KEP_NULL_POINTER, title, "Invalid parameter.");
+                return KEP_VUZ_DEV_UN_SUPPORT;
+            }
+            strUri = rsp.MediaUri->Uri;
+            KEP_LOGLINE_INFO(title, "Snapshot uri[%s].", strUri.c_str());
+            return 0;
+        });
 }
 
 int COnvifSoap::SetSynchronizationPoint(const std::string& strVideoSource, STREAM_TYPE_EX enStreamType) {
     const char* title = "Onvif soap set synchronization point.";
-    CVuzSoap owner;
-    if (owner.pSoap == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_NULL_POINTER, "SetSynchronizationPoint by soap error,",
-                          "Fail to malloc memory for soap.");
-        return KEP_NULL_POINTER;
-    }
     std::string token;
     if (GetToken(strVideoSource, enStreamType, PROFILE_TOKEN, token) != 0) {
         KEP_LOGLINE_ERROR(KEP_FAIL, "Onvif soap try to set synchronization point", "Device[%s] get token failed.",
                           m_szIP);
         return KEP_FAIL;
     }
-    struct soap& ctx = *owner.pSoap;
-    char* endpoint = nullptr;
-    if (InitSoapCallParam(ONVIF_SERVICE_MEDIA, ctx, endpoint) != 0) {
-        DestroySoap(&ctx);
-        return KEP_FAIL;
-    }
+    SoapOp op(ONVIF_SERVICE_MEDIA, title);
+    op.report = SoapReport::Link;
+    op.reportTitle = "OnvifSDK: Request Key frame: Set Synchronization Point.";
+    op.reportCode = KEP_VUZ_ONVIF_SOAP_OPER_FAIL;
+    op.param = "ProfileToken[" + token + "]";
     _trt__SetSynchronizationPoint req;
     req.ProfileToken = token;
     _trt__SetSynchronizationPointResponse rsp;
-    soap_call___trt__SetSynchronizationPoint(&ctx, endpoint, "", &req, rsp);
-    if (ctx.error != SOAP_OK) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_ONVIF_SOAP_OPER_FAIL, title, "Device[%s] operate failed with error[%d].", m_szIP,
-                          ctx.error);
-        int r = HandleSpecialSoapError(ctx);
-        VUZErrorMgr* errMgr = VUZErrorMgr::getInstance();
-        if (m_pOnvifDev != nullptr && errMgr != nullptr) {
-            errMgr->reportHstError(m_strSCULinkID.c_str(), m_strMainDevID.c_str(), "", KEP_VUZ_ONVIF_SOAP_OPER_FAIL,
-                                   "OnvifSDK: Request Key frame: Set Synchronization Point.",
-                                   "errorNo[%d], errorMsg[%s], param is ProfileToken[%s], soap_action[%s]", ctx.error,
-                                   getErrorMsg(ctx).c_str(), token.c_str(), "");
-        }
-        DestroySoap(&ctx);
-        return r;
-    }
-    DestroySoap(&ctx);
-    KEP_LOGLINE_INFO(title, "Device[%s] operate success.", m_szIP);
-    return 0;
+    return Call(
+        op,
+        [&](struct soap& ctx, const char* ep) { soap_call___trt__SetSynchronizationPoint(&ctx, ep, "", &req, rsp); },
+        [&](struct soap&) -> int {
+            KEP_LOGLINE_INFO(title, "Device[%s] operate success.", m_szIP);
+            return 0;
+        });
 }
