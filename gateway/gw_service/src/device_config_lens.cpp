@@ -1,0 +1,216 @@
+// Device configuration session: requests about a camera channel (audio,
+// watermark, FEC), carried out by the channel's adapter channel.
+#include <ace/Message_Block.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "AdapterLensBase.h"
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
+#include "VuzDeviceConfigSession.h"
+#include "VuzDeviceConfigXml.h"
+#include "VuzDeviceMgr.h"
+#include "VuzLensDevice.h"
+#include "Xml.h"
+
+namespace BP {
+
+namespace {
+
+const char* Text(VESK::CXml& xml, const char* path) { return xml.GetElemValueEx(path); }
+
+}  // namespace
+
+int CVuzDeviceConfigSession::HandleSetAudioParaReq(ACE_Message_Block* pMb) {
+    const char* const title = "HandleSetAudioParaReq";
+    VESK::CXml xml;
+    int result = ReadXmlBody(pMb, xml);
+    if (result != 0) {
+        return result;
+    }
+    xml.GetRootPos();
+    const char* root = xml.GetElem();
+    if (root == nullptr || std::strcmp(root, "Content") != 0) {
+        KEP_LOGLINE_ERROR(KEP_XML_INVALID, title, "%s", "Failed to parse the Content xml element node.");
+        return KEP_XML_INVALID;
+    }
+    VUZ_PU_AUDIO_INFO info;
+    std::memset(&info, 0, sizeof(info));
+    const char* voiceCode = Text(xml, "Content/VoiceCode");
+    if (voiceCode == nullptr) {
+        KEP_LOGLINE_ERROR(KEP_XML_INVALID, title, "%s", "Failed to parse the VoiceCode xml element node.");
+        return KEP_XML_INVALID;
+    }
+    if (voiceCode[0] == 0 || !CopyField(info.strAudioCode, voiceCode)) {
+        KEP_LOGLINE_ERROR(KEP_FAIL, title, "%s", "snprintf_s failed");
+        return KEP_FAIL;
+    }
+    if (Text(xml, "Content/DevCode") == nullptr) {
+        KEP_LOGLINE_ERROR(KEP_XML_INVALID, title, "%s", "Failed to parse the DevCode xml element node.");
+        return KEP_XML_INVALID;
+    }
+    CLensDevice* lens = CDeviceMgr::Instance().FindSubDevice(info.strAudioCode);
+    if (lens == nullptr) {
+        KEP_LOGLINE_ERROR(KEP_VUZ_FIND_LENS_INVALID, title, "Lens[%s], Find SubDevice failed!", info.strAudioCode);
+        return KEP_VUZ_FIND_LENS_INVALID;
+    }
+    if (ParseAudioParamFromXML(xml, info) != 0) {
+        KEP_LOGLINE_ERROR(KEP_XML_INVALID, title, "%s", "ParseAudioParamFromXML failed.");
+        return KEP_XML_INVALID;
+    }
+    CAdapterLensBase* adapterLens = nullptr;
+    result = UsableAdapterLens(lens, KEP_PARA_INVALID, adapterLens);
+    if (result != 0) {
+        return result;
+    }
+    return adapterLens->SetAudioParam(info);
+}
+
+int CVuzDeviceConfigSession::HandleGetAudioParaReq(ACE_Message_Block* pMb) {
+    const char* const title = "HandleGetAudioParaReq";
+    std::string audioCode;
+    std::string devCode;
+    VESK::CXml copy;
+    int result = AnalyticGetParamReqXmlInfo(pMb, "Content/AudioChannelInfo/AudioCode",
+                                            "Content/AudioChannelInfo/DevCode", audioCode, devCode, copy);
+    if (result != 0) {
+        KEP_LOGLINE_ERROR(result, title, "%s", "Failed to parse the Audio Para Req xml.");
+        return result;
+    }
+    VUZ_PU_AUDIO_INFO info;
+    std::memset(&info, 0, sizeof(info));
+    if (!CopyField(info.strAudioCode, audioCode.c_str())) {
+        KEP_LOGLINE_ERROR(KEP_FAIL, title, "%s", "strncpy_s stAudioParam.strAudioCode failed!");
+        return KEP_FAIL;
+    }
+    if (!CopyField(info.strDevCode, devCode.c_str())) {
+        KEP_LOGLINE_ERROR(KEP_FAIL, title, "%s", "strncpy_s stAudioParam.strDevCode failed!");
+        return KEP_FAIL;
+    }
+    // The channel's code: the audio code ending in "0101", else in "01".
+    CLensDevice* lens = nullptr;
+    if (audioCode.size() >= 4) {
+        lens = CDeviceMgr::Instance().FindSubDevice(audioCode.substr(0, audioCode.size() - 4) + "0101");
+        if (lens == nullptr) {
+            lens = CDeviceMgr::Instance().FindSubDevice(audioCode.substr(0, audioCode.size() - 2) + "01");
+        }
+    }
+    if (lens == nullptr) {
+        KEP_LOGLINE_ERROR(KEP_VUZ_FIND_LENS_INVALID, title, "Lens[%s], Find SubDevice failed!", audioCode.c_str());
+        return KEP_VUZ_FIND_LENS_INVALID;
+    }
+    CAdapterLensBase* adapterLens = nullptr;
+    result = UsableAdapterLens(lens, KEP_PARA_INVALID, adapterLens);
+    if (result != 0) {
+        return result;
+    }
+    result = adapterLens->GetAudioParam(info);
+    if (result != 0) {
+        return result;
+    }
+    VESK::CXml answer;
+    CreateAudioParamXml(answer, info);
+    SendXmlAnswer(&answer, 0);
+    return 0;
+}
+
+int CVuzDeviceConfigSession::HandleSetWatermarkReq(ACE_Message_Block* pMb) {
+    const char* const title = "HandleSetWatermarkReq";
+    VESK::CXml xml;
+    int result = ReadXmlBody(pMb, xml);
+    if (result != 0) {
+        return result;
+    }
+    const char* camera = Text(xml, "Content/CameraCode");
+    if (camera == nullptr) {
+        return KEP_XML_INVALID;
+    }
+    const std::string cameraCode = camera;
+    const char* enable = Text(xml, "Content/WatermarkEnable");
+    if (enable == nullptr) {
+        return KEP_XML_INVALID;
+    }
+    const bool on = std::atoi(enable) != 0;
+    CLensDevice* lens = CDeviceMgr::Instance().FindSubDevice(cameraCode);
+    if (lens == nullptr) {
+        KEP_LOGLINE_ERROR(KEP_VUZ_FIND_LENS_INVALID, title, "Can Not Found CameraCode[%s]", cameraCode.c_str());
+        return KEP_VUZ_FIND_LENS_INVALID;
+    }
+    CAdapterLensBase* adapterLens = nullptr;
+    result = UsableAdapterLens(lens, KEP_FAIL, adapterLens);
+    if (result == 0) {
+        result = adapterLens->SetWatermark(on);
+    }
+    if (result != 0) {
+        KEP_LOGLINE_ERROR(KEP_VUZ_SET_WATERMARK_ERROR, title, "fail CameraCode[%s]", cameraCode.c_str());
+    }
+    return result;
+}
+
+int CVuzDeviceConfigSession::HandleSetFecParaReq(ACE_Message_Block* pMb) {
+    VESK::CXml xml;
+    int result = ReadXmlBody(pMb, xml);
+    if (result != 0) {
+        return result;
+    }
+    const char* camera = Text(xml, "Content/CameraCode");
+    if (camera == nullptr || camera[0] == 0) {
+        return KEP_XML_INVALID;
+    }
+    const std::string cameraCode = camera;
+    CLensDevice* lens = CDeviceMgr::Instance().FindSubDevice(cameraCode);
+    if (lens == nullptr) {
+        return KEP_VUZ_FIND_LENS_INVALID;
+    }
+    PU_Fec_CONF_INFO info;
+    std::memset(&info, 0, sizeof(info));
+    result = ParseFecParamFromXml(xml, info);
+    if (result != 0) {
+        return result;
+    }
+    CAdapterLensBase* adapterLens = nullptr;
+    result = UsableAdapterLens(lens, KEP_VUZ_VENDOR_LENS_INVALID, adapterLens);
+    if (result == 0) {
+        result = adapterLens->SetPuFecParam(info);
+    }
+    if (result != 0) {
+        KEP_LOGLINE_ERROR(result, "HandleSetFecParaReq", "%s", "Set Fec param failed!");
+    }
+    return result;
+}
+
+int CVuzDeviceConfigSession::HandleGetFecParaReq(ACE_Message_Block* pMb) {
+    VESK::CXml xml;
+    int result = ReadXmlBody(pMb, xml);
+    if (result != 0) {
+        return result;
+    }
+    const char* camera = Text(xml, "Content/VideoInChannelInfo/CameraCode");
+    if (camera == nullptr || camera[0] == 0) {
+        return KEP_XML_INVALID;
+    }
+    const std::string cameraCode = camera;
+    CLensDevice* lens = nullptr;
+    CAdapterLensBase* adapterLens = nullptr;
+    result = LensGuard(cameraCode.c_str(), KEP_VUZ_VENDOR_LENS_INVALID, lens, adapterLens);
+    if (result != 0) {
+        return result;
+    }
+    PU_Fec_CONF_INFO info;
+    std::memset(&info, 0, sizeof(info));
+    result = adapterLens->GetPuFecParam(info);
+    if (result != 0) {
+        return result;
+    }
+    VESK::CXml answer;
+    if (!BuildFecParamXml(answer, cameraCode, info)) {
+        KEP_LOGLINE_ERROR(KEP_VUZ_FIND_LENS_INVALID, "HandleGetFecParaReq", "eReliableTransmission[%d] failed!",
+                          static_cast<int>(info.eReliableTransmission));
+        return KEP_VUZ_FIND_LENS_INVALID;
+    }
+    SendXmlAnswer(&answer, 0);
+    return 0;
+}
+
+}  // namespace BP

@@ -1,0 +1,642 @@
+// Readers and writers of the device configuration requests' bodies.
+#include "VuzDeviceConfigXml.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "KepErrorCode.h"
+#include "KepLogLine.h"
+#include "VuzUtility.h"
+#include "Xml.h"
+#include "main_device_xml.h"
+
+namespace BP {
+
+namespace {
+
+const char* Text(VESK::CXml& xml, const char* path) { return xml.GetElemValueEx(path); }
+
+std::string Decimal(long long value) { return std::to_string(value); }
+
+bool HasDotDot(const char* text) { return std::strstr(text, "..") != nullptr; }
+
+bool HasControlOrBackslash(const char* text) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
+        if (*p < 0x20 || *p == 0x7F || *p == '\\') {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsUrl(const char* text) {
+    if (text[0] == 0) {
+        return true;
+    }
+    const char* rest = nullptr;
+    for (const char* scheme : {"http://", "https://", "ftp://"}) {
+        if (std::strncmp(text, scheme, std::strlen(scheme)) == 0) {
+            rest = text + std::strlen(scheme);
+            break;
+        }
+    }
+    if (rest == nullptr || *rest == 0) {
+        return false;
+    }
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(rest); *p != 0; ++p) {
+        if (*p <= 0x20 || *p >= 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// An optional unsigned number element with an upper bound; absent leaves 0.
+bool ReadBounded(VESK::CXml& xml, const char* path, uint32_t maximum, uint32_t& field) {
+    const char* value = Text(xml, path);
+    if (value == nullptr) {
+        return true;
+    }
+    uint32_t number = 0;
+    if (!ParseUnsignedText(value, number) || number > maximum) {
+        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "Serial parameter out of range.", "%s[%s]", path, value);
+        return false;
+    }
+    field = number;
+    return true;
+}
+
+}  // namespace
+
+bool CopyField(char* field, size_t size, const char* text) {
+    if (field == nullptr || size == 0) {
+        return false;
+    }
+    std::memset(field, 0, size);
+    if (text == nullptr) {
+        return true;
+    }
+    const size_t length = std::strlen(text);
+    if (length >= size) {
+        return false;
+    }
+    std::memcpy(field, text, length);
+    return true;
+}
+
+std::string FieldString(const char* field, size_t size) {
+    size_t length = 0;
+    while (length < size && field[length] != 0) {
+        ++length;
+    }
+    return std::string(field, length);
+}
+
+bool ParseUnsignedText(const char* text, uint32_t& value) {
+    if (text == nullptr || text[0] == 0) {
+        return false;
+    }
+    uint64_t number = 0;
+    for (const char* p = text; *p != 0; ++p) {
+        if (*p < '0' || *p > '9') {
+            return false;
+        }
+        number = number * 10 + static_cast<uint64_t>(*p - '0');
+        if (number > 0xFFFFFFFFull) {
+            return false;
+        }
+    }
+    value = static_cast<uint32_t>(number);
+    return true;
+}
+
+int ParseSerialParamFromXml(VESK::CXml& xml, PU_SERIAL_CONF_STRU& conf) {
+    if (!xml.FindElemEx("Content/SerialChanInfo")) {
+        return KEP_PARA_INVALID;
+    }
+    const char* name = Text(xml, "Content/SerialChanInfo/SerialName");
+    if (name != nullptr && (name[0] == 0 || !CopyField(conf.szSerialName, name))) {
+        return KEP_PARA_INVALID;
+    }
+    const char* type = Text(xml, "Content/SerialChanInfo/SerialType");
+    if (type == nullptr) {
+        KEP_LOGLINE_WARN("SetPuSerialConfStru", "%s", "Find elem serial type error");
+        conf.SerialMode = 0;
+    } else if (std::strcmp(type, "RS485") == 0) {
+        conf.SerialMode = 0;
+    } else if (std::strcmp(type, "RS232") == 0) {
+        conf.SerialMode = 1;
+    } else {
+        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "SetPuSerialConfStru", "serial type[%s] is neither RS485 nor RS232", type);
+        return KEP_PARA_INVALID;
+    }
+    const bool ok = ReadBounded(xml, "Content/SerialChanInfo/BaudRate", 4000000, conf.SerialBautRate) &&
+                    ReadBounded(xml, "Content/SerialChanInfo/DataBit", 8, conf.SerialDataBit) &&
+                    ReadBounded(xml, "Content/SerialChanInfo/Parity", 4, conf.SerialParity) &&
+                    ReadBounded(xml, "Content/SerialChanInfo/StopBit", 2, conf.SerialStopBit) &&
+                    ReadBounded(xml, "Content/SerialChanInfo/FlowControl", 2, conf.SerialFlowControl);
+    return ok ? 0 : KEP_PARA_INVALID;
+}
+
+void BuildSerialParamXml(VESK::CXml& xml, const PU_SERIAL_CONF_STRU& conf) {
+    xml.AddDeclaration("1.0", "UTF-8", nullptr);
+    xml.AddElem("Content");
+    XmlChildWriter content(xml);
+    content.Add("SerialPort", Decimal(conf.ComNum));
+    content.Add("DevCode", FieldString(conf.szDevCode, sizeof(conf.szDevCode)));
+    content.Open("SerialChanInfo");
+    XmlChildWriter info(xml);
+    info.Add("SerialName", "");
+    const char* type = "";
+    if (conf.SerialMode == 0) {
+        type = "RS485";
+    } else if (conf.SerialMode == 1) {
+        type = "RS232";
+    } else {
+        KEP_LOGLINE_WARN("SendSerialParamToScu", "SerialMode[%u]", conf.SerialMode);
+    }
+    info.Add("SerialType", type);
+    info.Add("BaudRate", Decimal(static_cast<int>(conf.SerialBautRate)));
+    info.Add("DataBit", Decimal(static_cast<int>(conf.SerialDataBit)));
+    info.Add("Parity", Decimal(static_cast<int>(conf.SerialParity)));
+    info.Add("StopBit", Decimal(static_cast<int>(conf.SerialStopBit)));
+    info.Add("FlowControl", Decimal(static_cast<int>(conf.SerialFlowControl)));
+}
+
+int ParseTimeParamFromXml(VESK::CXml& xml, PU_TIME_CONF_STRU& conf) {
+    const char* const title = "HandleSetTimeParaReq";
+    if (!xml.FindElemEx("Content/TimeInfo")) {
+        KEP_LOGLINE_ERROR(KEP_DATA_INVALID, title, "%s", "Can not found TimeInfo.");
+        return KEP_DATA_INVALID;
+    }
+    const char* timeType = Text(xml, "Content/TimeInfo/TimeType");
+    if (timeType == nullptr) {
+        return KEP_DATA_INVALID;
+    }
+    if (std::strcmp(timeType, "NTP") == 0) {
+        conf.nTimeType = 1;
+    } else if (std::strcmp(timeType, "MANUAL") == 0) {
+        conf.nTimeType = 0;
+    } else if (std::strcmp(timeType, "DEFAULT") == 0) {
+        conf.nTimeType = 2;
+    } else {
+        KEP_LOGLINE_ERROR(KEP_DATA_INVALID, title, "TimeType[%s].", timeType);
+        return KEP_DATA_INVALID;
+    }
+    const char* ntpType = Text(xml, "Content/TimeInfo/NTPType");
+    if (ntpType == nullptr) {
+        return KEP_DATA_INVALID;
+    }
+    if (std::strcmp(ntpType, "DHCP") == 0) {
+        conf.nNTPType = 0;
+    } else if (std::strcmp(ntpType, "MANUAL") == 0) {
+        conf.nNTPType = 1;
+    } else {
+        KEP_LOGLINE_ERROR(KEP_DATA_INVALID, title, "NTPType[%s].", ntpType);
+        return KEP_DATA_INVALID;
+    }
+    const char* ipType = Text(xml, "Content/TimeInfo/NTPIPType");
+    if (ipType == nullptr || (std::strcmp(ipType, "0") != 0 && std::strcmp(ipType, "1") != 0)) {
+        KEP_LOGLINE_ERROR(KEP_DATA_INVALID, title, "NTPIPType[%s].", ipType != nullptr ? ipType : "");
+        return KEP_DATA_INVALID;
+    }
+    conf.nNTPIPType = static_cast<uint8_t>(ipType[0] - '0');
+    const char* server = Text(xml, "Content/TimeInfo/NTPServerIP");
+    if (server == nullptr) {
+        return KEP_IP_INVALID;
+    }
+    if (std::strlen(server) > 128) {
+        return KEP_FAIL;
+    }
+    const bool addressOk =
+        conf.nNTPIPType == 1 ? CVuzUtility::Instance().IsIPv6(server) : CVuzUtility::Instance().IsIPv4(server);
+    if (!addressOk) {
+        KEP_LOGLINE_ERROR(KEP_IP_INVALID, title, "NTPServerIP[%s].", server);
+        return KEP_IP_INVALID;
+    }
+    CopyField(conf.uNTPServerIP, server);
+    const char* dns = Text(xml, "Content/TimeInfo/NTPDns");
+    if (dns == nullptr) {
+        KEP_LOGLINE_WARN(title, "%s", "NTPDns is not exist");
+    } else if (!CopyField(conf.uNTPDnsName, dns)) {
+        return KEP_FAIL;
+    }
+    const char* zone = Text(xml, "Content/TimeInfo/DevTimeZone");
+    if (zone == nullptr || zone[0] == 0) {
+        return KEP_DATA_INVALID;
+    }
+    conf.nDevTimeZone = std::atoi(zone);
+    const char* dst = Text(xml, "Content/TimeInfo/DevDSTType");
+    if (dst == nullptr) {
+        return KEP_DATA_INVALID;
+    }
+    if (std::strcmp(dst, "ON") == 0) {
+        conf.bDevDSTType = true;
+    } else if (std::strcmp(dst, "OFF") == 0) {
+        conf.bDevDSTType = false;
+    } else {
+        KEP_LOGLINE_ERROR(KEP_DATA_INVALID, title, "DevDSTType[%s].", dst);
+        return KEP_DATA_INVALID;
+    }
+    return 0;
+}
+
+void BuildTimeParamXml(VESK::CXml& xml, const std::string& devCode, const PU_TIME_CONF_STRU& conf) {
+    xml.AddDeclaration("1.0", "UTF-8", nullptr);
+    xml.AddElem("Content");
+    XmlChildWriter content(xml);
+    content.Add("DevCode", devCode);
+    content.Open("TimeInfo");
+    XmlChildWriter info(xml);
+    const char* timeType = conf.nTimeType == 0 ? "MANUAL" : conf.nTimeType == 1 ? "NTP" : "";
+    if (timeType[0] == 0) {
+        KEP_LOGLINE_WARN("SendPuTimeParamToScu", "NTPType[%u]", static_cast<unsigned>(conf.nTimeType));
+    }
+    info.Add("TimeType", timeType);
+    const char* ntpType = conf.nNTPType == 0 ? "DHCP" : conf.nNTPType == 1 ? "MANUAL" : "";
+    if (ntpType[0] == 0) {
+        KEP_LOGLINE_WARN("SendPuTimeParamToScu", "NTPType[%u]", static_cast<unsigned>(conf.nNTPType));
+    }
+    info.Add("NTPType", ntpType);
+    info.Add("NTPIPType", Decimal(conf.nNTPIPType));
+    info.Add("NTPServerIP", FieldString(conf.uNTPServerIP, sizeof(conf.uNTPServerIP)));
+    info.Add("NTPDns", FieldString(conf.uNTPDnsName, sizeof(conf.uNTPDnsName)));
+    info.Add("DevTimeZone", conf.nDevTimeZone == 20 ? std::string() : Decimal(conf.nDevTimeZone));
+    info.Add("DevDSTType", conf.bDevDSTType ? "ON" : "OFF");
+}
+
+int ParseNetCfgParamFromXML(VESK::CXml& xml, PU_NET_CONF_STRU& conf) {
+    if (!xml.FindElemEx("Content/NetInfo")) {
+        return KEP_XML_INVALID;
+    }
+    const char* ipType = Text(xml, "Content/NetInfo/DevIPType");
+    const char* ip = Text(xml, "Content/NetInfo/DevIP");
+    const char* port = Text(xml, "Content/NetInfo/DevPort");
+    const char* gw = Text(xml, "Content/NetInfo/DevGW");
+    const char* mtu = Text(xml, "Content/NetInfo/MaxMTU");
+    if (ipType == nullptr || ip == nullptr || port == nullptr || gw == nullptr || mtu == nullptr) {
+        return KEP_XML_INVALID;
+    }
+    conf.nNTPIPType = static_cast<uint8_t>(std::atoi(ipType));
+    if (ip[0] == 0 || !CopyField(conf.czDevIP, ip)) {
+        return KEP_FAIL;
+    }
+    if (!CVuzUtility::Instance().IsIPv4(ip)) {
+        KEP_LOGLINE_ERROR(KEP_IP_INVALID, "ParseNetCfgParamFromXML", "DevIP[%s] is invalid", ip);
+        return KEP_IP_INVALID;
+    }
+    conf.nDevPort = static_cast<uint16_t>(std::atoi(port));
+    if (gw[0] == 0 || !CopyField(conf.czDevGWIP, gw)) {
+        return KEP_FAIL;
+    }
+    conf.nMaxMTU = static_cast<uint32_t>(std::atoi(mtu));
+    const char* mask = Text(xml, "Content/NetInfo/SubNetMask");
+    if (mask != nullptr && (mask[0] == 0 || !CopyField(conf.czSubNetMask, mask))) {
+        return KEP_FAIL;
+    }
+    const char* rtspEnable = Text(xml, "Content/NetInfo/RTSPEnable");
+    if (rtspEnable != nullptr) {
+        conf.bMediaRTSPEnable = std::atoi(rtspEnable) != 0;
+    }
+    const char* rtspPort = Text(xml, "Content/NetInfo/RTSPPort");
+    if (rtspPort != nullptr) {
+        conf.nRTSPPort = static_cast<uint16_t>(std::atoi(rtspPort));
+    }
+    return 0;
+}
+
+void BuildNetParamXml(VESK::CXml& xml, const std::string& devCode, const PU_NET_CONF_STRU& conf) {
+    xml.AddDeclaration("1.0", "UTF-8", nullptr);
+    xml.AddElem("Content");
+    XmlChildWriter content(xml);
+    content.Add("DevCode", devCode);
+    content.Open("NetInfo");
+    XmlChildWriter info(xml);
+    info.Add("DevIPType", Decimal(conf.nNTPIPType));
+    info.Add("DevIP", FieldString(conf.czDevIP, sizeof(conf.czDevIP)));
+    info.Add("DevPort", conf.nDevPort == 0xFFFF ? std::string() : Decimal(conf.nDevPort));
+    info.Add("DevGW", FieldString(conf.czDevGWIP, sizeof(conf.czDevGWIP)));
+    info.Add("MaxMTU", conf.nMaxMTU == 0xFFFFFFFFu ? std::string() : Decimal(static_cast<int>(conf.nMaxMTU)));
+    info.Add("SubNetMask", FieldString(conf.czSubNetMask, sizeof(conf.czSubNetMask)));
+    info.Add("MacAddress", FieldString(conf.czMACAddr, sizeof(conf.czMACAddr)));
+}
+
+int ParseAudioParamFromXML(VESK::CXml& xml, VUZ_PU_AUDIO_INFO& info) {
+    if (!xml.FindElemEx("Content/VoiceChanInfo")) {
+        return KEP_XML_INVALID;
+    }
+    const char* name = Text(xml, "Content/VoiceChanInfo/VoiceName");
+    if (name == nullptr) {
+        return KEP_XML_INVALID;
+    }
+    if (name[0] == 0 || !CopyField(info.strAudioName, name)) {
+        return KEP_FAIL;
+    }
+    if (!xml.FindElemEx("Content/VoiceChanInfo/VoiceParam")) {
+        return KEP_XML_INVALID;
+    }
+    const auto optional = [&xml](const char* path, uint32_t& field) {
+        const char* value = Text(xml, path);
+        if (value != nullptr) {
+            field = static_cast<uint32_t>(std::atoi(value));
+        }
+    };
+    optional("Content/VoiceChanInfo/VoiceParam/Pitch", info.uiPitch);
+    optional("Content/VoiceChanInfo/VoiceParam/Volume", info.uiVolume);
+    optional("Content/VoiceChanInfo/VoiceParam/InputType", info.uiInputType);
+    const char* format = Text(xml, "Content/VoiceChanInfo/VoiceParam/DataFormat");
+    if (format == nullptr) {
+        return KEP_XML_INVALID;
+    }
+    if (format[0] == 0 || !CopyField(info.strDataFormat, format)) {
+        return KEP_FAIL;
+    }
+    const char* rate = Text(xml, "Content/VoiceChanInfo/VoiceParam/SampleIngrate");
+    if (rate == nullptr) {
+        return KEP_XML_INVALID;
+    }
+    info.uiSampleIngrate = static_cast<uint64_t>(static_cast<int64_t>(std::atoi(rate)));
+    optional("Content/VoiceChanInfo/VoiceParam/Channel", info.uiChannel);
+    optional("Content/VoiceChanInfo/VoiceParam/Gain", info.uiGain);
+    const char* bits = Text(xml, "Content/VoiceChanInfo/VoiceParam/SampleBits");
+    if (bits == nullptr) {
+        return KEP_XML_INVALID;
+    }
+    info.SampleBits = static_cast<uint32_t>(std::atoi(bits));
+    return 0;
+}
+
+void CreateAudioParamXml(VESK::CXml& xml, const VUZ_PU_AUDIO_INFO& info) {
+    xml.AddDeclaration("1.0", "UTF-8", nullptr);
+    xml.AddElem("Content");
+    XmlChildWriter content(xml);
+    content.Add("VoiceCode", FieldString(info.strAudioCode, sizeof(info.strAudioCode)));
+    content.Add("DevCode", FieldString(info.strDevCode, sizeof(info.strDevCode)));
+    content.Open("VoiceChanInfo");
+    XmlChildWriter chan(xml);
+    chan.Add("VoiceName", FieldString(info.strAudioName, sizeof(info.strAudioName)));
+    chan.Open("VoiceParam");
+    XmlChildWriter param(xml);
+    param.Add("DataFormat", FieldString(info.strDataFormat, sizeof(info.strDataFormat)));
+    param.Add("SampleIngrate",
+              info.uiSampleIngrate == 0xFFFFFFFFull ? std::string("8") : std::to_string(info.uiSampleIngrate));
+    param.Add("SampleBits", info.SampleBits == 0xFFFFFFFFu ? std::string("64") : std::to_string(info.SampleBits));
+}
+
+int ParseLogQueryFromXml(VESK::CXml& xml, PU_VUZ_LOG_INFO& info) {
+    const char* const title = "HandleGetLogReq";
+    const char* from = Text(xml, "Content/PageInfo/FromIndex");
+    const char* to = Text(xml, "Content/PageInfo/ToIndex");
+    if (from == nullptr || to == nullptr) {
+        return KEP_XML_INVALID;
+    }
+    if (!ParseUnsignedText(from, info.nBeginIndex) || !ParseUnsignedText(to, info.nEndIndex) ||
+        info.nBeginIndex > info.nEndIndex) {
+        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, title, "page window FromIndex[%s] ToIndex[%s] is invalid", from, to);
+        return KEP_PARA_INVALID;
+    }
+    if (!xml.FindElemEx("Content/PageInfo/QueryCond")) {
+        return 0;
+    }
+    // The path search stops inside an element with children: step back out.
+    const char* at = xml.GetElem();
+    if (at == nullptr || std::strcmp(at, "QueryCond") != 0) {
+        xml.OutOfElem();
+    }
+    bool first = true;
+    do {
+        if (!xml.IntoElem()) {
+            first = false;
+            continue;
+        }
+        std::string field;
+        std::string value;
+        if (xml.FindElem("Field")) {
+            field = xml.GetElemValue();
+            value = field;
+            if (xml.NextElem()) {
+                value = xml.GetElemValue();
+            } else {
+                KEP_LOGLINE_WARN(title, "condition [%s] without value", field.c_str());
+            }
+        }
+        xml.OutOfElem();
+        if (first) {
+            first = false;
+            if (field == "DevCode" && !CopyField(info.chDevCode, value.c_str())) {
+                KEP_LOGLINE_ERROR(KEP_FAIL, title, "%s", "strncpy_s stLogInfo.chDevCode failed!");
+                return KEP_FAIL;
+            }
+            continue;
+        }
+        if (field == "LogType") {
+            info.nLogType = static_cast<uint32_t>(std::atoi(value.c_str()));
+        } else if (field == "StartLogDate") {
+            if (!CopyField(info.chStartDate, value.c_str())) {
+                return KEP_FAIL;
+            }
+        } else if (field == "EndLogDate") {
+            if (!CopyField(info.chEndDate, value.c_str())) {
+                return KEP_FAIL;
+            }
+        } else {
+            KEP_LOGLINE_WARN(title, "pField[%s]", field.c_str());
+        }
+    } while (xml.NextElem());
+    return 0;
+}
+
+bool IsLogDate(const char* text) {
+    if (text == nullptr || std::strlen(text) != 14) {
+        return false;
+    }
+    for (int i = 0; i < 14; ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return false;
+        }
+    }
+    const auto two = [text](int at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
+    const int month = two(4);
+    const int day = two(6);
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31 && two(8) <= 23 && two(10) <= 59 && two(12) <= 59;
+}
+
+void BuildLogInfoXml(VESK::CXml& xml, const PU_VUZ_LOG_INFO& info, const std::list<std::string>& lines) {
+    xml.AddDeclaration("1.0", "UTF-8", nullptr);
+    xml.AddElem("Content");
+    XmlChildWriter content(xml);
+    content.Open("PageInfo");
+    {
+        XmlChildWriter page(xml);
+        page.Add("RealNum", std::to_string(info.nTotalNum));
+        page.Add("FromIndex", std::to_string(info.nBeginIndex));
+        page.Add("ToIndex", std::to_string(info.nEndIndex));
+    }
+    content.Open("LogInfoList");
+    XmlChildWriter list(xml);
+    for (const std::string& line : lines) {
+        list.Add("LogInfo", line);
+    }
+}
+
+int ParseUpgradeDevCode(VESK::CXml& xml, UPGRADE_PARAM& param) {
+    const char* node = Text(xml, "Content/NodeCode");
+    if (node == nullptr) {
+        KEP_LOGLINE_ERROR(KEP_XML_INVALID, "HandleUpGradeReq", "%s", "Point pXmlValue is null.");
+        return KEP_XML_INVALID;
+    }
+    if (!CopyField(param.chNVRCode, node)) {
+        return KEP_FAIL;
+    }
+    const char* code = Text(xml, "Content/DeviceCode");
+    if (code == nullptr) {
+        KEP_LOGLINE_ERROR(KEP_XML_INVALID, "HandleUpGradeReq", "%s", "Point pXmlValue is null.");
+        return KEP_XML_INVALID;
+    }
+    return CopyField(param.chDevCode, code) ? 0 : KEP_FAIL;
+}
+
+int ParseUpgradeRest(VESK::CXml& xml, UPGRADE_PARAM& param) {
+    struct Item {
+        const char* path;
+        char* field;
+        size_t size;
+    };
+    const Item items[] = {
+        {"Content/DeviceType", param.chDeviceType, sizeof(param.chDeviceType)},
+        {"Content/DevModelType", param.chDevModelType, sizeof(param.chDevModelType)},
+        {"Content/VersionNo", param.chVersionNo, sizeof(param.chVersionNo)},
+        {"Content/FilePath", param.chFilePath, sizeof(param.chFilePath)},
+        {"Content/FileName", param.chFileName, sizeof(param.chFileName)},
+        {"Content/FileSize", param.chFileSize, sizeof(param.chFileSize)},
+        {"Content/URL", param.chFileURL, sizeof(param.chFileURL)},
+    };
+    for (const Item& item : items) {
+        const char* value = Text(xml, item.path);
+        if (value == nullptr) {
+            KEP_LOGLINE_ERROR(KEP_XML_INVALID, "HandleUpGradeReq", "%s", "Point pXmlValue is null.");
+            return KEP_XML_INVALID;
+        }
+        if (!CopyField(item.field, item.size, value)) {
+            return KEP_FAIL;
+        }
+    }
+    uint32_t size = 0;
+    if (!ParseUnsignedText(param.chFileSize, size) || size == 0) {
+        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "HandleUpGradeReq", "FileSize[%s] is not a size", param.chFileSize);
+        return KEP_PARA_INVALID;
+    }
+    if (HasDotDot(param.chFilePath) || HasControlOrBackslash(param.chFilePath)) {
+        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "HandleUpGradeReq", "%s", "FilePath is refused");
+        return KEP_PARA_INVALID;
+    }
+    if (param.chFileName[0] == 0 || HasDotDot(param.chFileName) || HasControlOrBackslash(param.chFileName) ||
+        std::strchr(param.chFileName, '/') != nullptr) {
+        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "HandleUpGradeReq", "%s", "FileName is refused");
+        return KEP_PARA_INVALID;
+    }
+    if (!IsUrl(param.chFileURL)) {
+        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "HandleUpGradeReq", "%s", "URL is refused");
+        return KEP_PARA_INVALID;
+    }
+    return 0;
+}
+
+int ParseFecParamFromXml(VESK::CXml& xml, PU_Fec_CONF_INFO& info) {
+    const char* mode = Text(xml, "Content/FECInfo/ReliableTransmission");
+    if (mode == nullptr || mode[0] == 0) {
+        return KEP_XML_INVALID;
+    }
+    if (std::strcmp(mode, "FEC") == 0) {
+        info.eReliableTransmission = FEC;
+    } else if (std::strcmp(mode, "SEC") == 0) {
+        info.eReliableTransmission = SEC;
+    } else {
+        info.eReliableTransmission = NONE;
+    }
+    const char* percent = Text(xml, "Content/FECInfo/DataDropPercent");
+    if (percent == nullptr || percent[0] == 0) {
+        return KEP_XML_INVALID;
+    }
+    info.uDataDropPercent = static_cast<uint32_t>(std::atoi(percent));
+    info.bIsEnable = info.eReliableTransmission != NONE;
+    return 0;
+}
+
+bool BuildFecParamXml(VESK::CXml& xml, const std::string& cameraCode, const PU_Fec_CONF_INFO& info) {
+    const int mode = static_cast<int>(info.eReliableTransmission);
+    if (mode < 0 || mode > 4) {
+        return false;
+    }
+    xml.AddDeclaration("1.0", "UTF-8", nullptr);
+    xml.AddElem("Content");
+    XmlChildWriter content(xml);
+    content.Add("CameraCode", cameraCode);
+    content.Open("FECInfoOptions");
+    XmlChildWriter options(xml);
+    const std::string percent = std::to_string(static_cast<int>(info.uDataDropPercent));
+    if (mode == FEC || mode == SEC) {
+        const char* name = mode == FEC ? "FEC" : "SEC";
+        if (info.bIsEnable) {
+            options.Add("ReliableTransmission", name);
+            options.Add("DataDropPercent", percent);
+            options.Add("ReliableTransmission", "NONE");
+            options.Add("DataDropPercent", "0");
+        } else {
+            options.Add("ReliableTransmission", "NONE");
+            options.Add("DataDropPercent", "0");
+            options.Add("ReliableTransmission", name);
+            options.Add("DataDropPercent", percent);
+        }
+    } else if (mode == NONE) {
+        options.Add("ReliableTransmission", "NONE");
+        options.Add("DataDropPercent", "0");
+    } else {
+        options.Add("ReliableTransmission", "");
+    }
+    return true;
+}
+
+int ParseDevCfgImport(const unsigned char* body, size_t size, std::string& devCode, const unsigned char*& data,
+                      uint32_t& dataLength) {
+    const size_t kCodeAt = 32;
+    const size_t kCodeField = 32;
+    const size_t kLengthAt = 66;
+    // The length text is read up to its zero, as senders write it, but never
+    // past 255 characters or the message.
+    const size_t kLengthTextMax = 255;
+    const size_t kDataAt = 70;
+    if (body == nullptr || size < kDataAt) {
+        return KEP_FAIL;
+    }
+    devCode = FieldString(reinterpret_cast<const char*>(body + kCodeAt), kCodeField);
+    if (devCode.empty()) {
+        return KEP_FAIL;
+    }
+    for (const char c : devCode) {
+        const bool ok =
+            (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
+        if (!ok) {
+            KEP_LOGLINE_ERROR(KEP_FAIL, "HandleSetDevCfgReq", "%s", "device code holds characters not allowed");
+            return KEP_FAIL;
+        }
+    }
+    const size_t lengthRoom = size - kLengthAt;
+    const std::string lengthText = FieldString(reinterpret_cast<const char*>(body + kLengthAt),
+                                               lengthRoom < kLengthTextMax ? lengthRoom : kLengthTextMax);
+    const long length = std::strtol(lengthText.c_str(), nullptr, 10);
+    if (length < 0 || static_cast<unsigned long>(length) > VUZ_DEV_CFG_IMPORT_MAX) {
+        KEP_LOGLINE_ERROR(KEP_FAIL, "HandleSetDevCfgReq", "Stream length[%ld] is invalid", length);
+        return KEP_FAIL;
+    }
+    if (static_cast<size_t>(length) > size - kDataAt) {
+        KEP_LOGLINE_ERROR(KEP_FAIL, "HandleSetDevCfgReq", "Stream length[%ld] exceeds the message", length);
+        return KEP_FAIL;
+    }
+    data = body + kDataAt;
+    dataLength = static_cast<uint32_t>(length);
+    return 0;
+}
+
+}  // namespace BP
