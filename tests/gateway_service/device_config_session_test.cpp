@@ -623,11 +623,11 @@ TEST_F(DeviceConfigSessionTest, AudioAndWatermarkReachTheChannel) {
 }
 
 std::string LogXml(const std::string& from, const std::string& to, const std::string& conds) {
-    return "<Content><PageInfo><FromIndex>" + from + "</FromIndex><ToIndex>" + to + "</ToIndex>" + conds +
-           "</PageInfo></Content>";
+    return "<Content><PageInfo><FromIndex>" + from + "</FromIndex><ToIndex>" + to + "</ToIndex><QueryCond>" + conds +
+           "</QueryCond></PageInfo></Content>";
 }
 std::string Cond(const std::string& field, const std::string& value) {
-    return "<QueryCond><Field>" + field + "</Field><Value>" + value + "</Value></QueryCond>";
+    return "<QueryField><Field>" + field + "</Field><Value>" + value + "</Value></QueryField>";
 }
 
 TEST_F(DeviceConfigSessionTest, LogPageIsCheckedAndAnsweredWithTheDevicesFigures) {
@@ -685,6 +685,17 @@ TEST_F(DeviceConfigSessionTest, LogPageIsCheckedAndAnsweredWithTheDevicesFigures
         EXPECT_EQ(static_cast<uint32_t>(c.code), last.code) << c.name;
         EXPECT_EQ(0, OpCount("GetPuLogInfo")) << c.name;
     }
+    // Conditions written as QueryCond siblings that hold their Field directly are read the same way.
+    ASSERT_EQ(0, RunXml(ZORV_GET_DEV_LOG_REQ,
+                        "<Content><PageInfo><FromIndex>1</FromIndex><ToIndex>2</ToIndex>"
+                        "<QueryCond><Field>DevCode</Field><Value>" +
+                            kDevCode +
+                            "</Value></QueryCond><QueryCond><Field>LogType</Field><Value>9"
+                            "</Value></QueryCond><QueryCond><Field>StartLogDate</Field>"
+                            "<Value>20261201000000</Value></QueryCond><QueryCond><Field>"
+                            "EndLogDate</Field><Value>20261202000000</Value></QueryCond>"
+                            "</PageInfo></Content>"));
+    EXPECT_EQ(9u, m_dev->log.nLogType);
     // An ONVIF device gets its dates as they come; lower-case names are skipped.
     m_main->SetDevProtocolType(DEV_PROTOCOL_TYPE_ONVIF);
     ASSERT_EQ(0, RunXml(ZORV_GET_DEV_LOG_REQ,

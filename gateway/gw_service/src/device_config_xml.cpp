@@ -399,9 +399,12 @@ int ParseLogQueryFromXml(VESK::CXml& xml, PU_VUZ_LOG_INFO& info) {
     if (!xml.FindElemEx("Content/PageInfo/QueryCond")) {
         return 0;
     }
-    // The path search stops inside an element with children: step back out.
+    // The conditions are the QueryField children of QueryCond (the paged-query
+    // form, the one the service routes by); a QueryCond that holds its Field
+    // directly makes each QueryCond sibling one condition. The path search
+    // stops on the first child of an element with children.
     const char* at = xml.GetElem();
-    if (at == nullptr || std::strcmp(at, "QueryCond") != 0) {
+    if (at == nullptr || (std::strcmp(at, "QueryField") != 0 && std::strcmp(at, "QueryCond") != 0)) {
         xml.OutOfElem();
     }
     bool first = true;
