@@ -76,9 +76,43 @@ public:
         return result;
     }
 
+    int SetImagParam(const PU_IMAGE_PARAM_CONFIG& conf) override {
+        ++calls;
+        image = conf;
+        return result;
+    }
+    int GetImagParam(PU_IMAGE_PARAM_CONFIG& conf) override {
+        ++calls;
+        conf.nVideoHue = 40;
+        conf.stPicAbility.iColorMin = 0;
+        conf.stPicAbility.iColorMax = 100;
+        conf.stPicAbility.iBrightMin = -5;
+        return result;
+    }
+    int SetExtImagParam(const PU_EXTENDED_IMAGE_PARAM_CONFIG& conf) override {
+        ++calls;
+        ext = conf;
+        return result;
+    }
+    int GetExtImagParam(PU_EXTENDED_IMAGE_PARAM_CONFIG& conf) override {
+        ++calls;
+        conf = ext;
+        return result;
+    }
+
+    int SetVisualAreaInfoReq(const VisualAreaInfo& info) override {
+        ++calls;
+        area = info;
+        return result;
+    }
+    void GetVisualAreaBufferInfo(VisualAreaInfo& info) override { info = area; }
+
     int calls = 0;
     int result = 0;
     int watermark = -1;
+    VisualAreaInfo area{};
+    PU_IMAGE_PARAM_CONFIG image{};
+    PU_EXTENDED_IMAGE_PARAM_CONFIG ext{};
     VUZ_PU_AUDIO_INFO audio;
     PU_Fec_CONF_INFO fec;
 };
@@ -881,6 +915,163 @@ TEST_F(DeviceConfigSessionTest, FecSetAndReadListTheModeInForceFirst) {
                      "</CameraCode></VideoInChannelInfo></Content>"));
 }
 
+TEST_F(DeviceConfigSessionTest, BasicImagingWritesTheFourValuesAndReadsTheRanges) {
+    const auto set = [&](const std::string& camera, const std::string& basic) {
+        return RunXml(ZORV_SET_IMAGING_PARA_REQ, "<Content><CameraCode>" + camera + "</CameraCode><DevCode>" +
+                                                     kDevCode + "</DevCode><ImagingInfo><BasicInfo>" + basic +
+                                                     "</BasicInfo></ImagingInfo></Content>");
+    };
+    ASSERT_EQ(0, set(kLensCode, "<Saturation>4</Saturation><Hue>x</Hue><Bright>-2</Bright><Contrast>1</Contrast>"));
+    EXPECT_EQ(1, m_adapterLens->image.nVideoContrast);
+    EXPECT_EQ(-2, m_adapterLens->image.nVideoBrightness);
+    EXPECT_EQ(0, m_adapterLens->image.nVideoHue);
+    EXPECT_EQ(4, m_adapterLens->image.nVideoSaturation);
+    EXPECT_STREQ(kDevCode.c_str(), m_adapterLens->image.strDevCode);
+    m_adapterLens->calls = 0;
+    EXPECT_EQ(static_cast<int>(KEP_XML_INVALID),
+              set(kLensCode, "<Hue>1</Hue><Bright>1</Bright><Contrast>1</Contrast>"));
+    EXPECT_EQ(static_cast<int>(KEP_FAIL), set(std::string(33, '3'), "<Hue>1</Hue>"));
+    EXPECT_EQ(static_cast<int>(KEP_VUZ_FIND_LENS_INVALID), set("34020000001310000199", "<Hue>1</Hue>"));
+    EXPECT_EQ(0, m_adapterLens->calls);
+
+    ASSERT_EQ(0, RunXml(ZORV_GET_BASIC_IMAGING_PARA_REQ, "<Content><VideoInChannelInfo><CameraCode>" + kLensCode +
+                                                             "</CameraCode></VideoInChannelInfo></Content>"));
+    EXPECT_EQ(1, last.count);
+    EXPECT_EQ("40", At("Content/ImagingInfo/BasicInfo/Hue"));
+    EXPECT_EQ("0", At("Content/ImagingOption/HueMin"));
+    EXPECT_EQ("100", At("Content/ImagingOption/HueMax"));
+    EXPECT_EQ("-5", At("Content/ImagingOption/BrightMin"));
+    EXPECT_EQ("", At("Content/DevCode"));
+}
+
+std::string ExtXml(const std::string& groups) {
+    return "<Content><CameraCode>" + kLensCode + "</CameraCode><DevCode>" + kDevCode + "</DevCode><ImagingInfo>" +
+           groups + "</ImagingInfo></Content>";
+}
+std::string Exposure(const std::string& window, const std::string& gain = "10", const std::string& iris = "2.8") {
+    return "<ExposureInfo><ExposureMode>AUTO</ExposureMode><ExposurePriority>LowNoise</ExposurePriority><Window>" +
+           window + "</Window><ExposureTime>40000</ExposureTime><ExposureGain>" + gain +
+           "</ExposureGain><ExposureIris>" + iris + "</ExposureIris></ExposureInfo>";
+}
+const char* const kWindow = "<X1>0</X1><Y1>0</Y1><X2>640</X2><Y2>480</Y2>";
+
+TEST_F(DeviceConfigSessionTest, ExtendedImagingIsCheckedGroupByGroup) {
+    const std::string all =
+        "<FocusInfo><FocusMode>MANUAL</FocusMode><FocusSpeed>5</FocusSpeed><NearLimit>10"
+        "</NearLimit><FarLimit>900</FarLimit></FocusInfo>" +
+        Exposure(kWindow) +
+        "<BacklightInfo><BacklightMode>ON</BacklightMode><BacklightLevel>7</BacklightLevel>"
+        "</BacklightInfo><IrCutFilter>AUTO</IrCutFilter><Sharpness>60</Sharpness>"
+        "<WhiteBalanceInfo><WhiteBalanceMode>AUTO</WhiteBalanceMode><CrGain>20</CrGain><CbGain>"
+        "30</CbGain></WhiteBalanceInfo>";
+    ASSERT_EQ(0, RunXml(ZORV_SET_EXTENDED_IMAGING_PARA_REQ, ExtXml(all)));
+    const PU_EXTENDED_IMAGE_PARAM_CONFIG& ext = m_adapterLens->ext;
+    EXPECT_TRUE(ext.bBacklightInfo);
+    EXPECT_EQ(7u, ext.uiBacklightLevel);
+    EXPECT_TRUE(ext.bExposureInfo);
+    EXPECT_EQ(640u, ext.uiX2);
+    EXPECT_FLOAT_EQ(2.8f, ext.fExposureIris);
+    EXPECT_TRUE(ext.bFocusInfo);
+    EXPECT_EQ(900u, ext.uiFarLimit);
+    EXPECT_STREQ("AUTO", ext.strIrCutFilter);
+    EXPECT_EQ(60u, ext.uiSharpness);
+    EXPECT_EQ(30u, ext.uiCbGain);
+    EXPECT_FALSE(ext.bWideDynamic);
+    EXPECT_FALSE(ext.bStabilizationInfo);
+
+    // The read answers the groups present, in the fixed order; the iris as a whole number.
+    ASSERT_EQ(0, RunXml(ZORV_GET_EXTENDED_IMAGING_PARA_REQ, "<Content><VideoInChannelInfo><CameraCode>" + kLensCode +
+                                                                "</CameraCode></VideoInChannelInfo></Content>"));
+    EXPECT_EQ(1, last.count);
+    EXPECT_EQ("2", At("Content/ImagingInfo/ExposureInfo/ExposureIris"));
+    EXPECT_EQ(kDevCode, At("Content/DevCode"));
+    EXPECT_LT(last.xml.find("<BacklightInfo>"), last.xml.find("<ExposureInfo>"));
+    EXPECT_LT(last.xml.find("<ExposureInfo>"), last.xml.find("<FocusInfo>"));
+    m_adapterLens->ext.uiX1 = 0xFFFFFFFFu;
+    ASSERT_EQ(0, RunXml(ZORV_GET_EXTENDED_IMAGING_PARA_REQ, "<Content><VideoInChannelInfo><CameraCode>" + kLensCode +
+                                                                "</CameraCode></VideoInChannelInfo></Content>"));
+    EXPECT_EQ("<none>", At("Content/ImagingInfo/ExposureInfo/Window/X1"));
+
+    // An empty ImagingInfo still reaches the camera with no group.
+    ASSERT_EQ(0, RunXml(ZORV_SET_EXTENDED_IMAGING_PARA_REQ, ExtXml("")));
+    EXPECT_FALSE(m_adapterLens->ext.bExposureInfo);
+
+    struct Case {
+        const char* name;
+        std::string groups;
+        int code;
+    };
+    const Case cases[] = {
+        {"17-character focus mode",
+         "<FocusInfo><FocusMode>" + std::string(17, 'm') +
+             "</FocusMode><FocusSpeed>1</FocusSpeed><NearLimit>1</NearLimit><FarLimit>2"
+             "</FarLimit></FocusInfo>",
+         KEP_XML_INVALID},
+        {"mode with a blank", "<IrCutFilter>ON OFF</IrCutFilter>", KEP_XML_INVALID},
+        {"window without Y2", Exposure("<X1>0</X1><Y1>0</Y1><X2>1</X2>"), KEP_XML_INVALID},
+        {"window corners swapped", Exposure("<X1>9</X1><Y1>0</Y1><X2>1</X2><Y2>1</Y2>"), KEP_PARA_INVALID},
+        {"coordinate above 65535", Exposure("<X1>0</X1><Y1>0</Y1><X2>65536</X2><Y2>1</Y2>"), KEP_PARA_INVALID},
+        {"gain above 255", Exposure(kWindow, "256"), KEP_PARA_INVALID},
+        {"negative gain", Exposure(kWindow, "-1"), KEP_PARA_INVALID},
+        {"iris not a number", Exposure(kWindow, "1", "f2.8"), KEP_PARA_INVALID},
+        {"negative iris", Exposure(kWindow, "1", "-1"), KEP_PARA_INVALID},
+        {"iris not finite", Exposure(kWindow, "1", "nan"), KEP_PARA_INVALID},
+        {"sharpness 300", "<Sharpness>300</Sharpness>", KEP_PARA_INVALID},
+        {"sharpness text", "<Sharpness>high</Sharpness>", KEP_PARA_INVALID},
+        {"near beyond far",
+         "<FocusInfo><FocusMode>M</FocusMode><FocusSpeed>1</FocusSpeed><NearLimit>9</NearLimit>"
+         "<FarLimit>2</FarLimit></FocusInfo>",
+         KEP_PARA_INVALID},
+        {"level above 255",
+         "<WideDynamic><WideDynamicMode>ON</WideDynamicMode><WideDynamicLevel>1000"
+         "</WideDynamicLevel></WideDynamic>",
+         KEP_PARA_INVALID},
+        {"stabilisation without level",
+         "<StabilizationInfo><StabilizationMode>ON</StabilizationMode>"
+         "</StabilizationInfo>",
+         KEP_XML_INVALID},
+    };
+    for (const Case& c : cases) {
+        m_adapterLens->calls = 0;
+        EXPECT_EQ(c.code, RunXml(ZORV_SET_EXTENDED_IMAGING_PARA_REQ, ExtXml(c.groups))) << c.name;
+        EXPECT_EQ(static_cast<uint32_t>(c.code), last.code) << c.name;
+        EXPECT_EQ(0, m_adapterLens->calls) << c.name;
+    }
+}
+
+TEST_F(DeviceConfigSessionTest, VisualAreaIsKeptAsTextsAndReadBackTrimmed) {
+    const auto set = [&](const std::string& inner) {
+        return RunXml(ZORV_SET_VISUAL_AREA_INFO_REQ, "<Content><CameraCode>" + kLensCode +
+                                                         "</CameraCode><VisualAreaInfo>" + inner +
+                                                         "</VisualAreaInfo></Content>");
+    };
+    ASSERT_EQ(0, set("<Height>12</Height><VisualLensZoom>9</VisualLensZoom><Azimuth>120.5</Azimuth>"));
+    EXPECT_STREQ("120.5", m_adapterLens->area.sAzimuth);
+    EXPECT_STREQ("", m_adapterLens->area.sLZoomRatio);
+    EXPECT_STREQ("", m_adapterLens->area.sPitch);
+    EXPECT_EQ(12u, m_adapterLens->area.iHeight);
+    m_adapterLens->calls = 0;
+    EXPECT_EQ(static_cast<int>(KEP_XML_INVALID), set("<Longitude>" + std::string(16, '1') + "</Longitude>"));
+    EXPECT_EQ(static_cast<int>(KEP_XML_INVALID),
+              RunXml(ZORV_SET_VISUAL_AREA_INFO_REQ, "<Content><CameraCode>" + kLensCode + "</CameraCode></Content>"));
+    EXPECT_EQ(0, m_adapterLens->calls);
+
+    std::strcpy(m_adapterLens->area.sAzimuth, " 33.5\t");
+    ASSERT_EQ(0,
+              RunXml(ZORV_GET_VISUAL_AREA_INFO_REQ, "<Content><CameraCode>" + kLensCode + "</CameraCode></Content>"));
+    EXPECT_EQ(0u, last.code);
+    EXPECT_EQ("33.5", At("Content/VisualAreaInfo/Azimuth"));
+    // A code that names no channel is answered with empty values.
+    ASSERT_EQ(
+        0, RunXml(ZORV_GET_VISUAL_AREA_INFO_REQ, "<Content><CameraCode>34020000001310000199</CameraCode></Content>"));
+    EXPECT_EQ("34020000001310000199", At("Content/CameraCode"));
+    EXPECT_EQ("", At("Content/VisualAreaInfo/Azimuth"));
+    // An empty code is refused without content.
+    EXPECT_EQ(static_cast<int>(KEP_XML_INVALID),
+              RunXml(ZORV_GET_VISUAL_AREA_INFO_REQ, "<Content><CameraCode></CameraCode></Content>"));
+    EXPECT_EQ("", last.xml);
+}
+
 TEST_F(DeviceConfigSessionTest, CacheLinkageAndTransparentParameterAreChecked) {
     const auto cache = [&](const std::string& value) {
         return RunXml(ZORV_SET_CACHERECORD_REQ, "<Content><DevCode>" + kDevCode + "</DevCode><CacheRecordEnable>" +
@@ -1013,7 +1204,7 @@ TEST_F(DeviceConfigSessionTest, DispatchAnswersByFormAndLeavesUnknownTypesUnansw
     EXPECT_EQ(0, RunXml(ZORV_NOTIFY_LINK_PORT_TO_VUZ_RSP, "<Content><X/></Content>"));
     EXPECT_FALSE(last.sent);
     // A configuration this gateway does not carry out is refused, not left waiting.
-    EXPECT_EQ(static_cast<int>(KEP_NOT_SUPPORT_MSG), RunXml(ZORV_SET_IMAGING_PARA_REQ, "<Content><X/></Content>"));
+    EXPECT_EQ(static_cast<int>(KEP_NOT_SUPPORT_MSG), RunXml(ZORV_SET_CAMERA_STREAM_CFG_REQ, "<Content><X/></Content>"));
     EXPECT_EQ(static_cast<uint32_t>(KEP_NOT_SUPPORT_MSG), last.code);
     // A root without a child and a missing block.
     EXPECT_EQ(static_cast<int>(KEP_XML_INVALID), RunXml(ZORV_SET_DEV_TIME_CFG_REQ, "<Content/>"));

@@ -69,6 +69,14 @@ public:
     int HandleGetDevCfgReq(ACE_Message_Block* pMb);
     int SendBinFileToSCU(const std::string& path);
     int HandleSetDevCfgReq(CCmd* pCmd);
+    // Basic and extended imaging (sets A, reads B).
+    int HandleSetImagingParaReq(ACE_Message_Block* pMb);
+    int HandleGetImagingParaReq(ACE_Message_Block* pMb);
+    int HandleSetExtendedImagingParaReq(ACE_Message_Block* pMb);
+    int HandleGetExtendedImagingParaReq(ACE_Message_Block* pMb);
+    // Visual area (set A, read E: the document is sent on success).
+    int HandleSetVisualAreaInfoReq(ACE_Message_Block* pMb);
+    int HandleGetVisualAreaInfoReq(ACE_Message_Block* pMb, VESK::CXml& answer);
     // FEC (set A, read G).
     int HandleSetFecParaReq(ACE_Message_Block* pMb);
     int HandleGetFecParaReq(ACE_Message_Block* pMb);

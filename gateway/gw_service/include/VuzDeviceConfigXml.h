@@ -85,6 +85,27 @@ int ParseFecParamFromXml(VESK::CXml& xml, PU_Fec_CONF_INFO& info);
 // The read answer; false for a mode outside 0..4.
 bool BuildFecParamXml(VESK::CXml& xml, const std::string& cameraCode, const PU_Fec_CONF_INFO& info);
 
+// Basic imaging write: Content/ImagingInfo/BasicInfo with Contrast, Bright,
+// Hue and Saturation, each required (109100027) and read as by atoi.
+int ParseImageParamFromXml(VESK::CXml& xml, PU_IMAGE_PARAM_CONFIG& conf);
+void CreateImageParamXml(VESK::CXml& xml, const PU_IMAGE_PARAM_CONFIG& conf);
+
+// Extended imaging write: the groups under Content/ImagingInfo, each found by
+// name and each value by name (all values of a present group required, else
+// 109100027). Checked: mode texts 1..16 printable characters without blanks
+// (else 109100027); numbers unsigned decimal (else 2); levels, sharpness,
+// focus speed, exposure gain and the Cr/Cb gains at most 255, window
+// coordinates at most 65535 with X1 <= X2 and Y1 <= Y2, near limit at most
+// the far limit, iris a decimal 0..1000 (else 2). 0 or a code.
+int ParseExtImageParamFromXml(VESK::CXml& xml, PU_EXTENDED_IMAGE_PARAM_CONFIG& conf);
+void CreateExtImageParamXml(VESK::CXml& xml, const PU_EXTENDED_IMAGE_PARAM_CONFIG& conf);
+
+// Visual area write: Content/VisualAreaInfo and its optional children (texts
+// of at most 15 characters, else 1; Height decimal). 0, 1 or 109100027.
+int ParseVisualAreaInfoFromXML(VESK::CXml& xml, VisualAreaInfo& info);
+// The read answer; every value trimmed of blanks at both ends.
+void BuildVisualAreaInfo(VESK::CXml& xml, const VisualAreaInfo& info, const std::string& cameraCode);
+
 // Import body (after the 116-byte header): device code at 32 (bounded by its
 // 32-byte field), length text at 66 (up to its zero, at most 255 characters
 // and never past the message), data at 70.

@@ -214,3 +214,226 @@ int CVuzDeviceConfigSession::HandleGetFecParaReq(ACE_Message_Block* pMb) {
 }
 
 }  // namespace BP
+
+namespace BP {
+
+namespace {
+
+// The camera code of an imaging write and its channel; 0, 109100027, 1 or 189109015.
+int ImagingTarget(VESK::CXml& xml, char* cameraField, size_t cameraSize, char* devField, size_t devSize,
+                  CLensDevice*& lens) {
+    const char* camera = xml.GetElemValueEx("Content/CameraCode");
+    if (camera == nullptr) {
+        return KEP_XML_INVALID;
+    }
+    if (camera[0] == 0 || !CopyField(cameraField, cameraSize, camera)) {
+        KEP_LOGLINE_ERROR(KEP_FAIL, "CDeviceConfigSession", "%s", "snprintf_s failed");
+        return KEP_FAIL;
+    }
+    lens = CDeviceMgr::Instance().FindSubDevice(cameraField);
+    if (lens == nullptr) {
+        KEP_LOGLINE_ERROR(KEP_VUZ_FIND_LENS_INVALID, "CDeviceConfigSession", "can not find cameraCode :%s",
+                          cameraField);
+        return KEP_VUZ_FIND_LENS_INVALID;
+    }
+    const char* dev = xml.GetElemValueEx("Content/DevCode");
+    if (dev == nullptr) {
+        return KEP_XML_INVALID;
+    }
+    if (dev[0] == 0 || !CopyField(devField, devSize, dev)) {
+        return KEP_FAIL;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int CVuzDeviceConfigSession::HandleSetImagingParaReq(ACE_Message_Block* pMb) {
+    VESK::CXml xml;
+    int result = ReadXmlBody(pMb, xml);
+    if (result != 0) {
+        return result;
+    }
+    PU_IMAGE_PARAM_CONFIG conf;
+    std::memset(&conf, 0, sizeof(conf));
+    CLensDevice* lens = nullptr;
+    result = ImagingTarget(xml, conf.strCameraCode, sizeof(conf.strCameraCode), conf.strDevCode,
+                           sizeof(conf.strDevCode), lens);
+    if (result != 0) {
+        return result;
+    }
+    result = ParseImageParamFromXml(xml, conf);
+    if (result != 0) {
+        return result;
+    }
+    CAdapterLensBase* adapterLens = nullptr;
+    result = UsableAdapterLens(lens, KEP_VUZ_VENDOR_LENS_INVALID, adapterLens);
+    if (result == 0) {
+        result = adapterLens->SetImagParam(conf);
+    }
+    if (result != 0) {
+        KEP_LOGLINE_ERROR(result, "HandleSetImagingParaReq", "%s", "SetImagParam fail");
+    }
+    return result;
+}
+
+int CVuzDeviceConfigSession::HandleGetImagingParaReq(ACE_Message_Block* pMb) {
+    std::string cameraCode;
+    std::string devCode;
+    VESK::CXml copy;
+    int result = AnalyticGetParamReqXmlInfo(pMb, "Content/VideoInChannelInfo/CameraCode",
+                                            "Content/VideoInChannelInfo/DevCode", cameraCode, devCode, copy);
+    if (result != 0) {
+        return result;
+    }
+    PU_IMAGE_PARAM_CONFIG conf;
+    std::memset(&conf, 0, sizeof(conf));
+    if (!CopyField(conf.strCameraCode, cameraCode.c_str()) || !CopyField(conf.strDevCode, devCode.c_str())) {
+        KEP_LOGLINE_ERROR(KEP_FAIL, "HandleGetImagingParaReq", "%s", "strncpy_s stImageParam.strCameraCode failed!");
+        return KEP_FAIL;
+    }
+    CLensDevice* lens = nullptr;
+    CAdapterLensBase* adapterLens = nullptr;
+    result = LensGuard(cameraCode.c_str(), KEP_VUZ_VENDOR_LENS_INVALID, lens, adapterLens);
+    if (result != 0) {
+        return result;
+    }
+    result = adapterLens->GetImagParam(conf);
+    if (result != 0) {
+        return result;
+    }
+    VESK::CXml answer;
+    CreateImageParamXml(answer, conf);
+    SendXmlAnswer(&answer, 0);
+    return 0;
+}
+
+int CVuzDeviceConfigSession::HandleSetExtendedImagingParaReq(ACE_Message_Block* pMb) {
+    VESK::CXml xml;
+    int result = ReadXmlBody(pMb, xml);
+    if (result != 0) {
+        return result;
+    }
+    PU_EXTENDED_IMAGE_PARAM_CONFIG conf;
+    std::memset(&conf, 0, sizeof(conf));
+    CLensDevice* lens = nullptr;
+    result = ImagingTarget(xml, conf.strCameraCode, sizeof(conf.strCameraCode), conf.strDevCode,
+                           sizeof(conf.strDevCode), lens);
+    if (result != 0) {
+        return result;
+    }
+    result = ParseExtImageParamFromXml(xml, conf);
+    if (result != 0) {
+        KEP_LOGLINE_ERROR(result, "HandleSetExtendedImagingParaReq", "%s", "decord XML fail");
+        return result;
+    }
+    CAdapterLensBase* adapterLens = nullptr;
+    result = UsableAdapterLens(lens, KEP_VUZ_VENDOR_LENS_INVALID, adapterLens);
+    if (result == 0) {
+        result = adapterLens->SetExtImagParam(conf);
+    }
+    if (result != 0) {
+        KEP_LOGLINE_ERROR(result, "HandleSetExtendedImagingParaReq", "%s", "SetExtImagParam fail");
+    }
+    return result;
+}
+
+int CVuzDeviceConfigSession::HandleGetExtendedImagingParaReq(ACE_Message_Block* pMb) {
+    std::string cameraCode;
+    std::string devCode;
+    VESK::CXml copy;
+    int result = AnalyticGetParamReqXmlInfo(pMb, "Content/VideoInChannelInfo/CameraCode",
+                                            "Content/VideoInChannelInfo/DevCode", cameraCode, devCode, copy);
+    if (result != 0) {
+        return result;
+    }
+    PU_EXTENDED_IMAGE_PARAM_CONFIG conf;
+    std::memset(&conf, 0, sizeof(conf));
+    if (!CopyField(conf.strCameraCode, cameraCode.c_str()) || !CopyField(conf.strDevCode, devCode.c_str())) {
+        KEP_LOGLINE_ERROR(KEP_FAIL, "HandleGetExtendedImagingParaReq", "%s",
+                          "strncpy_s stExtImageParam.strCameraCode failed!");
+        return KEP_FAIL;
+    }
+    CLensDevice* lens = nullptr;
+    CAdapterLensBase* adapterLens = nullptr;
+    result = LensGuard(cameraCode.c_str(), KEP_VUZ_VENDOR_LENS_INVALID, lens, adapterLens);
+    if (result != 0) {
+        return result;
+    }
+    result = adapterLens->GetExtImagParam(conf);
+    if (result != 0) {
+        return result;
+    }
+    const std::string mainDev = lens->GetMainDevID();
+    if (!mainDev.empty() && !CopyField(conf.strDevCode, mainDev.c_str())) {
+        return KEP_FAIL;
+    }
+    VESK::CXml answer;
+    CreateExtImageParamXml(answer, conf);
+    SendXmlAnswer(&answer, 0);
+    return 0;
+}
+
+}  // namespace BP
+
+namespace BP {
+
+int CVuzDeviceConfigSession::HandleSetVisualAreaInfoReq(ACE_Message_Block* pMb) {
+    VESK::CXml xml;
+    int result = ReadXmlBody(pMb, xml);
+    if (result != 0) {
+        return result;
+    }
+    const char* camera = xml.GetElemValueEx("Content/CameraCode");
+    if (camera == nullptr || camera[0] == 0) {
+        return KEP_XML_INVALID;
+    }
+    const std::string cameraCode = camera;
+    CLensDevice* lens = CDeviceMgr::Instance().FindSubDevice(cameraCode);
+    if (lens == nullptr) {
+        return KEP_VUZ_FIND_LENS_INVALID;
+    }
+    VisualAreaInfo info;
+    std::memset(&info, 0, sizeof(info));
+    if (ParseVisualAreaInfoFromXML(xml, info) != 0) {
+        KEP_LOGLINE_ERROR(KEP_XML_INVALID, "HandleSetVisualAreaInfoReq", "%s", "ParseVisualAreaInfoFromXML failed!");
+        return KEP_XML_INVALID;
+    }
+    CAdapterLensBase* adapterLens = nullptr;
+    result = UsableAdapterLens(lens, KEP_VUZ_VENDOR_LENS_INVALID, adapterLens);
+    if (result == 0) {
+        result = adapterLens->SetVisualAreaInfoReq(info);
+    }
+    if (result != 0) {
+        KEP_LOGLINE_ERROR(result, "HandleSetVisualAreaInfoReq", "%s", "Set visual area infom failed!");
+    }
+    return result;
+}
+
+int CVuzDeviceConfigSession::HandleGetVisualAreaInfoReq(ACE_Message_Block* pMb, VESK::CXml& answer) {
+    VESK::CXml xml;
+    const int result = ReadXmlBody(pMb, xml);
+    if (result != 0) {
+        return result;
+    }
+    const char* camera = xml.GetElemValueEx("Content/CameraCode");
+    if (camera == nullptr || camera[0] == 0) {
+        return KEP_XML_INVALID;
+    }
+    const std::string cameraCode = camera;
+    VisualAreaInfo info;
+    std::memset(&info, 0, sizeof(info));
+    CLensDevice* lens = CDeviceMgr::Instance().FindSubDevice(cameraCode);
+    if (lens != nullptr) {
+        CAdapterLensBase* adapterLens = lens->GetAdapterLens();
+        if (adapterLens == nullptr) {
+            KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "HandleGetVisualAreaInfoReq", "%s", "visualAreaInfo not found.");
+            return KEP_PARA_INVALID;
+        }
+        adapterLens->GetVisualAreaBufferInfo(info);
+    }
+    BuildVisualAreaInfo(answer, info, cameraCode);
+    return 0;
+}
+
+}  // namespace BP

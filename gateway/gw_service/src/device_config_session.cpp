@@ -39,6 +39,7 @@ enum AnswerForm {
     FORM_B,       // the handler answered a success; a failure as form A
     FORM_C,       // no content, the code
     FORM_D,       // the JSON answer value
+    FORM_E,       // the document on success, else no content
     FORM_F,       // the handler answers
     FORM_G,       // a failure without content; the handler answered a success
     FORM_H,       // flagged: unless the handler answered, no content
@@ -63,6 +64,7 @@ int CVuzDeviceConfigSession::HandleCmd(CCmd* pCmd) {
     int result = KEP_FAIL;
     AnswerForm form = FORM_C;
     Json::Value json;
+    VESK::CXml xmlOut;
     bool answered = false;
     switch (type) {
         case ZORV_SET_DEV_TIME_CFG_REQ:
@@ -171,19 +173,37 @@ int CVuzDeviceConfigSession::HandleCmd(CCmd* pCmd) {
             result = HandleUpGradeReq(pMb);
             form = FORM_G;
             break;
+        case ZORV_SET_IMAGING_PARA_REQ:
+            result = HandleSetImagingParaReq(pMb);
+            form = FORM_A;
+            break;
+        case ZORV_GET_BASIC_IMAGING_PARA_REQ:
+            result = HandleGetImagingParaReq(pMb);
+            form = FORM_B;
+            break;
+        case ZORV_SET_EXTENDED_IMAGING_PARA_REQ:
+            result = HandleSetExtendedImagingParaReq(pMb);
+            form = FORM_A;
+            break;
+        case ZORV_GET_EXTENDED_IMAGING_PARA_REQ:
+            result = HandleGetExtendedImagingParaReq(pMb);
+            form = FORM_B;
+            break;
+        case ZORV_GET_VISUAL_AREA_INFO_REQ:
+            result = HandleGetVisualAreaInfoReq(pMb, xmlOut);
+            form = FORM_E;
+            break;
+        case ZORV_SET_VISUAL_AREA_INFO_REQ:
+            result = HandleSetVisualAreaInfoReq(pMb);
+            form = FORM_A;
+            break;
         case ZORV_SET_CAMERA_STREAM_CFG_REQ:
         case ZORV_GET_CAMERA_STREAM_CFG_REQ:
-        case ZORV_SET_IMAGING_PARA_REQ:
         case ZORV_SET_OSD_PARA_REQ:
         case ZORV_GET_CAMERA_ENCODE_CAPABILITIES_REQ:
         case ZORV_IPC_TASK_SEND_REQ:
         case ZORV_DEVICE_REQUEST_SEND_REQ:
-        case ZORV_SET_EXTENDED_IMAGING_PARA_REQ:
-        case ZORV_GET_BASIC_IMAGING_PARA_REQ:
-        case ZORV_GET_EXTENDED_IMAGING_PARA_REQ:
         case ZORV_GET_MULTY_OSD_PARA_REQ:
-        case ZORV_GET_VISUAL_AREA_INFO_REQ:
-        case ZORV_SET_VISUAL_AREA_INFO_REQ:
         case ZORV_DEVICE_CONFIG_REQ:
         case ZORV_CONFIG_DOWNLOAD_REQ:
         case ZORV_EXDOMAIN_SET_OSD_PARA_REQ:
@@ -216,6 +236,9 @@ int CVuzDeviceConfigSession::HandleCmd(CCmd* pCmd) {
             break;
         case FORM_D:
             CVuzConnectionMgr::Instance().SendRespMsgWithJson(m_cCmd, json, static_cast<uint32_t>(result));
+            break;
+        case FORM_E:
+            SendXmlAnswer(result == 0 ? &xmlOut : nullptr, result);
             break;
         case FORM_G:
             if (result != 0) {

@@ -643,3 +643,368 @@ int ParseDevCfgImport(const unsigned char* body, size_t size, std::string& devCo
 }
 
 }  // namespace BP
+
+namespace BP {
+
+namespace {
+
+std::string Signed(int32_t value) { return std::to_string(value); }
+
+// A mode text: 1..16 printable characters without blanks.
+bool IsModeText(const char* text) {
+    const size_t length = std::strlen(text);
+    if (length == 0 || length > 16) {
+        return false;
+    }
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c <= 0x20 || c >= 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads the values of one extended-imaging group; 0, 109100027 or 2.
+class ExtGroupReader {
+public:
+    ExtGroupReader(VESK::CXml& xml, const std::string& group) : m_xml(xml), m_group(group) {}
+
+    int Mode(const char* name, char* field, size_t size) {
+        const char* value = Value(name);
+        if (value == nullptr) {
+            return KEP_XML_INVALID;
+        }
+        if (!IsModeText(value) || !CopyField(field, size, value)) {
+            KEP_LOGLINE_ERROR(KEP_XML_INVALID, "HandleSetExtendedImagingParaReq", "%s/%s is not a mode text",
+                              m_group.c_str(), name);
+            return KEP_XML_INVALID;
+        }
+        return 0;
+    }
+    int Number(const char* name, uint32_t maximum, uint32_t& field) {
+        const char* value = Value(name);
+        if (value == nullptr) {
+            return KEP_XML_INVALID;
+        }
+        uint32_t number = 0;
+        if (!ParseUnsignedText(value, number) || number > maximum) {
+            KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "HandleSetExtendedImagingParaReq", "%s/%s[%s] is out of range",
+                              m_group.c_str(), name, value);
+            return KEP_PARA_INVALID;
+        }
+        field = number;
+        return 0;
+    }
+    int Iris(const char* name, float& field) {
+        const char* value = Value(name);
+        if (value == nullptr) {
+            return KEP_XML_INVALID;
+        }
+        char* end = nullptr;
+        const double number = std::strtod(value, &end);
+        const bool digitsOnly = value[0] >= '0' && value[0] <= '9';
+        if (!digitsOnly || end == value || *end != 0 || !(number >= 0.0 && number <= 1000.0)) {
+            KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "HandleSetExtendedImagingParaReq", "%s/%s[%s] is out of range",
+                              m_group.c_str(), name, value);
+            return KEP_PARA_INVALID;
+        }
+        field = static_cast<float>(number);
+        return 0;
+    }
+
+private:
+    const char* Value(const char* name) {
+        const std::string path = "Content/ImagingInfo/" + m_group + (name[0] != 0 ? "/" + std::string(name) : "");
+        const char* value = m_xml.GetElemValueEx(path.c_str());
+        if (value == nullptr) {
+            KEP_LOGLINE_ERROR(KEP_XML_INVALID, "HandleSetExtendedImagingParaReq", "%s has no %s", m_group.c_str(),
+                              name);
+        }
+        return value;
+    }
+
+    VESK::CXml& m_xml;
+    std::string m_group;
+};
+
+bool HasGroup(VESK::CXml& xml, const char* group) {
+    const std::string path = std::string("Content/ImagingInfo/") + group;
+    return xml.FindElemEx(path.c_str());
+}
+
+}  // namespace
+
+int ParseImageParamFromXml(VESK::CXml& xml, PU_IMAGE_PARAM_CONFIG& conf) {
+    struct Item {
+        const char* path;
+        int32_t* field;
+    };
+    const Item items[] = {
+        {"Content/ImagingInfo/BasicInfo/Contrast", &conf.nVideoContrast},
+        {"Content/ImagingInfo/BasicInfo/Bright", &conf.nVideoBrightness},
+        {"Content/ImagingInfo/BasicInfo/Hue", &conf.nVideoHue},
+        {"Content/ImagingInfo/BasicInfo/Saturation", &conf.nVideoSaturation},
+    };
+    for (const Item& item : items) {
+        const char* value = Text(xml, item.path);
+        if (value == nullptr) {
+            return KEP_XML_INVALID;
+        }
+        *item.field = std::atoi(value);
+    }
+    return 0;
+}
+
+void CreateImageParamXml(VESK::CXml& xml, const PU_IMAGE_PARAM_CONFIG& conf) {
+    xml.AddDeclaration("1.0", "UTF-8", nullptr);
+    xml.AddElem("Content");
+    XmlChildWriter content(xml);
+    content.Add("CameraCode", FieldString(conf.strCameraCode, sizeof(conf.strCameraCode)));
+    content.Add("DevCode", FieldString(conf.strDevCode, sizeof(conf.strDevCode)));
+    content.Open("ImagingInfo");
+    {
+        XmlChildWriter info(xml);
+        info.Open("BasicInfo");
+        XmlChildWriter basic(xml);
+        basic.Add("Contrast", Signed(conf.nVideoContrast));
+        basic.Add("Bright", Signed(conf.nVideoBrightness));
+        basic.Add("Hue", Signed(conf.nVideoHue));
+        basic.Add("Saturation", Signed(conf.nVideoSaturation));
+    }
+    content.Open("ImagingOption");
+    XmlChildWriter option(xml);
+    const DEV_IMG_PARAM_OPTION& range = conf.stPicAbility;
+    option.Add("HueMin", Signed(range.iColorMin));
+    option.Add("HueMax", Signed(range.iColorMax));
+    option.Add("ContrastMin", Signed(range.iContrastMin));
+    option.Add("ContrastMax", Signed(range.iContrastMax));
+    option.Add("BrightMin", Signed(range.iBrightMin));
+    option.Add("BrightMax", Signed(range.iBrightMax));
+    option.Add("SaturationMin", Signed(range.iSaturationMin));
+    option.Add("SaturationMax", Signed(range.iSaturationMax));
+}
+
+int ParseExtImageParamFromXml(VESK::CXml& xml, PU_EXTENDED_IMAGE_PARAM_CONFIG& conf) {
+    const uint32_t kLevelMax = 255;
+    const uint32_t kCoordinateMax = 65535;
+    int result = 0;
+    if (HasGroup(xml, "BacklightInfo")) {
+        ExtGroupReader group(xml, "BacklightInfo");
+        conf.bBacklightInfo = true;
+        if ((result = group.Mode("BacklightMode", conf.strBacklightMode, sizeof(conf.strBacklightMode))) != 0 ||
+            (result = group.Number("BacklightLevel", kLevelMax, conf.uiBacklightLevel)) != 0) {
+            return result;
+        }
+    }
+    if (HasGroup(xml, "ExposureInfo")) {
+        ExtGroupReader group(xml, "ExposureInfo");
+        conf.bExposureInfo = true;
+        if ((result = group.Mode("ExposureMode", conf.strExposureMode, sizeof(conf.strExposureMode))) != 0 ||
+            (result = group.Mode("ExposurePriority", conf.strExposurePriority, sizeof(conf.strExposurePriority))) !=
+                0 ||
+            (result = group.Number("Window/X1", kCoordinateMax, conf.uiX1)) != 0 ||
+            (result = group.Number("Window/Y1", kCoordinateMax, conf.uiY1)) != 0 ||
+            (result = group.Number("Window/X2", kCoordinateMax, conf.uiX2)) != 0 ||
+            (result = group.Number("Window/Y2", kCoordinateMax, conf.uiY2)) != 0 ||
+            (result = group.Number("ExposureTime", 0xFFFFFFFFu, conf.uiExposureTime)) != 0 ||
+            (result = group.Number("ExposureGain", kLevelMax, conf.uiExposureGain)) != 0 ||
+            (result = group.Iris("ExposureIris", conf.fExposureIris)) != 0) {
+            return result;
+        }
+        if (conf.uiX1 > conf.uiX2 || conf.uiY1 > conf.uiY2) {
+            KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "HandleSetExtendedImagingParaReq", "%s",
+                              "exposure window corners are swapped");
+            return KEP_PARA_INVALID;
+        }
+    }
+    if (HasGroup(xml, "FocusInfo")) {
+        ExtGroupReader group(xml, "FocusInfo");
+        conf.bFocusInfo = true;
+        if ((result = group.Mode("FocusMode", conf.strFocusMode, sizeof(conf.strFocusMode))) != 0 ||
+            (result = group.Number("FocusSpeed", kLevelMax, conf.uiFocusSpeed)) != 0 ||
+            (result = group.Number("NearLimit", 0xFFFFFFFFu, conf.uiNearLimit)) != 0 ||
+            (result = group.Number("FarLimit", 0xFFFFFFFFu, conf.uiFarLimit)) != 0) {
+            return result;
+        }
+        if (conf.uiNearLimit > conf.uiFarLimit) {
+            KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "HandleSetExtendedImagingParaReq", "%s",
+                              "focus near limit beyond the far limit");
+            return KEP_PARA_INVALID;
+        }
+    }
+    if (HasGroup(xml, "IrCutFilter")) {
+        ExtGroupReader group(xml, "IrCutFilter");
+        conf.bIrCutFilter = true;
+        if ((result = group.Mode("", conf.strIrCutFilter, sizeof(conf.strIrCutFilter))) != 0) {
+            return result;
+        }
+    }
+    if (HasGroup(xml, "WideDynamic")) {
+        ExtGroupReader group(xml, "WideDynamic");
+        conf.bWideDynamic = true;
+        if ((result = group.Mode("WideDynamicMode", conf.strWideDynamicMode, sizeof(conf.strWideDynamicMode))) != 0 ||
+            (result = group.Number("WideDynamicLevel", kLevelMax, conf.uiWideDynamicLevel)) != 0) {
+            return result;
+        }
+    }
+    if (HasGroup(xml, "Sharpness")) {
+        ExtGroupReader group(xml, "Sharpness");
+        conf.bSharpness = true;
+        if ((result = group.Number("", kLevelMax, conf.uiSharpness)) != 0) {
+            return result;
+        }
+    }
+    if (HasGroup(xml, "WhiteBalanceInfo")) {
+        ExtGroupReader group(xml, "WhiteBalanceInfo");
+        conf.bWhiteBalanceInfo = true;
+        if ((result = group.Mode("WhiteBalanceMode", conf.strWhiteBalanceMode, sizeof(conf.strWhiteBalanceMode))) !=
+                0 ||
+            (result = group.Number("CrGain", kLevelMax, conf.uiCrGain)) != 0 ||
+            (result = group.Number("CbGain", kLevelMax, conf.uiCbGain)) != 0) {
+            return result;
+        }
+    }
+    if (HasGroup(xml, "StabilizationInfo")) {
+        ExtGroupReader group(xml, "StabilizationInfo");
+        conf.bStabilizationInfo = true;
+        if ((result = group.Mode("StabilizationMode", conf.strStabilizationMode, sizeof(conf.strStabilizationMode))) !=
+                0 ||
+            (result = group.Number("StabilizationLevel", kLevelMax, conf.uiStabilizationLevel)) != 0) {
+            return result;
+        }
+    }
+    return 0;
+}
+
+void CreateExtImageParamXml(VESK::CXml& xml, const PU_EXTENDED_IMAGE_PARAM_CONFIG& conf) {
+    const auto text = [](const char* field, size_t size) { return FieldString(field, size); };
+    const auto number = [](uint32_t value) { return std::to_string(value); };
+    xml.AddDeclaration("1.0", "UTF-8", nullptr);
+    xml.AddElem("Content");
+    XmlChildWriter content(xml);
+    content.Add("CameraCode", text(conf.strCameraCode, sizeof(conf.strCameraCode)));
+    content.Add("DevCode", text(conf.strDevCode, sizeof(conf.strDevCode)));
+    content.Open("ImagingInfo");
+    XmlChildWriter info(xml);
+    if (conf.bBacklightInfo) {
+        info.Open("BacklightInfo");
+        XmlChildWriter group(xml);
+        group.Add("BacklightMode", text(conf.strBacklightMode, sizeof(conf.strBacklightMode)));
+        group.Add("BacklightLevel", number(conf.uiBacklightLevel));
+    }
+    if (conf.bExposureInfo) {
+        info.Open("ExposureInfo");
+        XmlChildWriter group(xml);
+        group.Add("ExposureMode", text(conf.strExposureMode, sizeof(conf.strExposureMode)));
+        group.Add("ExposurePriority", text(conf.strExposurePriority, sizeof(conf.strExposurePriority)));
+        group.Open("Window");
+        if (conf.uiX1 != 0xFFFFFFFFu) {
+            XmlChildWriter window(xml);
+            window.Add("X1", number(conf.uiX1));
+            window.Add("Y1", number(conf.uiY1));
+            window.Add("X2", number(conf.uiX2));
+            window.Add("Y2", number(conf.uiY2));
+        }
+        group.Add("ExposureTime", number(conf.uiExposureTime));
+        group.Add("ExposureGain", number(conf.uiExposureGain));
+        const float iris = conf.fExposureIris;
+        group.Add("ExposureIris", number(iris > 0.0f && iris < 4294967295.0f ? static_cast<uint32_t>(iris) : 0u));
+    }
+    if (conf.bFocusInfo) {
+        info.Open("FocusInfo");
+        XmlChildWriter group(xml);
+        group.Add("FocusMode", text(conf.strFocusMode, sizeof(conf.strFocusMode)));
+        group.Add("FocusSpeed", number(conf.uiFocusSpeed));
+        group.Add("NearLimit", number(conf.uiNearLimit));
+        group.Add("FarLimit", number(conf.uiFarLimit));
+    }
+    if (conf.bIrCutFilter) {
+        info.Add("IrCutFilter", text(conf.strIrCutFilter, sizeof(conf.strIrCutFilter)));
+    }
+    if (conf.bWideDynamic) {
+        info.Open("WideDynamic");
+        XmlChildWriter group(xml);
+        group.Add("WideDynamicMode", text(conf.strWideDynamicMode, sizeof(conf.strWideDynamicMode)));
+        group.Add("WideDynamicLevel", number(conf.uiWideDynamicLevel));
+    }
+    if (conf.bSharpness) {
+        info.Add("Sharpness", number(conf.uiSharpness));
+    }
+    if (conf.bWhiteBalanceInfo) {
+        info.Open("WhiteBalanceInfo");
+        XmlChildWriter group(xml);
+        group.Add("WhiteBalanceMode", text(conf.strWhiteBalanceMode, sizeof(conf.strWhiteBalanceMode)));
+        group.Add("CrGain", number(conf.uiCrGain));
+        group.Add("CbGain", number(conf.uiCbGain));
+    }
+    if (conf.bStabilizationInfo) {
+        info.Open("StabilizationInfo");
+        XmlChildWriter group(xml);
+        group.Add("StabilizationMode", text(conf.strStabilizationMode, sizeof(conf.strStabilizationMode)));
+        group.Add("StabilizationLevel", number(conf.uiStabilizationLevel));
+    }
+}
+
+}  // namespace BP
+
+namespace BP {
+
+int ParseVisualAreaInfoFromXML(VESK::CXml& xml, VisualAreaInfo& info) {
+    if (!xml.FindElemEx("Content/VisualAreaInfo")) {
+        return KEP_XML_INVALID;
+    }
+    struct Item {
+        const char* name;
+        char* field;
+        size_t size;
+    };
+    const Item items[] = {
+        {"Azimuth", info.sAzimuth, sizeof(info.sAzimuth)},
+        {"Pitch", info.sPitch, sizeof(info.sPitch)},
+        {"HorDegree", info.sHorDegree, sizeof(info.sHorDegree)},
+        {"VerDegree", info.sVerDegree, sizeof(info.sVerDegree)},
+        {"VisualRange", info.sVisualRange, sizeof(info.sVisualRange)},
+        {"SensorHorSize", info.sSensorHorSize, sizeof(info.sSensorHorSize)},
+        {"SensorVerSize", info.sSensorVerSize, sizeof(info.sSensorVerSize)},
+        {"Longitude", info.sLongitude, sizeof(info.sLongitude)},
+        {"Latitude", info.sLatitude, sizeof(info.sLatitude)},
+    };
+    for (const Item& item : items) {
+        const std::string path = std::string("Content/VisualAreaInfo/") + item.name;
+        const char* value = Text(xml, path.c_str());
+        if (value != nullptr && value[0] != 0 && !CopyField(item.field, item.size, value)) {
+            return KEP_FAIL;
+        }
+    }
+    const char* height = Text(xml, "Content/VisualAreaInfo/Height");
+    if (height != nullptr && height[0] != 0) {
+        info.iHeight = static_cast<uint32_t>(std::atoi(height));
+    }
+    return 0;
+}
+
+void BuildVisualAreaInfo(VESK::CXml& xml, const VisualAreaInfo& info, const std::string& cameraCode) {
+    const auto trimmed = [](const char* field, size_t size) {
+        std::string text = FieldString(field, size);
+        return CVuzUtility::Instance().trim(text);
+    };
+    xml.AddDeclaration("1.0", "UTF-8", nullptr);
+    xml.AddElem("Content");
+    XmlChildWriter content(xml);
+    content.Add("CameraCode", cameraCode);
+    content.Open("VisualAreaInfo");
+    XmlChildWriter area(xml);
+    area.Add("Azimuth", trimmed(info.sAzimuth, sizeof(info.sAzimuth)));
+    area.Add("Pitch", trimmed(info.sPitch, sizeof(info.sPitch)));
+    area.Add("HorDegree", trimmed(info.sHorDegree, sizeof(info.sHorDegree)));
+    area.Add("VerDegree", trimmed(info.sVerDegree, sizeof(info.sVerDegree)));
+    area.Add("VisualRange", trimmed(info.sVisualRange, sizeof(info.sVisualRange)));
+    area.Add("SensorHorSize", trimmed(info.sSensorHorSize, sizeof(info.sSensorHorSize)));
+    area.Add("SensorVerSize", trimmed(info.sSensorVerSize, sizeof(info.sSensorVerSize)));
+    area.Add("VisualLensZoom", trimmed(info.sLZoomRatio, sizeof(info.sLZoomRatio)));
+    area.Add("VisualDigitalZoom", trimmed(info.sDZoomRatio, sizeof(info.sDZoomRatio)));
+    area.Add("VisualFocus", trimmed(info.sFocalMillimeter, sizeof(info.sFocalMillimeter)));
+}
+
+}  // namespace BP

@@ -1,5 +1,5 @@
 // Bodies of the device configuration session: the first byte chooses the
-// reader, the rest is the XML text (or, for 9, the binary import body).
+// reader, the rest is the XML text (or, for 11, the binary import body).
 // Each record that a reader accepts is also written back as an answer.
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    const uint8_t selector = data[0] % 10;
-    if (selector == 9) {
+    const uint8_t selector = data[0] % 12;
+    if (selector == 11) {
         std::string code;
         const unsigned char* payload = nullptr;
         uint32_t length = 0;
@@ -71,6 +71,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             PU_Fec_CONF_INFO info;
             std::memset(&info, 0, sizeof(info));
             if (BP::ParseFecParamFromXml(xml, info) == 0) (void)BP::BuildFecParamXml(answer, "CAM", info);
+            break;
+        }
+        case 7: {
+            PU_EXTENDED_IMAGE_PARAM_CONFIG conf;
+            std::memset(&conf, 0, sizeof(conf));
+            if (BP::ParseExtImageParamFromXml(xml, conf) == 0) BP::CreateExtImageParamXml(answer, conf);
+            break;
+        }
+        case 8: {
+            PU_IMAGE_PARAM_CONFIG conf;
+            std::memset(&conf, 0, sizeof(conf));
+            if (BP::ParseImageParamFromXml(xml, conf) == 0) BP::CreateImageParamXml(answer, conf);
+            break;
+        }
+        case 9: {
+            VisualAreaInfo info;
+            std::memset(&info, 0, sizeof(info));
+            if (BP::ParseVisualAreaInfoFromXML(xml, info) == 0) BP::BuildVisualAreaInfo(answer, info, "CAM");
             break;
         }
         default: {
