@@ -26,8 +26,8 @@ std::string AddXml(const std::string& code, const std::string& ip, const std::st
     return "<Content><NVRCode>0001</NVRCode><NVRIP>127.0.0.1</NVRIP><DevInfo><DevCode>" + code +
            "</DevCode><SN>SN1</SN><DevFormType>1</DevFormType><DevVendorType>test</DevVendorType>"
            "<DevProtocolType>" +
-           std::to_string(protocol) + "</DevProtocolType><DevIP>" + ip + "</DevIP><DevPort>80</DevPort><DevUser>" + user +
-           "</DevUser><DevPWD></DevPWD><DevRegPWD></DevRegPWD></DevInfo></Content>";
+           std::to_string(protocol) + "</DevProtocolType><DevIP>" + ip + "</DevIP><DevPort>80</DevPort><DevUser>" +
+           user + "</DevUser><DevPWD></DevPWD><DevRegPWD></DevRegPWD></DevInfo></Content>";
 }
 
 std::string ModXml(const std::string& code, const std::string& ip, const std::string& user) {
@@ -129,7 +129,8 @@ public:
         while ((at = all.find(text, at)) != std::string::npos) {
             const size_t begin = all.rfind('\n', at);
             const size_t end = all.find('\n', at);
-            lines += all.substr(begin == std::string::npos ? 0 : begin, end == std::string::npos ? std::string::npos : end - begin);
+            lines += all.substr(begin == std::string::npos ? 0 : begin,
+                                end == std::string::npos ? std::string::npos : end - begin);
             at = end == std::string::npos ? all.size() : end;
         }
         return lines;
@@ -204,7 +205,6 @@ TEST_F(GatewayDevicesProcess, DevicesLogInGoOfflineAndComeBack) {
     ASSERT_TRUE(gw.TickUntil([&](const e2e::Message&) { return gw.main.Count(StatusOf(kOnline, "1")) > onlineBefore; },
                              30, found))
         << gw.Sent();
-
 }
 
 TEST_F(GatewayDevicesProcess, DevicesAreListedModifiedRebootedAndDeleted) {
@@ -248,7 +248,8 @@ TEST_F(GatewayDevicesProcess, DevicesAreListedModifiedRebootedAndDeleted) {
 
     // The device list of node 0001 names only the first device: the second is deleted.
     const std::string list = "<Content><NVRCode>0001</NVRCode><NVRIP>127.0.0.1</NVRIP><DeviceList><DevInfo><DevCode>" +
-                             std::string(kOnline) + "</DevCode><DevNVRCode>0001</DevNVRCode></DevInfo></DeviceList>"
+                             std::string(kOnline) +
+                             "</DevCode><DevNVRCode>0001</DevNVRCode></DevInfo></DeviceList>"
                              "</Content>";
     const std::string transId = gw.scu.Send(0x0A14, list);
     ASSERT_TRUE(gw.main.WaitFor(StatusOf(kRetry, "0"), found)) << gw.Sent();
@@ -291,13 +292,11 @@ TEST_F(GatewayDevicesProcess, SearchValidationClusterAndTracing) {
     // cluster mode; the listening GB/T 28181 adapter moves with it.
     ASSERT_TRUE(gw.Request(0x0109, AddXml("34020000001320000009", "127.0.0.2", "admin", 4), answer));
     ASSERT_EQ(0u, answer.rspCode);
-    ASSERT_TRUE(gw.Request(0x2003,
-                           "<Content><CGInfo><NVRCode>0001</NVRCode><FloatIP>10.0.0.256</FloatIP></CGInfo></Content>",
-                           answer));
+    ASSERT_TRUE(gw.Request(
+        0x2003, "<Content><CGInfo><NVRCode>0001</NVRCode><FloatIP>10.0.0.256</FloatIP></CGInfo></Content>", answer));
     EXPECT_EQ(kXmlInvalid, answer.rspCode);
-    ASSERT_TRUE(gw.Request(0x2003,
-                           "<Content><CGInfo><NVRCode>0001</NVRCode><FloatIP>127.0.0.9</FloatIP></CGInfo></Content>",
-                           answer));
+    ASSERT_TRUE(gw.Request(
+        0x2003, "<Content><CGInfo><NVRCode>0001</NVRCode><FloatIP>127.0.0.9</FloatIP></CGInfo></Content>", answer));
     EXPECT_EQ(0u, answer.rspCode);
     ASSERT_TRUE(gw.main.WaitFor(
         [](const e2e::Message& m) { return m.type == 0x0E29 && PeerDouble::Xml(m).find("cloud") != std::string::npos; },
@@ -314,9 +313,8 @@ TEST_F(GatewayDevicesProcess, SearchValidationClusterAndTracing) {
     // Message tracing: the O&M double traces the device's log-in messages;
     // the delete request is reported while the trace is on, not after it ends.
     ASSERT_TRUE(gw.Request(0x0109, AddXml(kOnline, "127.0.0.2"), answer));
-    const std::string create =
-        std::string("<CreateTraceInfo><TraceType>1</TraceType><TraceID>77</TraceID><IPC_ID>") + kOnline +
-        "</IPC_ID><ObjID>OMU-OBJ</ObjID><TraceTime>5</TraceTime></CreateTraceInfo>";
+    const std::string create = std::string("<CreateTraceInfo><TraceType>1</TraceType><TraceID>77</TraceID><IPC_ID>") +
+                               kOnline + "</IPC_ID><ObjID>OMU-OBJ</ObjID><TraceTime>5</TraceTime></CreateTraceInfo>";
     const std::string createTrans = gw.omu.Send(0x0A0D, create);
     ASSERT_TRUE(gw.main.WaitAnswer(0x0A0D, createTrans, answer)) << gw.Logs();
     EXPECT_EQ(0u, answer.rspCode);

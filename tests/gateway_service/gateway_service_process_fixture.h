@@ -26,7 +26,7 @@ const int kSeconds = 30;
 // Sends a control-unit request on `scu` and waits for its answer, which the
 // gateway sends through the gateway main service's link (`main`).
 inline bool RequestViaMain(e2e::ZorvPeer& scu, e2e::ZorvPeer& main, uint16_t type, const std::string& body,
-                    e2e::Message& answer, int seconds = kSeconds) {
+                           e2e::Message& answer, int seconds = kSeconds) {
     const std::string transId = e2e::NewTransId();
     if (!scu.Send(type, transId, body)) return false;
     return e2e::WaitUntil(
@@ -79,10 +79,10 @@ public:
                                  "</ModuleDesc></ModuleInfo>");
         }
         std::string commands;
-        for (const char* id : {"0109", "0110", "012E", "013B", "02D6", "0A10", "0A11", "0A12", "0A14", "0A35", "1033",
-                               "FFFA", "FFFB", "FFFC", "9C00", "0151", "0163", "0164", "0166", "019A", "0A0D", "0A0E",
-                               "9A0F", "0C3E", "0C3F", "0C40", "0C46", "0C47", "0C48", "0C54", "0C55", "0C59", "2003",
-                               "2005", "912C", "912D", "9170", "9E30", "9F52", "FFFF"}) {
+        for (const char* id : {"0109", "0110", "012E", "013B", "02D6", "0A10", "0A11", "0A12", "0A14", "0A35",
+                               "1033", "FFFA", "FFFB", "FFFC", "9C00", "0151", "0163", "0164", "0166", "019A",
+                               "0A0D", "0A0E", "9A0F", "0C3E", "0C3F", "0C40", "0C46", "0C47", "0C48", "0C54",
+                               "0C55", "0C59", "2003", "2005", "912C", "912D", "9170", "9E30", "9F52", "FFFF"}) {
             commands += std::string("<Command id=\"") + id + "\">C</Command>";
         }
         m_home.SetConfig("service.xml",
@@ -270,7 +270,9 @@ private:
 // gateway's test clock driver reads (KEP_VUZ_TEST_CLOCK_FILE).
 class MovableClock {
 public:
-    explicit MovableClock(const std::string& file) : m_file(file) { ::setenv("KEP_VUZ_TEST_CLOCK_FILE", file.c_str(), 1); }
+    explicit MovableClock(const std::string& file) : m_file(file) {
+        ::setenv("KEP_VUZ_TEST_CLOCK_FILE", file.c_str(), 1);
+    }
     // Moves the clock by `seconds` and waits until the gateway has applied it.
     bool Advance(long long seconds) {
         m_total += seconds;
