@@ -107,9 +107,18 @@ public:
     }
     void GetVisualAreaBufferInfo(VisualAreaInfo& info) override { info = area; }
 
+    int GetVideoEncodeOptions(VIDEO_ENCODE_OPTIONS& options) override {
+        ++calls;
+        const std::string camera = options.strCameraCode;
+        options = encode;
+        std::strcpy(options.strCameraCode, camera.c_str());
+        return result;
+    }
+
     int calls = 0;
     int result = 0;
     int watermark = -1;
+    VIDEO_ENCODE_OPTIONS encode{};
     VisualAreaInfo area{};
     PU_IMAGE_PARAM_CONFIG image{};
     PU_EXTENDED_IMAGE_PARAM_CONFIG ext{};
@@ -1070,6 +1079,52 @@ TEST_F(DeviceConfigSessionTest, VisualAreaIsKeptAsTextsAndReadBackTrimmed) {
     EXPECT_EQ(static_cast<int>(KEP_XML_INVALID),
               RunXml(ZORV_GET_VISUAL_AREA_INFO_REQ, "<Content><CameraCode></CameraCode></Content>"));
     EXPECT_EQ("", last.xml);
+}
+
+TEST_F(DeviceConfigSessionTest, EncodingCapabilitiesListStreamsCodecsAndResolutions) {
+    const std::string request =
+        "<Content><VideoInChannelInfo><CameraCode>" + kLensCode + "</CameraCode></VideoInChannelInfo></Content>";
+    ASSERT_EQ(0, RunXml(ZORV_GET_CAMERA_ENCODE_CAPABILITIES_REQ, request));
+    EXPECT_EQ(1, last.count);
+    EXPECT_NE(std::string::npos, last.xml.find("<StreamInfoList/>")) << last.xml;
+
+    VIDEO_ENCODE_OPTIONS& encode = m_adapterLens->encode;
+    encode.uiStreamNum = 9;  // more than the record holds: three are listed
+    encode.stVideoOptions[0].uiVideoOptionsNum = 2;
+    _VIDEO_ENCODE_OPTIONS_UNIT& h264 = encode.stVideoOptions[0].stVideoEncodeOptionsUnit[0];
+    std::strcpy(h264.szEncodeModeOption, "H264");
+    std::strcpy(h264.szResolutionAvailable, ",1920*1080,,1280*720,");
+    h264.nBitRateMin = 64;
+    h264.nBitRateMax = 16384;
+    h264.nFrameRateMin = 1;
+    h264.nFrameRateMax = 30;
+    std::strcpy(encode.stVideoOptions[0].stVideoEncodeOptionsUnit[1].szEncodeModeOption, "H265");
+    std::strcpy(encode.stVideoOptions[0].stVideoEncodeOptionsUnit[1].szResolutionAvailable,
+                std::string(40, 'r').c_str());
+    encode.stVideoOptions[1].uiVideoOptionsNum = 1;
+    ASSERT_EQ(0, RunXml(ZORV_GET_CAMERA_ENCODE_CAPABILITIES_REQ, request));
+    const std::string& xml = last.xml;
+    const auto count = [&xml](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = xml.find(what); at != std::string::npos; at = xml.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(3u, count("<StreamInfo>"));
+    EXPECT_EQ(3u, count("<EncodeModeInfo>"));
+    EXPECT_NE(std::string::npos, xml.find("<StreamType>2</StreamType>"));
+    EXPECT_NE(std::string::npos, xml.find("<BitRateList>64,16384</BitRateList>"));
+    EXPECT_NE(std::string::npos, xml.find("<PType><FrameList>1,30</FrameList></PType>"));
+    // ",1920*1080,,1280*720," gives 1920*1080, an empty entry, 1280*720 and a last empty entry.
+    EXPECT_EQ(1u, count("<Resolution>1920*1080</Resolution>"));
+    EXPECT_EQ(2u, count("<Resolution/>") + count("<Resolution></Resolution>"));
+    EXPECT_NE(std::string::npos, xml.find("<Resolution>" + std::string(31, 'r') + "</Resolution>"));
+
+    EXPECT_EQ(static_cast<int>(KEP_VUZ_FIND_LENS_INVALID),
+              RunXml(ZORV_GET_CAMERA_ENCODE_CAPABILITIES_REQ,
+                     "<Content><VideoInChannelInfo><CameraCode>"
+                     "34020000001310000199</CameraCode></VideoInChannelInfo>"
+                     "</Content>"));
+    EXPECT_EQ(1, last.count);
 }
 
 TEST_F(DeviceConfigSessionTest, CacheLinkageAndTransparentParameterAreChecked) {

@@ -77,6 +77,8 @@ public:
     // Visual area (set A, read E: the document is sent on success).
     int HandleSetVisualAreaInfoReq(ACE_Message_Block* pMb);
     int HandleGetVisualAreaInfoReq(ACE_Message_Block* pMb, VESK::CXml& answer);
+    // Encoding capabilities of a camera (B).
+    int HandleGetCameraEncodeCapabilitesReq(ACE_Message_Block* pMb);
     // FEC (set A, read G).
     int HandleSetFecParaReq(ACE_Message_Block* pMb);
     int HandleGetFecParaReq(ACE_Message_Block* pMb);

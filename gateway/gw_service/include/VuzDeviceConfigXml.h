@@ -106,6 +106,12 @@ int ParseVisualAreaInfoFromXML(VESK::CXml& xml, VisualAreaInfo& info);
 // The read answer; every value trimmed of blanks at both ends.
 void BuildVisualAreaInfo(VESK::CXml& xml, const VisualAreaInfo& info, const std::string& cameraCode);
 
+// The encoding capabilities answer; counts above 3 stop at 3, a resolution
+// entry keeps at most 31 characters.
+void CreateVideoEncodeAbilitiesXml(VESK::CXml& xml, const VIDEO_ENCODE_OPTIONS& options);
+// The resolution entries of a comma-separated text (an empty first piece is dropped).
+std::list<std::string> ResolutionEntries(const char* text);
+
 // Import body (after the 116-byte header): device code at 32 (bounded by its
 // 32-byte field), length text at 66 (up to its zero, at most 255 characters
 // and never past the message), data at 70.

@@ -437,3 +437,43 @@ int CVuzDeviceConfigSession::HandleGetVisualAreaInfoReq(ACE_Message_Block* pMb, 
 }
 
 }  // namespace BP
+
+namespace BP {
+
+int CVuzDeviceConfigSession::HandleGetCameraEncodeCapabilitesReq(ACE_Message_Block* pMb) {
+    const char* const title = "HandleGetCameraEncodeCapabilitesReq";
+    std::string cameraCode;
+    std::string devCode;
+    VESK::CXml copy;
+    int result = AnalyticGetParamReqXmlInfo(pMb, "Content/VideoInChannelInfo/CameraCode",
+                                            "Content/VideoInChannelInfo/DevCode", cameraCode, devCode, copy);
+    if (result != 0) {
+        KEP_LOGLINE_ERROR(result, title, "%s", "Parse message failed.");
+        return result;
+    }
+    VIDEO_ENCODE_OPTIONS options;
+    std::memset(&options, 0, sizeof(options));
+    if (!CopyField(options.strCameraCode, cameraCode.c_str()) || !CopyField(options.strDevCode, devCode.c_str())) {
+        return KEP_FAIL;
+    }
+    CLensDevice* lens = CDeviceMgr::Instance().FindSubDevice(cameraCode);
+    if (lens == nullptr) {
+        KEP_LOGLINE_ERROR(KEP_VUZ_FIND_LENS_INVALID, title, "Can not find lens[%s]", cameraCode.c_str());
+        return KEP_VUZ_FIND_LENS_INVALID;
+    }
+    CAdapterLensBase* adapterLens = nullptr;
+    result = UsableAdapterLens(lens, KEP_VUZ_VENDOR_LENS_INVALID, adapterLens);
+    if (result != 0) {
+        return result;
+    }
+    result = adapterLens->GetVideoEncodeOptions(options);
+    if (result != 0) {
+        return result;
+    }
+    VESK::CXml answer;
+    CreateVideoEncodeAbilitiesXml(answer, options);
+    SendXmlAnswer(&answer, 0);
+    return 0;
+}
+
+}  // namespace BP

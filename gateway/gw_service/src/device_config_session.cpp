@@ -197,10 +197,13 @@ int CVuzDeviceConfigSession::HandleCmd(CCmd* pCmd) {
             result = HandleSetVisualAreaInfoReq(pMb);
             form = FORM_A;
             break;
+        case ZORV_GET_CAMERA_ENCODE_CAPABILITIES_REQ:
+            result = HandleGetCameraEncodeCapabilitesReq(pMb);
+            form = FORM_B;
+            break;
         case ZORV_SET_CAMERA_STREAM_CFG_REQ:
         case ZORV_GET_CAMERA_STREAM_CFG_REQ:
         case ZORV_SET_OSD_PARA_REQ:
-        case ZORV_GET_CAMERA_ENCODE_CAPABILITIES_REQ:
         case ZORV_IPC_TASK_SEND_REQ:
         case ZORV_DEVICE_REQUEST_SEND_REQ:
         case ZORV_GET_MULTY_OSD_PARA_REQ:

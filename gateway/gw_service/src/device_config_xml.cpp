@@ -1008,3 +1008,87 @@ void BuildVisualAreaInfo(VESK::CXml& xml, const VisualAreaInfo& info, const std:
 }
 
 }  // namespace BP
+
+namespace BP {
+
+std::list<std::string> ResolutionEntries(const char* text) {
+    std::list<std::string> entries;
+    if (text == nullptr || text[0] == 0) {
+        return entries;
+    }
+    const std::string all(text);
+    size_t start = 0;
+    bool first = true;
+    while (true) {
+        const size_t comma = all.find(',', start);
+        std::string piece = all.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (piece.size() > 31) {
+            piece.resize(31);
+        }
+        if (!(first && piece.empty())) {
+            entries.push_back(piece);
+        }
+        first = false;
+        if (comma == std::string::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+    return entries;
+}
+
+void CreateVideoEncodeAbilitiesXml(VESK::CXml& xml, const VIDEO_ENCODE_OPTIONS& options) {
+    const auto range = [](uint32_t low, uint32_t high) { return std::to_string(low) + "," + std::to_string(high); };
+    xml.AddDeclaration("1.0", "UTF-8", nullptr);
+    xml.AddElem("Content");
+    XmlChildWriter content(xml);
+    content.Open("StreamInfoList");
+    XmlChildWriter streams(xml);
+    const uint32_t streamCount = options.uiStreamNum < 3 ? options.uiStreamNum : 3;
+    for (uint32_t i = 0; i < streamCount; ++i) {
+        const _DEV_VIDOE_INFO_ABILITY& stream = options.stVideoOptions[i];
+        streams.Open("StreamInfo");
+        XmlChildWriter info(xml);
+        info.Add("StreamType", std::to_string(i + 1));
+        info.Open("EncodeModeList");
+        XmlChildWriter modes(xml);
+        const uint32_t unitCount = stream.uiVideoOptionsNum < 3 ? stream.uiVideoOptionsNum : 3;
+        for (uint32_t j = 0; j < unitCount; ++j) {
+            const _VIDEO_ENCODE_OPTIONS_UNIT& unit = stream.stVideoEncodeOptionsUnit[j];
+            modes.Open("EncodeModeInfo");
+            XmlChildWriter mode(xml);
+            mode.Add("EncodeMode", FieldString(unit.szEncodeModeOption, sizeof(unit.szEncodeModeOption)));
+            mode.Open("ResolutionList");
+            {
+                XmlChildWriter resolutions(xml);
+                const std::string frames = range(unit.nFrameRateMin, unit.nFrameRateMax);
+                const std::string available =
+                    FieldString(unit.szResolutionAvailable, sizeof(unit.szResolutionAvailable));
+                for (const std::string& entry : ResolutionEntries(available.c_str())) {
+                    resolutions.Open("ResolutionInfo");
+                    XmlChildWriter resolution(xml);
+                    resolution.Add("Resolution", entry);
+                    for (const char* type : {"PType", "NType"}) {
+                        resolution.Open(type);
+                        XmlChildWriter frameList(xml);
+                        frameList.Add("FrameList", frames);
+                    }
+                }
+            }
+            mode.Add("ProfileList", FieldString(unit.szEncodeProfilesOption, sizeof(unit.szEncodeProfilesOption)));
+            mode.Open("IFrameInfo");
+            {
+                XmlChildWriter iframe(xml);
+                for (const char* type : {"PType", "NType"}) {
+                    iframe.Open(type);
+                    XmlChildWriter interval(xml);
+                    interval.Add("MinIFrameInterval", std::to_string(unit.nIFrameIntervalMin));
+                    interval.Add("MaxIFrameInterval", std::to_string(unit.nIFrameIntervalMax));
+                }
+            }
+            mode.Add("BitRateList", range(unit.nBitRateMin, unit.nBitRateMax));
+        }
+    }
+}
+
+}  // namespace BP
