@@ -115,9 +115,22 @@ public:
         return result;
     }
 
+    int SetCameraStreamParam(const PU_CAMERA_STREAM_CONFIG& conf) override {
+        ++calls;
+        stream = conf;
+        return result;
+    }
+    int GetCameraStreamParam(PU_CAMERA_STREAM_CONFIG& conf) override {
+        ++calls;
+        conf = stream;
+        std::strcpy(conf.strCameraCode, "written-by-adapter");
+        return result;
+    }
+
     int calls = 0;
     int result = 0;
     int watermark = -1;
+    PU_CAMERA_STREAM_CONFIG stream{};
     VIDEO_ENCODE_OPTIONS encode{};
     VisualAreaInfo area{};
     PU_IMAGE_PARAM_CONFIG image{};
@@ -1127,6 +1140,78 @@ TEST_F(DeviceConfigSessionTest, EncodingCapabilitiesListStreamsCodecsAndResoluti
     EXPECT_EQ(1, last.count);
 }
 
+std::string StreamInfo(const std::string& resolution = "1920*1080", const std::string& extra = "") {
+    return "<StreamInfo><StreamType>1</StreamType><EncodeMode>H264</EncodeMode><PicQuality>3</PicQuality><Resolution>" +
+           resolution +
+           "</Resolution><BitRate>4096</BitRate><BitRateType>CBR</BitRateType><FrameRate>25</FrameRate>"
+           "<IframeInterval>50</IframeInterval>" +
+           extra + "</StreamInfo>";
+}
+std::string StreamXml(const std::string& num, const std::string& streams, const std::string& extra = "") {
+    return "<Content><VideoInChanInfo><CameraCode>" + kLensCode + "</CameraCode><DevCode>" + kDevCode + "</DevCode>" +
+           extra + "<StreamNum>" + num + "</StreamNum><StreamList>" + streams +
+           "</StreamList></VideoInChanInfo></Content>";
+}
+
+TEST_F(DeviceConfigSessionTest, CameraStreamsAreSetWithDefaultsAndReadBackWithTheRequestedCodes) {
+    ASSERT_EQ(0, RunXml(ZORV_SET_CAMERA_STREAM_CFG_REQ, StreamXml("2", StreamInfo())));
+    const PU_CAMERA_STREAM_CONFIG& set = m_adapterLens->stream;
+    EXPECT_STREQ("PAL", set.strVideoFormat);
+    EXPECT_EQ(-1, set.nVariableBitRate);
+    EXPECT_EQ(-1, set.nVariableFrameRate);
+    EXPECT_EQ(2, set.nStreamNum);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_STREQ("1920*1080", set.stVideoStreamParam[i].szStreamResolution) << i;
+        EXPECT_STREQ("BP", set.stVideoStreamParam[i].szProfile) << i;
+        EXPECT_EQ(1u, set.stVideoStreamParam[i].uiTransProtocol) << i;
+        EXPECT_EQ(-1, set.stVideoStreamParam[i].nIntelligenceEncode) << i;
+        EXPECT_EQ(50u, set.stVideoStreamParam[i].uiStreamIFrameInterval) << i;
+    }
+    ASSERT_EQ(0, RunXml(ZORV_SET_CAMERA_STREAM_CFG_REQ,
+                        StreamXml("1", StreamInfo("1280*720", "<Profile>HP</Profile><PktProtocol>2</PktProtocol>"),
+                                  "<VideoFormat></VideoFormat><VariableBitRate>1</VariableBitRate>")));
+    EXPECT_STREQ("", set.strVideoFormat);
+    EXPECT_EQ(1, set.nVariableBitRate);
+    EXPECT_STREQ("HP", set.stVideoStreamParam[0].szProfile);
+    EXPECT_EQ(2u, set.stVideoStreamParam[0].uiPktProtocol);
+
+    struct Case {
+        const char* name;
+        std::string xml;
+        int code;
+    };
+    const Case cases[] = {
+        {"resolution of 17", StreamXml("1", StreamInfo(std::string(17, 'r'))), KEP_FAIL},
+        {"no stream info with zero streams", StreamXml("0", ""), KEP_XML_INVALID},
+        {"four streams", StreamXml("4", StreamInfo()), KEP_PARA_INVALID},
+        {"negative stream count", StreamXml("-1", StreamInfo()), KEP_PARA_INVALID},
+        {"format of 11", StreamXml("1", StreamInfo(), "<VideoFormat>" + std::string(11, 'f') + "</VideoFormat>"),
+         KEP_FAIL},
+        {"stream without bit rate",
+         StreamXml("1",
+                   "<StreamInfo><StreamType>1</StreamType><EncodeMode>H264"
+                   "</EncodeMode><PicQuality>1</PicQuality><Resolution>D1"
+                   "</Resolution></StreamInfo>"),
+         KEP_XML_INVALID},
+    };
+    for (const Case& c : cases) {
+        m_adapterLens->calls = 0;
+        EXPECT_EQ(c.code, RunXml(ZORV_SET_CAMERA_STREAM_CFG_REQ, c.xml)) << c.name;
+        EXPECT_EQ(0, m_adapterLens->calls) << c.name;
+    }
+
+    // The read names the requested codes and answers a bit rate above 32768 as its resolution's default.
+    m_adapterLens->stream.stVideoStreamParam[0].uiStreamBitRate = 40000;
+    std::strcpy(m_adapterLens->stream.stVideoStreamParam[0].szStreamResolution, "1920*1080");
+    std::strcpy(m_adapterLens->stream.strVideoFormat, "NTSC");
+    ASSERT_EQ(0, RunXml(ZORV_GET_CAMERA_STREAM_CFG_REQ, "<Content><VideoInChannelInfo><CameraCode>" + kLensCode +
+                                                            "</CameraCode></VideoInChannelInfo></Content>"));
+    EXPECT_EQ(kLensCode, At("Content/VideoInChanInfo/CameraCode"));
+    EXPECT_EQ("", At("Content/VideoInChanInfo/DevCode"));
+    EXPECT_EQ("4096", At("Content/VideoInChanInfo/StreamList/StreamInfo/BitRate"));
+    EXPECT_EQ("NTSC", m_main->GetDevVideoFormat());
+}
+
 TEST_F(DeviceConfigSessionTest, CacheLinkageAndTransparentParameterAreChecked) {
     const auto cache = [&](const std::string& value) {
         return RunXml(ZORV_SET_CACHERECORD_REQ, "<Content><DevCode>" + kDevCode + "</DevCode><CacheRecordEnable>" +
@@ -1259,7 +1344,7 @@ TEST_F(DeviceConfigSessionTest, DispatchAnswersByFormAndLeavesUnknownTypesUnansw
     EXPECT_EQ(0, RunXml(ZORV_NOTIFY_LINK_PORT_TO_VUZ_RSP, "<Content><X/></Content>"));
     EXPECT_FALSE(last.sent);
     // A configuration this gateway does not carry out is refused, not left waiting.
-    EXPECT_EQ(static_cast<int>(KEP_NOT_SUPPORT_MSG), RunXml(ZORV_SET_CAMERA_STREAM_CFG_REQ, "<Content><X/></Content>"));
+    EXPECT_EQ(static_cast<int>(KEP_NOT_SUPPORT_MSG), RunXml(ZORV_SET_OSD_PARA_REQ, "<Content><X/></Content>"));
     EXPECT_EQ(static_cast<uint32_t>(KEP_NOT_SUPPORT_MSG), last.code);
     // A root without a child and a missing block.
     EXPECT_EQ(static_cast<int>(KEP_XML_INVALID), RunXml(ZORV_SET_DEV_TIME_CFG_REQ, "<Content/>"));

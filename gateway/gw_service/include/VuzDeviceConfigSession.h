@@ -77,6 +77,9 @@ public:
     // Visual area (set A, read E: the document is sent on success).
     int HandleSetVisualAreaInfoReq(ACE_Message_Block* pMb);
     int HandleGetVisualAreaInfoReq(ACE_Message_Block* pMb, VESK::CXml& answer);
+    // Camera streams (set A, read B).
+    int HandleSetCameraStreamCfgReq(ACE_Message_Block* pMb);
+    int HandleGetCameraStreamCfgReq(ACE_Message_Block* pMb);
     // Encoding capabilities of a camera (B).
     int HandleGetCameraEncodeCapabilitesReq(ACE_Message_Block* pMb);
     // FEC (set A, read G).

@@ -112,6 +112,15 @@ void CreateVideoEncodeAbilitiesXml(VESK::CXml& xml, const VIDEO_ENCODE_OPTIONS& 
 // The resolution entries of a comma-separated text (an empty first piece is dropped).
 std::list<std::string> ResolutionEntries(const char* text);
 
+// Camera stream write, below Content/VideoInChanInfo (after the camera and
+// device codes): VideoFormat ("PAL" when absent), StreamNum (0..3, else 2),
+// the two variable switches (-1 when absent) and the streams of StreamList
+// (the last StreamInfo is read again when fewer are given). 0, 109100027, 1 or 2.
+int ParseCameraStreamFromXml(VESK::CXml& xml, PU_CAMERA_STREAM_CONFIG& conf);
+// The read answer; at most three streams; a bit rate above 32768 is answered
+// as the default of its resolution.
+void CreateCameraStreamParamXml(VESK::CXml& xml, const PU_CAMERA_STREAM_CONFIG& conf);
+
 // Import body (after the 116-byte header): device code at 32 (bounded by its
 // 32-byte field), length text at 66 (up to its zero, at most 255 characters
 // and never past the message), data at 70.

@@ -11,6 +11,7 @@
 #include "VuzDeviceConfigSession.h"
 #include "VuzDeviceConfigXml.h"
 #include "VuzDeviceMgr.h"
+#include "VuzDeviceInfo.h"
 #include "VuzLensDevice.h"
 #include "Xml.h"
 
@@ -472,6 +473,94 @@ int CVuzDeviceConfigSession::HandleGetCameraEncodeCapabilitesReq(ACE_Message_Blo
     }
     VESK::CXml answer;
     CreateVideoEncodeAbilitiesXml(answer, options);
+    SendXmlAnswer(&answer, 0);
+    return 0;
+}
+
+}  // namespace BP
+
+namespace BP {
+
+int CVuzDeviceConfigSession::HandleSetCameraStreamCfgReq(ACE_Message_Block* pMb) {
+    const char* const title = "HandleSetCameraStreamCfgReq";
+    VESK::CXml xml;
+    int result = ReadXmlBody(pMb, xml);
+    if (result != 0) {
+        return result;
+    }
+    PU_CAMERA_STREAM_CONFIG conf;
+    std::memset(&conf, 0, sizeof(conf));
+    const char* camera = xml.GetElemValueEx("Content/VideoInChanInfo/CameraCode");
+    if (camera == nullptr) {
+        return KEP_XML_INVALID;
+    }
+    if (camera[0] == 0 || !CopyField(conf.strCameraCode, camera)) {
+        return KEP_FAIL;
+    }
+    CLensDevice* lens = CDeviceMgr::Instance().FindSubDevice(conf.strCameraCode);
+    if (lens == nullptr) {
+        KEP_LOGLINE_ERROR(KEP_VUZ_FIND_LENS_INVALID, title, "can not find cameraCode :%s", conf.strCameraCode);
+        return KEP_VUZ_FIND_LENS_INVALID;
+    }
+    const char* dev = xml.GetElemValueEx("Content/VideoInChanInfo/DevCode");
+    if (dev == nullptr) {
+        KEP_LOGLINE_ERROR(KEP_XML_INVALID, title, "%s", "Find elem DevCode fail");
+        return KEP_XML_INVALID;
+    }
+    if (dev[0] == 0 || !CopyField(conf.strDevCode, dev)) {
+        return KEP_FAIL;
+    }
+    result = ParseCameraStreamFromXml(xml, conf);
+    if (result != 0) {
+        return result;
+    }
+    CAdapterLensBase* adapterLens = nullptr;
+    result = UsableAdapterLens(lens, KEP_VUZ_VENDOR_LENS_INVALID, adapterLens);
+    if (result == 0) {
+        result = adapterLens->SetCameraStreamParam(conf);
+    }
+    if (result != 0) {
+        KEP_LOGLINE_ERROR(result, title, "%s", "Set video parm error");
+    }
+    return result;
+}
+
+int CVuzDeviceConfigSession::HandleGetCameraStreamCfgReq(ACE_Message_Block* pMb) {
+    const char* const title = "HandleGetCameraStreamCfgReq";
+    std::string cameraCode;
+    std::string devCode;
+    VESK::CXml copy;
+    int result = AnalyticGetParamReqXmlInfo(pMb, "Content/VideoInChannelInfo/CameraCode",
+                                            "Content/VideoInChannelInfo/DevCode", cameraCode, devCode, copy);
+    if (result != 0) {
+        return result;
+    }
+    PU_CAMERA_STREAM_CONFIG conf;
+    std::memset(&conf, 0, sizeof(conf));
+    if (!CopyField(conf.strCameraCode, cameraCode.c_str()) || !CopyField(conf.strDevCode, devCode.c_str())) {
+        return KEP_FAIL;
+    }
+    CLensDevice* lens = CDeviceMgr::Instance().FindSubDevice(cameraCode);
+    if (lens == nullptr) {
+        KEP_LOGLINE_ERROR(KEP_VUZ_FIND_LENS_INVALID, title, "can not find cameraCode :%s", cameraCode.c_str());
+        return KEP_VUZ_FIND_LENS_INVALID;
+    }
+    CAdapterLensBase* adapterLens = nullptr;
+    result = UsableAdapterLens(lens, KEP_VUZ_VENDOR_LENS_INVALID, adapterLens);
+    if (result != 0) {
+        return result;
+    }
+    result = adapterLens->GetCameraStreamParam(conf);
+    if (result != 0) {
+        return result;
+    }
+    CopyField(conf.strCameraCode, cameraCode.c_str());
+    CopyField(conf.strDevCode, devCode.c_str());
+    if (lens->GetMainDev() != nullptr) {
+        lens->GetMainDev()->SetDevVideoFormat(FieldString(conf.strVideoFormat, sizeof(conf.strVideoFormat)));
+    }
+    VESK::CXml answer;
+    CreateCameraStreamParamXml(answer, conf);
     SendXmlAnswer(&answer, 0);
     return 0;
 }

@@ -202,7 +202,13 @@ int CVuzDeviceConfigSession::HandleCmd(CCmd* pCmd) {
             form = FORM_B;
             break;
         case ZORV_SET_CAMERA_STREAM_CFG_REQ:
+            result = HandleSetCameraStreamCfgReq(pMb);
+            form = FORM_A;
+            break;
         case ZORV_GET_CAMERA_STREAM_CFG_REQ:
+            result = HandleGetCameraStreamCfgReq(pMb);
+            form = FORM_B;
+            break;
         case ZORV_SET_OSD_PARA_REQ:
         case ZORV_IPC_TASK_SEND_REQ:
         case ZORV_DEVICE_REQUEST_SEND_REQ:

@@ -1092,3 +1092,160 @@ void CreateVideoEncodeAbilitiesXml(VESK::CXml& xml, const VIDEO_ENCODE_OPTIONS& 
 }
 
 }  // namespace BP
+
+namespace BP {
+
+namespace {
+
+// The text of a child of the element under the cursor, or null; the cursor stays.
+const char* ChildText(VESK::CXml& xml, const char* name, std::string& value) {
+    if (!xml.IntoElem()) {
+        return nullptr;
+    }
+    const bool found = xml.FindElem(name);
+    if (found) {
+        value = xml.GetElemValue();
+    }
+    xml.OutOfElem();
+    return found ? value.c_str() : nullptr;
+}
+
+int ReadStream(VESK::CXml& xml, _PU_STREAM_PARAM& stream) {
+    std::string value;
+    const auto required = [&](const char* name, uint32_t& field) -> int {
+        if (ChildText(xml, name, value) == nullptr) {
+            KEP_LOGLINE_ERROR(KEP_XML_INVALID, "GetStreamParamFromXML", "Find elem %s fail", name);
+            return KEP_XML_INVALID;
+        }
+        field = static_cast<uint32_t>(std::atoi(value.c_str()));
+        return 0;
+    };
+    const auto text = [&](const char* name, char* field, size_t size, bool mandatory) -> int {
+        if (ChildText(xml, name, value) == nullptr) {
+            return mandatory ? KEP_XML_INVALID : 0;
+        }
+        if (value.empty() || !CopyField(field, size, value.c_str())) {
+            KEP_LOGLINE_ERROR(KEP_FAIL, "GetStreamParamFromXML", "%s", "snprintf_s failed");
+            return KEP_FAIL;
+        }
+        return 0;
+    };
+    int result = 0;
+    if ((result = required("StreamType", stream.uiStreamType)) != 0 ||
+        (result = text("EncodeMode", stream.szStreamEncodeMode, sizeof(stream.szStreamEncodeMode), true)) != 0) {
+        return result;
+    }
+    stream.nIntelligenceEncode = ChildText(xml, "IntelligenceCode", value) != nullptr ? std::atoi(value.c_str()) : -1;
+    if ((result = required("PicQuality", stream.uiPicQuality)) != 0 ||
+        (result = text("Resolution", stream.szStreamResolution, sizeof(stream.szStreamResolution), true)) != 0 ||
+        (result = required("BitRate", stream.uiStreamBitRate)) != 0 ||
+        (result = text("BitRateType", stream.szStreamBitRateType, sizeof(stream.szStreamBitRateType), true)) != 0 ||
+        (result = required("FrameRate", stream.uiStreamFrameRate)) != 0) {
+        return result;
+    }
+    if (ChildText(xml, "Profile", value) == nullptr) {
+        KEP_LOGLINE_INFO("GetStreamParamFromXML", "%s", "Profile is empty. Set it to default value:BP.");
+        CopyField(stream.szProfile, "BP");
+    } else if ((result = text("Profile", stream.szProfile, sizeof(stream.szProfile), false)) != 0) {
+        return result;
+    }
+    if ((result = required("IframeInterval", stream.uiStreamIFrameInterval)) != 0) {
+        return result;
+    }
+    stream.uiTransProtocol =
+        ChildText(xml, "TransProtocol", value) != nullptr ? static_cast<uint32_t>(std::atoi(value.c_str())) : 1;
+    stream.uiPktProtocol =
+        ChildText(xml, "PktProtocol", value) != nullptr ? static_cast<uint32_t>(std::atoi(value.c_str())) : 1;
+    return 0;
+}
+
+}  // namespace
+
+int ParseCameraStreamFromXml(VESK::CXml& xml, PU_CAMERA_STREAM_CONFIG& conf) {
+    const char* format = Text(xml, "Content/VideoInChanInfo/VideoFormat");
+    if (format == nullptr) {
+        CopyField(conf.strVideoFormat, "PAL");
+    } else if (!CopyField(conf.strVideoFormat, format)) {
+        return KEP_FAIL;
+    }
+    const char* number = Text(xml, "Content/VideoInChanInfo/StreamNum");
+    if (number == nullptr) {
+        KEP_LOGLINE_ERROR(KEP_XML_INVALID, "CheckElem2", "%s", "Find elem StreamNum fail");
+        return KEP_XML_INVALID;
+    }
+    conf.nStreamNum = std::atoi(number);
+    if (conf.nStreamNum < 0 || conf.nStreamNum > 3) {
+        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "CheckElem2", "StreamNum[%s] is not 0 to 3", number);
+        return KEP_PARA_INVALID;
+    }
+    const char* vbr = Text(xml, "Content/VideoInChanInfo/VariableBitRate");
+    conf.nVariableBitRate = vbr != nullptr ? std::atoi(vbr) : -1;
+    const char* vfr = Text(xml, "Content/VideoInChanInfo/VariableFrameRate");
+    conf.nVariableFrameRate = vfr != nullptr ? std::atoi(vfr) : -1;
+    if (!xml.FindElemEx("Content/VideoInChanInfo/StreamList")) {
+        KEP_LOGLINE_ERROR(KEP_XML_INVALID, "CheckElem2", "%s", "Find elem StreamList fail");
+        return KEP_XML_INVALID;
+    }
+    if (!xml.FindElemEx("Content/VideoInChanInfo/StreamList/StreamInfo")) {
+        KEP_LOGLINE_ERROR(KEP_XML_INVALID, "CheckElem2", "%s", "Find elem StreamInfo fail");
+        return KEP_XML_INVALID;
+    }
+    // The path search stops on the first child of StreamInfo: step back out.
+    const char* at = xml.GetElem();
+    if (at == nullptr || std::strcmp(at, "StreamInfo") != 0) {
+        xml.OutOfElem();
+    }
+    for (int i = 0; i < conf.nStreamNum; ++i) {
+        const int result = ReadStream(xml, conf.stVideoStreamParam[i]);
+        if (result != 0) {
+            KEP_LOGLINE_ERROR(result, "CheckElem2", "%s", "Get stream param from xml failed.");
+            return result;
+        }
+        (void)xml.NextElem();
+    }
+    return 0;
+}
+
+void CreateCameraStreamParamXml(VESK::CXml& xml, const PU_CAMERA_STREAM_CONFIG& conf) {
+    const auto text = [](const char* field, size_t size) { return FieldString(field, size); };
+    const auto number = [](uint32_t value) { return std::to_string(static_cast<int32_t>(value)); };
+    xml.AddDeclaration("1.0", "UTF-8", nullptr);
+    xml.AddElem("Content");
+    XmlChildWriter content(xml);
+    content.Open("VideoInChanInfo");
+    XmlChildWriter info(xml);
+    info.Add("CameraCode", text(conf.strCameraCode, sizeof(conf.strCameraCode)));
+    info.Add("DevCode", text(conf.strDevCode, sizeof(conf.strDevCode)));
+    info.Add("VideoFormat", text(conf.strVideoFormat, sizeof(conf.strVideoFormat)));
+    info.Add("StreamNum", std::to_string(conf.nStreamNum));
+    info.Add("VariableBitRate", std::to_string(conf.nVariableBitRate));
+    info.Add("VariableFrameRate", std::to_string(conf.nVariableFrameRate));
+    info.Open("StreamList");
+    XmlChildWriter list(xml);
+    const int count = conf.nStreamNum < 0 ? 0 : (conf.nStreamNum > 3 ? 3 : conf.nStreamNum);
+    for (int i = 0; i < count; ++i) {
+        const _PU_STREAM_PARAM& stream = conf.stVideoStreamParam[i];
+        list.Open("StreamInfo");
+        XmlChildWriter entry(xml);
+        entry.Add("StreamType", number(stream.uiStreamType));
+        entry.Add("EncodeMode", text(stream.szStreamEncodeMode, sizeof(stream.szStreamEncodeMode)));
+        entry.Add("IntelligenceCode", std::to_string(stream.nIntelligenceEncode));
+        entry.Add("PicQuality", number(stream.uiPicQuality));
+        const std::string resolution = text(stream.szStreamResolution, sizeof(stream.szStreamResolution));
+        entry.Add("Resolution", resolution);
+        int bitRate = static_cast<int32_t>(stream.uiStreamBitRate);
+        if (bitRate > 32768) {
+            KEP_LOGLINE_WARN("CreateCameraStreamParamXml", "the bit rate is too big:%d", bitRate);
+            CVuzUtility::Instance().GetDefaultBitRateByResolution(resolution, bitRate);
+        }
+        entry.Add("BitRate", std::to_string(bitRate));
+        entry.Add("BitRateType", text(stream.szStreamBitRateType, sizeof(stream.szStreamBitRateType)));
+        entry.Add("FrameRate", number(stream.uiStreamFrameRate));
+        entry.Add("Profile", text(stream.szProfile, sizeof(stream.szProfile)));
+        entry.Add("IFrameInterval", number(stream.uiStreamIFrameInterval));
+        entry.Add("PktProtocol", number(stream.uiPktProtocol));
+        entry.Add("TransProtocol", number(stream.uiTransProtocol));
+    }
+}
+
+}  // namespace BP

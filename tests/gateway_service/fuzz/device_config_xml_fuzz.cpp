@@ -1,5 +1,5 @@
 // Bodies of the device configuration session: the first byte chooses the
-// reader, the rest is the XML text (or, for 11, the binary import body).
+// reader, the rest is the XML text (or, for 13, the binary import body).
 // Each record that a reader accepts is also written back as an answer.
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    const uint8_t selector = data[0] % 12;
-    if (selector == 11) {
+    const uint8_t selector = data[0] % 14;
+    if (selector == 13) {
         std::string code;
         const unsigned char* payload = nullptr;
         uint32_t length = 0;
@@ -89,6 +89,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             VisualAreaInfo info;
             std::memset(&info, 0, sizeof(info));
             if (BP::ParseVisualAreaInfoFromXML(xml, info) == 0) BP::BuildVisualAreaInfo(answer, info, "CAM");
+            break;
+        }
+        case 11: {
+            PU_CAMERA_STREAM_CONFIG conf;
+            std::memset(&conf, 0, sizeof(conf));
+            if (BP::ParseCameraStreamFromXml(xml, conf) == 0) BP::CreateCameraStreamParamXml(answer, conf);
+            break;
+        }
+        case 12: {
+            VIDEO_ENCODE_OPTIONS options;
+            std::memset(&options, 0, sizeof(options));
+            const std::string resolutions = text.substr(0, 256);
+            std::memcpy(options.stVideoOptions[0].stVideoEncodeOptionsUnit[0].szResolutionAvailable,
+                        resolutions.c_str(), resolutions.size());
+            options.uiStreamNum = static_cast<uint32_t>(text.size());
+            options.stVideoOptions[0].uiVideoOptionsNum = 7;
+            BP::CreateVideoEncodeAbilitiesXml(answer, options);
             break;
         }
         default: {
