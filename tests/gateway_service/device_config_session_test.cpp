@@ -127,9 +127,37 @@ public:
         return result;
     }
 
+    KEP_INT32 HandleSendJsonMessage(const std::string& method, const std::string& body, std::string& answer) override {
+        ++calls;
+        jsonUrl = method;
+        jsonParam = body;
+        answer = jsonReply;
+        return result;
+    }
+    KEP_INT32 HandleStartCalibration(bool cancel) override {
+        ++calls;
+        calibrationCancel = cancel ? 1 : 0;
+        return result;
+    }
+    KEP_INT32 HandleGetMasterSlaveCalibrationStatus(MASTER_SLAVE_CALIBRATION_STATUS_PARA& para) override {
+        ++calls;
+        para.status = result == 0 ? 3 : 0;
+        return result;
+    }
+    KEP_INT32 HandleStartMasterSlaveLocate(MASTER_SLAVE_LOCATE_PARA& para) override {
+        ++calls;
+        locate = para;
+        return result;
+    }
+
     int calls = 0;
     int result = 0;
     int watermark = -1;
+    std::string jsonUrl;
+    std::string jsonParam;
+    std::string jsonReply = "{\"ok\":1}";
+    int calibrationCancel = -1;
+    MASTER_SLAVE_LOCATE_PARA locate{};
     PU_CAMERA_STREAM_CONFIG stream{};
     VIDEO_ENCODE_OPTIONS encode{};
     VisualAreaInfo area{};
@@ -1212,6 +1240,71 @@ TEST_F(DeviceConfigSessionTest, CameraStreamsAreSetWithDefaultsAndReadBackWithTh
     EXPECT_EQ("NTSC", m_main->GetDevVideoFormat());
 }
 
+TEST_F(DeviceConfigSessionTest, JsonPassThroughSendsTheFirstElementAndEchoesIt) {
+    const std::string element = "{\"CameraCode\":\"" + kLensCode +
+                                "\",\"Extra\":\"kept\",\"Data\":{\"info\":{\"requestUrl\":\"/LAPI/V1.0/x\","
+                                "\"param\":\"{}\"}}}";
+    ASSERT_EQ(0, RunJson(ZORV_DEVICE_REQUEST_SEND_REQ, "[" + element + "," + element + ",{}]"));
+    EXPECT_EQ(1, m_adapterLens->calls);
+    EXPECT_EQ("/LAPI/V1.0/x", m_adapterLens->jsonUrl);
+    Json::Value answer = AnswerJson();
+    ASSERT_TRUE(answer.isArray());
+    ASSERT_EQ(1u, answer.size());
+    EXPECT_EQ("kept", answer[0]["Extra"].asString());
+    EXPECT_EQ(1, answer[0]["Data"]["ok"].asInt());
+    EXPECT_EQ(0, answer[0]["RspCode"].asInt());
+
+    m_adapterLens->jsonReply = "not json";
+    EXPECT_EQ(static_cast<int>(KEP_PARA_INVALID), RunJson(ZORV_DEVICE_REQUEST_SEND_REQ, "[" + element + "]"));
+    answer = AnswerJson();
+    EXPECT_EQ(2, answer[0]["RspCode"].asInt());
+    EXPECT_TRUE(answer[0]["Data"].isNull());
+    EXPECT_EQ(static_cast<int>(KEP_VUZ_FIND_LENS_INVALID), RunJson(ZORV_DEVICE_REQUEST_SEND_REQ, "[]"));
+    answer = AnswerJson();
+    EXPECT_TRUE(answer[0]["CameraCode"].isNull());
+    EXPECT_EQ(static_cast<int>(KEP_VUZ_FIND_LENS_INVALID), answer[0]["RspCode"].asInt());
+    EXPECT_EQ(
+        static_cast<int>(KEP_PARA_INVALID),
+        RunJson(ZORV_DEVICE_REQUEST_SEND_REQ, "[{\"CameraCode\":\"" + kLensCode + "\",\"Data\":\"not an object\"}]"));
+    EXPECT_EQ(static_cast<int>(KEP_PARA_INVALID), RunJson(ZORV_DEVICE_REQUEST_SEND_REQ, "{}"));
+    EXPECT_TRUE(AnswerJson().isNull());
+}
+
+std::string FuncJson(const std::string& method, const std::string& params, const std::string& domain = "D1") {
+    return "{\"DevCode\":\"" + kDevCode + "\",\"CameraCode\":\"" + kLensCode + "\",\"DomainCode\":\"" + domain +
+           "\",\"Method\":\"" + method + "\",\"Params\":" + params + "}";
+}
+
+TEST_F(DeviceConfigSessionTest, DeviceFunctionsRunTheirMethodOnTheChannel) {
+    ASSERT_EQ(0,
+              RunJson(ZORV_DEVICE_FUNC_VUZ_REQ, FuncJson("KEP_PU_StartCalibration", "{\"isCancelCalibration\":true}")));
+    EXPECT_EQ(1, m_adapterLens->calibrationCancel);
+    EXPECT_EQ(200, AnswerJson()["ResultCode"].asInt());
+    EXPECT_EQ("KEP_PU_StartCalibration", AnswerJson()["Method"].asString());
+
+    ASSERT_EQ(0, RunJson(ZORV_DEVICE_FUNC_VUZ_REQ,
+                         FuncJson("KEP_PU_StartMasterSlaveLocate",
+                                  "{\"LocateType\":\"rect\",\"Rect\":{\"Direction\":\"bottomToTop\",\"X\":10,"
+                                  "\"Y\":20,\"Width\":100,\"Height\":50}}")));
+    EXPECT_EQ(LOCATE_RECT, m_adapterLens->locate.enType);
+    EXPECT_EQ(DIR_RIGHT_BOTTOM_TO_TOP_LEFT, m_adapterLens->locate.config.stRectLocate.enDirection);
+    EXPECT_EQ(100u, m_adapterLens->locate.config.stRectLocate.stRect.ulWidth);
+    EXPECT_EQ(
+        static_cast<int>(KEP_PARA_INVALID),
+        RunJson(ZORV_DEVICE_FUNC_VUZ_REQ, FuncJson("KEP_PU_StartMasterSlaveLocate", "{\"LocateType\":\"line\"}")));
+    EXPECT_EQ(400, AnswerJson()["ResultCode"].asInt());
+
+    m_adapterLens->result = 189108033;
+    EXPECT_EQ(189108033, RunJson(ZORV_DEVICE_FUNC_VUZ_REQ, FuncJson("KEP_PU_GetMasterSlaveCalibrationStatus", "{}")));
+    EXPECT_EQ(400, AnswerJson()["ResultCode"].asInt());
+    EXPECT_EQ(0, AnswerJson()["ResultInfo"]["Status"].asInt());
+
+    EXPECT_EQ(static_cast<int>(KEP_PARA_INVALID), RunJson(ZORV_DEVICE_FUNC_VUZ_REQ, FuncJson("X", "{}", "")));
+    EXPECT_TRUE(AnswerJson().isNull());
+    EXPECT_EQ(static_cast<int>(KEP_PARA_INVALID), RunJson(ZORV_DEVICE_FUNC_VUZ_REQ, FuncJson("KEP_PU_Reboot", "{}")));
+    EXPECT_EQ(static_cast<int>(KEP_PARA_INVALID), RunJson(ZORV_DEVICE_FUNC_VUZ_REQ, "[1]"));
+}
+
 TEST_F(DeviceConfigSessionTest, CacheLinkageAndTransparentParameterAreChecked) {
     const auto cache = [&](const std::string& value) {
         return RunXml(ZORV_SET_CACHERECORD_REQ, "<Content><DevCode>" + kDevCode + "</DevCode><CacheRecordEnable>" +
@@ -1343,6 +1436,22 @@ TEST_F(DeviceConfigSessionTest, DispatchAnswersByFormAndLeavesUnknownTypesUnansw
     EXPECT_FALSE(last.sent);
     EXPECT_EQ(0, RunXml(ZORV_NOTIFY_LINK_PORT_TO_VUZ_RSP, "<Content><X/></Content>"));
     EXPECT_FALSE(last.sent);
+    // The control unit's link-port answer opens the link to its media unit, unanswered.
+    OpenLink("SCU#0001");
+    Settle();
+    EXPECT_EQ(0, RunXml(ZORV_NOTIFY_LINK_PORT_TO_VUZ_RSP, "<Content><MuInnerPort>port</MuInnerPort></Content>"));
+    EXPECT_EQ(0, RunXml(ZORV_NOTIFY_LINK_PORT_TO_VUZ_RSP, "<Content><MuInnerPort>70000</MuInnerPort></Content>"));
+    {
+        std::lock_guard<std::mutex> guard(m_calls.mutex);
+        EXPECT_TRUE(m_calls.creates.empty());
+    }
+    EXPECT_EQ(0, RunXml(ZORV_NOTIFY_LINK_PORT_TO_VUZ_RSP, "<Content><MuInnerPort>9100</MuInnerPort></Content>"));
+    EXPECT_FALSE(last.sent);
+    {
+        std::lock_guard<std::mutex> guard(m_calls.mutex);
+        ASSERT_EQ(1u, m_calls.creates.size());
+        EXPECT_EQ(9100, m_calls.creates[0].peerPort);
+    }
     // A configuration this gateway does not carry out is refused, not left waiting.
     EXPECT_EQ(static_cast<int>(KEP_NOT_SUPPORT_MSG), RunXml(ZORV_SET_OSD_PARA_REQ, "<Content><X/></Content>"));
     EXPECT_EQ(static_cast<uint32_t>(KEP_NOT_SUPPORT_MSG), last.code);

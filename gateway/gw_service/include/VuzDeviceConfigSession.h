@@ -18,9 +18,12 @@
 
 #include <json/json.h>
 
+#include <functional>
 #include <string>
+#include <unordered_map>
 
 #include "AdapterConfigRecords.h"
+#include "AdapterPtzRecords.h"
 #include "VuzDeviceSessions.h"
 
 class ACE_Message_Block;
@@ -92,6 +95,17 @@ public:
     // Device ability as JSON (D).
     int HandleGetDeviceAbilityReq(CCmd* pCmd, Json::Value& answer);
 
+    // JSON pass-through to a camera and device functions (D); the control
+    // unit's answer naming its media unit's port (no answer).
+    int handleSendJsonData2IPCReq(ACE_Message_Block* pMb, Json::Value& answer);
+    int HandleDeviceFuncVuzReq(ACE_Message_Block* pMb, Json::Value& answer);
+    int HandleStartCalibration(const Json::Value& request, CLensDevice* lens, Json::Value& answer);
+    int HandleGetMasterSlaveCalibrationStatus(const Json::Value& request, CLensDevice* lens, Json::Value& answer);
+    int HandleStartMasterSlaveLocate(const Json::Value& request, CLensDevice* lens, Json::Value& answer);
+    // The locate record of a positioning request; 0 or 2 (unknown LocateType).
+    static int ParseJsonToMasterSlaveLocatePara(const Json::Value& request, MASTER_SLAVE_LOCATE_PARA& para);
+    int HandleQueryLinkPortFromSCU(CCmd* pCmd);
+
     // Where the import file of a device goes: "<unit home>/var/devcfg/<code>.cfg";
     // false when the unit home is unknown or the folder cannot be made.
     static bool ImportFilePath(const std::string& devCode, std::string& path);
@@ -119,6 +133,9 @@ private:
     // Decrypts one cipher text into the field; 0, the decryption code, or 1 when too long.
     int DecryptInto(const char* cipher, char* field, size_t size);
 
+    typedef std::function<int(const Json::Value&, CLensDevice*, Json::Value&)> MethodHandler;
+    // Device-function methods by name; filled by the constructor, read only afterwards.
+    std::unordered_map<std::string, MethodHandler> m_messageHandlerMap;
     CCmd* m_cCmd;
 };
 

@@ -4,6 +4,7 @@
 #include <ace/Message_Block.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -48,7 +49,17 @@ enum AnswerForm {
 
 }  // namespace
 
-CVuzDeviceConfigSession::CVuzDeviceConfigSession() : m_cCmd(nullptr) {}
+CVuzDeviceConfigSession::CVuzDeviceConfigSession() : m_messageHandlerMap(10), m_cCmd(nullptr) {
+    using std::placeholders::_1;
+    using std::placeholders::_2;
+    using std::placeholders::_3;
+    m_messageHandlerMap["KEP_PU_StartCalibration"] =
+        std::bind(&CVuzDeviceConfigSession::HandleStartCalibration, this, _1, _2, _3);
+    m_messageHandlerMap["KEP_PU_GetMasterSlaveCalibrationStatus"] =
+        std::bind(&CVuzDeviceConfigSession::HandleGetMasterSlaveCalibrationStatus, this, _1, _2, _3);
+    m_messageHandlerMap["KEP_PU_StartMasterSlaveLocate"] =
+        std::bind(&CVuzDeviceConfigSession::HandleStartMasterSlaveLocate, this, _1, _2, _3);
+}
 
 CVuzDeviceConfigSession::~CVuzDeviceConfigSession() {}
 
@@ -211,7 +222,6 @@ int CVuzDeviceConfigSession::HandleCmd(CCmd* pCmd) {
             break;
         case ZORV_SET_OSD_PARA_REQ:
         case ZORV_IPC_TASK_SEND_REQ:
-        case ZORV_DEVICE_REQUEST_SEND_REQ:
         case ZORV_GET_MULTY_OSD_PARA_REQ:
         case ZORV_DEVICE_CONFIG_REQ:
         case ZORV_CONFIG_DOWNLOAD_REQ:
@@ -219,14 +229,23 @@ int CVuzDeviceConfigSession::HandleCmd(CCmd* pCmd) {
         case ZORV_EXDOMAIN_GET_OSD_PARA_REQ:
         case ZORV_ADD_IPC_COORDINATE_COMMUNITY_REQ:
         case ZORV_DEL_IPC_COORDINATE_COMMUNITY_REQ:
-        case ZORV_DEVICE_FUNC_VUZ_REQ:
             KEP_LOGLINE_WARN("CDeviceConfigSession::HandleCmd", "request type[0x%04x] is not carried out", type);
             result = KEP_NOT_SUPPORT_MSG;
             form = FORM_UNSUPP;
             break;
+        case ZORV_DEVICE_REQUEST_SEND_REQ:
+            result = handleSendJsonData2IPCReq(pMb, json);
+            form = FORM_D;
+            break;
+        case ZORV_DEVICE_FUNC_VUZ_REQ:
+            result = HandleDeviceFuncVuzReq(pMb, json);
+            form = FORM_D;
+            break;
         case ZORV_NOTIFY_LINK_PORT_TO_VUZ_RSP:
             // The control unit's answer to the gateway's link-port query: nothing to answer.
-            return 0;
+            result = HandleQueryLinkPortFromSCU(pCmd);
+            form = FORM_F;
+            break;
         default:
             return KEP_FAIL;
     }
