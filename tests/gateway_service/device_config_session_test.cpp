@@ -150,9 +150,27 @@ public:
         return result;
     }
 
+    int setDeviceConfigParam(MSG_DEVICE_CONFIG_REQ& req) override {
+        ++calls;
+        deviceConfig = req;
+        req.iResult = deviceConfigResult;
+        return result;
+    }
+    int getDeviceConfigParam(MSG_DEVICE_CONFIG_GET_RSP& rsp) override {
+        ++calls;
+        std::strcpy(rsp.strName, "gate-cam");
+        rsp.dLongitude = 120.5;
+        rsp.dLatitude = 30.25;
+        rsp.iHeartBeatCount = 3;
+        rsp.iResult = deviceConfigResult;
+        return result;
+    }
+
     int calls = 0;
     int result = 0;
     int watermark = -1;
+    int deviceConfigResult = 0;
+    MSG_DEVICE_CONFIG_REQ deviceConfig{};
     std::string jsonUrl;
     std::string jsonParam;
     std::string jsonReply = "{\"ok\":1}";
@@ -250,6 +268,18 @@ public:
         std::strcpy(conf.userName, "radius-user");
         return Note("GetDev8021XConf");
     }
+    int SendJsonMessage2IPC(char* body, const std::string& method) override {
+        jsonTask = std::string(body) + "|" + method;
+        return Note("SendJsonMessage2IPC");
+    }
+    int AddMultimachineAssistanceIpc(const std::string& request, const std::string& transId) override {
+        community = request + "|" + transId;
+        return Note("AddMultimachineAssistanceIpc");
+    }
+    int DelMultimachineAssistanceIpc(const std::string& request) override {
+        community = request;
+        return Note("DelMultimachineAssistanceIpc");
+    }
     int GetJsonDeivceAbility(Json::Value& ability) override {
         ability["fromAdapter"] = true;
         return Note("GetJsonDeivceAbility");
@@ -265,6 +295,8 @@ public:
     }
 
     std::vector<std::string> ops;
+    std::string jsonTask;
+    std::string community;
     int result = 0;
     PU_SERIAL_CONF_STRU serial;
     PU_TIME_CONF_STRU time;
@@ -1303,6 +1335,66 @@ TEST_F(DeviceConfigSessionTest, DeviceFunctionsRunTheirMethodOnTheChannel) {
     EXPECT_TRUE(AnswerJson().isNull());
     EXPECT_EQ(static_cast<int>(KEP_PARA_INVALID), RunJson(ZORV_DEVICE_FUNC_VUZ_REQ, FuncJson("KEP_PU_Reboot", "{}")));
     EXPECT_EQ(static_cast<int>(KEP_PARA_INVALID), RunJson(ZORV_DEVICE_FUNC_VUZ_REQ, "[1]"));
+}
+
+std::string DeviceConfigXml(const std::string& id, const std::string& extra = "<HeartBeatCount>3</HeartBeatCount>") {
+    return "<Content><DeviceID>" + id +
+           "</DeviceID><DomainCode>3402000000</DomainCode><Name>gate</Name><Expiration>3600</Expiration>"
+           "<HeartBeatInterval>60</HeartBeatInterval>" +
+           extra + "</Content>";
+}
+
+TEST_F(DeviceConfigSessionTest, RegistrationSettingsWhiteListsAndCommunities) {
+    ASSERT_EQ(0, RunXml(ZORV_DEVICE_CONFIG_REQ, DeviceConfigXml(kLensCode)));
+    EXPECT_EQ(3600, m_adapterLens->deviceConfig.iExpiration);
+    EXPECT_EQ("OK", At("Content/Result"));
+    EXPECT_EQ("3402000000", At("Content/DomainCode"));
+    // Performed but refused by the device: code 0 without content.
+    m_adapterLens->deviceConfigResult = 1;
+    ASSERT_EQ(0, RunXml(ZORV_DEVICE_CONFIG_REQ, DeviceConfigXml(kLensCode)));
+    EXPECT_TRUE(last.sent);
+    EXPECT_EQ("", last.xml);
+    m_adapterLens->deviceConfigResult = 0;
+    m_adapterLens->calls = 0;
+    EXPECT_EQ(static_cast<int>(KEP_XML_INVALID), RunXml(ZORV_DEVICE_CONFIG_REQ, DeviceConfigXml(std::string(33, '1'))));
+    EXPECT_EQ(static_cast<int>(KEP_XML_INVALID), RunXml(ZORV_DEVICE_CONFIG_REQ, DeviceConfigXml(kLensCode, "")));
+    EXPECT_EQ(0, m_adapterLens->calls);
+
+    ASSERT_EQ(0, RunXml(ZORV_CONFIG_DOWNLOAD_REQ, "<Content><DeviceID>" + kLensCode + "</DeviceID></Content>"));
+    EXPECT_EQ("120.500000", At("Content/Longitude"));
+    EXPECT_EQ("30.250000", At("Content/Latitude"));
+    EXPECT_EQ("", At("Content/DomainCode"));
+    EXPECT_EQ(static_cast<int>(KEP_XML_INVALID), RunXml(ZORV_CONFIG_DOWNLOAD_REQ, "<Content><Name>x</Name></Content>"));
+
+    // White-list task: to the camera's main device as JSON text.
+    ASSERT_EQ(0, RunJson(ZORV_IPC_TASK_SEND_REQ,
+                         "{\"CameraCode\":\"" + kLensCode + "\",\"TaskData\":\"{\\\"list\\\":[1]}\"}"));
+    EXPECT_EQ("{\"list\":[1]}|WhiteListTaskJson", m_dev->jsonTask);
+    m_dev->ops.clear();
+    for (const std::string& bad : {std::string("{\"CameraCode\":\"") + kLensCode + "\",\"TaskData\":\"\"}",
+                                   std::string("{\"CameraCode\":\"") + kLensCode + "\",\"TaskData\":{\"a\":1}}",
+                                   std::string("[\"") + kLensCode + "\"]"}) {
+        EXPECT_EQ(static_cast<int>(KEP_PARA_INVALID), RunJson(ZORV_IPC_TASK_SEND_REQ, bad)) << bad;
+    }
+    EXPECT_EQ(0, OpCount("SendJsonMessage2IPC"));
+
+    // Communities: the document is answered whatever the code; removal needs the entry camera online.
+    const std::string add =
+        "<Content><EntryIpcCode>" + kDevCode + "</EntryIpcCode><CommunityId>C7</CommunityId></Content>";
+    ASSERT_EQ(0, RunXml(ZORV_ADD_IPC_COORDINATE_COMMUNITY_REQ, add));
+    EXPECT_EQ("C7", At("Content/CommunityId"));
+    EXPECT_EQ("0", At("Content/ResultCode"));
+    EXPECT_NE(std::string::npos, m_dev->community.find("|" + kTrans));
+    const std::string del =
+        "<Content><EntryIpcCode>" + kDevCode + "</EntryIpcCode><DeleteLater>1</DeleteLater></Content>";
+    m_main->SetDevStatus(BP::PU_OFFLINE);
+    EXPECT_EQ(static_cast<int>(KEP_VUZ_ENTRY_IPC_IS_OFFLINE), RunXml(ZORV_DEL_IPC_COORDINATE_COMMUNITY_REQ, del));
+    EXPECT_EQ("189108064", At("Content/ResultCode"));
+    EXPECT_EQ("1", At("Content/DeleteLater"));
+    EXPECT_EQ(0, OpCount("DelMultimachineAssistanceIpc"));
+    EXPECT_EQ(static_cast<int>(KEP_VUZ_VENDOR_DEV_INVALID),
+              RunXml(ZORV_ADD_IPC_COORDINATE_COMMUNITY_REQ, "<Content><EntryIpcCode>X</EntryIpcCode></Content>"));
+    EXPECT_EQ("189108031", At("Content/ResultCode"));
 }
 
 TEST_F(DeviceConfigSessionTest, CacheLinkageAndTransparentParameterAreChecked) {

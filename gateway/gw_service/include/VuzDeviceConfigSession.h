@@ -95,6 +95,13 @@ public:
     // Device ability as JSON (D).
     int HandleGetDeviceAbilityReq(CCmd* pCmd, Json::Value& answer);
 
+    // A channel's registration settings (E), white-list tasks (C), camera
+    // coordination communities (E': the document whatever the code).
+    int handleDeviceConfigReq(ACE_Message_Block* pMb, VESK::CXml& answer, bool& bIsSendXml);
+    int handleGetDeviceConfigReq(ACE_Message_Block* pMb, VESK::CXml& answer, bool& bIsSendXml);
+    int HandleSendWhiteListTask2IPCReq(ACE_Message_Block* pMb);
+    int HandleAddIPCCoordinateCommunityReq(ACE_Message_Block* pMb, VESK::CXml& answer);
+    int HandleDelIPCCoordinateCommunityReq(ACE_Message_Block* pMb, VESK::CXml& answer);
     // JSON pass-through to a camera and device functions (D); the control
     // unit's answer naming its media unit's port (no answer).
     int handleSendJsonData2IPCReq(ACE_Message_Block* pMb, Json::Value& answer);

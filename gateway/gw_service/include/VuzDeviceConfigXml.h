@@ -121,6 +121,13 @@ int ParseCameraStreamFromXml(VESK::CXml& xml, PU_CAMERA_STREAM_CONFIG& conf);
 // as the default of its resolution.
 void CreateCameraStreamParamXml(VESK::CXml& xml, const PU_CAMERA_STREAM_CONFIG& conf);
 
+// Device registration settings of a channel: the set request (DeviceID,
+// DomainCode, Name, Expiration, HeartBeatInterval, HeartBeatCount, each
+// required, texts bounded) is 0 or 109100027; the two answers.
+int ParseDeviceConfigXml(VESK::CXml& xml, MSG_DEVICE_CONFIG_REQ& req);
+void CreateDeviceConfigRespXml(VESK::CXml& xml, const MSG_DEVICE_CONFIG_REQ& req);
+void CreateGetDeviceConfigRespXml(VESK::CXml& xml, const MSG_DEVICE_CONFIG_GET_RSP& rsp);
+
 // Import body (after the 116-byte header): device code at 32 (bounded by its
 // 32-byte field), length text at 66 (up to its zero, at most 255 characters
 // and never past the message), data at 70.

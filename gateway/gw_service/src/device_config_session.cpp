@@ -36,15 +36,16 @@ struct InstallConfigSession {
 
 // Answer forms of the dispatch table.
 enum AnswerForm {
-    FORM_A,       // error detail of the thread, else no content
-    FORM_B,       // the handler answered a success; a failure as form A
-    FORM_C,       // no content, the code
-    FORM_D,       // the JSON answer value
-    FORM_E,       // the document on success, else no content
-    FORM_F,       // the handler answers
-    FORM_G,       // a failure without content; the handler answered a success
-    FORM_H,       // flagged: unless the handler answered, no content
-    FORM_UNSUPP,  // carried by no handler here: no content, KEP_NOT_SUPPORT_MSG
+    FORM_A,         // error detail of the thread, else no content
+    FORM_B,         // the handler answered a success; a failure as form A
+    FORM_C,         // no content, the code
+    FORM_D,         // the JSON answer value
+    FORM_E,         // the document on success (unless the handler cleared the body flag), else no content
+    FORM_E_ALWAYS,  // the document whatever the code
+    FORM_F,         // the handler answers
+    FORM_G,         // a failure without content; the handler answered a success
+    FORM_H,         // flagged: unless the handler answered, no content
+    FORM_UNSUPP,    // carried by no handler here: no content, KEP_NOT_SUPPORT_MSG
 };
 
 }  // namespace
@@ -76,6 +77,7 @@ int CVuzDeviceConfigSession::HandleCmd(CCmd* pCmd) {
     AnswerForm form = FORM_C;
     Json::Value json;
     VESK::CXml xmlOut;
+    bool sendXml = true;
     bool answered = false;
     switch (type) {
         case ZORV_SET_DEV_TIME_CFG_REQ:
@@ -221,17 +223,32 @@ int CVuzDeviceConfigSession::HandleCmd(CCmd* pCmd) {
             form = FORM_B;
             break;
         case ZORV_SET_OSD_PARA_REQ:
-        case ZORV_IPC_TASK_SEND_REQ:
         case ZORV_GET_MULTY_OSD_PARA_REQ:
-        case ZORV_DEVICE_CONFIG_REQ:
-        case ZORV_CONFIG_DOWNLOAD_REQ:
         case ZORV_EXDOMAIN_SET_OSD_PARA_REQ:
         case ZORV_EXDOMAIN_GET_OSD_PARA_REQ:
-        case ZORV_ADD_IPC_COORDINATE_COMMUNITY_REQ:
-        case ZORV_DEL_IPC_COORDINATE_COMMUNITY_REQ:
             KEP_LOGLINE_WARN("CDeviceConfigSession::HandleCmd", "request type[0x%04x] is not carried out", type);
             result = KEP_NOT_SUPPORT_MSG;
             form = FORM_UNSUPP;
+            break;
+        case ZORV_DEVICE_CONFIG_REQ:
+            result = handleDeviceConfigReq(pMb, xmlOut, sendXml);
+            form = FORM_E;
+            break;
+        case ZORV_CONFIG_DOWNLOAD_REQ:
+            result = handleGetDeviceConfigReq(pMb, xmlOut, sendXml);
+            form = FORM_E;
+            break;
+        case ZORV_IPC_TASK_SEND_REQ:
+            result = HandleSendWhiteListTask2IPCReq(pMb);
+            form = FORM_C;
+            break;
+        case ZORV_ADD_IPC_COORDINATE_COMMUNITY_REQ:
+            result = HandleAddIPCCoordinateCommunityReq(pMb, xmlOut);
+            form = FORM_E_ALWAYS;
+            break;
+        case ZORV_DEL_IPC_COORDINATE_COMMUNITY_REQ:
+            result = HandleDelIPCCoordinateCommunityReq(pMb, xmlOut);
+            form = FORM_E_ALWAYS;
             break;
         case ZORV_DEVICE_REQUEST_SEND_REQ:
             result = handleSendJsonData2IPCReq(pMb, json);
@@ -266,7 +283,10 @@ int CVuzDeviceConfigSession::HandleCmd(CCmd* pCmd) {
             CVuzConnectionMgr::Instance().SendRespMsgWithJson(m_cCmd, json, static_cast<uint32_t>(result));
             break;
         case FORM_E:
-            SendXmlAnswer(result == 0 ? &xmlOut : nullptr, result);
+            SendXmlAnswer(result == 0 && sendXml ? &xmlOut : nullptr, result);
+            break;
+        case FORM_E_ALWAYS:
+            SendXmlAnswer(&xmlOut, result);
             break;
         case FORM_G:
             if (result != 0) {

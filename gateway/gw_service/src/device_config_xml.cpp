@@ -1249,3 +1249,73 @@ void CreateCameraStreamParamXml(VESK::CXml& xml, const PU_CAMERA_STREAM_CONFIG& 
 }
 
 }  // namespace BP
+
+namespace BP {
+
+int ParseDeviceConfigXml(VESK::CXml& xml, MSG_DEVICE_CONFIG_REQ& req) {
+    struct TextItem {
+        const char* path;
+        char* field;
+        size_t size;
+    };
+    const TextItem texts[] = {
+        {"Content/DeviceID", req.strDevID, sizeof(req.strDevID)},
+        {"Content/DomainCode", req.strDomainCode, sizeof(req.strDomainCode)},
+        {"Content/Name", req.strName, sizeof(req.strName)},
+    };
+    for (const TextItem& item : texts) {
+        const char* value = Text(xml, item.path);
+        if (value == nullptr || !CopyField(item.field, item.size, value)) {
+            return KEP_XML_INVALID;
+        }
+    }
+    struct NumberItem {
+        const char* path;
+        int32_t* field;
+    };
+    const NumberItem numbers[] = {
+        {"Content/Expiration", &req.iExpiration},
+        {"Content/HeartBeatInterval", &req.iHeartBeatInterval},
+        {"Content/HeartBeatCount", &req.iHeartBeatCount},
+    };
+    for (const NumberItem& item : numbers) {
+        const char* value = Text(xml, item.path);
+        if (value == nullptr) {
+            return KEP_XML_INVALID;
+        }
+        *item.field = std::atoi(value);
+    }
+    return 0;
+}
+
+void CreateDeviceConfigRespXml(VESK::CXml& xml, const MSG_DEVICE_CONFIG_REQ& req) {
+    xml.AddDeclaration("1.0", "UTF-8", nullptr);
+    xml.AddElem("Content");
+    XmlChildWriter content(xml);
+    content.Add("DeviceID", FieldString(req.strDevID, sizeof(req.strDevID)));
+    content.Add("DomainCode", FieldString(req.strDomainCode, sizeof(req.strDomainCode)));
+    content.Add("Name", FieldString(req.strName, sizeof(req.strName)));
+    content.Add("Result", "OK");
+}
+
+void CreateGetDeviceConfigRespXml(VESK::CXml& xml, const MSG_DEVICE_CONFIG_GET_RSP& rsp) {
+    const auto fraction = [](double value) {
+        char text[64];
+        const int length = std::snprintf(text, sizeof(text), "%lf", value);
+        return length > 0 && static_cast<size_t>(length) < sizeof(text) ? std::string(text) : std::string();
+    };
+    xml.AddDeclaration("1.0", "UTF-8", nullptr);
+    xml.AddElem("Content");
+    XmlChildWriter content(xml);
+    content.Add("DeviceID", FieldString(rsp.strDevID, sizeof(rsp.strDevID)));
+    content.Add("DomainCode", FieldString(rsp.strDomainCode, sizeof(rsp.strDomainCode)));
+    content.Add("Name", FieldString(rsp.strName, sizeof(rsp.strName)));
+    content.Add("Expiration", std::to_string(rsp.iExpiration));
+    content.Add("HeartBeatInterval", std::to_string(rsp.iHeartBeatInterval));
+    content.Add("HeartBeatCount", std::to_string(rsp.iHeartBeatCount));
+    content.Add("PositionCapability", std::to_string(rsp.iPositionCapability));
+    content.Add("Longitude", fraction(rsp.dLongitude));
+    content.Add("Latitude", fraction(rsp.dLatitude));
+}
+
+}  // namespace BP
