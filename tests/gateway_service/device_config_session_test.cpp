@@ -166,9 +166,19 @@ public:
         return result;
     }
 
+    int GetOSDParam(PU_OSD_CONF_STRU& conf) override {
+        ++calls;
+        conf.strDevCode = "from-adapter";
+        conf.osdNameInfoList = osd.osdNameInfoList;
+        conf.osdTimeInfoList = osd.osdTimeInfoList;
+        conf.OSDSize = 3;
+        return result;
+    }
+
     int calls = 0;
     int result = 0;
     int watermark = -1;
+    PU_OSD_CONF_STRU osd{};
     int deviceConfigResult = 0;
     MSG_DEVICE_CONFIG_REQ deviceConfig{};
     std::string jsonUrl;
@@ -1395,6 +1405,97 @@ TEST_F(DeviceConfigSessionTest, RegistrationSettingsWhiteListsAndCommunities) {
     EXPECT_EQ(static_cast<int>(KEP_VUZ_VENDOR_DEV_INVALID),
               RunXml(ZORV_ADD_IPC_COORDINATE_COMMUNITY_REQ, "<Content><EntryIpcCode>X</EntryIpcCode></Content>"));
     EXPECT_EQ("189108031", At("Content/ResultCode"));
+}
+
+std::string OsdTime(const std::string& enable = "ON") {
+    return "<OSDTimeInfo><OSDTimeEnable>" + enable +
+           "</OSDTimeEnable><TimeFormatType>2</TimeFormatType><TimeX>0.1</TimeX><TimeY>0.2</TimeY></OSDTimeInfo>";
+}
+std::string OsdName(const std::string& text, const std::string& interval = "<SwitchInterval>5</SwitchInterval>") {
+    return "<OSDNameInfo><OSDNameEnable>ON</OSDNameEnable><OSDNameText>" + text +
+           "</OSDNameText><TextX>0.5</TextX><TextY>0.6</TextY><SwitchEnable>1</SwitchEnable>" + interval +
+           "<TextBlinkEnable>0</TextBlinkEnable><TextTranslucentEnable>1</TextTranslucentEnable></OSDNameInfo>";
+}
+std::string OsdXml(const std::string& camera, const std::string& times, const std::string& names) {
+    return "<Content><CameraCode>" + camera + "</CameraCode><OSDParaInfo><OSDTimeInfoList>" + times +
+           "</OSDTimeInfoList><OSDNameInfoList>" + names + "</OSDNameInfoList></OSDParaInfo></Content>";
+}
+std::string OsdArea(int index) {
+    return "<OSDAreaInfo><OSDIndex>" + std::to_string(index) +
+           "</OSDIndex><OSDType>1</OSDType><OSDEnable>1</OSDEnable><OSDString>gate</OSDString><AlignType>0"
+           "</AlignType><ulTopLeftX>12.7</ulTopLeftX><ulTopLeftY>-3.9</ulTopLeftY><ulBottomRightX>100"
+           "</ulBottomRightX><ulBottomRightY>50</ulBottomRightY></OSDAreaInfo>";
+}
+
+TEST_F(DeviceConfigSessionTest, OsdBodiesAreReadInBothFormsAndAnswered) {
+    const auto build = [](const std::string& xml, int area, PU_OSD_CONF_STRU& record) {
+        VESK::CXml doc;
+        if (!doc.Parse(xml.c_str())) return -1;
+        return BP::CVuzDeviceConfigSession::BuildOsdConfigFromXML(doc, area, record);
+    };
+    std::string eight;
+    for (int i = 0; i < 8; ++i) eight += OsdName("text" + std::to_string(i));
+    PU_OSD_CONF_STRU record{};
+    ASSERT_EQ(0, build(OsdXml(kLensCode, "<Other/>" + OsdTime(), eight), 0, record));
+    ASSERT_EQ(1u, record.osdTimeInfoList.size());
+    EXPECT_TRUE(record.osdTimeInfoList.front().bOSDTimeEnable);
+    EXPECT_DOUBLE_EQ(0.2, record.osdTimeInfoList.front().fTimeY);
+    ASSERT_EQ(8u, record.osdNameInfoList.size());
+    EXPECT_EQ("text7", record.osdNameInfoList.back().strOSDNameText);
+    EXPECT_EQ(5u, record.osdNameInfoList.back().nSwitchInterval);
+
+    struct Case {
+        const char* name;
+        std::string xml;
+        int area;
+        int code;
+    };
+    const Case cases[] = {
+        {"two time overlays", OsdXml(kLensCode, OsdTime() + OsdTime(), OsdName("a")), 0, KEP_XML_INVALID},
+        {"element after the time overlay", OsdXml(kLensCode, OsdTime() + "<X/>", OsdName("a")), 0, KEP_XML_INVALID},
+        {"nine text overlays", OsdXml(kLensCode, OsdTime(), eight + OsdName("9")), 0, KEP_XML_INVALID},
+        {"text overlay without interval", OsdXml(kLensCode, OsdTime(), OsdName("a", "")), 0, KEP_XML_INVALID},
+        {"unknown channel", OsdXml("34020000001310000199", OsdTime(), OsdName("a")), 0, KEP_VUZ_FIND_LENS_INVALID},
+        {"area without reader", OsdXml(kLensCode, OsdTime(), OsdName("a")), 1, KEP_FAIL},
+        {"control after the areas",
+         "<Content><CameraCode>" + kLensCode + "</CameraCode><OSDParaInfo>" + OsdArea(1) +
+             "<OSDCtlInfo><OSDSize>1</OSDSize><OSDColor>2</OSDColor><OSDEffect>3</OSDEffect><OSDNum>1</OSDNum>"
+             "</OSDCtlInfo></OSDParaInfo></Content>",
+         2, KEP_XML_INVALID},
+    };
+    for (const Case& c : cases) {
+        PU_OSD_CONF_STRU refused{};
+        EXPECT_EQ(c.code, build(c.xml, c.area, refused)) << c.name;
+    }
+    PU_OSD_CONF_STRU ex{};
+    ASSERT_EQ(0, build("<Content><CameraCode>" + kLensCode +
+                           "</CameraCode><OSDParaInfo><OSDCtlInfo><OSDSize>1</OSDSize><OSDColor>2</OSDColor>"
+                           "<OSDEffect>3</OSDEffect><OSDNum>2</OSDNum></OSDCtlInfo>" +
+                           OsdArea(1) + OsdArea(2) + "</OSDParaInfo></Content>",
+                       2, ex));
+    EXPECT_EQ(2, ex.OSDNum);
+    ASSERT_EQ(2u, ex.osdNameInfoList.size());
+    EXPECT_EQ(2, ex.osdNameInfoList.back().OSDIndex);
+
+    // Reads: the own-domain answer writes 255 and 0xFFFFFFFF as empty elements.
+    _OSD_NAME_INFO unreported{};
+    unreported.nSwitchEnable = 255;
+    unreported.nSwitchInterval = 0xFFFFFFFFu;
+    m_adapterLens->osd.osdNameInfoList.push_back(unreported);
+    ASSERT_EQ(0, RunXml(ZORV_GET_MULTY_OSD_PARA_REQ, "<Content><VideoInChannelInfo><CameraCode>" + kLensCode +
+                                                         "</CameraCode></VideoInChannelInfo></Content>"));
+    EXPECT_EQ("", At("Content/OSDParaInfo/OSDNameInfoList/OSDNameInfo/SwitchEnable"));
+    EXPECT_EQ("", At("Content/OSDParaInfo/OSDNameInfoList/OSDNameInfo/SwitchInterval"));
+    EXPECT_EQ("OFF", At("Content/OSDParaInfo/OSDNameInfoList/OSDNameInfo/OSDNameEnable"));
+    m_adapterLens->osd.osdNameInfoList = ex.osdNameInfoList;
+    ASSERT_EQ(0,
+              RunXml(ZORV_EXDOMAIN_GET_OSD_PARA_REQ, "<Content><CameraCode>" + kLensCode + "</CameraCode></Content>"));
+    EXPECT_EQ("12", At("Content/OSDParaInfo/OSDAreaInfo/ulTopLeftX"));
+    EXPECT_EQ("-3", At("Content/OSDParaInfo/OSDAreaInfo/ulTopLeftY"));
+    EXPECT_EQ("3", At("Content/OSDParaInfo/OSDCtlInfo/OSDSize"));
+    EXPECT_EQ(static_cast<int>(KEP_FAIL), RunXml(ZORV_EXDOMAIN_GET_OSD_PARA_REQ,
+                                                 "<Content><CameraCode>34020000001310000199</CameraCode></Content>"));
+    EXPECT_EQ(1, last.count);
 }
 
 TEST_F(DeviceConfigSessionTest, CacheLinkageAndTransparentParameterAreChecked) {

@@ -102,6 +102,12 @@ public:
     int HandleSendWhiteListTask2IPCReq(ACE_Message_Block* pMb);
     int HandleAddIPCCoordinateCommunityReq(ACE_Message_Block* pMb, VESK::CXml& answer);
     int HandleDelIPCCoordinateCommunityReq(ACE_Message_Block* pMb, VESK::CXml& answer);
+    // OSD reads (B), own-domain and external-domain forms. A set request is
+    // read with BuildOsdConfigFromXML (area 0 own domain, 2 external domain,
+    // others 1): 0, 109100027, 189109015 or 1.
+    int HandleGetOsdParaReq(ACE_Message_Block* pMb);
+    int handleGetOsdParaReqExDomain(ACE_Message_Block* pMb);
+    static int BuildOsdConfigFromXML(VESK::CXml& request, int area, PU_OSD_CONF_STRU& record);
     // JSON pass-through to a camera and device functions (D); the control
     // unit's answer naming its media unit's port (no answer).
     int handleSendJsonData2IPCReq(ACE_Message_Block* pMb, Json::Value& answer);
@@ -137,6 +143,7 @@ private:
     // (given) otherwise, logged.
     static int LensGuard(const char* code, int refusal, CLensDevice*& lens, CAdapterLensBase*& adapterLens);
     static int UsableAdapterLens(CLensDevice* lens, int refusal, CAdapterLensBase*& adapterLens);
+    int GetOsdParam(ACE_Message_Block* pMb, const char* cameraPath, const char* devPath, bool exDomain);
     // Decrypts one cipher text into the field; 0, the decryption code, or 1 when too long.
     int DecryptInto(const char* cipher, char* field, size_t size);
 

@@ -128,6 +128,17 @@ int ParseDeviceConfigXml(VESK::CXml& xml, MSG_DEVICE_CONFIG_REQ& req);
 void CreateDeviceConfigRespXml(VESK::CXml& xml, const MSG_DEVICE_CONFIG_REQ& req);
 void CreateGetDeviceConfigRespXml(VESK::CXml& xml, const MSG_DEVICE_CONFIG_GET_RSP& rsp);
 
+// OSD set bodies below Content/OSDParaInfo: the own-domain form (exactly one
+// OSDTimeInfo, the last of its list; at most 8 text overlays from the first
+// OSDNameInfo on) and the external-domain form (OSDCtlInfo, then at most 8
+// areas from the first OSDAreaInfo on). 0, 109100027 or 1 (too many entries).
+int parseOsdTimeParamFromXML(VESK::CXml& xml, PU_OSD_CONF_STRU& conf);
+int parseOsdNameParamFromXML(VESK::CXml& xml, PU_OSD_CONF_STRU& conf);
+int parseOsdNameParamFromExDomainXML(VESK::CXml& xml, PU_OSD_CONF_STRU& conf);
+// The two read answers.
+void BuildOsdParamXml(VESK::CXml& xml, const PU_OSD_CONF_STRU& conf);
+void BuildOsdParamExDomainXml(VESK::CXml& xml, const PU_OSD_CONF_STRU& conf);
+
 // Import body (after the 116-byte header): device code at 32 (bounded by its
 // 32-byte field), length text at 66 (up to its zero, at most 255 characters
 // and never past the message), data at 70.

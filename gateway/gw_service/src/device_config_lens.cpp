@@ -566,3 +566,88 @@ int CVuzDeviceConfigSession::HandleGetCameraStreamCfgReq(ACE_Message_Block* pMb)
 }
 
 }  // namespace BP
+
+namespace BP {
+
+int CVuzDeviceConfigSession::BuildOsdConfigFromXML(VESK::CXml& request, int area, PU_OSD_CONF_STRU& record) {
+    const char* const title = "BuildOsdConfigFromXML";
+    const char* camera = request.GetElemValueEx("Content/CameraCode");
+    if (camera == nullptr) {
+        KEP_LOGLINE_ERROR(KEP_XML_INVALID, title, "%s", "FindElemEx Content/CameraCode failed!");
+        return KEP_XML_INVALID;
+    }
+    if (CDeviceMgr::Instance().FindSubDevice(camera) == nullptr) {
+        KEP_LOGLINE_ERROR(KEP_VUZ_FIND_LENS_INVALID, title, "Lens[%s]: FindSubDevice failed!", camera);
+        return KEP_VUZ_FIND_LENS_INVALID;
+    }
+    if (!request.FindElemEx("Content/OSDParaInfo")) {
+        return KEP_XML_INVALID;
+    }
+    const int kAreaDefault = 0;
+    const int kAreaHefei = 2;
+    if (area == kAreaDefault) {
+        if (parseOsdTimeParamFromXML(request, record) != 0) {
+            KEP_LOGLINE_ERROR(KEP_XML_INVALID, title, "%s", "ParseOsdTimeParamFromXML failed!");
+            return KEP_XML_INVALID;
+        }
+        if (parseOsdNameParamFromXML(request, record) != 0) {
+            KEP_LOGLINE_ERROR(KEP_XML_INVALID, title, "%s", "ParseOsdNameParamFromXML failed!");
+            return KEP_XML_INVALID;
+        }
+        return 0;
+    }
+    if (area == kAreaHefei) {
+        if (parseOsdNameParamFromExDomainXML(request, record) != 0) {
+            KEP_LOGLINE_ERROR(KEP_XML_INVALID, title, "%s", "ParseOsdNameParamFromXML failed!");
+            return KEP_XML_INVALID;
+        }
+        return 0;
+    }
+    KEP_LOGLINE_ERROR(KEP_FAIL, title, "%s", "Parase osd xml failed!");
+    return KEP_FAIL;
+}
+
+int CVuzDeviceConfigSession::GetOsdParam(ACE_Message_Block* pMb, const char* cameraPath, const char* devPath,
+                                         bool exDomain) {
+    std::string cameraCode;
+    std::string devCode;
+    VESK::CXml copy;
+    int result = AnalyticGetParamReqXmlInfo(pMb, cameraPath, devPath, cameraCode, devCode, copy);
+    if (result != 0) {
+        return result;
+    }
+    PU_OSD_CONF_STRU record{};
+    record.strCameraCode = cameraCode;
+    record.strDevCode = devCode;
+    CLensDevice* lens = CDeviceMgr::Instance().FindSubDevice(cameraCode);
+    if (lens == nullptr) {
+        KEP_LOGLINE_ERROR(KEP_FAIL, "HandleGetOsdParaReq", "%s", "pLens is null!");
+        return KEP_FAIL;
+    }
+    CAdapterLensBase* adapterLens = nullptr;
+    result = UsableAdapterLens(lens, KEP_VUZ_VENDOR_LENS_INVALID, adapterLens);
+    if (result == 0) {
+        result = adapterLens->GetOSDParam(record);
+    }
+    if (result != 0) {
+        return result;
+    }
+    VESK::CXml answer;
+    if (exDomain) {
+        BuildOsdParamExDomainXml(answer, record);
+    } else {
+        BuildOsdParamXml(answer, record);
+    }
+    SendXmlAnswer(&answer, 0);
+    return 0;
+}
+
+int CVuzDeviceConfigSession::HandleGetOsdParaReq(ACE_Message_Block* pMb) {
+    return GetOsdParam(pMb, "Content/VideoInChannelInfo/CameraCode", "Content/VideoInChannelInfo/DevCode", false);
+}
+
+int CVuzDeviceConfigSession::handleGetOsdParaReqExDomain(ACE_Message_Block* pMb) {
+    return GetOsdParam(pMb, "Content/CameraCode", "Content/DevCode", true);
+}
+
+}  // namespace BP

@@ -223,9 +223,7 @@ int CVuzDeviceConfigSession::HandleCmd(CCmd* pCmd) {
             form = FORM_B;
             break;
         case ZORV_SET_OSD_PARA_REQ:
-        case ZORV_GET_MULTY_OSD_PARA_REQ:
         case ZORV_EXDOMAIN_SET_OSD_PARA_REQ:
-        case ZORV_EXDOMAIN_GET_OSD_PARA_REQ:
             KEP_LOGLINE_WARN("CDeviceConfigSession::HandleCmd", "request type[0x%04x] is not carried out", type);
             result = KEP_NOT_SUPPORT_MSG;
             form = FORM_UNSUPP;
@@ -249,6 +247,14 @@ int CVuzDeviceConfigSession::HandleCmd(CCmd* pCmd) {
         case ZORV_DEL_IPC_COORDINATE_COMMUNITY_REQ:
             result = HandleDelIPCCoordinateCommunityReq(pMb, xmlOut);
             form = FORM_E_ALWAYS;
+            break;
+        case ZORV_GET_MULTY_OSD_PARA_REQ:
+            result = HandleGetOsdParaReq(pMb);
+            form = FORM_B;
+            break;
+        case ZORV_EXDOMAIN_GET_OSD_PARA_REQ:
+            result = handleGetOsdParaReqExDomain(pMb);
+            form = FORM_B;
             break;
         case ZORV_DEVICE_REQUEST_SEND_REQ:
             result = handleSendJsonData2IPCReq(pMb, json);

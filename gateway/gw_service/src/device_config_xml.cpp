@@ -1319,3 +1319,229 @@ void CreateGetDeviceConfigRespXml(VESK::CXml& xml, const MSG_DEVICE_CONFIG_GET_R
 }
 
 }  // namespace BP
+
+namespace BP {
+
+namespace {
+
+const size_t kOsdNameMax = 8;
+
+// Puts the cursor on the first child named `first` of the list element at
+// `path`; false when there is none.
+bool EnterListAt(VESK::CXml& xml, const char* path, const char* listName, const char* first) {
+    if (!xml.FindElemEx(path)) {
+        return false;
+    }
+    const char* at = xml.GetElem();
+    if (at != nullptr && std::strcmp(at, listName) == 0) {
+        return false;  // no element children
+    }
+    while (true) {
+        at = xml.GetElem();
+        if (at != nullptr && std::strcmp(at, first) == 0) {
+            return true;
+        }
+        if (!xml.NextElem()) {
+            return false;
+        }
+    }
+}
+
+}  // namespace
+
+int parseOsdTimeParamFromXML(VESK::CXml& xml, PU_OSD_CONF_STRU& conf) {
+    if (!EnterListAt(xml, "Content/OSDParaInfo/OSDTimeInfoList", "OSDTimeInfoList", "OSDTimeInfo")) {
+        return KEP_XML_INVALID;
+    }
+    std::string enable;
+    std::string format;
+    std::string x;
+    std::string y;
+    if (ChildText(xml, "OSDTimeEnable", enable) == nullptr || ChildText(xml, "TimeFormatType", format) == nullptr ||
+        ChildText(xml, "TimeX", x) == nullptr || ChildText(xml, "TimeY", y) == nullptr) {
+        return KEP_XML_INVALID;
+    }
+    _OSD_TIME_INFO time{};
+    time.bOSDTimeEnable = enable == "ON";
+    time.nTimeFormatType = static_cast<uint8_t>(std::atoi(format.c_str()));
+    time.fTimeX = std::atof(x.c_str());
+    time.fTimeY = std::atof(y.c_str());
+    conf.osdTimeInfoList.push_back(time);
+    if (xml.NextElem()) {
+        KEP_LOGLINE_ERROR(KEP_FAIL, "parseOsdTimeParamFromXML", "%s", "Set OSDTime elem overload");
+        return KEP_FAIL;
+    }
+    return 0;
+}
+
+int parseOsdNameParamFromXML(VESK::CXml& xml, PU_OSD_CONF_STRU& conf) {
+    if (!EnterListAt(xml, "Content/OSDParaInfo/OSDNameInfoList", "OSDNameInfoList", "OSDNameInfo")) {
+        return KEP_XML_INVALID;
+    }
+    size_t count = 0;
+    do {
+        if (++count > kOsdNameMax) {
+            KEP_LOGLINE_ERROR(KEP_FAIL, "parseOsdNameParamFromXML", "%s", "Set OSDName elem overload");
+            return KEP_FAIL;
+        }
+        std::string enable, text, x, y, switchEnable, interval, blink, translucent;
+        if (ChildText(xml, "OSDNameEnable", enable) == nullptr || ChildText(xml, "OSDNameText", text) == nullptr ||
+            ChildText(xml, "TextX", x) == nullptr || ChildText(xml, "TextY", y) == nullptr ||
+            ChildText(xml, "SwitchEnable", switchEnable) == nullptr ||
+            ChildText(xml, "SwitchInterval", interval) == nullptr ||
+            ChildText(xml, "TextBlinkEnable", blink) == nullptr ||
+            ChildText(xml, "TextTranslucentEnable", translucent) == nullptr) {
+            return KEP_XML_INVALID;
+        }
+        _OSD_NAME_INFO name{};
+        name.bOSDNameEnable = enable == "ON";
+        name.strOSDNameText = text;
+        name.fTextX = std::atof(x.c_str());
+        name.fTextY = std::atof(y.c_str());
+        name.nSwitchEnable = static_cast<uint8_t>(std::atoi(switchEnable.c_str()));
+        name.nSwitchInterval = static_cast<uint32_t>(std::atoi(interval.c_str()));
+        name.nTextBlinkEnable = static_cast<uint8_t>(std::atoi(blink.c_str()));
+        name.nTextTranslucentEnable = static_cast<uint8_t>(std::atoi(translucent.c_str()));
+        conf.osdNameInfoList.push_back(name);
+    } while (xml.NextElem());
+    return 0;
+}
+
+int parseOsdNameParamFromExDomainXML(VESK::CXml& xml, PU_OSD_CONF_STRU& conf) {
+    struct Control {
+        const char* path;
+        int32_t* field;
+    };
+    const Control controls[] = {
+        {"Content/OSDParaInfo/OSDCtlInfo/OSDSize", &conf.OSDSize},
+        {"Content/OSDParaInfo/OSDCtlInfo/OSDColor", &conf.OSDColor},
+        {"Content/OSDParaInfo/OSDCtlInfo/OSDEffect", &conf.OSDEffect},
+        {"Content/OSDParaInfo/OSDCtlInfo/OSDNum", &conf.OSDNum},
+    };
+    for (const Control& control : controls) {
+        const char* value = Text(xml, control.path);
+        if (value == nullptr) {
+            return KEP_XML_INVALID;
+        }
+        *control.field = std::atoi(value);
+    }
+    if (!EnterListAt(xml, "Content/OSDParaInfo", "OSDParaInfo", "OSDAreaInfo")) {
+        return KEP_XML_INVALID;
+    }
+    size_t count = 0;
+    do {
+        if (++count > kOsdNameMax) {
+            KEP_LOGLINE_ERROR(KEP_FAIL, "parseOsdNameParamFromExDomainXML", "%s", "Set OSDName elem overload");
+            return KEP_FAIL;
+        }
+        std::string index, type, enable, text, align, left, top, right, bottom;
+        if (ChildText(xml, "OSDIndex", index) == nullptr || ChildText(xml, "OSDType", type) == nullptr ||
+            ChildText(xml, "OSDEnable", enable) == nullptr || ChildText(xml, "OSDString", text) == nullptr ||
+            ChildText(xml, "AlignType", align) == nullptr || ChildText(xml, "ulTopLeftX", left) == nullptr ||
+            ChildText(xml, "ulTopLeftY", top) == nullptr || ChildText(xml, "ulBottomRightX", right) == nullptr ||
+            ChildText(xml, "ulBottomRightY", bottom) == nullptr) {
+            return KEP_XML_INVALID;
+        }
+        _OSD_NAME_INFO area{};
+        area.OSDIndex = std::atoi(index.c_str());
+        area.OSDType = std::atoi(type.c_str());
+        area.bOSDNameEnable = enable == "1";
+        area.strOSDNameText = text;
+        area.alignType = std::atoi(align.c_str());
+        area.fTextX = std::atof(left.c_str());
+        area.fTextY = std::atof(top.c_str());
+        area.textRightX = std::atof(right.c_str());
+        area.textRightY = std::atof(bottom.c_str());
+        conf.osdNameInfoList.push_back(area);
+    } while (xml.NextElem());
+    return 0;
+}
+
+namespace {
+
+std::string Fixed6(double value) {
+    char text[64];
+    const int length = std::snprintf(text, sizeof(text), "%0.6f", value);
+    return length > 0 && static_cast<size_t>(length) < sizeof(text) ? std::string(text) : std::string();
+}
+
+std::string TruncatedInt(double value) {
+    if (!(value > -2147483648.0 && value < 2147483648.0)) {
+        return "0";
+    }
+    return std::to_string(static_cast<int32_t>(value));
+}
+
+}  // namespace
+
+void BuildOsdParamXml(VESK::CXml& xml, const PU_OSD_CONF_STRU& conf) {
+    const auto byte = [](uint8_t value) { return value == 255 ? std::string() : std::to_string(value); };
+    xml.AddDeclaration("1.0", "UTF-8", nullptr);
+    xml.AddElem("Content");
+    XmlChildWriter content(xml);
+    content.Add("CameraCode", conf.strCameraCode);
+    content.Add("DevCode", conf.strDevCode);
+    content.Open("OSDParaInfo");
+    XmlChildWriter para(xml);
+    para.Open("OSDTimeInfoList");
+    {
+        XmlChildWriter times(xml);
+        for (const _OSD_TIME_INFO& time : conf.osdTimeInfoList) {
+            times.Open("OSDTimeInfo");
+            XmlChildWriter entry(xml);
+            entry.Add("OSDTimeEnable", time.bOSDTimeEnable ? "ON" : "OFF");
+            entry.Add("TimeFormatType", std::to_string(time.nTimeFormatType));
+            entry.Add("TimeX", Fixed6(time.fTimeX));
+            entry.Add("TimeY", Fixed6(time.fTimeY));
+        }
+    }
+    para.Open("OSDNameInfoList");
+    XmlChildWriter names(xml);
+    for (const _OSD_NAME_INFO& name : conf.osdNameInfoList) {
+        names.Open("OSDNameInfo");
+        XmlChildWriter entry(xml);
+        entry.Add("OSDNameEnable", name.bOSDNameEnable ? "ON" : "OFF");
+        entry.Add("OSDNameText", name.strOSDNameText);
+        entry.Add("TextX", Fixed6(name.fTextX));
+        entry.Add("TextY", Fixed6(name.fTextY));
+        entry.Add("SwitchEnable", byte(name.nSwitchEnable));
+        entry.Add("SwitchInterval", name.nSwitchInterval == 0xFFFFFFFFu
+                                        ? std::string()
+                                        : std::to_string(static_cast<int32_t>(name.nSwitchInterval)));
+        entry.Add("TextBlinkEnable", byte(name.nTextBlinkEnable));
+        entry.Add("TextTranslucentEnable", byte(name.nTextTranslucentEnable));
+    }
+}
+
+void BuildOsdParamExDomainXml(VESK::CXml& xml, const PU_OSD_CONF_STRU& conf) {
+    xml.AddDeclaration("1.0", "UTF-8", nullptr);
+    xml.AddElem("Content");
+    XmlChildWriter content(xml);
+    content.Add("CameraCode", conf.strCameraCode);
+    content.Add("DevCode", conf.strDevCode);
+    content.Open("OSDParaInfo");
+    XmlChildWriter para(xml);
+    para.Open("OSDCtlInfo");
+    {
+        XmlChildWriter control(xml);
+        control.Add("OSDSize", std::to_string(conf.OSDSize));
+        control.Add("OSDColor", std::to_string(conf.OSDColor));
+        control.Add("OSDEffect", std::to_string(conf.OSDEffect));
+        control.Add("OSDNum", std::to_string(conf.OSDNum));
+    }
+    for (const _OSD_NAME_INFO& area : conf.osdNameInfoList) {
+        para.Open("OSDAreaInfo");
+        XmlChildWriter entry(xml);
+        entry.Add("OSDIndex", std::to_string(area.OSDIndex));
+        entry.Add("OSDType", std::to_string(area.OSDType));
+        entry.Add("OSDEnable", area.bOSDNameEnable ? "1" : "0");
+        entry.Add("OSDString", area.strOSDNameText);
+        entry.Add("AlignType", std::to_string(area.alignType));
+        entry.Add("ulTopLeftX", TruncatedInt(area.fTextX));
+        entry.Add("ulTopLeftY", TruncatedInt(area.fTextY));
+        entry.Add("ulBottomRightX", TruncatedInt(area.textRightX));
+        entry.Add("ulBottomRightY", TruncatedInt(area.textRightY));
+    }
+}
+
+}  // namespace BP

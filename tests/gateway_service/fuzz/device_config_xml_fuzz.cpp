@@ -1,5 +1,5 @@
 // Bodies of the device configuration session: the first byte chooses the
-// reader, the rest is the XML text (or, for 13, the binary import body).
+// reader, the rest is the XML text (or, for 16, the binary import body).
 // Each record that a reader accepts is also written back as an answer.
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    const uint8_t selector = data[0] % 14;
-    if (selector == 13) {
+    const uint8_t selector = data[0] % 17;
+    if (selector == 16) {
         std::string code;
         const unsigned char* payload = nullptr;
         uint32_t length = 0;
@@ -106,6 +106,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             options.uiStreamNum = static_cast<uint32_t>(text.size());
             options.stVideoOptions[0].uiVideoOptionsNum = 7;
             BP::CreateVideoEncodeAbilitiesXml(answer, options);
+            break;
+        }
+        case 13: {
+            PU_OSD_CONF_STRU conf{};
+            if (BP::parseOsdTimeParamFromXML(xml, conf) == 0 && BP::parseOsdNameParamFromXML(xml, conf) == 0) {
+                BP::BuildOsdParamXml(answer, conf);
+            }
+            break;
+        }
+        case 14: {
+            PU_OSD_CONF_STRU conf{};
+            if (BP::parseOsdNameParamFromExDomainXML(xml, conf) == 0) BP::BuildOsdParamExDomainXml(answer, conf);
             break;
         }
         default: {
