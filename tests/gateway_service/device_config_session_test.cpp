@@ -13,10 +13,13 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <ace/Thread_Manager.h>
 
 #include "BPDirectory.h"
 #include "Cmd.h"
@@ -175,6 +178,16 @@ public:
         return result;
     }
 
+    int SetOSDParam(const PU_OSD_CONF_STRU& conf) override {
+        std::lock_guard<std::mutex> guard(osdMutex);
+        osdSet = conf;
+        ++osdSets;
+        return result;
+    }
+
+    std::mutex osdMutex;
+    PU_OSD_CONF_STRU osdSet{};  // guarded by osdMutex
+    int osdSets = 0;            // guarded by osdMutex
     int calls = 0;
     int result = 0;
     int watermark = -1;
@@ -1496,6 +1509,60 @@ TEST_F(DeviceConfigSessionTest, OsdBodiesAreReadInBothFormsAndAnswered) {
     EXPECT_EQ(static_cast<int>(KEP_FAIL), RunXml(ZORV_EXDOMAIN_GET_OSD_PARA_REQ,
                                                  "<Content><CameraCode>34020000001310000199</CameraCode></Content>"));
     EXPECT_EQ(1, last.count);
+}
+
+TEST_F(DeviceConfigSessionTest, ExternalDomainOsdSetIsAnsweredByItsOwnThread) {
+    const std::string request = "<Content><CameraCode>" + kLensCode +
+                                "</CameraCode><OSDParaInfo><OSDCtlInfo><OSDSize>1</OSDSize><OSDColor>2</OSDColor>"
+                                "<OSDEffect>3</OSDEffect><OSDNum>1</OSDNum></OSDCtlInfo>" +
+                                OsdArea(4) + "</OSDParaInfo></Content>";
+    ASSERT_EQ(0, RunXml(ZORV_EXDOMAIN_SET_OSD_PARA_REQ, request));
+    // The answer comes from the thread, once the channel has the setting.
+    std::vector<linktest::Seen> answers = all;
+    ASSERT_TRUE(linktest::WaitFor(
+        [&] {
+            for (const linktest::Seen& seen :
+                 linktest::OfType(linktest::SendCapture::Instance().Take(), ZORV_EXDOMAIN_SET_OSD_PARA_REQ + 0x9000)) {
+                answers.push_back(seen);
+            }
+            return !answers.empty();
+        },
+        10));
+    ASSERT_EQ(1u, answers.size());
+    EXPECT_EQ(0u, answers[0].Header().uiRspCode);
+    EXPECT_EQ(kTrans, answers[0].transId);
+    {
+        std::lock_guard<std::mutex> guard(m_adapterLens->osdMutex);
+        EXPECT_EQ(1, m_adapterLens->osdSets);
+        ASSERT_EQ(1u, m_adapterLens->osdSet.osdNameInfoList.size());
+        EXPECT_EQ(4, m_adapterLens->osdSet.osdNameInfoList.front().OSDIndex);
+    }
+    // The thread marks itself finished in the device's registry; it is joined there.
+    uint64_t threadId = 0;
+    ASSERT_TRUE(linktest::WaitFor(
+        [&] {
+            ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_main->m_mutexSetOSD);
+            for (const auto& entry : m_main->m_threadIDMap) {
+                if (entry.second == 1) threadId = entry.first;
+            }
+            return threadId != 0;
+        },
+        10));
+    {
+        ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_main->m_mutexSetOSD);
+        EXPECT_EQ(1u, m_main->m_threadIDMap.size());
+        m_main->m_threadIDMap.clear();
+    }
+    ACE_Thread_Manager::instance()->join(static_cast<ACE_thread_t>(threadId));
+
+    // Refusals are answered at once.
+    EXPECT_EQ(static_cast<int>(KEP_XML_INVALID),
+              RunXml(ZORV_EXDOMAIN_SET_OSD_PARA_REQ, "<Content><CameraCode></CameraCode></Content>"));
+    EXPECT_EQ(static_cast<uint32_t>(KEP_XML_INVALID), last.code);
+    EXPECT_EQ(static_cast<int>(KEP_FAIL),
+              RunXml(ZORV_EXDOMAIN_SET_OSD_PARA_REQ,
+                     "<Content><CameraCode>34020000001310000199</CameraCode><OSDParaInfo/></Content>"));
+    EXPECT_EQ(static_cast<uint32_t>(KEP_FAIL), last.code);
 }
 
 TEST_F(DeviceConfigSessionTest, CacheLinkageAndTransparentParameterAreChecked) {

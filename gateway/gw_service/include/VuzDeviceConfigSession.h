@@ -16,6 +16,7 @@
 // device's code.
 #pragma once
 
+#include <ace/Thread.h>
 #include <json/json.h>
 
 #include <functional>
@@ -36,6 +37,15 @@ namespace BP {
 
 class CLensDevice;
 class CMainDevice;
+
+// What an external-domain OSD thread is given; the thread owns it (and the
+// command clone) once spawned. The main device is not owned: it joins its OSD
+// threads before it is deleted.
+struct SET_OSD_THREAD_ARGINFO {
+    CCmd* pCmd = nullptr;
+    CMainDevice* pMainDevice = nullptr;
+    int emArea = 0;
+};
 
 class CVuzDeviceConfigSession : public CDeviceConfigSession {
 public:
@@ -108,6 +118,12 @@ public:
     int HandleGetOsdParaReq(ACE_Message_Block* pMb);
     int handleGetOsdParaReqExDomain(ACE_Message_Block* pMb);
     static int BuildOsdConfigFromXML(VESK::CXml& request, int area, PU_OSD_CONF_STRU& record);
+    // The external-domain set: accepted (0) once a thread of its own carries
+    // it out and answers it; refused with 109100027 or 1 (answered by HandleCmd).
+    int handleSetOsdParaReqExDomain(ACE_Message_Block* pMb);
+    int handeSetOsdByMainDevice(const std::string& mainDevId, int area);
+    static ACE_THR_FUNC_RETURN SetOSDThread(void* argument);
+    static int HandleSetOSDThread(const SET_OSD_THREAD_ARGINFO& arg);
     // JSON pass-through to a camera and device functions (D); the control
     // unit's answer naming its media unit's port (no answer).
     int handleSendJsonData2IPCReq(ACE_Message_Block* pMb, Json::Value& answer);

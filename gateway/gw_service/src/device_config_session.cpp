@@ -36,16 +36,17 @@ struct InstallConfigSession {
 
 // Answer forms of the dispatch table.
 enum AnswerForm {
-    FORM_A,         // error detail of the thread, else no content
-    FORM_B,         // the handler answered a success; a failure as form A
-    FORM_C,         // no content, the code
-    FORM_D,         // the JSON answer value
-    FORM_E,         // the document on success (unless the handler cleared the body flag), else no content
-    FORM_E_ALWAYS,  // the document whatever the code
-    FORM_F,         // the handler answers
-    FORM_G,         // a failure without content; the handler answered a success
-    FORM_H,         // flagged: unless the handler answered, no content
-    FORM_UNSUPP,    // carried by no handler here: no content, KEP_NOT_SUPPORT_MSG
+    FORM_A,          // error detail of the thread, else no content
+    FORM_B,          // the handler answered a success; a failure as form A
+    FORM_C,          // no content, the code
+    FORM_D,          // the JSON answer value
+    FORM_E,          // the document on success (unless the handler cleared the body flag), else no content
+    FORM_E_ALWAYS,   // the document whatever the code
+    FORM_F,          // the handler answers
+    FORM_F_REFUSAL,  // accepted work answers later; a refusal is answered at once without content
+    FORM_G,          // a failure without content; the handler answered a success
+    FORM_H,          // flagged: unless the handler answered, no content
+    FORM_UNSUPP,     // carried by no handler here: no content, KEP_NOT_SUPPORT_MSG
 };
 
 }  // namespace
@@ -223,7 +224,6 @@ int CVuzDeviceConfigSession::HandleCmd(CCmd* pCmd) {
             form = FORM_B;
             break;
         case ZORV_SET_OSD_PARA_REQ:
-        case ZORV_EXDOMAIN_SET_OSD_PARA_REQ:
             KEP_LOGLINE_WARN("CDeviceConfigSession::HandleCmd", "request type[0x%04x] is not carried out", type);
             result = KEP_NOT_SUPPORT_MSG;
             form = FORM_UNSUPP;
@@ -255,6 +255,10 @@ int CVuzDeviceConfigSession::HandleCmd(CCmd* pCmd) {
         case ZORV_EXDOMAIN_GET_OSD_PARA_REQ:
             result = handleGetOsdParaReqExDomain(pMb);
             form = FORM_B;
+            break;
+        case ZORV_EXDOMAIN_SET_OSD_PARA_REQ:
+            result = handleSetOsdParaReqExDomain(pMb);
+            form = FORM_F_REFUSAL;
             break;
         case ZORV_DEVICE_REQUEST_SEND_REQ:
             result = handleSendJsonData2IPCReq(pMb, json);
@@ -305,6 +309,11 @@ int CVuzDeviceConfigSession::HandleCmd(CCmd* pCmd) {
             }
             break;
         case FORM_F:
+            break;
+        case FORM_F_REFUSAL:
+            if (result != 0) {
+                SendPlainAnswer(result);
+            }
             break;
     }
     return result;
