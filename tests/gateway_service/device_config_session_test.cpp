@@ -28,6 +28,8 @@
 #include "VuzDeviceMgr.h"
 #include "VuzLensDevice.h"
 #include "VuzMainDevice.h"
+#include "VuzSecurityMgr.h"
+#include "SecurityClient.h"
 #include "Xml.h"
 #include "ZorvMsgType.h"
 #include "kep_test_util.h"
@@ -279,6 +281,8 @@ public:
     }
     int ModPassWord(const PU_MOD_PASSWORD_STRU& password) override {
         user = password.chDevUser;
+        newPassword = password.chNewPassWord;
+        regPassword = password.chDevRegPWD;
         return Note("ModPassWord");
     }
     int ModWebPassWord(const MOD_WEB_PASSWORD_STRU& password) override {
@@ -286,6 +290,7 @@ public:
     }
     int SetDev8021XConf(const DEV_8021X_CONF_STRU& conf) override { return Note("SetDev8021XConf", dot1x = conf); }
     int GetDev8021XConf(DEV_8021X_CONF_STRU& conf) override {
+        std::strcpy(conf.password, dot1xPassword.c_str());
         conf.dot1xEnable = 1;
         conf.eapolVersion = 2;
         std::strcpy(conf.userName, "radius-user");
@@ -334,8 +339,57 @@ public:
     MASTER_SLAVE_TRACK_PARA track;
     int locate = -1;
     std::string user;
+    std::string newPassword;
+    std::string regPassword;
+    std::string dot1xPassword;
     MOD_WEB_PASSWORD_STRU web;
     DEV_8021X_CONF_STRU dot1x;
+};
+
+// Carries a key exchange of a peer's security client straight to the
+// gateway's security manager; the manager's answers leave through the link
+// manager's outbound element and are taken from the capture.
+class LoopbackToGateway : public BP::ISecurityChannel {
+public:
+    BP::CCmd* SendRequest(unsigned int serviceId, int, const char* linkId, const std::string& transId,
+                          unsigned int msgType, ACE_Message_Block*& block, unsigned int) override {
+        linktest::SendCapture::Instance().Take();
+        BP::CCmd request;
+        request.SetCmdType(BP::CMD_RECEIVE);
+        request.SetReqID(msgType);
+        request.SetTransID(transId);
+        request.SetNetLinkID(linkId);
+        request.SetServiceID(serviceId);
+        request.SetNetElemType(VUZ_ELEM_TYPE_VUZ);
+        request.SetMsgBlock(block);
+        block = nullptr;
+        if (msgType == ZORV_GET_PUBKEY_REQ) {
+            CSecurityMgr::Instance().VUZHandlePublicKeyRequest(&request);
+        } else {
+            CSecurityMgr::Instance().VUZHandleExchangeKeyRequest(&request);
+        }
+        for (int i = 0; i < 100; ++i) {
+            for (const linktest::Seen& seen : linktest::SendCapture::Instance().Take()) {
+                if (seen.type != msgType + 0x9000) continue;
+                ACE_Message_Block* answerBlock = new ACE_Message_Block(seen.bytes.size() + 1);
+                answerBlock->copy(seen.bytes.data(), seen.bytes.size());
+                BP::CCmd* answer = new BP::CCmd();
+                answer->SetReqID(seen.type);
+                answer->SetTransID(transId);
+                answer->SetNetLinkID(linkId);
+                answer->SetMsgBlock(answerBlock);
+                return answer;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return nullptr;
+    }
+    int SendAnswer(unsigned int, int, const char*, const char*, unsigned int, ACE_Message_Block*& block) override {
+        delete block;
+        block = nullptr;
+        return 1;
+    }
+    void EndTransaction(const std::string&) override {}
 };
 
 struct Answer {
@@ -373,15 +427,15 @@ protected:
         delete BP::CDeviceMgr::Instance().FindMainDeviceAndUnbind(kDevCode);
     }
 
-    static ACE_Message_Block* XmlBlock(unsigned type, const std::string& xml) {
-        BP::CZorvXMLMsg message(static_cast<uint16_t>(type), 1, kTrans.c_str(), 0, 0);
+    ACE_Message_Block* XmlBlock(unsigned type, const std::string& xml) const {
+        BP::CZorvXMLMsg message(static_cast<uint16_t>(type), 1, m_trans.c_str(), 0, 0);
         message.SetXML(xml.c_str(), static_cast<uint32_t>(xml.size() + 1));
         ACE_Message_Block* block = new ACE_Message_Block(message.GetMsgLength());
         EXPECT_EQ(0u, message.encode(block));
         return block;
     }
-    static ACE_Message_Block* JsonBlock(unsigned type, const std::string& json) {
-        BP::CZorvMsgBody message(static_cast<uint16_t>(type), 1, kTrans.c_str(), 0, 0, 7);
+    ACE_Message_Block* JsonBlock(unsigned type, const std::string& json) const {
+        BP::CZorvMsgBody message(static_cast<uint16_t>(type), 1, m_trans.c_str(), 0, 0, 7);
         message.SetValue(json.c_str(), static_cast<uint32_t>(json.size() + 1));
         ACE_Message_Block* block = new ACE_Message_Block(message.GetMsgLength());
         EXPECT_EQ(0u, message.encode(block));
@@ -402,7 +456,7 @@ protected:
     int Run(unsigned type, ACE_Message_Block* block) {
         BP::CCmd cmd;
         cmd.SetReqID(type);
-        cmd.SetTransID(kTrans);
+        cmd.SetTransID(m_trans);
         cmd.SetNetLinkID("SCU#0001");
         cmd.SetMsgBlock(block);
         BP::CVuzDeviceConfigSession session;
@@ -457,6 +511,7 @@ protected:
         return n;
     }
 
+    std::string m_trans = kTrans;  // transaction number of the requests
     kep::test::TempDir m_homeDir{"gwcfg_home"};
     std::string m_home;
     RecordingDev* m_dev = nullptr;
@@ -1669,6 +1724,58 @@ TEST_F(DeviceConfigSessionTest, PasswordRequestsNeedTheirElementsAndNeverPassBad
     EXPECT_EQ(static_cast<int>(KEP_VUZ_VENDOR_DEV_INVALID),
               RunJson(ZORV_BATCH_GET_DEV_8021X_REQ, "{\"deviceID\":\"X\"}"));
     EXPECT_FALSE(AnswerJson().isMember("resultCode"));
+}
+
+TEST_F(DeviceConfigSessionTest, PasswordsTravelUnderTheTransactionsKey) {
+    LoopbackToGateway channel;
+    BP::CSecurityClient client;
+    client.SetChannel(&channel);
+    ASSERT_EQ(0, client.RequestExchangeKey(1, VUZ_ELEM_TYPE_VUZ, "SCU#0001", "", "", "SCU", "", "", BP::DOMAIN_NONE));
+    m_trans = client.GetSecurityDataTransID();
+    const auto cipher = [&client](const std::string& plain) {
+        std::string out;
+        EXPECT_TRUE(client.SecurityEncrypt(plain.c_str(), static_cast<int>(plain.size()), out));
+        return out;
+    };
+    // Only the registration password: the login password is passed empty.
+    ASSERT_EQ(0, RunXml(ZORV_SET_DEV_PWD_REQ, "<Content><DevCode>" + kDevCode +
+                                                  "</DevCode><DevUser>admin</DevUser>"
+                                                  "<DevRegPWD>" +
+                                                  cipher("Reg1ster-Pw") + "</DevRegPWD></Content>"));
+    EXPECT_EQ("Reg1ster-Pw", m_dev->regPassword);
+    EXPECT_EQ("", m_dev->newPassword);
+    // 64 characters fit the record; 65 do not.
+    ASSERT_EQ(0, RunXml(ZORV_SET_DEV_PWD_REQ, "<Content><DevCode>" + kDevCode + "</DevCode><DevUser/><DevPWD>" +
+                                                  cipher(std::string(64, 'p')) + "</DevPWD></Content>"));
+    EXPECT_EQ(std::string(64, 'p'), m_dev->newPassword);
+    m_dev->ops.clear();
+    EXPECT_EQ(static_cast<int>(KEP_FAIL),
+              RunXml(ZORV_SET_DEV_PWD_REQ, "<Content><DevCode>" + kDevCode + "</DevCode><DevUser/><DevPWD>" +
+                                               cipher(std::string(65, 'p')) + "</DevPWD></Content>"));
+    EXPECT_EQ(0, OpCount("ModPassWord"));
+    // The web password and 802.1X records get the plain texts.
+    ASSERT_EQ(0, RunJson(ZORV_BATCH_MOD_DEV_WEB_PWD_REQ, "{\"deviceID\":\"" + kDevCode + "\",\"deviceOldPassword\":\"" +
+                                                             cipher("old-Pw1") + "\",\"deviceNewPassword\":\"" +
+                                                             cipher("new-Pw2") + "\"}"));
+    EXPECT_STREQ("old-Pw1", m_dev->web.deviceOldPassword);
+    EXPECT_STREQ("new-Pw2", m_dev->web.deviceNewPassword);
+    ASSERT_EQ(0, RunJson(ZORV_BATCH_SET_DEV_8021X_REQ,
+                         "{\"deviceID\":\"" + kDevCode + "\",\"password\":\"" + cipher("eap-Pw3") + "\"}"));
+    EXPECT_STREQ("eap-Pw3", m_dev->dot1x.password);
+    // A password the gateway reports back travels encrypted for the peer.
+    m_dev->dot1xPassword = "radius-Pw4";
+    ASSERT_EQ(0, RunJson(ZORV_BATCH_GET_DEV_8021X_REQ, "{\"deviceID\":\"" + kDevCode + "\"}"));
+    const std::string reported = AnswerJson()["password"].asString();
+    EXPECT_EQ(std::string::npos, reported.find("radius-Pw4"));
+    char plain[256] = {0};
+    int length = sizeof(plain);
+    ASSERT_TRUE(client.SecurityDecrypt(reported, plain, length));
+    EXPECT_STREQ("radius-Pw4", plain);
+    // The same cipher text under another transaction is refused.
+    m_trans = "OTHER-TRANSACTION";
+    EXPECT_EQ(static_cast<int>(KEP_VUZ_DECRYPT_SECURITY_ERROR),
+              RunJson(ZORV_BATCH_SET_DEV_8021X_REQ,
+                      "{\"deviceID\":\"" + kDevCode + "\",\"password\":\"" + cipher("eap-Pw3") + "\"}"));
 }
 
 TEST_F(DeviceConfigSessionTest, AbilityComesFromTheKeptCopyOnlyWhenComplete) {
