@@ -60,9 +60,11 @@ TEST_F(GatewayServiceProcess, CommandsReachTheirDevicesAndTheOmuIsAnswered) {
                                answer));
     EXPECT_EQ(0x912E, answer.type);
     EXPECT_EQ(189108005u, answer.rspCode) << "unknown device";
-    // A type the routing table does not list runs on the common reactor.
-    ASSERT_TRUE(scu.Request(0x02D6, e2e::XmlItem("<Content/>"), answer, kSeconds));
+    // A type the routing table does not list runs on the common reactor; the
+    // configuration session refuses a body that is not JSON.
+    ASSERT_TRUE(RequestViaMain(scu, main, 0x02D6, e2e::XmlItem("<Content/>"), answer));
     EXPECT_EQ(0x92D6, answer.type);
+    EXPECT_EQ(2u, answer.rspCode);
     // A camera request for an unknown channel is refused without an answer.
     const std::string unknownCamera = e2e::NewTransId();
     ASSERT_TRUE(scu.Send(0x013B, unknownCamera,
