@@ -18,8 +18,7 @@ public:
     // Takes the CSeq and session id of the parsed request; copies 16 bytes of
     // pSaftyInfo when it is not null. Addresses in host order.
     void init(void* pRecvHandle, const CRtspPacket& rtspPack, const char* pSaftyInfo, uint32_t unLocalIp,
-              uint16_t usLocalPort, uint32_t unNatIp, uint16_t usNatPort, void* pPeerSession,
-              RTSP_NAT_TYPE usNatType);
+              uint16_t usLocalPort, uint32_t unNatIp, uint16_t usNatPort, void* pPeerSession, RTSP_NAT_TYPE usNatType);
 
     // Fills a fresh packet as the 200 OK answer carrying the peer's local and
     // source address.

@@ -94,8 +94,8 @@ int CRtcpPacket::createSdesPacket(char* pBuffer, uint32_t unMaxLength, uint32_t&
     const uint32_t nameLen = m_strCname.size() > 255 ? 255 : static_cast<uint32_t>(m_strCname.size());
     const uint32_t total = (12 + nameLen + 3) / 4 * 4;
     if (unMaxLength < total) {
-        KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "Create sdes packet", "fail,buffer length=%u less %u.",
-                          unMaxLength, total);
+        KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "Create sdes packet", "fail,buffer length=%u less %u.", unMaxLength,
+                          total);
         return 1;
     }
     unsigned char* p = reinterpret_cast<unsigned char*>(pBuffer);

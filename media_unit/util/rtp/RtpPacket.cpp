@@ -75,10 +75,10 @@ int CRtpPacket::ParsePacket(char* pRtpData, uint32_t ulLen, bool bPrintErr) {
             return 0;
         }
         if (bPrintErr) {
-            KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "Invalid rtp packet without exthead:",
-                              "rtp packet len[%d], rtp head len[%d], fixed head len[%d].",
-                              static_cast<int>(m_ulPacketLen), static_cast<int>(m_ulHeadLen),
-                              static_cast<int>(m_ulFixedHeadLen));
+            KEP_LOGLINE_ERROR(
+                KEP_MU_INVALID_PARAMETER,
+                "Invalid rtp packet without exthead:", "rtp packet len[%d], rtp head len[%d], fixed head len[%d].",
+                static_cast<int>(m_ulPacketLen), static_cast<int>(m_ulHeadLen), static_cast<int>(m_ulFixedHeadLen));
         }
         return -1;
     }
@@ -110,9 +110,8 @@ int CRtpPacket::ParsePacket(char* pRtpData, uint32_t ulLen, bool bPrintErr) {
     }
     if (bPrintErr) {
         KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "Invalid rtp packet with exthead:",
-                          "rtp packet len[%d], rtp head len[%d], fixed head len[%d].",
-                          static_cast<int>(m_ulPacketLen), static_cast<int>(m_ulHeadLen),
-                          static_cast<int>(m_ulFixedHeadLen));
+                          "rtp packet len[%d], rtp head len[%d], fixed head len[%d].", static_cast<int>(m_ulPacketLen),
+                          static_cast<int>(m_ulHeadLen), static_cast<int>(m_ulFixedHeadLen));
     }
     return -1;
 }
@@ -160,7 +159,8 @@ int CRtpPacket::GenerateExtensionPacket(char* pRtpPacket, uint32_t ulLen) {
 
 unsigned short CRtpPacket::GetSeqNum() const {
     if (m_pFixedHead == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "CRtpPacket::GetSeqNum", "Rtp packet get seqnum fail packet is null.");
+        KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "CRtpPacket::GetSeqNum",
+                          "Rtp packet get seqnum fail packet is null.");
         return 0;
     }
     return KEP_GetBE16(&m_pFixedHead->seq_no);
@@ -237,7 +237,8 @@ int CRtpPacket::SetSSRC(uint32_t unSsrc) {
 
 int CRtpPacket::SetSeqNum(uint16_t usSeqNum) {
     if (m_pFixedHead == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "CRtpPacket::SetSeqNum", "Rtp packet set seqnum fail packet is null.");
+        KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "CRtpPacket::SetSeqNum",
+                          "Rtp packet set seqnum fail packet is null.");
         return -1;
     }
     KEP_PutBE16(&m_pFixedHead->seq_no, usSeqNum);
@@ -266,7 +267,8 @@ int CRtpPacket::SetPayloadType(uint8_t ucPayloadType) {
 
 int CRtpPacket::SetMarker(bool bMarker) {
     if (m_pFixedHead == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "CRtpPacket::SetMarker", "Rtp packet set marker fail packet is null.");
+        KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "CRtpPacket::SetMarker",
+                          "Rtp packet set marker fail packet is null.");
         return -1;
     }
     m_pFixedHead->marker = bMarker ? 1 : 0;
@@ -285,7 +287,8 @@ int CRtpPacket::SetExtension(bool bExtension) {
 
 int CRtpPacket::SetPadding(bool bPadding) {
     if (m_pFixedHead == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "CRtpPacket::SetPadding", "Rtp packet set padding fail packet is null.");
+        KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "CRtpPacket::SetPadding",
+                          "Rtp packet set padding fail packet is null.");
         return -1;
     }
     m_pFixedHead->padding = bPadding ? 1 : 0;
@@ -328,8 +331,8 @@ int CNomemRtpPacket::parse(RTP_PACK_INFO& info, const char* rtp_data, uint32_t u
     info.FixedHead = reinterpret_cast<RTP_FIXED_HEADER*>(data);
     const uint32_t fixedLen = RTP_FIXED_HEAD_LEN + 4U * info.FixedHead->csrc_len;
     if (ulLen < fixedLen) {
-        KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "RTP packet parse", "Data length[%u] is shorter than fixed head len.",
-                          ulLen);
+        KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "RTP packet parse",
+                          "Data length[%u] is shorter than fixed head len.", ulLen);
         return -1;
     }
     if (info.FixedHead->version != 2) {

@@ -9,16 +9,16 @@
 #include <cstring>
 
 const char* const CRtspPacket::m_strRtspMethods[RtspIllegalMethod] = {
-    "DESCRIBE",      "SETUP",         "TEARDOWN", "PLAY",   "PAUSE",   "OPTIONS", "ANNOUNCE",
-    "GET_PARAMETER", "SET_PARAMETER", "REDIRECT", "RECORD", "RTSP/1.0"};
+    "DESCRIBE", "SETUP",         "TEARDOWN",      "PLAY",     "PAUSE",  "OPTIONS",
+    "ANNOUNCE", "GET_PARAMETER", "SET_PARAMETER", "REDIRECT", "RECORD", "RTSP/1.0"};
 
 const char* const CRtspPacket::m_strRtspHeaders[RtspNotAcceptedHeader] = {
-    "CSeq",  "User-Agent",     "Session",  "Range",      "Scale",      "Speed",
-    "Content-Length", "RTP-Info", "x-NAT-Info", "X-PLAYINFO", "X-PLAYCTRL"};
+    "CSeq",           "User-Agent", "Session",    "Range",      "Scale",     "Speed",
+    "Content-Length", "RTP-Info",   "x-NAT-Info", "X-PLAYINFO", "X-PLAYCTRL"};
 
 const char* const CRtspPacket::m_strRtspStatusCode[RtspNotAcceptedStatus + 1] = {
-    "200 OK",           "300 Multiple Choices", "400 Bad Request",           "401 Unauthorized",
-    "404 Not Found",    "406 Not Acceptable",   "500 Internal Server Error", "Unknown"};
+    "200 OK",        "300 Multiple Choices", "400 Bad Request",           "401 Unauthorized",
+    "404 Not Found", "406 Not Acceptable",   "500 Internal Server Error", "Unknown"};
 
 uint32_t CRtspPacket::m_unRtspCseq = 1;
 
@@ -204,7 +204,8 @@ int CRtspPacket::parseRtspHeaderValue(uint32_t unHeaderIndex, const std::string&
             m_RtspCommonInfo.Cseq = static_cast<uint32_t>(strtoul(value.c_str(), nullptr, 0));
             break;
         case RtspSessionHeader: {
-            const size_t keep = value.size() < RTSP_SESSION_LENGTH ? value.size() : static_cast<size_t>(RTSP_SESSION_LENGTH);
+            const size_t keep =
+                value.size() < RTSP_SESSION_LENGTH ? value.size() : static_cast<size_t>(RTSP_SESSION_LENGTH);
             memcpy(m_RtspCommonInfo.SessionID, value.data(), keep);
             m_RtspCommonInfo.SessionID[keep] = '\0';
             break;
@@ -437,7 +438,8 @@ void CRtspPacket::setRtspUrl(const std::string& strUrl) {
 }
 std::string CRtspPacket::getSessionID() const { return m_RtspCommonInfo.SessionID; }
 void CRtspPacket::setSessionID(const std::string& strSessionID) {
-    const size_t keep = strSessionID.size() < RTSP_SESSION_LENGTH ? strSessionID.size() : static_cast<size_t>(RTSP_SESSION_LENGTH);
+    const size_t keep =
+        strSessionID.size() < RTSP_SESSION_LENGTH ? strSessionID.size() : static_cast<size_t>(RTSP_SESSION_LENGTH);
     memcpy(m_RtspCommonInfo.SessionID, strSessionID.data(), keep);
     m_RtspCommonInfo.SessionID[keep] = '\0';
 }

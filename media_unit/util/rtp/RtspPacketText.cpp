@@ -28,8 +28,8 @@ std::string LocalTimeText(uint32_t seconds) {
         return std::string();
     }
     char text[80];
-    snprintf(text, sizeof(text), "%04d%02d%02dT%02d%02d%02dZ", lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday,
-             lt.tm_hour, lt.tm_min, lt.tm_sec);
+    snprintf(text, sizeof(text), "%04d%02d%02dT%02d%02d%02dZ", lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, lt.tm_hour,
+             lt.tm_min, lt.tm_sec);
     return text;
 }
 

@@ -36,8 +36,9 @@ TEST(MuNatMessageTest, AnswerCarriesRequestAndSeenSource) {
 
     std::string out;
     ASSERT_EQ(0, answer.generateRtspResp(out));
-    EXPECT_NE(std::string::npos,
-              out.find("x-NAT-Info:type=RTCP;local_addr=10.0.0.5;local_port=6001;src_addr=203.0.113.9;src_port=40000\r\n"))
+    EXPECT_NE(
+        std::string::npos,
+        out.find("x-NAT-Info:type=RTCP;local_addr=10.0.0.5;local_port=6001;src_addr=203.0.113.9;src_port=40000\r\n"))
         << out;
 
     // The peer reads the answer with the same parser.

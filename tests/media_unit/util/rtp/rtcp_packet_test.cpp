@@ -177,10 +177,29 @@ TEST(RtcpPacketTest, ReceiverReportDecodesInTshark) {
         KEP_TEST_SKIP("cannot capture on the loopback interface: " + capture.Output());
     }
     std::string out;
-    ASSERT_EQ(0, kep::test::runCommand({"tshark", "-r", pcap, "-d", "udp.port==" + port + ",rtcp", "-T", "fields", "-e",
-                                        "rtcp.pt", "-e", "rtcp.senderssrc", "-e", "rtcp.ssrc.identifier", "-e",
-                                        "rtcp.ssrc.fraction", "-e", "rtcp.ssrc.cum_nr", "-e", "rtcp.ssrc.jitter", "-e",
-                                        "rtcp.sdes.text", "-e", "_ws.expert"},
+    ASSERT_EQ(0, kep::test::runCommand({"tshark",
+                                        "-r",
+                                        pcap,
+                                        "-d",
+                                        "udp.port==" + port + ",rtcp",
+                                        "-T",
+                                        "fields",
+                                        "-e",
+                                        "rtcp.pt",
+                                        "-e",
+                                        "rtcp.senderssrc",
+                                        "-e",
+                                        "rtcp.ssrc.identifier",
+                                        "-e",
+                                        "rtcp.ssrc.fraction",
+                                        "-e",
+                                        "rtcp.ssrc.cum_nr",
+                                        "-e",
+                                        "rtcp.ssrc.jitter",
+                                        "-e",
+                                        "rtcp.sdes.text",
+                                        "-e",
+                                        "_ws.expert"},
                                        &out))
         << out;
     EXPECT_NE(std::string::npos, out.find("201,202")) << out;

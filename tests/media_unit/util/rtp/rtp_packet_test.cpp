@@ -15,8 +15,7 @@ namespace {
 
 // An RTP packet: first byte, CSRC count, optional extension (profile, data
 // words), payload bytes and padding bytes (count in the last byte).
-std::vector<char> MakePacket(uint8_t cc, bool ext, uint16_t profile, uint16_t words, size_t payload,
-                             uint8_t padding) {
+std::vector<char> MakePacket(uint8_t cc, bool ext, uint16_t profile, uint16_t words, size_t payload, uint8_t padding) {
     std::vector<char> p(12 + 4 * cc);
     p[0] = static_cast<char>(0x80 | (padding ? 0x20 : 0) | (ext ? 0x10 : 0) | cc);
     p[1] = static_cast<char>(0x80 | 99);
@@ -83,7 +82,8 @@ TEST(RtpPacketTest, BothParsersOverCaseTable) {
         std::vector<char> b = c.packet;
         RTP_PACK_INFO info;
         memset(&info, 0x55, sizeof(info));
-        ASSERT_EQ(c.recordResult, CNomemRtpPacket::parse(info, b.data(), static_cast<uint32_t>(b.size()), c.needPadding));
+        ASSERT_EQ(c.recordResult,
+                  CNomemRtpPacket::parse(info, b.data(), static_cast<uint32_t>(b.size()), c.needPadding));
         if (c.recordResult == 0) {
             EXPECT_EQ(c.headLen, Val(info.HeadLen));
             EXPECT_EQ(c.recordPacketLen, Val(info.PacketLen));

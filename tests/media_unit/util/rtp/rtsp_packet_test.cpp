@@ -92,8 +92,10 @@ TEST(RtspPacketTest, ResponsesAndStatusIndex) {
         const char* line;
         uint32_t status;
     };
-    const std::vector<Case> cases = {{"RTSP/1.0 200 OK", 0}, {"RTSP/1.0 404 Not Found", 4},
-                                     {"RTSP/1.0 201 Created", 7}, {"RTSP/1.0 500 Internal", 6}};
+    const std::vector<Case> cases = {{"RTSP/1.0 200 OK", 0},
+                                     {"RTSP/1.0 404 Not Found", 4},
+                                     {"RTSP/1.0 201 Created", 7},
+                                     {"RTSP/1.0 500 Internal", 6}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         CRtspPacket pkt;
@@ -244,17 +246,18 @@ TEST(RtspPacketTest, GeneratesExactText) {
     RTSP_NAT_INFO nat = {RTSP_NAT_TYPE_RTCP, 0x0A000005, 6001, 0, 0};
     req.setNatInfo(nat);
     ASSERT_EQ(0, req.generateRtspReq(text));
-    EXPECT_EQ("SET_PARAMETER rtsp://1.2.3.4/a RTSP/1.0\r\n"
-              "Session:01234567890123456789012345678901\r\n"
-              "CSeq:3\r\n"
-              "Range:npt=30-90\r\n" +
-                  kAgent +
-                  "Speed:2.000000\r\n"
-                  "x-NAT-Info:type=RTCP;local_addr=10.0.0.5;local_port=6001;\r\n"
-                  "X-PLAYCTRL:PAUSE\r\n"
-                  "X-PLAYINFO:EOS\r\n"
-                  "\r\n",
-              text);
+    EXPECT_EQ(
+        "SET_PARAMETER rtsp://1.2.3.4/a RTSP/1.0\r\n"
+        "Session:01234567890123456789012345678901\r\n"
+        "CSeq:3\r\n"
+        "Range:npt=30-90\r\n" +
+            kAgent +
+            "Speed:2.000000\r\n"
+            "x-NAT-Info:type=RTCP;local_addr=10.0.0.5;local_port=6001;\r\n"
+            "X-PLAYCTRL:PAUSE\r\n"
+            "X-PLAYINFO:EOS\r\n"
+            "\r\n",
+        text);
     req.setMethodIndex(RtspPlayMethod);
     ASSERT_EQ(0, req.generateRtspReq(text));
     EXPECT_EQ(std::string::npos, text.find("X-PLAY")) << "only in SET_PARAMETER";
@@ -269,9 +272,10 @@ TEST(RtspPacketTest, GeneratesExactText) {
     rec.setRangeTime(RELATIVE_TIME, 0, 0);
     rec.setRtpInfo("rtsp://a/b", 5, 9);
     ASSERT_EQ(0, rec.generateRtspRecordResp(text));
-    EXPECT_EQ("RTSP/1.0 404 Not Found\r\nCSeq: 4\r\nRange: npt=now-\r\nSession: s1\r\n"
-              "RTP-Info:rtsp://a/b;seq=5;rtptime=9\r\n\r\n",
-              text);
+    EXPECT_EQ(
+        "RTSP/1.0 404 Not Found\r\nCSeq: 4\r\nRange: npt=now-\r\nSession: s1\r\n"
+        "RTP-Info:rtsp://a/b;seq=5;rtptime=9\r\n\r\n",
+        text);
 
     // Generated text parses back to the same fields.
     CRtspPacket back;

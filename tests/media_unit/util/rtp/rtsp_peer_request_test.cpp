@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "RtspPacket.h"
+#include "RtspPlayMessage.h"
+#include "GeConfig.h"
+#include "RtspSetupMessage.h"
 #include "kep_process_test_util.h"
 #include "kep_test_util.h"
 
@@ -172,6 +175,29 @@ void CheckSession(const RequestRecorder& rec, int port) {
     for (size_t i = 1; i < rec.requests.size(); ++i) {
         EXPECT_GT(rec.requests[i].cseq, rec.requests[i - 1].cseq) << "CSeq grows";
     }
+    // The RTSP server's method messages read the same SETUP and PLAY texts.
+    int setups = 0, plays = 0;
+    for (const auto& text : rec.raw) {
+        if (text.compare(0, 6, "SETUP ") == 0) {
+            CRtspSetupMessage setup;
+            ASSERT_EQ(RET_OK, setup.decodeMessage(text.data(), static_cast<uint32_t>(text.size()))) << text;
+            EXPECT_EQ(static_cast<uint32_t>(TRANS_PROTOCAL_TCP), setup.getTransType()) << text;
+            EXPECT_EQ(0u, setup.getInterleaveNum()) << text;
+            ++setups;
+        } else if (text.compare(0, 5, "PLAY ") == 0) {
+            CRtspPlayMessage play;
+            ASSERT_EQ(RET_OK, play.decodeMessage(text.data(), static_cast<uint32_t>(text.size()))) << text;
+            EXPECT_EQ(kSession, play.getSession());
+            MEDIA_RANGE_S_EX range;
+            play.getRange(range);
+            EXPECT_TRUE(play.hasRange()) << text;
+            EXPECT_EQ(static_cast<uint32_t>(RANGE_TYPE_NPT), range.enRangeType) << text;
+            EXPECT_EQ(0u, range.MediaBeginOffset) << text;
+            ++plays;
+        }
+    }
+    EXPECT_EQ(1, setups);
+    EXPECT_EQ(1, plays);
     CRtspPacket reader;
     for (const auto& r : rec.requests) {
         RTSP_URL_INFO url;
@@ -200,7 +226,8 @@ TEST(RtspPeerRequestTest, FfprobeRequestsParse) {
     }
     RequestRecorder rec;
     const std::string url = "rtsp://127.0.0.1:" + std::to_string(rec.port()) + "/cam1.sdp";
-    kep::test::ChildProcess probe(Which("ffprobe"), {"-v", "error", "-rtsp_transport", "tcp", "-timeout", "5000000", url});
+    kep::test::ChildProcess probe(Which("ffprobe"),
+                                  {"-v", "error", "-rtsp_transport", "tcp", "-timeout", "5000000", url});
     rec.Finish();
     probe.Wait(10);
     CheckSession(rec, rec.port());
@@ -212,8 +239,8 @@ TEST(RtspPeerRequestTest, GstreamerRtspsrcRequestsParse) {
     }
     RequestRecorder rec;
     const std::string url = "rtsp://127.0.0.1:" + std::to_string(rec.port()) + "/cam1.sdp";
-    kep::test::ChildProcess gst(Which("gst-launch-1.0"),
-                                {"-q", "rtspsrc", "location=" + url, "protocols=tcp", "timeout=5000000", "!", "fakesink"});
+    kep::test::ChildProcess gst(Which("gst-launch-1.0"), {"-q", "rtspsrc", "location=" + url, "protocols=tcp",
+                                                          "timeout=5000000", "!", "fakesink"});
     rec.Finish();
     CheckSession(rec, rec.port());
 }
