@@ -116,8 +116,7 @@ public:
 
     bool rtspHeadIsSet(const std::string& strMessage, const char* headBit) const;
     // The text between the first pBeginStr and the next pEndStr behind it.
-    int substrString(const std::string& strSrc, const char* pBeginStr, const char* pEndStr,
-                     std::string& strRet) const;
+    int substrString(const std::string& strSrc, const char* pBeginStr, const char* pEndStr, std::string& strRet) const;
     void trimString(std::string& srcString) const;
 
     static const char* const m_strRtspMethod[RTSP_REQ_METHOD_NUM];

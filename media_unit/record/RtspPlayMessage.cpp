@@ -156,7 +156,8 @@ int CRtspPlayMessage::encodeRangeField(std::string& strMessage) {
     } else {
         const uint32_t begin = m_stRange.MediaBeginOffset;
         strMessage += "npt=";
-        strMessage += (begin == MEDIA_RANGE_NOW || begin == MEDIA_RANGE_REVERSE) ? std::string("0") : std::to_string(begin);
+        strMessage +=
+            (begin == MEDIA_RANGE_NOW || begin == MEDIA_RANGE_REVERSE) ? std::string("0") : std::to_string(begin);
         strMessage += "-";
         if (m_stRange.MediaEndOffset != MEDIA_RANGE_END) {
             strMessage += std::to_string(m_stRange.MediaEndOffset);

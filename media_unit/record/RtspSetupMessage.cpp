@@ -66,8 +66,8 @@ int CRtspSetupMessage::decodeMessage(const char* pMsgData, uint32_t unDataLen) {
     m_unTransType = TRANS_PROTOCAL_UDP;
     if (transport.find("TCP") != std::string::npos) {
         if (parseTcpTransParam(transport) != RET_OK) {
-            KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "Decode rtsp setup message fail", "parse tcp trans param fail.%s",
-                              transport.c_str());
+            KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "Decode rtsp setup message fail",
+                              "parse tcp trans param fail.%s", transport.c_str());
             return RET_FAIL;
         }
     } else if (parseUdpTransParam(transport) != RET_OK) {

@@ -103,8 +103,8 @@ TEST(RtspPlayMessageTest, EncodesRequestsAndResponses) {
 
 TEST(RtspPlayMessageTest, TokensNeverReachTheLogText) {
     const std::string secret = "Token=0123456789abcdef0123456789abcdef0123456789abcdefXYZ";
-    const std::string masked = CRtspPlayMessage::maskToken("PLAY rtsp://h/a?" + secret + " RTSP/1.0\r\nX-Token: " +
-                                                           secret + "\r\n");
+    const std::string masked =
+        CRtspPlayMessage::maskToken("PLAY rtsp://h/a?" + secret + " RTSP/1.0\r\nX-Token: " + secret + "\r\n");
     EXPECT_EQ(std::string::npos, masked.find("0123456789abcdef")) << masked;
     EXPECT_NE(std::string::npos, masked.find("*****"));
 }

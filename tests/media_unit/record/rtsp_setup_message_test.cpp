@@ -29,8 +29,9 @@ TEST(RtspSetupMessageTest, DecodesTransportTable) {
          TRANS_PROTOCAL_TCP, 2, 0, 0, 0, 0x0A000007},
         {"tcp without interleaved", Request("RTP/AVP/TCP;unicast"), RET_FAIL, 0, 0, 0, 0, 0, 0},
         {"udp video", Request("RTP/AVP;unicast;client_port=5000-5001"), RET_OK, TRANS_PROTOCAL_UDP, 0, 5000, 0, 0, 0},
-        {"udp three pairs with x-mf", Request("RTP/AVP;unicast;client_port=5000-5001,5002-5003,5004-5005", "x-mf: 1\r\n"),
-         RET_OK, TRANS_PROTOCAL_UDP, 0, 5000, 5002, 5004, 0},
+        {"udp three pairs with x-mf",
+         Request("RTP/AVP;unicast;client_port=5000-5001,5002-5003,5004-5005", "x-mf: 1\r\n"), RET_OK,
+         TRANS_PROTOCAL_UDP, 0, 5000, 5002, 5004, 0},
         {"udp three pairs without x-mf", Request("RTP/AVP;unicast;client_port=5000-5001,5002-5003,5004-5005"), RET_OK,
          TRANS_PROTOCAL_UDP, 0, 5000, 5002, 0, 0},
         {"udp without client_port", Request("RTP/AVP;unicast"), RET_FAIL, 0, 0, 0, 0, 0, 0},
@@ -70,7 +71,8 @@ TEST(RtspSetupMessageTest, ReadsServerSideOfResponse) {
     ASSERT_EQ(RET_OK, msg.decodeMessage(text.data(), static_cast<uint32_t>(text.size())));
     EXPECT_EQ(7000, msg.getServerPort());
     EXPECT_EQ(0x0A010101u, msg.getSourceIp());
-    const std::string noServer = "RTSP/1.0 200 OK\r\nCSeq: 3\r\nTransport: RTP/AVP;unicast;client_port=5000-5001\r\n\r\n";
+    const std::string noServer =
+        "RTSP/1.0 200 OK\r\nCSeq: 3\r\nTransport: RTP/AVP;unicast;client_port=5000-5001\r\n\r\n";
     CRtspSetupMessage bad;
     bad.setMsgType(1);
     EXPECT_EQ(RET_FAIL, bad.decodeMessage(noServer.data(), static_cast<uint32_t>(noServer.size())));
