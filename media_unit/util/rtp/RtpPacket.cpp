@@ -94,7 +94,9 @@ int CRtpPacket::ParsePacket(char* pRtpData, uint32_t ulLen, bool bPrintErr) {
         KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "Rtp packet parse fail packet len is too short.", " ");
         return -1;
     }
-    if (IsPrivateProfile(KEP_GetBE16(&m_pExtHead->usProfile))) {
+    // The data views need their bytes inside the extension: a private profile
+    // with less than 8 bytes of data gets none.
+    if (IsPrivateProfile(KEP_GetBE16(&m_pExtHead->usProfile)) && dataLen >= sizeof(RTP_EXTENSION_DATA_S)) {
         char* data = pRtpData + fixedLen + 4;
         m_pExtData = reinterpret_cast<RTP_EXTENSION_DATA_S*>(data);
         if (dataLen == sizeof(RTP_EXTENSION_DATA_S_EX)) {
@@ -365,7 +367,7 @@ int CNomemRtpPacket::parse(RTP_PACK_INFO& info, const char* rtp_data, uint32_t u
             KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "Rtp packet parse fail packet len is too short.", " ");
             return -1;
         }
-        if (IsPrivateProfile(KEP_GetBE16(&info.ExtHead->usProfile))) {
+        if (IsPrivateProfile(KEP_GetBE16(&info.ExtHead->usProfile)) && dataLen >= sizeof(RTP_EXTENSION_DATA_S)) {
             char* ext = data + fixedLen + 4;
             info.ExtData = reinterpret_cast<RTP_EXTENSION_DATA_S*>(ext);
             if (dataLen == sizeof(RTP_EXTENSION_DATA_S_EX)) {

@@ -101,8 +101,8 @@ int CRtspSdp::updateVideoRtpmap(uint32_t encodeMode) {
             m_stVideoInfo.strRtpmap = "H265/90000";
             return 0;
         default:
-            KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "Rtsp sdp update video rtpmap", "fail to match videoMediaFormat[%u]",
-                              encodeMode);
+            KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "Rtsp sdp update video rtpmap",
+                              "fail to match videoMediaFormat[%u]", encodeMode);
             return 1;
     }
 }
@@ -116,8 +116,8 @@ int CRtspSdp::updateAudioRtpmap(uint32_t encodeMode) {
             m_stAudioInfo.strRtpmap = "PCMA/8000";
             return 0;
         default:
-            KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "Rtsp sdp update audio rtpmap", "fail to match audioMediaFormat[%u]",
-                              encodeMode);
+            KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "Rtsp sdp update audio rtpmap",
+                              "fail to match audioMediaFormat[%u]", encodeMode);
             return 1;
     }
 }
@@ -242,7 +242,8 @@ int CRtspSdp::parseAttributes(const char* pszBuff, bool& isSdpOrMedia) {
     if (len > 7 && strncmp(pszBuff, "rtpmap:", 7) == 0) {
         const char* blank = strchr(pszBuff, ' ');
         if (blank == nullptr) {
-            KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "Point pszProfile is null.", "Make sure there is something wrong");
+            KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "Point pszProfile is null.",
+                              "Make sure there is something wrong");
             return 1;
         }
         info->strRtpmap = SkipBlanks(blank);
@@ -252,7 +253,8 @@ int CRtspSdp::parseAttributes(const char* pszBuff, bool& isSdpOrMedia) {
     if (len > 5 && strncmp(pszBuff, "fmtp:", 5) == 0) {
         const char* blank = strchr(pszBuff, ' ');
         if (blank == nullptr) {
-            KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "Point pszProfile is null.", "Make sure there is something wrong");
+            KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "Point pszProfile is null.",
+                              "Make sure there is something wrong");
             return 1;
         }
         info->strFmtp = SkipBlanks(blank);
@@ -303,7 +305,8 @@ int CRtspSdp::parseTime(const char* pszBuff) {
         return RET_FAIL;
     }
     // Signed 32-bit numbers, widened.
-    m_ulStartTime = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(strtoll(start.c_str(), nullptr, 10))));
+    m_ulStartTime =
+        static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(strtoll(start.c_str(), nullptr, 10))));
     m_ulEndTime = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(strtoll(end.c_str(), nullptr, 10))));
     return 0;
 }

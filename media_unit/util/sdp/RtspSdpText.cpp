@@ -218,7 +218,8 @@ int CRtspSdp::parseMediaDesc(uint32_t& unStatus, char* pszBuff, SDP_OUTPUTPARAM*
     char* cursor = pszBuff;
     char* media = strsep(&cursor, " ");
     if (media == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "Point pszMediaDesc is null.", "Make sure there is something wrong");
+        KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "Point pszMediaDesc is null.",
+                          "Make sure there is something wrong");
         return 1;
     }
     if (cursor == nullptr) {
@@ -239,7 +240,8 @@ int CRtspSdp::parseMediaDesc(uint32_t& unStatus, char* pszBuff, SDP_OUTPUTPARAM*
     cursor = SkipBlanks(cursor);
     char* transport = strsep(&cursor, " ");
     if (transport == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "Point pszMediaDesc is null.", "Make sure there is something wrong");
+        KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "Point pszMediaDesc is null.",
+                          "Make sure there is something wrong");
         return 1;
     }
     if (cursor == nullptr) {
@@ -298,7 +300,8 @@ int CRtspSdp::parseAttributes(uint32_t unStatus, char* pszBuff, SDP_OUTPUTPARAM*
     if (len > 7 && strncmp(pszBuff, "rtpmap:", 7) == 0) {
         char* blank = strchr(pszBuff, ' ');
         if (blank == nullptr) {
-            KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "Point pszProfile is null.", "Make sure there is something wrong");
+            KEP_LOGLINE_ERROR(KEP_MU_INVALID_PARAMETER, "Point pszProfile is null.",
+                              "Make sure there is something wrong");
             return 1;
         }
         CopyText(entry.strRtpmap, SkipBlanks(blank));

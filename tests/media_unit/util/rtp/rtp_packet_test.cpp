@@ -62,6 +62,10 @@ TEST(RtpPacketTest, BothParsersOverCaseTable) {
         {"private 8-byte data", MakePacket(0, true, 0x5654, 2, 1, 0), false, 0, 0, 24, 25, 25, true, false, false},
         {"second private profile", MakePacket(0, true, 0x484B, 5, 1, 0), false, 0, 0, 36, 37, 37, true, true, true},
         {"other profile", MakePacket(0, true, 0xBEDE, 5, 1, 0), false, 0, 0, 36, 37, 37, false, false, false},
+        {"private profile, 4 bytes of data: no view past them", MakePacket(0, true, 0x5654, 1, 1, 0), false, 0, 0, 20,
+         21, 21, false, false, false},
+        {"private profile, no data", MakePacket(0, true, 0x5654, 0, 6, 0), false, 0, 0, 16, 22, 22, false, false,
+         false},
         {"15 CSRC, no payload", MakePacket(15, false, 0, 0, 0, 0), false, -1, -1, 72, 72, 72, false, false, false},
         {"15 CSRC, payload", MakePacket(15, false, 0, 0, 1, 0), false, 0, 0, 72, 73, 73, false, false, false},
     };
