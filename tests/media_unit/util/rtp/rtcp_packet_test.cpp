@@ -1,35 +1,15 @@
 #include "RtcpPacket.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "kep_process_test_util.h"
+#include "KepByteOrder.h"
 #include "kep_test_util.h"
 
 namespace {
-
-// The program's full path from PATH (ChildProcess does not search it).
-std::string Which(const std::string& name) {
-    const char* path = getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        const std::string candidate = dirs.substr(start, end - start) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return name;
-}
 
 std::string Hex(const char* p, uint32_t n) {
     static const char* digits = "0123456789abcdef";
@@ -134,6 +114,43 @@ TEST(RtcpPacketTest, SdesLengthFollowsCnameLength) {
     EXPECT_EQ(1, builder.createSdesPacket(nullptr, 64, len));
 }
 
+// A capture file with one IPv4/UDP datagram on loopback addresses, so that
+// tshark reads our bytes without capture rights.
+std::string PcapWithDatagram(const char* payload, uint32_t len, uint16_t port) {
+    std::string ip(28, '\0');
+    ip[0] = 0x45;
+    KEP_PutBE16(&ip[2], static_cast<uint16_t>(28 + len));
+    ip[8] = 64;
+    ip[9] = 17;  // UDP
+    KEP_PutBE32(&ip[12], 0x7F000001);
+    KEP_PutBE32(&ip[16], 0x7F000001);
+    uint32_t sum = 0;
+    for (int i = 0; i < 20; i += 2) {
+        sum += KEP_GetBE16(&ip[i]);
+    }
+    sum = (sum & 0xFFFF) + (sum >> 16);
+    KEP_PutBE16(&ip[10], static_cast<uint16_t>(~sum));
+    KEP_PutBE16(&ip[20], 40000);
+    KEP_PutBE16(&ip[22], port);
+    KEP_PutBE16(&ip[24], static_cast<uint16_t>(8 + len));
+    ip.append(payload, len);
+    // Classic pcap file header in host byte order, link type 228 (raw IPv4).
+    struct {
+        uint32_t magic = 0xa1b2c3d4;
+        uint16_t major = 2;
+        uint16_t minor = 4;
+        int32_t zone = 0;
+        uint32_t sigfigs = 0;
+        uint32_t snaplen = 65535;
+        uint32_t linktype = 228;
+    } fileHeader;
+    std::string file(reinterpret_cast<const char*>(&fileHeader), sizeof(fileHeader));
+    uint32_t record[4] = {1700000000, 0, static_cast<uint32_t>(ip.size()), static_cast<uint32_t>(ip.size())};
+    file.append(reinterpret_cast<const char*>(record), sizeof(record));
+    file += ip;
+    return file;
+}
+
 // tshark decodes our receiver report as RFC 3550 RTCP with the same fields.
 TEST(RtcpPacketTest, ReceiverReportDecodesInTshark) {
     if (kep::test::runCommand({"tshark", "--version"}) != 0) {
@@ -147,41 +164,15 @@ TEST(RtcpPacketTest, ReceiverReportDecodesInTshark) {
     uint32_t len = 0;
     ASSERT_EQ(0, builder.createReceiverReport(report, sizeof(report), len, SampleStats()));
 
-    int rx = socket(AF_INET, SOCK_DGRAM, 0);
-    ASSERT_GE(rx, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(0, bind(rx, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)));
-    socklen_t alen = sizeof(addr);
-    ASSERT_EQ(0, getsockname(rx, reinterpret_cast<sockaddr*>(&addr), &alen));
-    const std::string port = std::to_string(ntohs(addr.sin_port));
-
     kep::test::TempDir dir;
-    const std::string pcap = dir.path() + "/rr.pcap";
-    kep::test::ChildProcess capture(Which("tshark"), {"-i", "lo", "-f", "udp port " + port, "-c", "1", "-w", pcap});
-    ASSERT_TRUE(capture.WaitForOutput("Capturing on", 20)) << capture.Output();
-    // Repeat until the capture has seen it.
-    int tx = socket(AF_INET, SOCK_DGRAM, 0);
-    int status = -1;
-    for (int i = 0; i < 50 && status < 0; ++i) {
-        sendto(tx, report, len, 0, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-        status = capture.Wait(0);
-        if (status < 0) {
-            usleep(100 * 1000);
-        }
-    }
-    close(tx);
-    close(rx);
-    if (status != 0) {
-        KEP_TEST_SKIP("cannot capture on the loopback interface: " + capture.Output());
-    }
+    const std::string pcap = dir.file("rr.pcap");
+    kep::test::writeFile(pcap, PcapWithDatagram(report, len, 5005));
     std::string out;
     ASSERT_EQ(0, kep::test::runCommand({"tshark",
                                         "-r",
                                         pcap,
                                         "-d",
-                                        "udp.port==" + port + ",rtcp",
+                                        "udp.port==5005,rtcp",
                                         "-T",
                                         "fields",
                                         "-e",
@@ -205,6 +196,7 @@ TEST(RtcpPacketTest, ReceiverReportDecodesInTshark) {
     EXPECT_NE(std::string::npos, out.find("201,202")) << out;
     EXPECT_NE(std::string::npos, out.find("0x01020304")) << out;
     EXPECT_NE(std::string::npos, out.find("0xa1b2c3d4")) << out;
+    EXPECT_NE(std::string::npos, out.find("\t10\t")) << out;
     EXPECT_NE(std::string::npos, out.find("1193046")) << out;
     EXPECT_NE(std::string::npos, out.find("mdu@10.0.0.1")) << out;
     EXPECT_EQ(std::string::npos, out.find("alformed")) << out;
