@@ -115,8 +115,9 @@ void CMediaSecurity::fillMediaSecurityVersion(uint32_t version, _ST_MEDIA_SECURI
 
 void CMediaSecurity::fillPlayBackMediaSecurityVersion(uint32_t version, _ST_MEDIA_SECURITY_INFO& info) {
     KEP_LOGLINE_INFO("CMediaSecurity::fillMediaSecurityVersion", "nSecurityVersion=%u", version);
-    if (version != 0 && (info.mediaStrategy == DEV_AES256_MEDIA_SECURITY || info.mediaStrategy == MU_AES_MEDIA_SECURITY ||
-                         info.mediaStrategy == DEV_AES256_CBC_MEDIA_SECURITY)) {
+    if (version != 0 &&
+        (info.mediaStrategy == DEV_AES256_MEDIA_SECURITY || info.mediaStrategy == MU_AES_MEDIA_SECURITY ||
+         info.mediaStrategy == DEV_AES256_CBC_MEDIA_SECURITY)) {
         info.mediaStrategy = OFB_PART_MEDIA_SECURITY;
         KEP_LOGLINE_WARN("CMediaSecurity::fillMediaSecurityVersion",
                          "Set PlayBack mediaStrategy to OFB_PART_MEDIA_SECURITY");
