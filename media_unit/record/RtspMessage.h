@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "MuProductText.h"
 #include "MuRetCode.h"
 
 enum _enRtspMethodType {
@@ -77,12 +78,6 @@ typedef enum {
     RTSP_CLIENT_CPU_HIGH,
     RTSP_STATUS_CODES_BUTT,
 } RTSP_STATUS_CODE_E;
-
-// Product text of the Server and User-Agent headers.
-#ifndef MU_VERSION_DESIGNATION
-#define MU_VERSION_DESIGNATION "V100R001"
-#endif
-#define MU_RTSP_PRODUCT_TEXT "VANTOR MDU/" MU_VERSION_DESIGNATION
 
 class CRtspMessage {
 public:

@@ -11,6 +11,8 @@
 #include <ctime>
 #include <string>
 
+#include "MuProductText.h"
+
 enum _enRtspMethods {
     RtspDescribeMethod = 0,
     RtspSetupMethod,
@@ -101,12 +103,6 @@ typedef struct _stRtspUrlInfo {
     uint16_t Port;
     std::string ContentId;
 } RTSP_URL_INFO;
-
-// Product text of the Server and User-Agent headers.
-#define MU_RTSP_AGENT_TEXT "VANTOR MDU/"
-#ifndef MU_VERSION_DESIGNATION
-#define MU_VERSION_DESIGNATION "V100R001"
-#endif
 
 class CRtspPacket {
 public:
