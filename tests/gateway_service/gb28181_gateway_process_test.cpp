@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ace/Message_Block.h>
-
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -21,9 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "Cmd.h"
-#include "SecurityClient.h"
-#include "gateway_service_process_fixture.h"
+#include "gb28181_control_double.h"
 
 using namespace gwproc;
 
@@ -34,61 +30,11 @@ const char* const kServerId = "34020000002000000001";
 const char* const kRegPassword = "Gb28181-Reg1ster";
 const char* const kChannels[] = {"34020000001310000001", "34020000001310000002", "34020000001310000003"};
 
-bool SippMissing() { return std::string(GB_SIPP_PROGRAM).empty() || std::string(GB_SIPP_PROGRAM).find("NOTFOUND") != std::string::npos; }
-
-std::string Field(const e2e::Message& message, const char* name) {
-    return e2e::XmlField(PeerDouble::Xml(message), name);
+bool SippMissing() {
+    return std::string(GB_SIPP_PROGRAM).empty() || std::string(GB_SIPP_PROGRAM).find("NOTFOUND") != std::string::npos;
 }
 
-// Carries the key exchange of the control unit's security client over the
-// control unit's zorv link; the gateway's answers come back over one of the
-// doubles' links.
-class ZorvKeyChannel : public BP::ISecurityChannel {
-public:
-    ZorvKeyChannel(PeerDouble& scu, PeerDouble& main) : m_scu(scu), m_main(main) {}
-    BP::CCmd* SendRequest(unsigned int, int, const char*, const std::string& transId, unsigned int msgType,
-                          ACE_Message_Block*& block, unsigned int) override {
-        if (block == nullptr || !m_scu.SendRaw(std::string(block->rd_ptr(), block->length()))) return nullptr;
-        const auto isAnswer = [&](const e2e::Message& m) { return m.type == msgType + 0x9000 && m.transId == transId; };
-        e2e::Message answer;
-        if (!e2e::WaitUntil([&] { return m_scu.WaitFor(isAnswer, answer, 0) || m_main.WaitFor(isAnswer, answer, 0); },
-                            kSeconds, 10)) {
-            return nullptr;
-        }
-        ACE_Message_Block* answerBlock = new ACE_Message_Block(answer.raw.size() + 1);
-        answerBlock->copy(answer.raw.data(), answer.raw.size());
-        BP::CCmd* cmd = new BP::CCmd();
-        cmd->SetReqID(answer.type);
-        cmd->SetTransID(transId);
-        cmd->SetMsgBlock(answerBlock);
-        return cmd;
-    }
-    int SendAnswer(unsigned int, int, const char*, const char*, unsigned int, ACE_Message_Block*&) override {
-        return 1;
-    }
-    void EndTransaction(const std::string&) override {}
-
-private:
-    PeerDouble& m_scu;
-    PeerDouble& m_main;
-};
-
-// The control unit as the main-service double relays it: status and ability
-// reports are accepted.
-bool AcceptReports(const e2e::Message& request, uint32_t& code, std::string& xml) {
-    code = 0;
-    const std::string dev = Field(request, "DevCode");
-    if (request.type == 0x012D) {
-        xml = "<?xml version=\"1.0\"?><Content><DevInfo><DevCode>" + dev + "</DevCode><Status>" +
-              Field(request, "Status") + "</Status></DevInfo></Content>";
-        return true;
-    }
-    if (request.type == 0x012C || request.type == 0x0170) {
-        xml = "<?xml version=\"1.0\"?><Content><DevCode>" + dev + "</DevCode></Content>";
-        return true;
-    }
-    return false;
-}
+std::string Field(const e2e::Message& message, const char* name) { return ReportField(message, name); }
 
 uint16_t FreeUdpPort() {
     int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -126,10 +72,11 @@ public:
         home.EditConfig("service.xml", "<Command id=\"FFFF\">C</Command>",
                         "<Command id=\"FFFF\">C</Command><Command id=\"0A00\">C</Command>"
                         "<Command id=\"0A01\">C</Command><Command id=\"0A20\">C</Command>");
-        home.SetConfig("kep_vuz.conf", "[MEDIA]\nVUZ_MEDIA_IP=127.0.0.1\n[MESSAGE]\nVUZ_MESSAGE_IP=127.0.0.1\n"
-                                       "[SERVICE_CAPACITY]\nMAX_CAPS=128\nMAX_EXT_DEVICE_NUM=2000\n"
-                                       "[SIF_CFG]\nVUZ_SIP_SERVER_PORT=" +
-                                           std::to_string(sipPort) + "\nVUZ_SIP_SERVER_ID=" + kServerId + "\n");
+        home.SetConfig("kep_vuz.conf",
+                       "[MEDIA]\nVUZ_MEDIA_IP=127.0.0.1\n[MESSAGE]\nVUZ_MESSAGE_IP=127.0.0.1\n"
+                       "[SERVICE_CAPACITY]\nMAX_CAPS=128\nMAX_EXT_DEVICE_NUM=2000\n"
+                       "[SIF_CFG]\nVUZ_SIP_SERVER_PORT=" +
+                           std::to_string(sipPort) + "\nVUZ_SIP_SERVER_ID=" + kServerId + "\n");
     }
     ~GbGatewayUnderTest() {
         if (m_gateway) {
@@ -140,7 +87,7 @@ public:
     bool Start() {
         m_gateway.reset(new kep::test::ChildProcess(m_home.Program(), {}));
         if (!m_gateway->WaitForOutput("Service Runing....", kSeconds)) return false;
-        main.SetAnswerer(&AcceptReports);
+        main.SetAnswerer(&AcceptDeviceReports);
         return main.Connect(m_mainPort, "VUZ#0000") && scu.Connect(m_scuPort, "SCU#0001") &&
                omu.Connect(m_omuPort, "OMU#0001");
     }
@@ -185,8 +132,24 @@ private:
 // SIPp as the device on its fixed port: the registration (client) or the
 // answers to the gateway's requests (server).
 std::vector<std::string> SippArgs(const std::string& scenario, uint16_t sippPort, int calls) {
-    return {"-sf", scenario, "-s", kDevice, "-au", kDevice, "-ap", kRegPassword, "-i", "127.0.0.1", "-p",
-            std::to_string(sippPort), "-m", std::to_string(calls), "-recv_timeout", "10000", "-timeout", "60s",
+    return {"-sf",
+            scenario,
+            "-s",
+            kDevice,
+            "-au",
+            kDevice,
+            "-ap",
+            kRegPassword,
+            "-i",
+            "127.0.0.1",
+            "-p",
+            std::to_string(sippPort),
+            "-m",
+            std::to_string(calls),
+            "-recv_timeout",
+            "10000",
+            "-timeout",
+            "60s",
             "-nostdin"};
 }
 
@@ -205,24 +168,11 @@ TEST_F(GbGatewayProcess, ADeviceAddedByTheControlUnitRegistersComesOnlineAndRepo
 
     // The control unit agrees a key with the gateway and adds the device
     // with its registration password encrypted under it.
-    ZorvKeyChannel channel(gw.scu, gw.main);
-    BP::CSecurityClient client;
-    client.SetChannel(&channel);
-    ASSERT_EQ(0, client.RequestExchangeKey(1, 40105, "SCU#0001", "", "", "SCU", "", "", BP::DOMAIN_NONE))
-        << gw.Logs();
-    std::string transitReg;
-    ASSERT_TRUE(client.SecurityEncrypt(kRegPassword, static_cast<int>(std::strlen(kRegPassword)), transitReg));
-    const std::string add = e2e::XmlItem(
-        std::string("<Content><NVRCode>0001</NVRCode><NVRIP>127.0.0.1</NVRIP><DevInfo><DevCode>") + kDevice +
-        "</DevCode><ConnectCode>" + kDevice +
-        "</ConnectCode><SN>SN1</SN><DevFormType>1</DevFormType><DevVendorType>gb</DevVendorType>"
-        "<DevProtocolType>4</DevProtocolType><DevIP>127.0.0.1</DevIP><DevPort>5060</DevPort><DevUser>" +
-        kDevice + "</DevUser><DevPWD></DevPWD><DevRegPWD>" + transitReg + "</DevRegPWD></DevInfo></Content>");
-    const std::string transId = client.GetSecurityDataTransID();
-    ASSERT_TRUE(gw.scu.SendRaw(e2e::MakeHeader(0x0109, transId, static_cast<uint32_t>(116 + add.size())) + add));
+    uint32_t code = 1;
+    std::string error;
+    ASSERT_EQ(0, AddGbDevice(gw.scu, gw.main, kDevice, kRegPassword, code, error)) << error << gw.Logs();
+    ASSERT_EQ(0u, code) << gw.Logs();
     e2e::Message found;
-    ASSERT_TRUE(gw.main.WaitAnswer(0x0109, transId, found)) << gw.Logs();
-    ASSERT_EQ(0u, found.rspCode) << gw.Logs();
 
     // The device registers: a 401 challenge, then its MD5 digest; a
     // keep-alive and its DeviceInfo answer follow.
@@ -240,8 +190,8 @@ TEST_F(GbGatewayProcess, ADeviceAddedByTheControlUnitRegistersComesOnlineAndRepo
         ASSERT_EQ(0, sipp.Wait(60)) << sipp.Output() << gw.Logs();
     }
     // From now on the device answers the gateway's queries on the same port.
-    kep::test::ChildProcess device(GB_SIPP_PROGRAM,
-                                   SippArgs(std::string(GB_MILESTONE_SIPP_DIR) + "/gb_device_answers.xml", sippPort, 200));
+    kep::test::ChildProcess device(
+        GB_SIPP_PROGRAM, SippArgs(std::string(GB_MILESTONE_SIPP_DIR) + "/gb_device_answers.xml", sippPort, 200));
 
     // Online at the control unit.
     const auto online = [](const e2e::Message& m) {
