@@ -88,12 +88,12 @@ inline int AddGbDevice(PeerDouble& scu, PeerDouble& main, const std::string& cod
         error = "the password could not be encrypted under the agreed key";
         return 1;
     }
-    const std::string add = e2e::XmlItem(
-        "<Content><NVRCode>0001</NVRCode><NVRIP>127.0.0.1</NVRIP><DevInfo><DevCode>" + code +
-        "</DevCode><ConnectCode>" + code +
-        "</ConnectCode><SN>SN1</SN><DevFormType>1</DevFormType><DevVendorType>gb</DevVendorType>"
-        "<DevProtocolType>4</DevProtocolType><DevIP>127.0.0.1</DevIP><DevPort>5060</DevPort><DevUser>" +
-        code + "</DevUser><DevPWD></DevPWD><DevRegPWD>" + transitReg + "</DevRegPWD></DevInfo></Content>");
+    const std::string add =
+        e2e::XmlItem("<Content><NVRCode>0001</NVRCode><NVRIP>127.0.0.1</NVRIP><DevInfo><DevCode>" + code +
+                     "</DevCode><ConnectCode>" + code +
+                     "</ConnectCode><SN>SN1</SN><DevFormType>1</DevFormType><DevVendorType>gb</DevVendorType>"
+                     "<DevProtocolType>4</DevProtocolType><DevIP>127.0.0.1</DevIP><DevPort>5060</DevPort><DevUser>" +
+                     code + "</DevUser><DevPWD></DevPWD><DevRegPWD>" + transitReg + "</DevRegPWD></DevInfo></Content>");
     const std::string transId = client.GetSecurityDataTransID();
     e2e::Message answer;
     if (!scu.SendRaw(e2e::MakeHeader(0x0109, transId, static_cast<uint32_t>(116 + add.size())) + add) ||

@@ -129,17 +129,14 @@ private:
     std::unique_ptr<kep::test::ChildProcess> m_gateway;
 };
 
-// SIPp as the device on its fixed port: the registration (client) or the
-// answers to the gateway's requests (server).
+// SIPp as the device on its fixed port: the registration (client, with the
+// credentials injected from a file) or the answers to the gateway's requests
+// (server).
 std::vector<std::string> SippArgs(const std::string& scenario, uint16_t sippPort, int calls) {
     return {"-sf",
             scenario,
             "-s",
             kDevice,
-            "-au",
-            kDevice,
-            "-ap",
-            kRegPassword,
             "-i",
             "127.0.0.1",
             "-p",
@@ -175,18 +172,22 @@ TEST_F(GbGatewayProcess, ADeviceAddedByTheControlUnitRegistersComesOnlineAndRepo
     e2e::Message found;
 
     // The device registers: a 401 challenge, then its MD5 digest; a
-    // keep-alive and its DeviceInfo answer follow.
+    // keep-alive and its DeviceInfo answer follow. A wrong password would
+    // get no 200 and fail the scenario.
     const uint16_t sippPort = FreeUdpPort();
     {
-        kep::test::ChildProcess sipp(GB_SIPP_PROGRAM, [&] {
-            std::vector<std::string> args = {"127.0.0.1:" + std::to_string(gw.sipPort)};
-            for (const std::string& a : SippArgs(std::string(GB_SIPP_DIR) + "/register_online.xml", sippPort, 1)) {
-                args.push_back(a);
-            }
-            args.push_back("-l");
-            args.push_back("1");
-            return args;
-        }());
+        kep::test::TempDir dir("gbdev");
+        std::string scenario = kep::test::readFile(std::string(GB_MILESTONE_SIPP_DIR) + "/gb_device_register.xml");
+        const std::string placeholder = "username=DEVICE_USER password=DEVICE_PASSWORD";
+        const size_t user = scenario.find(placeholder);
+        ASSERT_NE(std::string::npos, user);
+        scenario.replace(user, placeholder.size(), std::string("username=") + kDevice + " password=" + kRegPassword);
+        kep::test::writeFile(dir.file("register.xml"), scenario);
+        std::vector<std::string> args = {"127.0.0.1:" + std::to_string(gw.sipPort)};
+        for (const std::string& a : SippArgs(dir.file("register.xml"), sippPort, 1)) args.push_back(a);
+        args.push_back("-l");
+        args.push_back("1");
+        kep::test::ChildProcess sipp(GB_SIPP_PROGRAM, args);
         ASSERT_EQ(0, sipp.Wait(60)) << sipp.Output() << gw.Logs();
     }
     // From now on the device answers the gateway's queries on the same port.
