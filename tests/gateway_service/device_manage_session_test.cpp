@@ -18,7 +18,11 @@
 #include "VuzDeviceMgr.h"
 #include "VuzExtAlarmSys.h"
 #include "VuzMainDevice.h"
+#include "VuzPluginInfo.h"
 #include "VuzPluginMgr.h"
+#include "VuzSecurityMgr.h"
+#include "SecurityClient.h"
+#include "ZorvMsgType.h"
 #include "VuzT28181MainDevice.h"
 #include "gw_service_test_util.h"
 #include "kep_process_test_util.h"
@@ -40,8 +44,8 @@ std::string PluginEntry(int protocol) {
 // lib/adapters): the plug-in list maps ONVIF (1), GB/T 28181 (4) and the
 // external-system kind 100 to the test adapter.
 void PrepareHome() {
-    const std::string list =
-        "<?xml version=\"1.0\"?><PlugInList>" + PluginEntry(1) + PluginEntry(4) + PluginEntry(100) + "</PlugInList>";
+    const std::string list = "<?xml version=\"1.0\"?><PlugInList>" + PluginEntry(1) + PluginEntry(4) +
+                             PluginEntry(100) + PluginEntry(101) + "</PlugInList>";
     const std::string file = std::string(MGMT_TEST_HOME) + "/config/vuz_plugin_config.xml";
     const std::string temp = file + "." + std::to_string(::getpid());
     kep::test::writeFile(temp, list);
@@ -67,8 +71,8 @@ protected:
     // Runs one command in a new session, on the reactor of `devCode`, and
     // returns the session's result; the answer (if any) is in `answer`.
     int Run(unsigned type, const std::string& xml, const std::string& devCode = "", const std::string& linkId = kScu,
-            const std::string& transId = "TRANS00000000000000000000000001") {
-        BP::CZorvXMLMsg message(static_cast<uint16_t>(type), 1, transId.c_str(), 0, 0);
+            const std::string& transId = "TRANS00000000000000000000000001", uint32_t rspCode = 0) {
+        BP::CZorvXMLMsg message(static_cast<uint16_t>(type), 1, transId.c_str(), rspCode, 0);
         message.SetXML(xml.c_str(), static_cast<uint32_t>(xml.size() + 1));
         ACE_Message_Block* block = new ACE_Message_Block(message.GetMsgLength());
         EXPECT_EQ(0u, message.encode(block));
@@ -197,6 +201,19 @@ TEST_F(DeviceManageSessionTest, ModifyReplacesOnlyWhatMatters) {
         "<Content><NVRCode>0001</NVRCode><NVRIP>127.0.0.1</NVRIP><DevInfo><DevCode>NONE"
         "</DevCode><DevUser>x</DevUser></DevInfo></Content>";
     EXPECT_EQ(static_cast<int>(KEP_VUZ_FIND_MAIN_DEV_ERROR), Run(0x0151, unknown, "NONE"));
+    // An eNVR whose registration password stays the same is left as it is, even with a new user.
+    const std::string envr = "34020000001180000481";
+    std::string envrAdd = AddXml(envr, 1, Passwords());
+    envrAdd.replace(envrAdd.find("<DevFormType>1"), 14, "<DevFormType>4");
+    ASSERT_EQ(0, Run(0x0109, envrAdd, envr));
+    BP::CMainDevice* held = Added(envr);
+    ASSERT_NE(nullptr, held);
+    ASSERT_EQ(PU_eNVR, held->GetDevFormType());
+    std::string envrMod = mod("operator", 1);
+    envrMod.replace(envrMod.find(code), code.size(), envr);
+    EXPECT_EQ(0, Run(0x0151, envrMod, envr));
+    EXPECT_EQ(held, BP::CDeviceMgr::Instance().FindMainDevice(envr));
+    EXPECT_EQ("admin", held->GetDevUser());
 }
 
 TEST_F(DeviceManageSessionTest, DeleteAndRebootNameTheirDevice) {
@@ -364,6 +381,19 @@ TEST_F(DeviceManageSessionTest, ClusterAnswersAreCheckedBeforeTheAddressMoves) {
                   "<Content><LocationList><LocationInfo><CameraInfo><CameraCode>NONE</CameraCode></CameraInfo>"
                   "<NVRInfo><NVRIP>127.0.0.1</NVRIP></NVRInfo></LocationInfo></LocationList></Content>",
                   "NONE"));
+    // A held registration is answered once: the handle is taken by the first answer.
+    CPluginInfo* plugin = CPluginMgr::Instance()->InstallPlugin(1, nullptr);
+    ASSERT_NE(nullptr, plugin);
+    BP::DEV_SDK_HANDLE handle;
+    handle.m_pAdapterSdk = plugin->GetAdapterSdk();
+    handle.m_nHandle = 42;
+    ASSERT_EQ(0, BP::CDeviceMgr::Instance().BindDevBatchIDMap("34020000001320000471", handle));
+    const std::string located =
+        "<Content><LocationList><LocationInfo><CameraInfo><CameraCode>34020000001320000471</CameraCode></CameraInfo>"
+        "<NVRInfo><NVRIP>127.0.0.7</NVRIP></NVRInfo></LocationInfo></LocationList></Content>";
+    EXPECT_EQ(0, Run(0x9F52, located, "34020000001320000471"));
+    EXPECT_EQ(static_cast<int>(KEP_VUZ_FIND_MAIN_DEV_ERROR), Run(0x9F52, located, "34020000001320000471"));
+    EXPECT_FALSE(answered);
 }
 
 std::string ExtSysXml(const std::string& code, int type, const std::string& rcvPort, const std::string& pwd) {
@@ -417,13 +447,146 @@ TEST_F(DeviceManageSessionTest, ExternalSystemsAreAddedModifiedAndDeleted) {
     EXPECT_EQ(0u, answerCode);
     EXPECT_EQ(code, devtest::ValueAt(answerXml, "Content/SysCode")) << answerXml;
 
+    const int cleared = Count(code, "ClearAdapterInfo");
     EXPECT_EQ(0,
               Run(0x0C40, "<Content><ExternSysInfo><SysCode>" + code + "</SysCode></ExternSysInfo></Content>", code));
     EXPECT_EQ(nullptr, BP::CDeviceMgr::Instance().FindMainDevice(code));
+    EXPECT_EQ(cleared + 1, Count(code, "ClearAdapterInfo")) << "a deleted system clears its adapter data";
     EXPECT_EQ(0, Run(0x0C40, "<Content><ExternSysInfo><SysCode>NONE</SysCode></ExternSysInfo></Content>", "NONE"));
     // Modifying an unregistered system: the non-Siemens kinds answer 0.
     EXPECT_EQ(0, Run(0x0C3F, ExtSysXml(code, 100, "7001", "a"), code));
     EXPECT_EQ(nullptr, BP::CDeviceMgr::Instance().FindMainDevice(code));
+}
+
+TEST_F(DeviceManageSessionTest, SiemensSystemIsModifiedInPlaceAndLogsInAgain) {
+    const std::string code = "EXTSYS-0101";
+    m_added.push_back(code);
+    EXPECT_EQ(static_cast<int>(KEP_VUZ_FIND_MAIN_DEV_ERROR), Run(0x0C3F, ExtSysXml(code, 101, "7001", "a"), code))
+        << "an unregistered system of this kind";
+    ASSERT_EQ(0, Run(0x0C3E, ExtSysXml(code, 101, "7001", "a"), code));
+    BP::CExtAlarmSys* sys = dynamic_cast<BP::CExtAlarmSys*>(BP::CDeviceMgr::Instance().FindMainDevice(code));
+    ASSERT_NE(nullptr, sys);
+    ASSERT_EQ(0, sys->StatusTransfer(BP::PU_CON_STATE_RUNNING));
+    const int resets = Count(code, "ResetLogin");
+    // A new address: the same object and adapter device take it, and log in again.
+    ASSERT_EQ(0, Run(0x0C3F, ExtSysXml(code, 101, "7005", "b"), code));
+    EXPECT_EQ(sys, BP::CDeviceMgr::Instance().FindMainDevice(code));
+    EXPECT_EQ(7005, sys->GetRcvPort());
+    EXPECT_EQ("b", sys->GetDevPasswd());
+    EXPECT_EQ(BP::PU_CON_STATE_LOGIN, sys->GetStatus());
+    EXPECT_EQ(resets + 1, Count(code, "ResetLogin"));
+    EXPECT_EQ(101, sys->GetDevProtocolType());
+}
+
+TEST_F(DeviceManageSessionTest, AnswersAndInternalMessagesAreNeverAnswered) {
+    const std::string code = "34020000001320000451";
+    ASSERT_EQ(0, Run(0x0109, AddXml(code, 1, Passwords()), code));
+    ASSERT_NE(nullptr, Added(code));
+    const std::string T = "TRANS00000000000000000000000002";
+    struct Case {
+        const char* name;
+        unsigned type;
+        std::string xml;
+        uint32_t rspCode;
+        int result;
+    };
+    const Case cases[] = {
+        {"ability answer refused by the control unit", 0x912C, "<Content/>", 5, 0},
+        {"ability answer of an unknown device", 0x912C, "<Content><DevCode>NONE</DevCode></Content>", 0,
+         KEP_VUZ_FIND_MAIN_DEV_ERROR},
+        {"ability answer without code", 0x912C, "<Content/>", 0, KEP_XML_INVALID},
+        {"camera ability answer refused", 0x9170, "<Content/>", 9, 0},
+        {"status answer of an unknown device", 0x912D,
+         "<Content><DevInfo><DevCode>NONE</DevCode><Status>1</Status></DevInfo></Content>", 0,
+         KEP_VUZ_FIND_MAIN_DEV_ERROR},
+        {"status answer without status", 0x912D,
+         "<Content><DevInfo><DevCode>" + code + "</DevCode></DevInfo></Content>", 0, KEP_XML_INVALID},
+        {"channel sync without code", 0x019A, "<Content/>", 0, KEP_XML_INVALID},
+        {"channel sync with an empty code", 0x019A, "<Content><DevCode></DevCode></Content>", 0, KEP_XML_INVALID},
+        {"channel sync of an unknown device", 0x019A, "<Content><DevCode>NONE</DevCode></Content>", 0,
+         KEP_VUZ_FIND_MAIN_DEV_ERROR},
+        {"release of an unknown channel", 0xFFFA, "34020000001310000999", 0, KEP_NULL_POINTER},
+        {"role answer without type", 0x9E30, "<Content/>", 0, KEP_XML_INVALID},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.result, Run(c.type, c.xml, code, kScu, T, c.rspCode)) << c.name;
+        EXPECT_TRUE(SentOfType(c.type + 0x9000).empty() && !answered) << c.name;
+    }
+}
+
+// Carries a key exchange of a peer's security client straight to the
+// gateway's security manager; the manager's answers leave through the link
+// manager's outbound element and are taken from the capture.
+class LoopbackToGateway : public BP::ISecurityChannel {
+public:
+    BP::CCmd* SendRequest(unsigned int serviceId, int, const char* linkId, const std::string& transId,
+                          unsigned int msgType, ACE_Message_Block*& block, unsigned int) override {
+        linktest::SendCapture::Instance().Take();
+        BP::CCmd request;
+        request.SetCmdType(BP::CMD_RECEIVE);
+        request.SetReqID(msgType);
+        request.SetTransID(transId);
+        request.SetNetLinkID(linkId);
+        request.SetServiceID(serviceId);
+        request.SetNetElemType(VUZ_ELEM_TYPE_VUZ);
+        request.SetMsgBlock(block);
+        block = nullptr;
+        if (msgType == ZORV_GET_PUBKEY_REQ) {
+            CSecurityMgr::Instance().VUZHandlePublicKeyRequest(&request);
+        } else {
+            CSecurityMgr::Instance().VUZHandleExchangeKeyRequest(&request);
+        }
+        for (int i = 0; i < 100; ++i) {
+            for (const linktest::Seen& seen : linktest::SendCapture::Instance().Take()) {
+                if (seen.type != msgType + 0x9000) continue;
+                ACE_Message_Block* answerBlock = new ACE_Message_Block(seen.bytes.size() + 1);
+                answerBlock->copy(seen.bytes.data(), seen.bytes.size());
+                BP::CCmd* answer = new BP::CCmd();
+                answer->SetReqID(seen.type);
+                answer->SetTransID(transId);
+                answer->SetNetLinkID(linkId);
+                answer->SetMsgBlock(answerBlock);
+                return answer;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return nullptr;
+    }
+    int SendAnswer(unsigned int, int, const char*, const char*, unsigned int, ACE_Message_Block*& block) override {
+        delete block;
+        block = nullptr;
+        return 1;
+    }
+    void EndTransaction(const std::string&) override {}
+};
+
+TEST_F(DeviceManageSessionTest, TransitPasswordsAreStoredInTheGatewaysOwnForm) {
+    LoopbackToGateway channel;
+    BP::CSecurityClient client;
+    client.SetChannel(&channel);
+    ASSERT_EQ(0, client.RequestExchangeKey(1, VUZ_ELEM_TYPE_VUZ, kScu, "", "", "SCU", "", "", BP::DOMAIN_NONE));
+    const std::string transId = client.GetSecurityDataTransID();
+    std::string transitPwd;
+    std::string transitReg;
+    ASSERT_TRUE(client.SecurityEncrypt("Dev1ce-Pw", 9, transitPwd));
+    ASSERT_TRUE(client.SecurityEncrypt("Reg1ster-Pw", 11, transitReg));
+    const std::string code = "34020000001320000461";
+    const std::string xml =
+        AddXml(code, 1, "<DevPWD>" + transitPwd + "</DevPWD><DevRegPWD>" + transitReg + "</DevRegPWD>");
+    ASSERT_EQ(0, Run(0x0109, xml, code, kScu, transId));
+    BP::CMainDevice* device = Added(code);
+    ASSERT_NE(nullptr, device);
+    EXPECT_EQ(std::string::npos, device->GetDevPasswd().find("Dev1ce-Pw"));
+    char plain[256] = {0};
+    ASSERT_EQ(0, CSecurityMgr::Instance().DecryptString(device->GetDevPasswd().c_str(), plain, sizeof(plain)));
+    EXPECT_STREQ("Dev1ce-Pw", plain);
+    ASSERT_EQ(0, CSecurityMgr::Instance().DecryptString(device->GetDevRegPasswd().c_str(), plain, sizeof(plain)));
+    EXPECT_STREQ("Reg1ster-Pw", plain);
+    // The same transit text under another transaction does not decrypt.
+    EXPECT_EQ(
+        static_cast<int>(KEP_XML_INVALID),
+        Run(0x0109, AddXml("34020000001320000462", 1, "<DevPWD>" + transitPwd + "</DevPWD><DevRegPWD></DevRegPWD>"),
+            "34020000001320000462", kScu, "OTHER-TRANSACTION"));
 }
 
 }  // namespace

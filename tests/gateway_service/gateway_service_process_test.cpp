@@ -10,116 +10,11 @@
 #include <filesystem>
 #include <string>
 
-#include "e2e_support.h"
-#include "kep_process_test_util.h"
-#include "kep_test_util.h"
+#include "gateway_service_process_fixture.h"
+
+using namespace gwproc;
 
 namespace {
-
-const int kSeconds = 30;
-
-// Sends a control-unit request on `scu` and waits for its answer, which the
-// gateway sends through the gateway main service's link (`main`).
-bool RequestViaMain(e2e::ZorvPeer& scu, e2e::ZorvPeer& main, uint16_t type, const std::string& body,
-                    e2e::Message& answer, int seconds = kSeconds) {
-    const std::string transId = e2e::NewTransId();
-    if (!scu.Send(type, transId, body)) return false;
-    return e2e::WaitUntil(
-        [&] { return main.Receive(answer, 1) && answer.type == type + 0x9000 && answer.transId == transId; }, seconds,
-        10);
-}
-
-std::string ServerElement(const std::string& name, int type, int port) {
-    return "<NetElement><NetElementName>" + name + "</NetElementName><NetElementType>" + std::to_string(type) +
-           "</NetElementType><ServiceType>Server</ServiceType><Protocol><ProtocolName>zorv</ProtocolName>"
-           "<TransProtocol>TCP</TransProtocol><HeartbeatInterval>30</HeartbeatInterval>"
-           "<HeartbeatTimeout>90</HeartbeatTimeout></Protocol><Server><ListenPort>" +
-           std::to_string(port) +
-           "</ListenPort><LocalIP>127.0.0.1</LocalIP><NetElementID>VUZ#0001</NetElementID></Server></NetElement>";
-}
-
-// The gateway main service's element (the first element names the gateway):
-// the gateway's own requests and its answers to the O&M unit leave over it.
-// Here the main-service double connects to it.
-std::string MainElement(int port) {
-    return "<NetElement><NetElementName>MainServer</NetElementName><NetElementType>40105</NetElementType>"
-           "<ServiceType>Server</ServiceType><Protocol><ProtocolName>zorv</ProtocolName>"
-           "<TransProtocol>TCP</TransProtocol><HeartbeatInterval>30</HeartbeatInterval>"
-           "<HeartbeatTimeout>90</HeartbeatTimeout></Protocol><Server><ListenPort>" +
-           std::to_string(port) +
-           "</ListenPort><LocalIP>127.0.0.1</LocalIP><NetElementID>VUZ#0001</NetElementID></Server>"
-           "<ClientList><Client><NetElementID>VUZ#0001</NetElementID></Client></ClientList></NetElement>";
-}
-
-// The gateway's home: bin/kep_vuz, lib/services/libgw_service.so, config, log.
-class GatewayServiceHome {
-public:
-    GatewayServiceHome(int mainPort, int scuPort, int omuPort)
-        : m_home("gwsvc", {"bin", "config/alarm", "lib/services", "log"}) {
-        m_home.CopyIn(GW_VUZ_PROGRAM, "bin/kep_vuz");
-        m_home.CopyIn(GW_SERVICE_LIBRARY, "lib/services/libgw_service.so");
-        std::string commands;
-        for (const char* id : {"0109", "0110", "012E", "013B", "02D6", "0A10", "0A11", "0A12", "0A14", "0A35", "1033",
-                               "FFFA", "FFFB", "FFFC", "9C00"}) {
-            commands += std::string("<Command id=\"") + id + "\">C</Command>";
-        }
-        m_home.SetConfig("service.xml",
-                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ServiceConfig><Threads>"
-                         "<ThreadMonitorTimeout>60</ThreadMonitorTimeout><ServiceThread><ThreadNumber>1</ThreadNumber>"
-                         "<ThreadName>VuzThread</ThreadName><ThreadStackSize>1048576</ThreadStackSize>"
-                         "<DbConnect>0</DbConnect><CmdQueueLength>3000</CmdQueueLength><IdleTime>5</IdleTime>"
-                         "<RunServiceList><RunService>Vuz</RunService></RunServiceList></ServiceThread></Threads>"
-                         "<Services><Service><ServiceName>Vuz</ServiceName><DllName>gw_service</DllName>"
-                         "<ResendIntervalOffset>5</ResendIntervalOffset><ResendTimes>3</ResendTimes><CommandList>" +
-                             commands + "</CommandList></Service></Services></ServiceConfig>");
-        m_home.SetConfig("net.xml",
-                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Net><Threads><CommuThread>"
-                         "<ThreadName>CommuThread</ThreadName><DbConnect>0</DbConnect>"
-                         "<CmdQueueLength>3000</CmdQueueLength><IdleTime>5</IdleTime><RunNetElementList>"
-                         "<NetElementName>MainServer</NetElementName><NetElementName>SCU</NetElementName>"
-                         "<NetElementName>OmuServer</NetElementName>"
-                         "</RunNetElementList></CommuThread></Threads><NetElements>" +
-                             MainElement(mainPort) + ServerElement("SCU", 10105, scuPort) +
-                             ServerElement("OmuServer", 60105, omuPort) +
-                             "</NetElements><Protocols><Protocol><ProtocolName>zorv</ProtocolName>"
-                             "<DllName>zorv</DllName></Protocol></Protocols></Net>");
-        m_home.SetConfig("log.xml",
-                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Log><LogBasePath>../log/</LogBasePath>"
-                         "<ModuleType>VUZ</ModuleType><NodeCode>0001</NodeCode><RunLog><LogLevel>INFO</LogLevel>"
-                         "<FileSize>10</FileSize><FileNumber>2</FileNumber></RunLog><DebugLog><DebugLogSwitch>False"
-                         "</DebugLogSwitch><FileSize>10</FileSize><FileNumber>2</FileNumber></DebugLog></Log>");
-        m_home.SetConfig("fluxControl.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><LoadLimitList/>");
-        m_home.SetConfig("kep_vuz.conf",
-                         "[MEDIA]\nVUZ_MEDIA_IP=127.0.0.1\n[MESSAGE]\nVUZ_MESSAGE_IP=127.0.0.1\n"
-                         "[SERVICE_CAPACITY]\nMAX_CAPS=128\nMAX_EXT_DEVICE_NUM=2000\n");
-        m_home.SetConfig("kep_vuz_nat.conf", "");
-        m_home.SetConfig("Vendor.xml", "<?xml version=\"1.0\"?><Vendor><Name>test</Name></Vendor>");
-        m_home.SetConfig("alarm/vuz_nvt_alarm_description.xml",
-                         "<?xml version=\"1.0\"?><AlarmInfoList><AlarmInfo><AlarmType>ALARM_DISK_FULL</AlarmType>"
-                         "<AlarmDetailEn>disk full</AlarmDetailEn><AlarmMode>Business</AlarmMode></AlarmInfo>"
-                         "</AlarmInfoList>");
-    }
-    std::string Program() const { return m_home.Path("bin/kep_vuz"); }
-    std::string Config(const std::string& name) const { return m_home.Config(name); }
-    std::string Logs() const {
-        std::string all;
-        std::error_code error;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_home.Path("log"), error)) {
-            if (entry.is_regular_file()) all += kep::test::readFile(entry.path().string());
-        }
-        return all;
-    }
-    const kep::test::UnitHomeDir& Home() const { return m_home; }
-
-private:
-    kep::test::UnitHomeDir m_home;
-};
-
-std::string SyncXml(const std::string& devices) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Content><NVRCode>34020000001110000001</NVRCode>"
-           "<NVRIP>10.1.1.1</NVRIP><DeviceList>" +
-           devices + "</DeviceList></Content>";
-}
 
 class GatewayServiceProcess : public ::testing::Test {
 protected:

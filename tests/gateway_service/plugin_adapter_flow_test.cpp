@@ -47,6 +47,7 @@ TEST(PluginAdapterFlow, TicksOnTheMovableClockAndEventsBackThroughTheCallback) {
     ASSERT_EQ(0, adapter.raise(code.c_str(), 3, ""));
     ASSERT_TRUE(gwtest::WaitFor([&] { return device->GetSdkExceptionCount() >= 1; }, 10));
     EXPECT_EQ(3u, device->GetLastExceptionType());
+    (void)CVuzClockSync::Settle();
     BP::CDeviceMgr::Instance().Uninit();
     BP::OSTime::SetReal();
     g_isRunning = false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "KepErrorCode.h"
+#include "VuzClockSync.h"
 #include "VuzConnectionMgr.h"
 #include "VuzDeviceMgr.h"
 #include "VuzMainDevice.h"
@@ -79,6 +80,7 @@ TEST(PluginCallbacks, DeviceNoticesRunOnTheDevicesReactor) {
     CPluginMgr::AdapterCommonMessageCallback(area);
     EXPECT_EQ(nullptr, area.m_pExtend);
     EXPECT_EQ(2u, device->GetSdkExceptionCount());
+    (void)CVuzClockSync::Settle();
     BP::CDeviceMgr::Instance().Uninit();
 }
 
@@ -280,6 +282,7 @@ TEST(PluginCallbacks, ACameraBehindAnEnvrBecomesADeviceOfItsOwn) {
     std::memcpy(ability.chSubDevID, other.c_str(), other.size());
     CPluginMgr::AdapterSipMessageCallback(other.c_str(), SIP_MSG_CAMERA_ABILITY, &ability);
     EXPECT_EQ(nullptr, BP::CDeviceMgr::Instance().FindMainDevice(other));
+    (void)CVuzClockSync::Settle();
     BP::CDeviceMgr::Instance().Uninit();
 }
 
@@ -354,5 +357,6 @@ TEST(PluginCallbacks, AlarmsOfDisarmedChannelsAreDropped) {
         }
         EXPECT_EQ(c.sent ? 1u : 0u, toControlUnit) << c.what;
     }
+    (void)CVuzClockSync::Settle();
     BP::CDeviceMgr::Instance().Uninit();
 }

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "AdapterDevBase.h"
+#include "BPOSTime.h"
 #include "KepErrorCode.h"
+#include "VuzClockSync.h"
 #include "VuzConnectionMgr.h"
 #include "VuzDeviceMgr.h"
 #include "VuzLinkHooks.h"
 #include "VuzMainDevice.h"
 #include "VuzPluginInfo.h"
+#include "VuzService.h"
 #include "gw_plug_test_util.h"
 #include "gw_reactor_test_util.h"
 #include "gw_service_test_util.h"
@@ -270,7 +273,11 @@ protected:
         m_home.WritePluginList(PlugInList(PlugInEntry(1, "good", "0", 8080) + PlugInEntry(7, "good", "0", 9000)));
         ASSERT_EQ(0, CPluginMgr::Instance()->ParseVuzPluginCfg());
     }
-    void TearDown() override { BP::CDeviceMgr::Instance().Uninit(); }
+    void TearDown() override {
+        // Work queued on the reactors ends before the registry goes.
+        (void)CVuzClockSync::Settle();
+        BP::CDeviceMgr::Instance().Uninit();
+    }
 
     BP::CMainDevice* NewDevice(const std::string& code, int protocol, uint16_t port) {
         BP::CMainDevice* device = new BP::CMainDevice(code, "127.0.0.1");
@@ -388,4 +395,28 @@ TEST_F(Admission, ListeningAdaptersMoveToTheFloatAddressAndBack) {
     EXPECT_EQ(0, BP::CDeviceMgr::Instance().HandleClusterDisable());
     EXPECT_EQ(0u, typeReports()) << "nothing to move, nothing reported";
     CVuzConnectionMgr::Instance().OnLinkClosed("SCU", 10105, "SCU#0011", "127.0.0.1", 1);
+}
+
+TEST(PluginMgrMessages, TheServiceReportsRunningWhenMoreThanFourSecondsPassed) {
+    gwtest::SendCapture& capture = gwtest::SendCapture::ForElement(kMainServiceElem);
+    PlugHome home;
+    MainServiceLink link;
+    BP::OSTime::SetManual(0);
+    BP::CVuzService service;
+    capture.Take();
+    struct Step {
+        int seconds;
+        size_t reports;
+    };
+    const Step steps[] = {{4, 0}, {1, 1}, {3, 0}, {1, 0}, {1, 1}, {0, 0}};
+    for (const Step& step : steps) {
+        ASSERT_TRUE(BP::OSTime::AdvanceSeconds(step.seconds));
+        service.Routing();
+        size_t reports = 0;
+        for (const gwtest::SendCapture::Sent& sent : capture.Take()) {
+            reports += sent.type == 0x0FBE ? 1 : 0;
+        }
+        EXPECT_EQ(step.reports, reports) << "after " << step.seconds << " s more";
+    }
+    BP::OSTime::SetReal();
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Cmd.h"
+#include "VuzClockSync.h"
 #include "VuzDevListSync.h"
 #include "VuzDevReactorMgr.h"
 #include "VuzDeviceAbility.h"
@@ -43,6 +44,10 @@ class VuzDevListSync : public ::testing::Test {
 protected:
     void SetUp() override { gwsvctest::EnsureReactorPool(); }
     void TearDown() override {
+        // The requests queued on the reactors run to their end before the
+        // registry and the process go.
+        (void)CVuzClockSync::Settle();
+        (void)CVuzClockSync::Settle();
         for (const char* id : {"DEV-NEW", "DEV-HELD", "DEV-GONE", "DEV-OTHER"}) {
             CVuzDevReactorMgr::Instance().FindAndReleaseReactor(id);
         }

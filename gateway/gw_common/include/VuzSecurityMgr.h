@@ -8,8 +8,8 @@
 // Threads: Instance() initialises on first use under m_Mutex, once: a failed
 // initialisation is reported once and not retried on every call. A key-store
 // file that cannot be watched (its folder absent) is reported once; the
-// manager works without the watch and the sweep (SecurityMgrExchangeKey)
-// tries the watch again, quietly. After that the string calls
+// manager works without the watch and each 600 s sweep
+// (SecurityMgrExchangeKey) tries the watch again, quietly. After that the string calls
 // may run on any thread; the key-exchange handlers and the sweep run on the
 // gateway service's thread; the key-store callback on the watcher's thread.
 //
@@ -96,6 +96,7 @@ private:
     ACE_Recursive_Thread_Mutex m_Mutex;
     bpInotifyEventWatcher m_FileWatcher;
     InotifyConfigHandler* m_KSFStateHandler;  // owned; guarded by m_Mutex
+    bool m_watcherOpen;                       // guarded by m_Mutex
     bool m_watchFailureReported;              // guarded by m_Mutex
 };
 

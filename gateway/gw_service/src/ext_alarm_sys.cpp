@@ -38,8 +38,16 @@ CExtAlarmSys::CExtAlarmSys()
       m_countHeartBeat(0) {}
 
 CExtAlarmSys::~CExtAlarmSys() {
-    // A handler must not outlive its timer: the registry's deletion stops it,
-    // a system released on a failed add may still hold one.
+    // A system that was running (its timer started) leaves as the registry's
+    // deletion of an external system has it: paused, reported offline,
+    // disarmed and its adapter data cleared. A handler must not outlive its timer.
+    if (m_lLoginTimerID != -1) {
+        StatusTransfer(PU_CON_STATE_PAUSE);
+        SendDevStatusToSCU(PU_OFFLINE);
+        ClearSubDevMap();
+        SetAlarmGuard(false);
+        ClearAdapterInfo();
+    }
     StopLoginTimer();
     delete m_pAdapterDev;
     m_pAdapterDev = nullptr;

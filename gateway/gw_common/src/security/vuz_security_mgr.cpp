@@ -33,7 +33,12 @@ std::atomic<unsigned int> g_keyStoreChanges{0};
 CSecurityMgr CSecurityMgr::m_instance;
 
 CSecurityMgr::CSecurityMgr()
-    : m_init(false), m_initTried(false), m_lastTime(0), m_KSFStateHandler(nullptr), m_watchFailureReported(false) {}
+    : m_init(false),
+      m_initTried(false),
+      m_lastTime(0),
+      m_KSFStateHandler(nullptr),
+      m_watcherOpen(false),
+      m_watchFailureReported(false) {}
 
 CSecurityMgr::~CSecurityMgr() {
     m_FileWatcher.close();
@@ -60,7 +65,6 @@ bool CSecurityMgr::Init() {
     unsigned char key[KEY_LEN + 1] = {0};
     if (GenerateRandom(key, KEY_LEN) != 0) {
         KEP_LOGLINE_ERROR(1, kTitle, "%s", "Failed to generate decryptKey");
-        m_FileWatcher.close();
         return false;
     }
     SetKey(key, KEY_LEN);
@@ -76,18 +80,19 @@ bool CSecurityMgr::WatchKeyStore() {
         return true;
     }
     const bool report = !m_watchFailureReported;
-    m_FileWatcher.close();
-    if (m_FileWatcher.open(nullptr) != 0) {
-        if (report) {
-            KEP_LOGLINE_ERROR(1, kTitle, "%s", "File watcher open failed");
+    if (!m_watcherOpen) {
+        if (m_FileWatcher.open(nullptr) != 0) {
+            if (report) {
+                KEP_LOGLINE_ERROR(1, kTitle, "%s", "File watcher open failed");
+            }
+            m_watchFailureReported = true;
+            return false;
         }
-        m_watchFailureReported = true;
-        return false;
+        m_watcherOpen = true;
     }
     InotifyConfigHandler* handler = BP_New<InotifyConfigHandler>(BP_MEM_ID_MAX);
     if (handler == nullptr) {
         KEP_LOGLINE_ERROR(1, kTitle, "%s", "failed to alloc memory for m_KSFStateHandler");
-        m_FileWatcher.close();
         return false;
     }
     handler->setFullFilePath(VESK::SystemPath(KSF_FILE));
@@ -100,7 +105,6 @@ bool CSecurityMgr::WatchKeyStore() {
                               VESK::SystemPath(KSF_FILE).c_str());
         }
         m_watchFailureReported = true;
-        m_FileWatcher.close();
         BP_Delete(handler, BP_MEM_ID_MAX);
         return false;
     }
@@ -115,11 +119,11 @@ int CSecurityMgr::VUZHandleExchangeKeyRequest(BP::CCmd* pCmd) {
 }
 
 void CSecurityMgr::SecurityMgrExchangeKey() {
-    if (m_init.load()) {
-        (void)WatchKeyStore();
-    }
     const time_t now = static_cast<time_t>(BP::OSTime::Time());
     if (now - m_lastTime.load() >= SWEEP_INTERVAL) {
+        if (m_init.load()) {
+            (void)WatchKeyStore();
+        }
         m_securityServer.RemoveTimeoutExchangeKey();
         m_lastTime = now;
     }

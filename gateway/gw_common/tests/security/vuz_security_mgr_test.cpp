@@ -31,6 +31,7 @@ TEST(SecurityMgr, InitialisationDoesNotWaitForTheKeyStoreFolder) {
     EXPECT_EQ(0, CSecurityMgr::Instance().EncryptString("secret", out, sizeof(out)));
     EXPECT_TRUE(CSecurityMgr::Instance().IsInitialised());
     kep::test::makeDirs(root.path() + "/home/lib");
+    CSecurityMgr::Instance().SetLastSweepTime(static_cast<time_t>(BP::OSTime::Time()) - 600);
     CSecurityMgr::Instance().SecurityMgrExchangeKey();
     const unsigned int before = CSecurityMgr::KeyStoreChanges();
     root.writeFile(KSF_FILE, "written");
