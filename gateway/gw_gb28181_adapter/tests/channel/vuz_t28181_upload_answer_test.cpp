@@ -55,19 +55,20 @@ protected:
     }
     // The device's UploadPic notice, which ends the session.
     void NotifyUploaded(const std::string& fileId) {
-        const std::string body = std::string("<?xml version=\"1.0\"?><Notify><CmdType>UploadPic</CmdType><SN>9</SN>"
-                                             "<DeviceID>") +
+        const std::string body = std::string(
+                                     "<?xml version=\"1.0\"?><Notify><CmdType>UploadPic</CmdType><SN>9</SN>"
+                                     "<DeviceID>") +
                                  kCamera + "</DeviceID><FileID>" + fileId + "</FileID></Notify>";
         const std::string tag = "up" + fileId;
-        m_device.peer().Send("MESSAGE sip:34020000002000000001@3402000000 SIP/2.0\r\n"
-                             "Via: SIP/2.0/UDP 127.0.0.1:" +
-                                 std::to_string(m_device.port()) + ";rport;branch=z9hG4bK-" + tag +
-                                 "\r\nFrom: <sip:" + kDevice + "@3402000000>;tag=" + tag +
-                                 "\r\nTo: <sip:34020000002000000001@3402000000>\r\nCall-ID: " + tag +
-                                 "@127.0.0.1\r\nCSeq: 1 MESSAGE\r\nContent-Type: Application/MANSCDP+xml\r\n"
-                                 "Max-Forwards: 70\r\nContent-Length: " +
-                                 std::to_string(body.size()) + "\r\n\r\n" + body,
-                             m_port);
+        m_device.peer().Send(
+            "MESSAGE sip:34020000002000000001@3402000000 SIP/2.0\r\n"
+            "Via: SIP/2.0/UDP 127.0.0.1:" +
+                std::to_string(m_device.port()) + ";rport;branch=z9hG4bK-" + tag + "\r\nFrom: <sip:" + kDevice +
+                "@3402000000>;tag=" + tag + "\r\nTo: <sip:34020000002000000001@3402000000>\r\nCall-ID: " + tag +
+                "@127.0.0.1\r\nCSeq: 1 MESSAGE\r\nContent-Type: Application/MANSCDP+xml\r\n"
+                "Max-Forwards: 70\r\nContent-Length: " +
+                std::to_string(body.size()) + "\r\n\r\n" + body,
+            m_port);
     }
 
     CodeRegistry m_registry{{{kCamera, "PLATFORM-CAMERA-0001"}}};
@@ -110,8 +111,8 @@ TEST_F(UploadAnswerTest, TheDevicesQueryIsAnsweredUnderItsChannelCode) {
         ASSERT_TRUE(m_device.Next(msg)) << c.what;
         EXPECT_EQ("MESSAGE", msg.method) << c.what;
         for (const std::string& part :
-             {std::string("<CmdType>GetPicURL</CmdType>"), "<SN>" + sn + "</SN>", std::string("<DeviceID>") + kCamera + "</DeviceID>",
-              std::string("<FileID>") + c.fileId + "</FileID>",
+             {std::string("<CmdType>GetPicURL</CmdType>"), "<SN>" + sn + "</SN>",
+              std::string("<DeviceID>") + kCamera + "</DeviceID>", std::string("<FileID>") + c.fileId + "</FileID>",
               std::string("<UploadURL>http://127.0.0.1:8081/upload/pic.jpg</UploadURL>")}) {
             EXPECT_NE(std::string::npos, msg.body.find(part)) << c.what << ": " << part << "\n" << msg.body;
         }
