@@ -10,7 +10,9 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
 endif()
 
-option(KEP_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+# KEP_SANITIZE: ON for AddressSanitizer and UndefinedBehaviorSanitizer,
+# "thread" for ThreadSanitizer (the two cannot be combined).
+option(KEP_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer (or \"thread\": ThreadSanitizer)" OFF)
 option(KEP_WERROR "Treat warnings of the project's own code as errors" OFF)
 option(KEP_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 option(KEP_BUILD_TESTS "Build the tests" ON)
@@ -49,7 +51,10 @@ add_compile_options(
   -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=
   -ffile-prefix-map=${CMAKE_BINARY_DIR}/=build/)
 
-if(KEP_SANITIZE)
+if(KEP_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(KEP_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()

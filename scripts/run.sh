@@ -37,6 +37,16 @@
 # encrypted under a random pass phrase kept only encrypted as Keys/BP_SslKey
 # and in b's net.xml), its certificate becomes a/config/keproot.pem and its
 # own key is deleted.
+#
+# GB/T 28181 gateway: beside the pair, a gateway process (kep_vuz with the
+# gateway service and the GB/T 28181 adapter; unit home gw/) starts with a
+# control-unit double (kep_gw_control_double) linked to it, which adds one
+# GB/T 28181 device; SIPp plays that device: it registers with a digest
+# (password drawn anew at every start, kept only in owner-only files while
+# SIPp reads it), answers the gateway's queries and sends keep-alives. The
+# device's status reports are in gw/log/control_unit.txt. Ports (loopback):
+# KEP_RUN_GW_PORTS="MAIN SCU OMU SIP DEVICE KEEPALIVE" (default
+# "9120 9121 9122 5080 5090 5091"; SIP and the last two are UDP).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -136,7 +146,7 @@ fi
 if [ -d "$run" ] && [ ! -f "$run/.kep-run" ]; then
   for entry in $(ls -A "$run"); do
     case "$entry" in
-      a|b|mu|pg|root) ;;
+      a|b|mu|pg|root|gw) ;;
       *) echo "run.sh: $run holds other files ($entry); give an empty or new run folder" >&2; exit 1 ;;
     esac
   done
@@ -229,10 +239,202 @@ set_value() {
   sed -i "s|<$element>$from</$element>|<$element>$to</$element>|" "$file"
 }
 
+# --- GB/T 28181 gateway and its simulated device -------------------------
+gw_code=34020000001320000001
+gw_server_id=34020000002000000001
+gw_pid=""
+gw_ctl_pid=""
+gw_dev_pid=""
+gw_ka_pid=""
+read -r gw_port_main gw_port_scu gw_port_omu gw_port_sip gw_port_dev gw_port_ka gw_extra \
+  <<< "${KEP_RUN_GW_PORTS:-9120 9121 9122 5080 5090 5091}"
+
+# Checks the gateway's ports and programs, then lays out its unit home gw/.
+gw_layout() {
+  local port
+  if [ -z "$gw_port_ka" ] || [ -n "$gw_extra" ]; then
+    echo "run.sh: KEP_RUN_GW_PORTS takes six ports: MAIN SCU OMU SIP DEVICE KEEPALIVE" >&2
+    exit 2
+  fi
+  for port in "$gw_port_main" "$gw_port_scu" "$gw_port_omu" "$gw_port_sip" "$gw_port_dev" "$gw_port_ka"; do
+    case "$port" in
+      *[!0-9]*) echo "run.sh: gateway port '$port' is not a number" >&2; exit 2 ;;
+    esac
+    if [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then
+      echo "run.sh: gateway port $port is out of range" >&2
+      exit 2
+    fi
+  done
+  local program
+  for program in "$build/bin/kep_vuz" "$build/bin/kep_gw_control_double" "$build/lib/libgw_service.so" \
+                 "$build/lib/libgw_gb28181_adapter.so"; do
+    if [ ! -f "$program" ]; then
+      echo "run.sh: $program is missing; build the project (with its tests) first" >&2
+      exit 1
+    fi
+  done
+  if [ "$layout_only" -eq 0 ]; then
+    if ! command -v sipp >/dev/null; then
+      echo "run.sh: sipp is missing (Debian package sip-tester); scripts/install-deps.sh installs it" >&2
+      exit 1
+    fi
+    for port in "$gw_port_main" "$gw_port_scu" "$gw_port_omu"; do
+      if ss -Htln "sport = :$port" 2>/dev/null | grep -q .; then
+        echo "run.sh: port $port is in use; stop what listens there first" >&2
+        exit 1
+      fi
+    done
+    for port in "$gw_port_sip" "$gw_port_dev" "$gw_port_ka"; do
+      if ss -Huln "sport = :$port" 2>/dev/null | grep -q .; then
+        echo "run.sh: UDP port $port is in use; stop what listens there first" >&2
+        exit 1
+      fi
+    done
+  fi
+  local home="$run/gw"
+  rm -rf "$home"
+  mkdir -p "$home/bin" "$home/config/alarm" "$home/lib/services" "$home/lib/adapters" "$home/log"
+  cp "$build/bin/kep_vuz" "$home/bin/"
+  cp "$build/lib/libgw_service.so" "$home/lib/services/"
+  cp "$build/lib/libgw_gb28181_adapter.so" "$home/lib/adapters/"
+  local commands="" id
+  for id in 0109 0110 012E 013B 02D6 0A00 0A01 0A10 0A11 0A12 0A14 0A20 0A35 1033 FFFA FFFB FFFC 9C00 0151 0163 \
+            0164 0166 019A 0A0D 0A0E 9A0F 0C3E 0C3F 0C40 0C46 0C47 0C48 0C54 0C55 0C59 2003 2005 912C 912D 9170 \
+            9E30 9F52 FFFF; do
+    commands="$commands<Command id=\"$id\">C</Command>"
+  done
+  cat > "$home/config/service.xml" <<XML
+<?xml version="1.0" encoding="UTF-8"?><ServiceConfig><Threads><ThreadMonitorTimeout>60</ThreadMonitorTimeout><ServiceThread><ThreadNumber>1</ThreadNumber><ThreadName>VuzThread</ThreadName><ThreadStackSize>1048576</ThreadStackSize><DbConnect>0</DbConnect><CmdQueueLength>3000</CmdQueueLength><IdleTime>5</IdleTime><RunServiceList><RunService>Vuz</RunService></RunServiceList></ServiceThread></Threads><Services><Service><ServiceName>Vuz</ServiceName><DllName>gw_service</DllName><ResendIntervalOffset>5</ResendIntervalOffset><ResendTimes>3</ResendTimes><CommandList>$commands</CommandList></Service></Services></ServiceConfig>
+XML
+  element() {
+    local name="$1" type="$2" port="$3" clients="${4:-}"
+    printf '<NetElement><NetElementName>%s</NetElementName><NetElementType>%s</NetElementType>' "$name" "$type"
+    printf '<ServiceType>Server</ServiceType><Protocol><ProtocolName>zorv</ProtocolName><TransProtocol>TCP'
+    printf '</TransProtocol><HeartbeatInterval>30</HeartbeatInterval><HeartbeatTimeout>90</HeartbeatTimeout>'
+    printf '</Protocol><Server><ListenPort>%s</ListenPort><LocalIP>127.0.0.1</LocalIP>' "$port"
+    printf '<NetElementID>VUZ#0001</NetElementID></Server>%s</NetElement>' "$clients"
+  }
+  {
+    printf '<?xml version="1.0" encoding="UTF-8"?><Net><Threads><CommuThread><ThreadName>CommuThread</ThreadName>'
+    printf '<DbConnect>0</DbConnect><CmdQueueLength>3000</CmdQueueLength><IdleTime>5</IdleTime>'
+    printf '<RunNetElementList><NetElementName>MainServer</NetElementName><NetElementName>SCU</NetElementName>'
+    printf '<NetElementName>OmuServer</NetElementName></RunNetElementList></CommuThread></Threads><NetElements>'
+    element MainServer 40105 "$gw_port_main" \
+      '<ClientList><Client><NetElementID>VUZ#0001</NetElementID></Client></ClientList>'
+    element SCU 10105 "$gw_port_scu"
+    element OmuServer 60105 "$gw_port_omu"
+    printf '</NetElements><Protocols><Protocol><ProtocolName>zorv</ProtocolName><DllName>zorv</DllName>'
+    printf '</Protocol></Protocols></Net>\n'
+  } > "$home/config/net.xml"
+  unset -f element
+  cat > "$home/config/log.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?><Log><LogBasePath>../log/</LogBasePath><ModuleType>VUZ</ModuleType><NodeCode>0001</NodeCode><RunLog><LogLevel>INFO</LogLevel><FileSize>10</FileSize><FileNumber>2</FileNumber></RunLog><DebugLog><DebugLogSwitch>False</DebugLogSwitch><FileSize>10</FileSize><FileNumber>2</FileNumber></DebugLog></Log>
+XML
+  echo '<?xml version="1.0" encoding="UTF-8"?><LoadLimitList/>' > "$home/config/fluxControl.xml"
+  printf '%s\n' "[MEDIA]" "VUZ_MEDIA_IP=127.0.0.1" "[MESSAGE]" "VUZ_MESSAGE_IP=127.0.0.1" "[SERVICE_CAPACITY]" \
+    "MAX_CAPS=128" "MAX_EXT_DEVICE_NUM=2000" "[SIF_CFG]" "VUZ_SIP_SERVER_PORT=$gw_port_sip" \
+    "VUZ_SIP_SERVER_ID=$gw_server_id" > "$home/config/kep_vuz.conf"
+  : > "$home/config/kep_vuz_nat.conf"
+  echo '<?xml version="1.0"?><Vendor><Name>kep</Name></Vendor>' > "$home/config/Vendor.xml"
+  printf '%s%s%s\n' '<?xml version="1.0"?><AlarmInfoList><AlarmInfo><AlarmType>ALARM_DISK_FULL</AlarmType>' \
+    '<AlarmDetailEn>disk full</AlarmDetailEn><AlarmMode>Business</AlarmMode></AlarmInfo>' \
+    '</AlarmInfoList>' > "$home/config/alarm/vuz_nvt_alarm_description.xml"
+  cat > "$home/config/vuz_plugin_config.xml" <<'XML'
+<?xml version="1.0"?><PlugInList><PlugIn><ProtocolType>4</ProtocolType><DllName>gw_gb28181_adapter</DllName><IsLoadOnStart>1</IsLoadOnStart><DevicePort>5060</DevicePort><RegisterType>Client</RegisterType></PlugIn></PlugInList>
+XML
+  echo '<?xml version="1.0"?><ModuleInfo><ModuleDesc><ModuleID>kep-run-gateway</ModuleID></ModuleDesc></ModuleInfo>' \
+    > "$home/module_info.xml"
+  mkdir -p "$KEP_ROOT/home/lib"
+  [ -f "$KEP_ROOT/home/lib/keystore.txt" ] || echo keystore > "$KEP_ROOT/home/lib/keystore.txt"
+}
+
+# Starts the gateway, its control-unit double and the device; waits until the
+# control unit has the device's online report. Non-zero when a step fails.
+gw_start() {
+  local home="$run/gw" log="$run/gw/log"
+  setsid "$home/bin/kep_vuz" </dev/null >>"$log/stdout.txt" 2>&1 &
+  gw_pid=$!
+  local up=0
+  for _ in $(seq 1 300); do
+    if grep -qs "Service Runing" "$log/stdout.txt"; then up=1; break; fi
+    kill -0 "$gw_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ "$up" -ne 1 ]; then
+    echo "run.sh: the gateway did not start; last lines of $log/stdout.txt:" >&2
+    tail -n 15 "$log/stdout.txt" >&2 || true
+    return 1
+  fi
+  echo "gateway: pid $gw_pid, GB/T 28181 SIP on udp 127.0.0.1:$gw_port_sip (home $home)"
+  # The device's password exists in the clear only in owner-only files below
+  # the node root, removed once the device has registered.
+  local private password
+  private=$(umask 077; mktemp -d "$KEP_ROOT/.gbdev.XXXXXX")
+  password=$(openssl rand -base64 24 | tr -d '/+=\n' | cut -c1-16)
+  printf '%s\n' "$password" > "$private/password"
+  sed "s|username=DEVICE_USER password=DEVICE_PASSWORD|username=$gw_code password=$password|" \
+    "$root/tests/gateway_service/sipp/gb_device_register.xml" > "$private/register.xml"
+  password=""
+  setsid "$build/bin/kep_gw_control_double" --main-port "$gw_port_main" --scu-port "$gw_port_scu" \
+    --device "$gw_code" --password-file "$private/password" </dev/null >>"$log/control_unit.txt" 2>&1 &
+  gw_ctl_pid=$!
+  local added=0
+  for _ in $(seq 1 300); do
+    if grep -qs "device $gw_code added" "$log/control_unit.txt"; then added=1; break; fi
+    kill -0 "$gw_ctl_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  rm -f "$private/password"
+  if [ "$added" -ne 1 ]; then
+    rm -rf "$private"
+    echo "run.sh: the control-unit double could not add the device:" >&2
+    tail -n 5 "$log/control_unit.txt" >&2 || true
+    return 1
+  fi
+  local status=0
+  (cd "$log" && timeout 60 sipp "127.0.0.1:$gw_port_sip" -sf "$private/register.xml" -s "$gw_code" \
+    -i 127.0.0.1 -p "$gw_port_dev" -m 1 -l 1 -recv_timeout 10000 -timeout 50s -nostdin \
+    </dev/null >"$log/device_register.txt" 2>&1) || status=$?
+  rm -rf "$private"
+  if [ "$status" -ne 0 ]; then
+    echo "run.sh: the simulated device did not register (sipp exit $status); see $log/device_register.txt" >&2
+    return 1
+  fi
+  setsid sipp -sf "$root/tests/gateway_service/sipp/gb_device_answers.xml" -s "$gw_code" -i 127.0.0.1 \
+    -p "$gw_port_dev" -nostdin </dev/null >/dev/null 2>>"$log/device_sipp.txt" &
+  gw_dev_pid=$!
+  setsid sipp "127.0.0.1:$gw_port_sip" -sf "$root/gateway/gw_gb28181_adapter/tests/sipp/keepalive_ok.xml" \
+    -s "$gw_code" -i 127.0.0.1 -p "$gw_port_ka" -r 1 -rp 30000 -nostdin \
+    </dev/null >/dev/null 2>>"$log/device_sipp.txt" &
+  gw_ka_pid=$!
+  local online=0
+  for _ in $(seq 1 600); do
+    if grep -qs "status report: device $gw_code online" "$log/control_unit.txt"; then online=1; break; fi
+    kill -0 "$gw_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ "$online" -ne 1 ]; then
+    echo "run.sh: the GB/T 28181 device did not come online within 60 s; see $log/control_unit.txt" >&2
+    return 1
+  fi
+  echo "GB/T 28181 device $gw_code (SIPp on udp 127.0.0.1:$gw_port_dev) registered and is online:"
+  echo "  status and ability reports: $log/control_unit.txt"
+  echo "  gateway run log: $log/ (\"Succeed to create a device\", \"succeed to pass access authorization\")"
+}
+
+gw_stop() {
+  stop_one "$gw_ka_pid" "device keep-alives"
+  stop_one "$gw_dev_pid" "simulated device"
+  stop_one "$gw_ctl_pid" "control-unit double"
+  stop_one "$gw_pid" gateway
+}
+# --------------------------------------------------------------------------
+
 mkdir -p "$KEP_ROOT"
 chmod 700 "$KEP_ROOT"
 make_home "$run/a" a
 make_home "$run/b" b
+gw_layout
 set_value "$run/b/config/net.xml" ListenPort 9106 "$port_b"
 set_value "$run/a/config/net.xml" PeerPort 9106 "$port_b"
 set_value "$run/a/config/net.xml" ListenPort 9107 "$port_a"
@@ -411,6 +613,7 @@ stop_one() {
 }
 stop_all() {
   trap - INT TERM
+  gw_stop
   stop_one "$pid_mu" kep_mu
   rm -f "$run/mu/kep_mu.pid"
   stop_one "$pid_a" a
@@ -510,7 +713,11 @@ if [ "$ok" -ne 1 ]; then
   exit 1
 fi
 check_mu
-echo "All three run; scripts/run.sh --check sends another request. Press Ctrl-C to stop them."
+if ! gw_start; then
+  stop_all
+  exit 1
+fi
+echo "All run; scripts/run.sh --check sends another request. Press Ctrl-C to stop them."
 
 # Wakes for the trap; ends when the processes are gone.
 while kill -0 "$pid_a" 2>/dev/null || kill -0 "$pid_b" 2>/dev/null || kill -0 "$pid_mu" 2>/dev/null; do

@@ -6,6 +6,7 @@
 # targets for a short time. Exits non-zero on any failure, any skipped test and
 # any sanitizer report. Extra arguments are CMake arguments for both builds.
 #   KEP_SKIP_SANITIZE=1  leaves out the sanitizer run
+#   KEP_SKIP_TSAN=1      leaves out the ThreadSanitizer run of the gateway service tests
 #   KEP_SKIP_FUZZ=1      leaves out the fuzzing
 #   KEP_TEST_JOBS=n      CTest jobs (default: the number of cores)
 set -euo pipefail
@@ -98,6 +99,32 @@ if [ "${KEP_SKIP_SANITIZE:-0}" != "1" ]; then
     status=1
   fi
   step_done "sanitizer tests"
+  [ $status -eq 0 ] || { report_split; exit 1; }
+fi
+
+# ThreadSanitizer: only the gateway service's test programs, built into
+# build-tsan/ and run there (many threads meet in a channel).
+#   KEP_SKIP_TSAN=1  leaves out this step
+if [ "${KEP_SKIP_TSAN:-0}" != "1" ]; then
+  tsan_targets=(gw_service_chan_tests gw_service_tests gw_service_dev_tests)
+  cmake -S . -B build-tsan -G Ninja -DKEP_WERROR=ON -DKEP_SANITIZE=thread -DKEP_BUILD_BENCH=OFF "$@"
+  cmake --build build-tsan --target "${tsan_targets[@]}"
+  step_done "tsan build"
+  tsan_reports="$root/build-tsan/tsan-reports"
+  rm -rf "$tsan_reports"
+  mkdir -p "$tsan_reports"
+  export TSAN_OPTIONS="halt_on_error=0:second_deadlock_stack=1:log_path=$tsan_reports/tsan:suppressions=$root/scripts/tsan.supp"
+  status=0
+  for t in "${tsan_targets[@]}"; do
+    "build-tsan/bin/$t" --gtest_brief=1 || status=1
+  done
+  unset TSAN_OPTIONS
+  if compgen -G "$tsan_reports/*" >/dev/null; then
+    echo "thread sanitizer reports:" >&2
+    cat "$tsan_reports"/* >&2
+    status=1
+  fi
+  step_done "tsan tests"
   [ $status -eq 0 ] || { report_split; exit 1; }
 fi
 

@@ -173,6 +173,11 @@ public:
         std::lock_guard<std::mutex> lock(m_sendMutex);
         return m_peer.Send(type, transId, xml.empty() ? std::string() : e2e::XmlItem(xml)) ? transId : std::string();
     }
+    // Sends a whole message as it stands (header and body).
+    bool SendRaw(const std::string& bytes) {
+        std::lock_guard<std::mutex> lock(m_sendMutex);
+        return m_peer.SendRaw(bytes);
+    }
     // Answers a request: its header with the answer type, code and length, then the XML.
     bool Answer(const e2e::Message& request, uint32_t code, const std::string& xml) {
         std::string bytes = request.raw.substr(0, 116);

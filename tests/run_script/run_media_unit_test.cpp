@@ -23,7 +23,7 @@ TEST(RunScriptMediaUnitTest, MediaUnitStartsLogsOnAndStopsWithThePair) {
     const std::vector<std::string> common = {RUN_SCRIPT, "--build-dir", RUN_BUILD_DIR, "--run-dir", run,     "--ports",
                                              ports[0],   ports[1],      "--mu-ports",  ports[2],    ports[3]};
     kep::test::ChildProcess script("/bin/bash", common);
-    ASSERT_TRUE(script.WaitForOutput("All three run", kSeconds)) << script.Output();
+    ASSERT_TRUE(script.WaitForOutput("All run;", kSeconds)) << script.Output();
     const std::string started = script.Output();
     EXPECT_NE(std::string::npos, started.find("kep_mu: logged on to b as MU#0001")) << started;
     EXPECT_NE(std::string::npos, started.find("database kep_mu")) << started;

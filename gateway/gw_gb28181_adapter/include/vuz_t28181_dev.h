@@ -227,6 +227,9 @@ public:
     int GetAlarmInParam(PU_ALARM_SWITCH_INFO& info) override;
     int SetAlarmOutState(const PU_ALARM_SWITCH_INFO& info) override;
     int GetPuLogInfo(PU_VUZ_LOG_INFO& query, std::list<std::string>& lines) override;
+    // The image unit's upload URL for a picture the device asked to upload: the
+    // channel code is turned into its GB/T 28181 code and the device's query is
+    // answered. 0, or 1 when no session waits for it or the answer is not sent.
     int VcuGetUploadImgRsp(PU_UPLOAD_IMAGE_RSP& rsp) override;
     int SetAlarmLinkagePara(const char* alarmType, const std::list<PU_ALARM_LINKAGE_INFO_STRU>& actions) override;
 

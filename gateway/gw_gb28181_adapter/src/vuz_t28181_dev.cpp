@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <new>
+#include <string>
+#include <vector>
 #include <cstring>
 
 #include "BPOSTime.h"
@@ -12,9 +14,11 @@
 #include "SipStack/SipStackAgentClient.h"
 #include "SipStack/SipStackAgentMgr.h"
 #include "VuzConfigMgr.h"
+#include "VuzDeviceRegistry.h"
 #include "VuzSecurityMgr.h"
 #include "vuz_t28181_lens.h"
 #include "vuz_t28181_sdk.h"
+#include "vuz_t28181_snapshot_mgr.h"
 
 unsigned int ulT28181RegLockSec = 300;
 unsigned int ulT28181RegMaxinumToLock = 3;
@@ -297,5 +301,30 @@ int CT28181Dev::SetAlarmInParam(const PU_ALARM_SWITCH_INFO&) { return KEP_VUZ_DE
 int CT28181Dev::GetAlarmInParam(PU_ALARM_SWITCH_INFO&) { return KEP_VUZ_DEV_UN_SUPPORT; }
 int CT28181Dev::SetAlarmOutState(const PU_ALARM_SWITCH_INFO&) { return KEP_VUZ_DEV_UN_SUPPORT; }
 int CT28181Dev::GetPuLogInfo(PU_VUZ_LOG_INFO&, std::list<std::string>&) { return KEP_VUZ_DEV_UN_SUPPORT; }
-int CT28181Dev::VcuGetUploadImgRsp(PU_UPLOAD_IMAGE_RSP&) { return KEP_VUZ_DEV_UN_SUPPORT; }
+// The image unit names the channel by its platform code; the device knows it
+// by its GB/T 28181 code, found among the catalog's channels. A code that
+// names no catalog channel is kept as it came.
+int CT28181Dev::VcuGetUploadImgRsp(PU_UPLOAD_IMAGE_RSP& rsp) {
+    const std::string camera(rsp.stCameraCode, strnlen(rsp.stCameraCode, sizeof(rsp.stCameraCode)));
+    IVuzDeviceRegistry* registry = VuzGetDeviceRegistry();
+    if (registry != nullptr) {
+        std::vector<std::string> channels;
+        {
+            std::lock_guard<std::mutex> lock(m_mutexMapCatalogSearch);
+            for (const auto& entry : m_mapCatalogSearch) channels.push_back(entry.first);
+        }
+        for (const std::string& channel : channels) {
+            if (channel == camera || registry->getPlatformCodeByConnectId(channel) != camera) continue;
+            if (channel.size() >= sizeof(rsp.stCameraCode)) {
+                KEP_LOGLINE_ERROR(KEP_FAIL, "T28181 upload image answer.",
+                                  "strncpy_s to stCameraCode failed! return: %d", 1);
+                return 1;
+            }
+            std::memset(rsp.stCameraCode, 0, sizeof(rsp.stCameraCode));
+            std::memcpy(rsp.stCameraCode, channel.c_str(), channel.size());
+            break;
+        }
+    }
+    return T28181SnapshotMgr::GetInstance()->HandleGetUploadPicURLResponse(rsp, GetIP(), GetPort());
+}
 int CT28181Dev::SetAlarmLinkagePara(const char*, const std::list<PU_ALARM_LINKAGE_INFO_STRU>&) { return KEP_FAIL; }

@@ -151,6 +151,9 @@ public:
     int AddServiceIdAndMuId(const std::string& strServiceId, const std::string& strMuId);
     int DelServiceIdAndMuId(const std::string& strServiceId);
     void GetStreamTaskList(std::list<std::string>& listStreamTaskList, const std::string& strMuId);
+    // Stops every stream bound to the media-unit link (its channel found
+    // through the stream-task registry; ids without one are skipped).
+    void StopStreamByMuId(const std::string& strMuId);
     void GetMuIdByServiceId(std::string strServiceId, std::string& strMuId);
     // Adapter batch handles by device code (a take).
     int BindDevBatchIDMap(const std::string& strID, const DEV_SDK_HANDLE& stSdkHandle);

@@ -1,9 +1,12 @@
 #include "VuzLensDevice.h"
 
+#include <vector>
+
 #include "AdapterLensBase.h"
 #include "KepErrorCode.h"
 #include "KepLogLine.h"
 #include "VuzMainDevice.h"
+#include "VuzStreamTask.h"
 
 namespace BP {
 
@@ -11,16 +14,44 @@ namespace {
 const size_t kMainCodePrefix = 16;
 }
 
-CLensDevice::CLensDevice() : m_nChannelNo(0), m_pMainDev(nullptr), m_pAdapterLens(nullptr) {}
+CLensDevice::CLensDevice()
+    : m_nChannelNo(0),
+      m_pMainDev(nullptr),
+      m_pAdapterLens(nullptr),
+      m_tcpDropped(0),
+      m_bRecvAudioFlag(false),
+      m_uiAudioRecvCount(0) {}
 
 CLensDevice::CLensDevice(const std::string& strLensID, CDeviceInfo* pMainDev)
     : m_strLensID(strLensID),
       m_strMainDevID(strLensID.substr(0, kMainCodePrefix) + "0000"),
       m_nChannelNo(0),
       m_pMainDev(pMainDev),
-      m_pAdapterLens(nullptr) {}
+      m_pAdapterLens(nullptr),
+      m_tcpDropped(0),
+      m_bRecvAudioFlag(false),
+      m_uiAudioRecvCount(0) {}
 
-CLensDevice::~CLensDevice() { delete m_pAdapterLens; }
+CLensDevice::~CLensDevice() {
+    // Streams first (they need the adapter channel and the main device), then
+    // what is left of their sockets and handlers, then the adapter channel.
+    UnitStream(nullptr);
+    StopAudioThread();
+    CloseStreamHandleAndSocketInfo(nullptr);
+    m_pMainDev = nullptr;
+    delete m_pAdapterLens;
+    m_pAdapterLens = nullptr;
+    // Tasks a failed stop left filed leave the table, the registry and the
+    // reactor with the channel.
+    std::vector<CVuzStreamTask*> left;
+    for (auto& entry : m_mapStreamTask) {
+        left.push_back(entry.second);
+    }
+    for (CVuzStreamTask* task : left) {
+        if (task != nullptr) DelStreamTask(task);
+    }
+    m_mapStreamTask.clear();
+}
 
 std::string CLensDevice::GetMainDevID() const {
     if (m_pMainDev != nullptr && m_strMainDevID.empty()) {
@@ -95,7 +126,5 @@ void CLensDevice::UninitAdapter() {
         m_pAdapterLens->Uninit();
     }
 }
-
-int CLensDevice::UnitStream(char* /*serviceId*/) { return 0; }
 
 }  // namespace BP

@@ -1,4 +1,5 @@
 #include "VuzService.h"
+#include "VuzStreamTaskMgr.h"
 
 #include <arpa/inet.h>
 #include <json/json.h>
@@ -339,10 +340,13 @@ int CVuzService::GetDevId(const CCmd* pCmd, std::string& strDevID) {
             strDevID = GetDevIdForMultiChannel(LensOf(CodeField(block, 180, 148)));
             return 0;
         case ID_STREAM_ACK:
-        case ID_STREAM_CTRL:
-            // The stream's owner is found through the stream tasks, which the
-            // channel model keeps; without them the command names no device.
-            return 1;
+        case ID_STREAM_CTRL: {
+            // Only the service id: the stream's channel is the registry's.
+            const std::string serviceId = CodeField(block, source == ID_STREAM_ACK ? 164 : 160, 116);
+            strDevID = GetDevIdForMultiChannel(
+                const_cast<CLensDevice*>(CStreamTaskMgr::Instance().FindLensByStreamID(serviceId)));
+            return strDevID.empty() ? 1 : 0;
+        }
         case ID_UPLOAD_URL_RSP: {
             if (block == nullptr || block->rd_ptr() == nullptr || block->length() < 116) {
                 return 1;

@@ -14,8 +14,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "KepErrorCode.h"
+#include "StreamParam.h"
 #include "test_adapter_control.h"
 #include "test_adapter_objects.h"
 #include "vuz_adapter_interface.h"
@@ -233,11 +235,66 @@ void Delay(const std::string& devId, const char* key) {
     }
 }
 
+class ScriptedLens;
+
+// Live channels by code, for the media entry points.
+class LensRegistry {
+public:
+    static LensRegistry& Instance() {
+        static LensRegistry* registry = new LensRegistry();
+        return *registry;
+    }
+    std::mutex mutex;
+    std::map<std::string, ScriptedLens*> lenses;
+};
+
+// Annex B access units (four-byte start codes); a unit ends with its picture's slice.
+std::vector<std::string> H264Frames(const std::string& es) {
+    std::vector<size_t> starts;
+    for (size_t i = 0; i + 3 <= es.size(); ++i) {
+        if (es[i] == 0 && es[i + 1] == 0 && es[i + 2] == 1) {
+            starts.push_back(i + 3);
+            i += 2;
+        }
+    }
+    std::vector<std::string> frames;
+    std::string cur;
+    for (size_t k = 0; k < starts.size(); ++k) {
+        size_t end = k + 1 < starts.size() ? starts[k + 1] - 3 : es.size();
+        std::string nal = es.substr(starts[k], end - starts[k]);
+        while (!nal.empty() && nal.back() == 0) nal.pop_back();
+        if (nal.empty()) continue;
+        cur += std::string("\0\0\0\1", 4) + nal;
+        const uint8_t type = static_cast<uint8_t>(nal[0]) & 0x1F;
+        if (type >= 1 && type <= 5) {
+            frames.push_back(cur);
+            cur.clear();
+        }
+    }
+    return frames;
+}
+
+// A channel of the scripted device. Streams started by the gateway are kept
+// per media slot; the tests play H.264 into them (TestAdapterPlayH264), send
+// device audio (TestAdapterSendVoice) and read the audio the gateway queued
+// (TestAdapterTakeAudio). Script keys of the device: "negotiateResult",
+// "streamStartResult", "keyframeResult", "controlResult", "noPorts" (the
+// channel redirects: no gateway ports).
 class ScriptedLens : public adapter_test::TestLens {
 public:
     ScriptedLens(const char* code, short channelNo, CAdapterDevBase& parent, const std::string& devId,
                  bool profileEmpty)
-        : TestLens(code, channelNo, parent), m_devId(devId), m_profileEmpty(profileEmpty) {}
+        : TestLens(code, channelNo, parent), m_code(code), m_devId(devId), m_profileEmpty(profileEmpty) {
+        std::lock_guard<std::mutex> guard(LensRegistry::Instance().mutex);
+        LensRegistry::Instance().lenses[m_code] = this;
+    }
+    ~ScriptedLens() override {
+        std::lock_guard<std::mutex> guard(LensRegistry::Instance().mutex);
+        auto it = LensRegistry::Instance().lenses.find(m_code);
+        if (it != LensRegistry::Instance().lenses.end() && it->second == this) {
+            LensRegistry::Instance().lenses.erase(it);
+        }
+    }
 
     int Uninit() override {
         Script::Instance().Count(m_devId, "LensUninit");
@@ -247,9 +304,158 @@ public:
         return m_profileEmpty ? ONVIF_PROFILE_ABNORMAL_EMPTY : ONVIF_PROFILE_ABNORMAL_NORMAL;
     }
 
+    CStreamParam* CreateStreamParam(const std::string& serviceId) override {
+        Script::Instance().Count(m_code, "CreateStreamParam");
+        return new (std::nothrow) CStreamParam(serviceId);
+    }
+    int CheckSpecialCase(CStreamParam* param) override {
+        if (Script::Instance().Int(m_devId, "noPorts", 0) != 0) {
+            param->m_nMediaTransMode = 1;
+        }
+        return 0;
+    }
+    int NegotiateStreamParam(CStreamParam* param) override {
+        Script::Instance().Count(m_code, "NegotiateStreamParam");
+        param->m_nVideoPayLoadType = 96;
+        return Script::Instance().Int(m_devId, "negotiateResult", 0);
+    }
+    int StartStream(void* ctx, SEND_STREAM_FUNC* func, CStreamParam* param, bool multiplexing) override {
+        Script::Instance().Count(m_code, multiplexing ? "StartStreamShared" : "StartStream");
+        const int result = Script::Instance().Int(m_devId, "streamStartResult", 0);
+        if (result != 0 || multiplexing) {
+            return result;
+        }
+        std::lock_guard<std::mutex> guard(m_mediaMutex);
+        const bool tcp = param->m_nDstTransProtocol == RTP_OVER_TCP || param->m_nDstTransProtocol == TCP;
+        const int slotIndex = static_cast<int>(param->m_nStreamID) + (tcp ? STREAM_TYPE_BUTT : 0);
+        CMediaChannel* slot = GetMediaChannel(slotIndex);
+        if (slot == nullptr) {
+            return KEP_PARA_INVALID;
+        }
+        if (slot->m_pMediaBufWithRTP == nullptr) {
+            slot->m_pMediaBufWithRTP = new (std::nothrow) ACE_Message_Block(1500);
+        }
+        slot->m_pSendStreamFunc = func;
+        Started started;
+        started.ctx = ctx;
+        started.protocol = static_cast<TRANS_PROTOCOL>(param->m_nDstTransProtocol);
+        m_started[slotIndex] = started;
+        return 0;
+    }
+    int StopStream(CStreamParam* param, bool) override {
+        Script::Instance().Count(m_code, "StopStream");
+        std::lock_guard<std::mutex> guard(m_mediaMutex);
+        const bool tcp = param->m_nDstTransProtocol == RTP_OVER_TCP || param->m_nDstTransProtocol == TCP;
+        const int slotIndex = static_cast<int>(param->m_nStreamID) + (tcp ? STREAM_TYPE_BUTT : 0);
+        m_started.erase(slotIndex);
+        CMediaChannel* slot = GetMediaChannel(slotIndex);
+        if (slot != nullptr) {
+            slot->m_pSendStreamFunc = nullptr;
+        }
+        return 0;
+    }
+    int RequestKeyframe(CStreamParam*) override {
+        Script::Instance().Count(m_code, "RequestKeyframe");
+        return Script::Instance().Int(m_devId, "keyframeResult", 0);
+    }
+    int PlayBackStreamControl(const STREAM_CONTROL_PARAM_S& control, CStreamParam*) override {
+        Script::Instance().Count(m_code, "PlayBackStreamControl");
+        std::lock_guard<std::mutex> guard(m_mediaMutex);
+        m_lastControl = control;
+        return Script::Instance().Int(m_devId, "controlResult", 0);
+    }
+    int StartVoiceStream(void* ctx, SEND_VOICE_STREAM_FUNC* func, CStreamParam* param) override {
+        Script::Instance().Count(m_code, "StartVoiceStream");
+        std::lock_guard<std::mutex> guard(m_mediaMutex);
+        m_voiceCtx = ctx;
+        m_voiceFunc = func;
+        m_voiceProtocol = param != nullptr ? static_cast<TRANS_PROTOCOL>(param->m_nDstTransProtocol) : RTP_OVER_UDP;
+        return 0;
+    }
+    int StopVoiceStream(CStreamParam*) override {
+        Script::Instance().Count(m_code, "StopVoiceStream");
+        std::lock_guard<std::mutex> guard(m_mediaMutex);
+        m_voiceCtx = nullptr;
+        m_voiceFunc = nullptr;
+        return 0;
+    }
+    void EnqueueAudioData(ACE_Message_Block* block) override {
+        if (block == nullptr) return;
+        {
+            std::lock_guard<std::mutex> guard(m_mediaMutex);
+            m_audio.append(block->rd_ptr(), block->length());
+            ++m_audioBlocks;
+        }
+        block->release();
+    }
+
+    // Sends the frames to every started slot, one frame per slot in turn;
+    // frames sent per slot, or -1 when no stream runs.
+    int Play(const std::vector<std::string>& frames, int intervalMs) {
+        int sent = 0;
+        for (const std::string& frame : frames) {
+            {
+                std::lock_guard<std::mutex> guard(m_mediaMutex);
+                if (m_started.empty()) {
+                    return sent == 0 ? -1 : sent;
+                }
+                for (const auto& entry : m_started) {
+                    std::string copy = frame;
+                    MEDIA_DATA md;
+                    std::memset(&md, 0, sizeof(md));
+                    md.pUserInfo = entry.second.ctx;
+                    md.nVideoSize = static_cast<uint32_t>(copy.size());
+                    md.eVideoFormatType = VIDEO_DEC_H264;
+                    md.nTimeTick = 3600;
+                    md.eTransProtocol = entry.second.protocol;
+                    H264ToRtp(reinterpret_cast<unsigned char*>(&copy[0]), static_cast<int>(copy.size()), md,
+                              entry.first, entry.first >= STREAM_TYPE_BUTT, false, 0, 0, false);
+                }
+            }
+            ++sent;
+            if (intervalMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
+        }
+        return sent;
+    }
+    int SendVoice(const char* data, int size) {
+        std::lock_guard<std::mutex> guard(m_mediaMutex);
+        if (m_voiceFunc == nullptr) return 1;
+        MEDIA_DATA md;
+        std::memset(&md, 0, sizeof(md));
+        md.pUserInfo = m_voiceCtx;
+        md.pDataBuf = const_cast<char*>(data);
+        md.nAudioSize = static_cast<uint16_t>(size);
+        md.eTransProtocol = m_voiceProtocol;
+        m_voiceFunc(md, STREAM_AUDIO_TALKBACK);
+        return 0;
+    }
+    std::string TakeAudio() {
+        std::lock_guard<std::mutex> guard(m_mediaMutex);
+        std::string out;
+        out.swap(m_audio);
+        return out;
+    }
+    STREAM_CONTROL_PARAM_S LastControl() {
+        std::lock_guard<std::mutex> guard(m_mediaMutex);
+        return m_lastControl;
+    }
+
 private:
+    struct Started {
+        void* ctx = nullptr;
+        TRANS_PROTOCOL protocol = RTP_OVER_UDP;
+    };
+    std::string m_code;
     std::string m_devId;
     bool m_profileEmpty;
+    std::mutex m_mediaMutex;
+    std::map<int, Started> m_started;  // by media slot
+    void* m_voiceCtx = nullptr;
+    SEND_VOICE_STREAM_FUNC* m_voiceFunc = nullptr;
+    TRANS_PROTOCOL m_voiceProtocol = RTP_OVER_UDP;
+    std::string m_audio;
+    int m_audioBlocks = 0;
+    STREAM_CONTROL_PARAM_S m_lastControl{};
 };
 
 class ScriptedDev : public adapter_test::TestDev {
@@ -474,4 +680,50 @@ extern "C" __attribute__((visibility("default"))) int TestAdapterRaiseAlarm(cons
                                                                             const char* alarmInCode, int action) {
     return RaiseAlarm(devId != nullptr ? devId : "", alarmType != nullptr ? alarmType : "",
                       alarmInCode != nullptr ? alarmInCode : "", action);
+}
+
+extern "C" __attribute__((visibility("default"))) int TestAdapterPlayH264(const char* lensId, const char* path,
+                                                                          int intervalMs) {
+    if (lensId == nullptr || path == nullptr) return -1;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return -1;
+    std::stringstream content;
+    content << in.rdbuf();
+    const std::vector<std::string> frames = H264Frames(content.str());
+    // The registry lock is held while playing, so the channel stays alive.
+    std::lock_guard<std::mutex> guard(LensRegistry::Instance().mutex);
+    auto it = LensRegistry::Instance().lenses.find(lensId);
+    if (it == LensRegistry::Instance().lenses.end()) return -1;
+    return it->second->Play(frames, intervalMs);
+}
+
+extern "C" __attribute__((visibility("default"))) int TestAdapterSendVoice(const char* lensId, const char* data,
+                                                                           int size) {
+    if (lensId == nullptr || data == nullptr || size <= 0) return 1;
+    std::lock_guard<std::mutex> guard(LensRegistry::Instance().mutex);
+    auto it = LensRegistry::Instance().lenses.find(lensId);
+    return it == LensRegistry::Instance().lenses.end() ? 1 : it->second->SendVoice(data, size);
+}
+
+extern "C" __attribute__((visibility("default"))) int TestAdapterTakeAudio(const char* lensId, char* out,
+                                                                           int capacity) {
+    if (lensId == nullptr || out == nullptr || capacity <= 0) return -1;
+    std::lock_guard<std::mutex> guard(LensRegistry::Instance().mutex);
+    auto it = LensRegistry::Instance().lenses.find(lensId);
+    if (it == LensRegistry::Instance().lenses.end()) return -1;
+    const std::string audio = it->second->TakeAudio();
+    const int n = static_cast<int>(audio.size()) < capacity ? static_cast<int>(audio.size()) : capacity;
+    std::memcpy(out, audio.data(), static_cast<size_t>(n));
+    return n;
+}
+
+extern "C" __attribute__((visibility("default"))) int TestAdapterLastControl(const char* lensId, int* code, int* rate) {
+    if (lensId == nullptr || code == nullptr || rate == nullptr) return 1;
+    std::lock_guard<std::mutex> guard(LensRegistry::Instance().mutex);
+    auto it = LensRegistry::Instance().lenses.find(lensId);
+    if (it == LensRegistry::Instance().lenses.end()) return 1;
+    const STREAM_CONTROL_PARAM_S control = it->second->LastControl();
+    *code = control.eControlCode;
+    *rate = control.ePlayRate;
+    return 0;
 }

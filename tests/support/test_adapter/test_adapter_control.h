@@ -24,6 +24,11 @@
 //   "opResult": code         result of the other device operations (default 0)
 //   "rebootResult", "resetLoginResult", "setNetResult", "modPasswordResult": codes
 //   "needSendDeviceInfo": bool, "serviceAddr": bool (IsGetDevServiceAddr, default true)
+// Channels (counted under the channel code): "CreateStreamParam",
+// "NegotiateStreamParam", "StartStream", "StartStreamShared", "StopStream",
+// "RequestKeyframe", "PlayBackStreamControl", "StartVoiceStream",
+// "StopVoiceStream"; device script keys "negotiateResult",
+// "streamStartResult", "keyframeResult", "controlResult", "noPorts".
 // Calls are counted per device code and operation name ("Init",
 // "SendHeartbeat", "ResetLogin", "ReBoot", "GetDeviceAbility", "CreateLens",
 // "LensUninit", "SynDeviceTime", "GetCatalogFromPu", "InitEnableH265",
@@ -54,6 +59,16 @@ int TestAdapterCount(const char* devId, const char* op);
 int TestAdapterLastStatus(const char* devId);
 // Adapter device objects alive.
 int TestAdapterLiveDevices();
+// Plays an H.264 Annex B file into every stream the gateway started on the
+// channel, as the adapter's media thread would (RTP packets to the gateway's
+// frame callback), one frame per interval; frames played, -1 when no stream runs.
+int TestAdapterPlayH264(const char* lensId, const char* path, int intervalMs);
+// Device audio through the gateway's voice callback; 0, 1 without a voice stream.
+int TestAdapterSendVoice(const char* lensId, const char* data, int size);
+// Takes the audio payload the gateway queued for the device; bytes copied, -1 unknown channel.
+int TestAdapterTakeAudio(const char* lensId, char* out, int capacity);
+// The last playback control given to the channel; 0, or 1 for an unknown channel.
+int TestAdapterLastControl(const char* lensId, int* code, int* rate);
 }
 
 namespace kep {
@@ -72,12 +87,17 @@ public:
         Resolve(count, "TestAdapterCount");
         Resolve(lastStatus, "TestAdapterLastStatus");
         Resolve(liveDevices, "TestAdapterLiveDevices");
+        Resolve(playH264, "TestAdapterPlayH264");
+        Resolve(sendVoice, "TestAdapterSendVoice");
+        Resolve(takeAudio, "TestAdapterTakeAudio");
+        Resolve(lastControl, "TestAdapterLastControl");
     }
     // The library stays loaded for the process (adapter objects may outlive the helper).
     bool Ok() const {
         return m_handle != nullptr && createSdk != nullptr && setScript != nullptr && reset != nullptr &&
                raise != nullptr && raiseAlarm != nullptr && count != nullptr && lastStatus != nullptr &&
-               liveDevices != nullptr;
+               liveDevices != nullptr && playH264 != nullptr && sendVoice != nullptr && takeAudio != nullptr &&
+               lastControl != nullptr;
     }
 
     int (*createSdk)(void** sdk) = nullptr;  // CreateSDK(CAdapterSdkBase**)
@@ -88,6 +108,10 @@ public:
     int (*count)(const char*, const char*) = nullptr;
     int (*lastStatus)(const char*) = nullptr;
     int (*liveDevices)() = nullptr;
+    int (*playH264)(const char*, const char*, int) = nullptr;
+    int (*sendVoice)(const char*, const char*, int) = nullptr;
+    int (*takeAudio)(const char*, char*, int) = nullptr;
+    int (*lastControl)(const char*, int*, int*) = nullptr;
 
 private:
     template <class F>

@@ -6,6 +6,7 @@ kep_add_test(gw_gb28181_channel_tests
     ${_gbchan_dir}/vuz_t28181_stream_sipp_test.cpp ${_gbchan_dir}/vuz_t28181_audio_test.cpp
     ${_gbchan_dir}/vuz_t28181_snapshot_test.cpp ${_gbchan_dir}/vuz_t28181_lens_config_test.cpp
     ${_gbchan_dir}/vuz_t28181_lens_orphan_test.cpp ${_gbchan_dir}/vuz_t28181_session_test.cpp
+    ${_gbchan_dir}/vuz_t28181_upload_answer_test.cpp
   LIBS gw_gb28181_adapter kep_process_testsupport fw_base)
 if(KEP_BUILD_TESTS)
   target_include_directories(gw_gb28181_channel_tests PRIVATE
