@@ -33,7 +33,8 @@ const std::string kTrans = "TRANS00000000000000000000000078";
 // The adapter channel: records what each PTZ operation was given and answers as told.
 class PtzLens : public adapter_test::TestLens {
 public:
-    PtzLens(const char* code, short channelNo, CAdapterDevBase& parent) : adapter_test::TestLens(code, channelNo, parent) {
+    PtzLens(const char* code, short channelNo, CAdapterDevBase& parent)
+        : adapter_test::TestLens(code, channelNo, parent) {
         std::memset(&ctrl, 0, sizeof(ctrl));
         std::memset(&param, 0, sizeof(param));
         std::memset(&abs, 0, sizeof(abs));
@@ -81,7 +82,9 @@ public:
         rsp.iPresetIndex = homeRead.iPresetIndex;
         return Note("GetGuardPositionParam");
     }
-    int GetGuardInfoParam(MSG_PTZ_GET_GUARD_INFO_RSP& rsp) override { return Note("GetGuardInfoParam", guardInfo = rsp); }
+    int GetGuardInfoParam(MSG_PTZ_GET_GUARD_INFO_RSP& rsp) override {
+        return Note("GetGuardInfoParam", guardInfo = rsp);
+    }
     int SetCruiseTrackReq(const MSG_PTZ_SET_CRUISE_TRACK_REQ& req, MSG_PTZ_SET_CRUISE_TRACK_RSP& rsp) override {
         cruise = req;
         std::strcpy(rsp.strPresetTourToken, tokenToGive.c_str());
@@ -240,9 +243,15 @@ TEST_F(DevicePtzSessionTest, ControlNamesTranslateAndOnlyKnownOnesPass) {
         const char* name;
         uint16_t code;
     };
-    const Case cases[] = {{"PTZ_STOP", 0x1001},        {"PTZ_AUTO", 0x100A},          {"PTZ_CRUISE_RUN", 0x1020},
-                          {"PTZ_LENS_ZOOM_IN", 0x2004}, {"PTZ_AUX_STOP", 0x5002},      {"PTZ_UNLOCK", 0x7005},
-                          {"ptz_stop", 1},             {"PTZ_STOP ", 1},              {"", 1},
+    const Case cases[] = {{"PTZ_STOP", 0x1001},
+                          {"PTZ_AUTO", 0x100A},
+                          {"PTZ_CRUISE_RUN", 0x1020},
+                          {"PTZ_LENS_ZOOM_IN", 0x2004},
+                          {"PTZ_AUX_STOP", 0x5002},
+                          {"PTZ_UNLOCK", 0x7005},
+                          {"ptz_stop", 1},
+                          {"PTZ_STOP ", 1},
+                          {"", 1},
                           {"PTZ_AUTOSCAN", 1}};
     for (const Case& c : cases) {
         EXPECT_EQ(c.code, BP::TransPtzCtrlCode(c.name)) << c.name;
@@ -298,8 +307,9 @@ TEST_F(DevicePtzSessionTest, ControlRequestsThatAreRefusedNeverReachTheAdapter) 
     };
     const Case cases[] = {
         {"lower-case name", Ctrl("ptz_stop", "1", "1"), KEP_XML_INVALID},
-        {"no Param2", "<Content><PTZ><CameraCode>" + kLensCode + "</CameraCode><DevCode>" + kDevCode +
-                          "</DevCode><OpCode>PTZ_STOP</OpCode><Param1>1</Param1></PTZ></Content>",
+        {"no Param2",
+         "<Content><PTZ><CameraCode>" + kLensCode + "</CameraCode><DevCode>" + kDevCode +
+             "</DevCode><OpCode>PTZ_STOP</OpCode><Param1>1</Param1></PTZ></Content>",
          KEP_XML_INVALID},
         {"camera code of 33", Ctrl("PTZ_STOP", "1", "1", std::string(33, '3')), KEP_XML_INVALID},
         {"Param1 of 129", Ctrl("PTZ_STOP", std::string(129, '1'), "1"), KEP_XML_INVALID},
@@ -371,23 +381,24 @@ TEST_F(DevicePtzSessionTest, UnknownTypesAndGuardInfoAnswersGetNoAnswer) {
     EXPECT_EQ(4, m_adapterLens->guardInfo.iPresetIndex);
     // An answer with a failure code carries no guard data; one for a missing channel is dropped.
     EXPECT_EQ(KEP_FAIL, Run(ZORV_GET_GUARD_INFO_RSP, guard, 189100001));
-    EXPECT_EQ(KEP_FAIL, Run(ZORV_GET_GUARD_INFO_RSP, "<Content><GuardPositionPara><CameraCode>34020000001310000199"
-                                                     "</CameraCode></GuardPositionPara></Content>"));
+    EXPECT_EQ(KEP_FAIL, Run(ZORV_GET_GUARD_INFO_RSP,
+                            "<Content><GuardPositionPara><CameraCode>34020000001310000199"
+                            "</CameraCode></GuardPositionPara></Content>"));
     EXPECT_EQ(1, m_adapterLens->Count("GetGuardInfoParam"));
     EXPECT_TRUE(linktest::SendCapture::Instance().Take().empty());
 }
 
 std::string PtzPara(const std::string& extra, const std::string& dataBit = "8", const std::string& baud = "9600") {
-    return "<Content><PTZPara><CameraCode>" + kLensCode + "</CameraCode><DevCode>" + kDevCode +
-           "</DevCode><BaudRate>" + baud + "</BaudRate><DataBit>" + dataBit +
+    return "<Content><PTZPara><CameraCode>" + kLensCode + "</CameraCode><DevCode>" + kDevCode + "</DevCode><BaudRate>" +
+           baud + "</BaudRate><DataBit>" + dataBit +
            "</DataBit><Parity>0</Parity><StopBit>1</StopBit><FlowControl>0</FlowControl>"
            "<DecoderType>3</DecoderType><DecoderAddress>1</DecoderAddress>" +
            extra + "</PTZPara></Content>";
 }
 
 TEST_F(DevicePtzSessionTest, PtzParametersAreSetWithCheckedValuesAndReadBackWithoutSerialSettings) {
-    ASSERT_EQ(0, Run(ZORV_SET_PTZ_PARA_REQ, PtzPara("<PosNegDirectControl>normal</PosNegDirectControl><Type>2</Type>",
-                                                    "8", "115200")));
+    ASSERT_EQ(0, Run(ZORV_SET_PTZ_PARA_REQ,
+                     PtzPara("<PosNegDirectControl>normal</PosNegDirectControl><Type>2</Type>", "8", "115200")));
     EXPECT_EQ(0u, last.code);
     EXPECT_EQ(115200u, m_adapterLens->param.uiBaudRate);
     EXPECT_EQ(8, m_adapterLens->param.byDataBit);
@@ -415,10 +426,11 @@ TEST_F(DevicePtzSessionTest, PtzParametersAreSetWithCheckedValuesAndReadBackWith
         {"direction of 21", PtzPara("<PosNegDirectControl>" + std::string(21, 'd') + "</PosNegDirectControl>"),
          KEP_FAIL},
         {"empty direction", PtzPara("<PosNegDirectControl/>"), KEP_FAIL},
-        {"no DecoderAddress", "<Content><PTZPara><CameraCode>" + kLensCode + "</CameraCode><DevCode>" + kDevCode +
-                                  "</DevCode><BaudRate>1</BaudRate><DataBit>8</DataBit><Parity>0</Parity><StopBit>1"
-                                  "</StopBit><FlowControl>0</FlowControl><DecoderType>3</DecoderType></PTZPara>"
-                                  "</Content>",
+        {"no DecoderAddress",
+         "<Content><PTZPara><CameraCode>" + kLensCode + "</CameraCode><DevCode>" + kDevCode +
+             "</DevCode><BaudRate>1</BaudRate><DataBit>8</DataBit><Parity>0</Parity><StopBit>1"
+             "</StopBit><FlowControl>0</FlowControl><DecoderType>3</DecoderType></PTZPara>"
+             "</Content>",
          KEP_XML_INVALID},
     };
     for (const Case& c : refused) {
@@ -428,8 +440,8 @@ TEST_F(DevicePtzSessionTest, PtzParametersAreSetWithCheckedValuesAndReadBackWith
         EXPECT_EQ(0, m_adapterLens->Count("SetPtzParamReq")) << c.name;
     }
 
-    const std::string read = "<Content><VideoInChannelInfo><CameraCode>" + kLensCode +
-                             "</CameraCode></VideoInChannelInfo></Content>";
+    const std::string read =
+        "<Content><VideoInChannelInfo><CameraCode>" + kLensCode + "</CameraCode></VideoInChannelInfo></Content>";
     ASSERT_EQ(0, Run(ZORV_GET_PTZ_PARA_REQ, read));
     EXPECT_EQ(kLensCode, At("Content/PTZPara/CameraCode"));
     EXPECT_EQ("", At("Content/PTZPara/DevCode"));
@@ -461,8 +473,7 @@ TEST_F(DevicePtzSessionTest, AutoScanBoundaryAndAbsolutePosition) {
     m_adapterLens->abs.nPtzPositionX = 12.5f;
     m_adapterLens->abs.nPtzPositionXMax = 10.0f;
     m_adapterLens->abs.nPtzPositionVZMin = -0.25f;
-    const std::string abs =
-        "<Content><CameraInfo><CameraCode>" + kLensCode + "</CameraCode></CameraInfo></Content>";
+    const std::string abs = "<Content><CameraInfo><CameraCode>" + kLensCode + "</CameraCode></CameraInfo></Content>";
     ASSERT_EQ(0, Run(ZORV_GET_PTZ_ABS_POSITION_REQ, abs));
     EXPECT_EQ(kLensCode, At("Content/CameraCode"));
     EXPECT_EQ("12.500000", At("Content/PTZPosition/X"));
@@ -479,8 +490,8 @@ TEST_F(DevicePtzSessionTest, AutoScanBoundaryAndAbsolutePosition) {
 }
 
 std::string SetPreset(const std::string& index, const std::string& name, const std::string& extra = "") {
-    return "<Content><PresetPTZ><CameraCode>" + kLensCode + "</CameraCode><DevCode>" + kDevCode +
-           "</DevCode><Index>" + index + "</Index><Name>" + name + "</Name>" + extra + "</PresetPTZ></Content>";
+    return "<Content><PresetPTZ><CameraCode>" + kLensCode + "</CameraCode><DevCode>" + kDevCode + "</DevCode><Index>" +
+           index + "</Index><Name>" + name + "</Name>" + extra + "</PresetPTZ></Content>";
 }
 
 TEST_F(DevicePtzSessionTest, PresetsAreSetReadAndDeleted) {
@@ -539,8 +550,8 @@ TEST_F(DevicePtzSessionTest, PresetsAreSetReadAndDeleted) {
     m_adapterLens->result = 189108099;
     EXPECT_EQ(static_cast<int>(KEP_VUZ_GET_PRESET_ERROR), Run(ZORV_GET_PRESET_REQ, read));
 
-    const std::string del = "<Content><PresetPTZ><CameraCode>" + kLensCode +
-                            "</CameraCode><Index>3</Index></PresetPTZ></Content>";
+    const std::string del =
+        "<Content><PresetPTZ><CameraCode>" + kLensCode + "</CameraCode><Index>3</Index></PresetPTZ></Content>";
     EXPECT_EQ(static_cast<int>(KEP_VUZ_DEL_PRESET_ERROR), Run(ZORV_DEL_PRESET_REQ, del));
     m_adapterLens->result = 0;
     ASSERT_EQ(0, Run(ZORV_DEL_PRESET_REQ, del));
@@ -616,8 +627,8 @@ std::string Point(const std::string& index, const std::string& dwell, const std:
 
 std::string Cruise(const std::string& points, const std::string& type = "1", const std::string& number = "2") {
     return "<Content><CruiseTrack><CameraCode>" + kLensCode + "</CameraCode><DevCode>" + kDevCode +
-           "</DevCode><CruiseNO>" + number + "</CruiseNO><Name>tour</Name><CruiseType>" + type +
-           "</CruiseType>" + points + "</CruiseTrack></Content>";
+           "</DevCode><CruiseNO>" + number + "</CruiseNO><Name>tour</Name><CruiseType>" + type + "</CruiseType>" +
+           points + "</CruiseTrack></Content>";
 }
 
 TEST_F(DevicePtzSessionTest, CruiseTracksTakeAtMost32CheckedPoints) {
@@ -673,23 +684,25 @@ TEST_F(DevicePtzSessionTest, CruiseTracksTakeAtMost32CheckedPoints) {
     track.enCruisePointList[2].uiDwellTime = 60;
     // An entry with number 0 and no token is left out, even with points.
     m_adapterLens->cruiseRead.strCruiseInfo[0].enCruisePointList[0].uiPresetIndex = 4;
-    const std::string read = "<Content><VideoInChannelInfo><CameraCode>" + kLensCode +
-                             "</CameraCode></VideoInChannelInfo></Content>";
+    const std::string read =
+        "<Content><VideoInChannelInfo><CameraCode>" + kLensCode + "</CameraCode></VideoInChannelInfo></Content>";
     ASSERT_EQ(0, Run(ZORV_GET_CRUISE_TRACK_REQ, read));
     EXPECT_EQ("3", At("Content/CruiseTrack/CruiseTrackList/CruiseTrackInfo/CruiseNO"));
     EXPECT_EQ("<none>", At("Content/CruiseTrack/CruiseTrackList/CruiseTrackInfo[1]/CruiseNO"));
     EXPECT_EQ("2", At("Content/CruiseTrack/CruiseTrackList/CruiseTrackInfo/CruiseType"));
-    EXPECT_EQ("<none>", At("Content/CruiseTrack/CruiseTrackList/CruiseTrackInfo/CruisePointList/CruisePoint/DwellTime"));
+    EXPECT_EQ("<none>",
+              At("Content/CruiseTrack/CruiseTrackList/CruiseTrackInfo/CruisePointList/CruisePoint/DwellTime"));
     EXPECT_EQ("10", At("Content/CruiseTrack/CruiseTrackList/CruiseTrackInfo/CruisePointList/CruisePoint/Speed"));
-    EXPECT_EQ("9", At("Content/CruiseTrack/CruiseTrackList/CruiseTrackInfo/CruisePointList/CruisePoint[1]/PresetIndex"));
+    EXPECT_EQ("9",
+              At("Content/CruiseTrack/CruiseTrackList/CruiseTrackInfo/CruisePointList/CruisePoint[1]/PresetIndex"));
     EXPECT_EQ("60", At("Content/CruiseTrack/CruiseTrackList/CruiseTrackInfo/CruisePointList/CruisePoint[1]/DwellTime"));
     m_adapterLens->result = 189108099;
     EXPECT_EQ(static_cast<int>(KEP_VUZ_GET_CRUISE_TRACK_ERROR), Run(ZORV_GET_CRUISE_TRACK_REQ, read));
     EXPECT_EQ("", last.xml);
 
-    const std::string del = "<Content><CruiseTrackInfo><CameraCode>" + kLensCode + "</CameraCode><DevCode>" +
-                            kDevCode + "</DevCode><CruiseNO>3</CruiseNO><CruiseToken>t</CruiseToken>"
-                                       "</CruiseTrackInfo></Content>";
+    const std::string del = "<Content><CruiseTrackInfo><CameraCode>" + kLensCode + "</CameraCode><DevCode>" + kDevCode +
+                            "</DevCode><CruiseNO>3</CruiseNO><CruiseToken>t</CruiseToken>"
+                            "</CruiseTrackInfo></Content>";
     EXPECT_EQ(static_cast<int>(KEP_VUZ_CLEAL_CRUISE_TRACK_ERROR), Run(ZORV_DEL_CRUISE_TRACK_REQ, del));
     m_adapterLens->result = 0;
     ASSERT_EQ(0, Run(ZORV_DEL_CRUISE_TRACK_REQ, del));
