@@ -20,15 +20,16 @@
 #include "VuzSessionTable.h"
 #include "Xml.h"
 #include "ZorvMsgType.h"
+#include "gw_session_test_fixture.h"
 #include "link_test_util.h"
 #include "test_adapter_objects.h"
 #include "zorv_xml_msg.h"
 
 namespace {
 
-const std::string kDevCode = "34020000001110000001";
-const std::string kLensCode = "34020000001310000101";
-const std::string kTrans = "TRANS00000000000000000000000078";
+using sesstest::kDevCode;
+using sesstest::kLensCode;
+using sesstest::kTrans;
 
 // The adapter channel: records what each PTZ operation was given and answers as told.
 class PtzLens : public adapter_test::TestLens {
@@ -129,19 +130,10 @@ public:
     MSG_PTZ_DEL_CRUISE_TRACK_REQ delCruise;
 };
 
-MainDeviceInfo DevInfo() {
-    MainDeviceInfo info;
-    std::memset(&info, 0, sizeof(info));
-    std::strcpy(info.szIP, "127.0.0.2");
-    std::strcpy(info.szDevID, kDevCode.c_str());
-    info.nPort = 80;
-    return info;
-}
-
 // The adapter device: reports the software version it is told.
 class PtzDev : public adapter_test::TestDev {
 public:
-    PtzDev() : adapter_test::TestDev(DevInfo()) {}
+    PtzDev() : adapter_test::TestDev(sesstest::DevInfo()) {}
     int GetDeviceAbility(VUZ_DEVICE_ABILITY_INFO& info) override {
         std::strcpy(info.SoftVersion, version.c_str());
         return 0;
@@ -149,87 +141,11 @@ public:
     std::string version;
 };
 
-struct Answer {
-    int count = 0;
-    uint32_t code = 0xFFFFFFFF;
-    std::string xml;
-};
-
-class DevicePtzSessionTest : public linktest::LinkFixture {
+class DevicePtzSessionTest : public sesstest::SessionFixture<PtzDev, PtzLens> {
 protected:
-    DevicePtzSessionTest() {
-        OpenMainAndOmu();
-        m_dev = new PtzDev();
-        m_main = new BP::CMainDevice();
-        m_main->SetDevID(kDevCode);
-        m_main->SetDevIp("127.0.0.2");
-        m_main->SetDevProtocolType(DEV_PROTOCOL_TYPE_T28181);
-        m_main->SetAdapterDev(m_dev);
-        m_main->SetDevStatus(BP::PU_ONLINE);
-        EXPECT_EQ(0, BP::CDeviceMgr::Instance().AddMainDevice(m_main));
-        m_lens = new BP::CLensDevice();
-        m_lens->SetLensID(kLensCode.c_str());
-        m_lens->SetChannelNo(1);
-        m_lens->SetMainDev(m_main);
-        m_adapterLens = new PtzLens(kLensCode.c_str(), 1, *m_dev);
-        m_lens->SetAdapterLens(m_adapterLens);
-        EXPECT_EQ(0, BP::CDeviceMgr::Instance().AddSubDevice(m_lens));
-    }
-    ~DevicePtzSessionTest() override {
-        BP::CDeviceMgr::Instance().DelSubDevice(kLensCode);
-        delete BP::CDeviceMgr::Instance().FindMainDeviceAndUnbind(kDevCode);
-    }
-
-    static ACE_Message_Block* XmlBlock(unsigned type, const std::string& xml, uint32_t rspCode = 0) {
-        BP::CZorvXMLMsg message(static_cast<uint16_t>(type), 1, kTrans.c_str(), rspCode, 0);
-        message.SetXML(xml.c_str(), static_cast<uint32_t>(xml.size() + 1));
-        ACE_Message_Block* block = new ACE_Message_Block(message.GetMsgLength());
-        EXPECT_EQ(0u, message.encode(block));
-        return block;
-    }
-
-    // Runs one command through a session made from the session table and captures its answers.
     int Run(unsigned type, const std::string& xml, uint32_t rspCode = 0) {
-        BP::CCmd cmd;
-        cmd.SetReqID(type);
-        cmd.SetTransID(kTrans);
-        cmd.SetNetLinkID("SCU#0001");
-        cmd.SetMsgBlock(XmlBlock(type, xml, rspCode));
-        BP::CVuzSessionBase* session = NewVuzSession(GetVuzSessionKind(type));
-        EXPECT_NE(nullptr, dynamic_cast<BP::CVuzDevicePtzSession*>(session));
-        if (session == nullptr) return -1;
-        session->SetCmd(&cmd);
-        session->SetRespDevID(kDevCode);
-        const int result = session->HandleCmd(&cmd);
-        DeleteVuzSession(session);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        const std::vector<linktest::Seen> answers =
-            linktest::OfType(linktest::SendCapture::Instance().Take(), type + 0x9000);
-        last = Answer();
-        last.count = static_cast<int>(answers.size());
-        if (!answers.empty()) {
-            last.code = answers.back().Header().uiRspCode;
-            BP::CZorvXMLMsg message;
-            ACE_Message_Block copy(answers.back().bytes.size() + 1);
-            copy.copy(answers.back().bytes.data(), answers.back().bytes.size());
-            if (message.decode(&copy) == 0 && message.GetXML() != nullptr) {
-                last.xml = message.GetXML();
-            }
-        }
-        return result;
+        return RunAs<BP::CVuzDevicePtzSession>(type, XmlBlock(type, xml, rspCode));
     }
-    std::string At(const char* path) const {
-        VESK::CXml xml;
-        if (!xml.Parse(last.xml.c_str())) return "<bad xml>";
-        const char* value = xml.GetElemValueEx(path);
-        return value == nullptr ? "<none>" : value;
-    }
-
-    PtzDev* m_dev = nullptr;
-    PtzLens* m_adapterLens = nullptr;
-    BP::CMainDevice* m_main = nullptr;
-    BP::CLensDevice* m_lens = nullptr;
-    Answer last;
 };
 
 std::string Ctrl(const std::string& op, const std::string& p1, const std::string& p2,
