@@ -312,10 +312,17 @@ int CVuzDevicePtzSession::ParseSetGuardPositionXml(ACE_Message_Block* pMb, MSG_P
     if (result != 0) {
         return result;
     }
-    result = ReadGuardFields(xml, req.strCamID, req.strDevID, req.bEnabled, req.iWaitTime, req.iPresetIndex);
+    // Fields of a packed record are read through locals (no references to unaligned members).
+    bool enabled = false;
+    int32_t waitTime = 0;
+    int32_t presetIndex = 0;
+    result = ReadGuardFields(xml, req.strCamID, req.strDevID, enabled, waitTime, presetIndex);
     if (result != 0) {
         return result;
     }
+    req.bEnabled = enabled;
+    req.iWaitTime = waitTime;
+    req.iPresetIndex = presetIndex;
     const char* token = xml.GetElemValueEx("Content/GuardPositionPara/PresetToken");
     if (token != nullptr && !CopyBounded(req.strPresetToken, token)) {
         KEP_LOGLINE_ERROR(KEP_FAIL, kTitle, "%s", "strncpy_s strPresetToken failed!");
@@ -405,7 +412,16 @@ int CVuzDevicePtzSession::ParseGetGuardInfoXml(ACE_Message_Block* pMb, MSG_PTZ_G
     if (result != 0) {
         return result;
     }
-    return ReadGuardFields(xml, rsp.strCamID, rsp.strDevID, rsp.bEnabled, rsp.iWaitTime, rsp.iPresetIndex);
+    bool enabled = false;
+    int32_t waitTime = 0;
+    int32_t presetIndex = 0;
+    const int fields = ReadGuardFields(xml, rsp.strCamID, rsp.strDevID, enabled, waitTime, presetIndex);
+    if (fields == 0) {
+        rsp.bEnabled = enabled;
+        rsp.iWaitTime = waitTime;
+        rsp.iPresetIndex = presetIndex;
+    }
+    return fields;
 }
 
 // ---- cruise tracks ----
