@@ -44,19 +44,21 @@ TEST(AlarmSuppressSettings, BodiesAreReadAllOrNothing) {
         size_t entries;
     };
     const Case cases[] = {
-        {"two entries", Settings(Entry("1", "60", "<AlarmType>A</AlarmType><AlarmType>B</AlarmType>") +
-                                 Entry("0", "5", "<AlarmType>C</AlarmType>")),
+        {"two entries",
+         Settings(Entry("1", "60", "<AlarmType>A</AlarmType><AlarmType>B</AlarmType>") +
+                  Entry("0", "5", "<AlarmType>C</AlarmType>")),
          0, 2},
-        {"entry without AlarmType skipped", Settings(Entry("1", "60", "<Other/>") + Entry("1", "1", "<AlarmType>C</AlarmType>")),
-         0, 1},
+        {"entry without AlarmType skipped",
+         Settings(Entry("1", "60", "<Other/>") + Entry("1", "1", "<AlarmType>C</AlarmType>")), 0, 1},
         {"only entry skipped", Settings(Entry("1", "60", "<Other/>")), 0, 0},
         {"second entry without ControlTime",
          Settings(Entry("1", "60", "<AlarmType>A</AlarmType>") +
                   "<AlarmInfo><IsAlarmControl>1</IsAlarmControl><AlarmTypeList><AlarmType>B</AlarmType>"
                   "</AlarmTypeList></AlarmInfo>"),
          KEP_XML_INVALID, 0},
-        {"empty type list", Settings("<AlarmInfo><IsAlarmControl>1</IsAlarmControl><ControlTime>1</ControlTime>"
-                                     "<AlarmTypeList/></AlarmInfo>"),
+        {"empty type list",
+         Settings("<AlarmInfo><IsAlarmControl>1</IsAlarmControl><ControlTime>1</ControlTime>"
+                  "<AlarmTypeList/></AlarmInfo>"),
          KEP_XML_INVALID, 0},
         {"no AlarmInfo", Settings("<Other/>"), KEP_XML_INVALID, 0},
     };
@@ -74,8 +76,8 @@ TEST(AlarmSuppressSettings, BodiesAreReadAllOrNothing) {
         bool enabled;
         time_t interval;
     };
-    const Value values[] = {{" 1\t", "0x3C", true, 60}, {"true", "074", false, 60}, {"1", "", true, 0},
-                            {"", "90s", false, 90}};
+    const Value values[] = {
+        {" 1\t", "0x3C", true, 60}, {"true", "074", false, 60}, {"1", "", true, 0}, {"", "90s", false, 90}};
     for (const Value& v : values) {
         VESK::CXml xml;
         ASSERT_TRUE(xml.Parse(Settings(Entry(v.on, v.time, "<AlarmType>T</AlarmType>")).c_str()));
@@ -126,7 +128,8 @@ protected:
         std::vector<std::string> bodies;
         for (const linktest::Seen& s : linktest::OfType(sent, ZORV_ADD_VUZ_ALARM_TYPE_REPORT_REQ)) {
             BP::CZorvMsgBody body(7);
-            if (body.decodeStream(s.bytes.data(), static_cast<int>(s.bytes.size())) == 0 && body.GetValue() != nullptr) {
+            if (body.decodeStream(s.bytes.data(), static_cast<int>(s.bytes.size())) == 0 &&
+                body.GetValue() != nullptr) {
                 bodies.emplace_back(body.GetValue(), body.GetValueLength());
             }
         }
@@ -207,8 +210,8 @@ TEST_F(DeviceAlarmSessionTest, ControlUnitSettingsSetTheSuppressionWindowsSeenOn
         const char* type;
         size_t sent;
     };
-    const Alarm alarms[] = {{"ALARM_TYPE_DISK_ERROR", 1}, {"ALARM_TYPE_DISK_ERROR", 0}, {"ALARM_TYPE_FAN", 1},
-                            {"ALARM_TYPE_FAN", 1}};
+    const Alarm alarms[] = {
+        {"ALARM_TYPE_DISK_ERROR", 1}, {"ALARM_TYPE_DISK_ERROR", 0}, {"ALARM_TYPE_FAN", 1}, {"ALARM_TYPE_FAN", 1}};
     for (const Alarm& a : alarms) {
         KEP_ALARM_REPORT report;
         std::memset(&report, 0, sizeof(report));
@@ -231,7 +234,8 @@ TEST_F(DeviceAlarmSessionTest, ControlUnitSettingsSetTheSuppressionWindowsSeenOn
     EXPECT_EQ(static_cast<int>(KEP_XML_INVALID), Run(ZORV_ALARM_CONTRON_REQ, "<Content>"));
 
     // The control unit's answer to the gateway's question applies the same way, unanswered.
-    EXPECT_EQ(KEP_FAIL, Run(ZORV_ALARM_CONTRON_RSP, Settings(Entry("1", "120", "<AlarmType>ALARM_TYPE_FAN</AlarmType>"))));
+    EXPECT_EQ(KEP_FAIL,
+              Run(ZORV_ALARM_CONTRON_RSP, Settings(Entry("1", "120", "<AlarmType>ALARM_TYPE_FAN</AlarmType>"))));
     EXPECT_EQ(0, last.count);
     EXPECT_TRUE(mgr.IsSuppressEnabled("ALARM_TYPE_FAN"));
     EXPECT_EQ(120, mgr.GetSuppressInterval("ALARM_TYPE_FAN"));
