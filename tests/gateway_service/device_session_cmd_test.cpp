@@ -8,6 +8,8 @@
 #include "KepErrorCode.h"
 #include "VuzDeviceInfo.h"
 #include "VuzDeviceManageSession.h"
+#include "VuzDevicePtzSession.h"
+#include "VuzDeviceRecordSession.h"
 #include "VuzDeviceSessions.h"
 #include "VuzOmuSession.h"
 
@@ -18,9 +20,9 @@ TEST(VuzDeviceSessionCmd, EachTypeRunsInItsSessionClass) {
     };
     const Case cases[] = {
         {0x0501, typeid(BP::CDeviceStreamSession).name()},
-        {0x0505, typeid(BP::CDeviceRecordSession).name()},
-        {0x9A5A, typeid(BP::CDeviceRecordSession).name()},
-        {0x9181, typeid(BP::CDevicePtzSession).name()},
+        {0x0505, typeid(BP::CVuzDeviceRecordSession).name()},
+        {0x9A5A, typeid(BP::CVuzDeviceRecordSession).name()},
+        {0x9181, typeid(BP::CVuzDevicePtzSession).name()},
         {0x0109, typeid(BP::CDeviceManageSession).name()},
         {0x0A10, typeid(BP::CVuzOmuSession).name()},
         {0x9501, ""},
@@ -46,8 +48,8 @@ TEST(VuzDeviceSessionCmd, EachTypeRunsInItsSessionClass) {
     BP::CCmd unknownType;
     unknownType.SetReqID(0x7777);
     EXPECT_EQ(1, BP::CDeviceInfo::HandleSessionCmd(&unknownType, "DEV-1"));
-    // An answer without a link or block runs in its session and is only logged there.
+    // An answer that the record session does not route runs in its session and is only logged there.
     BP::CCmd answer;
     answer.SetReqID(0x9A5A);
-    EXPECT_EQ(static_cast<int>(KEP_NOT_SUPPORT_MSG), BP::CDeviceInfo::HandleSessionCmd(&answer, "DEV-1"));
+    EXPECT_EQ(KEP_FAIL, BP::CDeviceInfo::HandleSessionCmd(&answer, "DEV-1"));
 }

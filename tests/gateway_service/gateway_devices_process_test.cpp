@@ -393,3 +393,38 @@ TEST_F(GatewayDevicesProcess, LoginStormOfAThousandDevices) {
         120, 100);
     EXPECT_TRUE(allOnline);
 }
+
+TEST_F(GatewayDevicesProcess, AlarmSuppressionSetByTheControlUnitHoldsBackRepeatedAdapterAlarms) {
+    GatewayUnderTest gw("{\"devices\": {\"*\": {\"login\": [0]}}}");
+    ASSERT_TRUE(gw.Start()) << gw.Logs();
+    e2e::Message answer;
+    ASSERT_TRUE(gw.Request(0x0109, AddXml(kOnline, "127.0.0.2"), answer)) << gw.Logs();
+    e2e::Message found;
+    ASSERT_TRUE(gw.TickUntil(StatusOf(kOnline, "1"), 4, found)) << gw.Sent();
+
+    // The control unit pushes its settings: fan errors are held back for ten minutes per source.
+    ASSERT_TRUE(gw.Request(0x0DA9,
+                           "<Content><AlarmInfo><IsAlarmControl>1</IsAlarmControl><ControlTime>600</ControlTime>"
+                           "<AlarmTypeList><AlarmType>ALARM_TYPE_FAN_ERROR</AlarmType></AlarmTypeList></AlarmInfo>"
+                           "</Content>",
+                           answer))
+        << gw.Logs();
+    EXPECT_EQ(0u, answer.rspCode);
+
+    auto alarmOf = [](const char* type) {
+        return [type](const e2e::Message& m) { return m.type == 0x0C00 && m.Body().find(type) != std::string::npos; };
+    };
+    auto raise = [&](const char* type) {
+        gw.SetScript(std::string("{\"devices\": {\"*\": {\"login\": [0], \"alarmOnHeartbeat\": {\"type\": \"") + type +
+                     "\", \"code\": \"" + kOnline + "\", \"action\": 1}}}}");
+    };
+    // The first fan error reaches the control unit.
+    raise("ALARM_TYPE_FAN_ERROR");
+    ASSERT_TRUE(gw.TickUntil(alarmOf("ALARM_TYPE_FAN_ERROR"), 30, found)) << gw.Sent();
+    // A second one within the window is raised by the adapter but held back; a temperature alarm raised after it passes.
+    raise("ALARM_TYPE_FAN_ERROR");
+    gw.Tick(8);
+    raise("ALARM_TYPE_TEMPERATURE_HIGH");
+    ASSERT_TRUE(gw.TickUntil(alarmOf("ALARM_TYPE_TEMPERATURE_HIGH"), 30, found)) << gw.Sent();
+    EXPECT_EQ(1u, gw.main.Count(alarmOf("ALARM_TYPE_FAN_ERROR"))) << gw.Sent();
+}
