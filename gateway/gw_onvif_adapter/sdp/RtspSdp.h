@@ -50,8 +50,8 @@ struct _strSDP_MEDIA_INFO {
 // Decoder output; zeroed at the start of every decoding.
 struct _stSDP_OUTPUTPARAM {
     char szSessionID[SDP_MAX_SESSION_ID_LEN + 1];
-    uint32_t unLocalIP;   // o= address, first octet in the most significant byte
-    uint32_t unServerIP;  // session-level c= address, same form
+    uint32_t unLocalIP;    // o= address, first octet in the most significant byte
+    uint32_t unServerIP;   // session-level c= address, same form
     uint32_t unTransType;  // TRANS_TYPE of the last m= line with a known protocol
     _srSDP_TIME_INFO stSdpTimeInfo;
     _strSDP_MEDIA_INFO stSdpMediaInfo[SDP_MAX_MEDIA_NUM];  // m=application is not stored

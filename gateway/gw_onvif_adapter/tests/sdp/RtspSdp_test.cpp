@@ -109,9 +109,7 @@ const std::vector<DecodeCase>& Cases() {
              EXPECT_EQ(TRANS_TYPE_TCP, o.unTransType);
          }},
         {"control cut to 256", kHead + "m=video 0 RTP/AVP 96\r\na=control:" + std::string(300, 'c') + "\r\n", 0,
-         [](const _stSDP_OUTPUTPARAM& o) {
-             EXPECT_EQ(std::string(256, 'c'), o.stSdpMediaInfo[0].szSdpMediaCtrolURL);
-         }},
+         [](const _stSDP_OUTPUTPARAM& o) { EXPECT_EQ(std::string(256, 'c'), o.stSdpMediaInfo[0].szSdpMediaCtrolURL); }},
         {"final line without a break is lost", kHead + "m=video 0 RTP/AVP 96\r\na=control:trackID=1", 0,
          [](const _stSDP_OUTPUTPARAM& o) { EXPECT_STREQ("", o.stSdpMediaInfo[0].szSdpMediaCtrolURL); }},
         {"audio sendonly is the talk channel", kHead + "m=audio 0 RTP/AVP 8\r\na=sendonly\r\n", 0,
@@ -149,7 +147,8 @@ const std::vector<DecodeCase>& Cases() {
              EXPECT_EQ(9u, Pt(m, 2));
          }},
         {"fmtp profile then sprop keeps everything after sprop",
-         kHead + "m=video 0 RTP/AVP 96\r\na=fmtp:96 profile-level-id=420029; sprop-parameter-sets=Z0IAKeKQ,aM48gA==;x=1\r\n",
+         kHead + "m=video 0 RTP/AVP 96\r\na=fmtp:96 profile-level-id=420029; "
+                 "sprop-parameter-sets=Z0IAKeKQ,aM48gA==;x=1\r\n",
          0,
          [](const _stSDP_OUTPUTPARAM& o) {
              EXPECT_TRUE(o.bSupportSprop);
@@ -175,8 +174,11 @@ const std::vector<DecodeCase>& Cases() {
          [](const _stSDP_OUTPUTPARAM& o) { EXPECT_FALSE(o.bSupportSprop); }},
         {"fmtp known key without equals refused", kHead + "m=video 0 RTP/AVP 96\r\na=fmtp:96 packetization-mode 1\r\n",
          1, nullptr},
-        {"sprop cut to 256", kHead + "m=video 0 RTP/AVP 96\r\na=fmtp:96 sprop-parameter-sets=" + std::string(400, 'Z') + "\r\n",
-         0, [](const _stSDP_OUTPUTPARAM& o) { EXPECT_EQ(std::string(256, 'Z'), o.stSdpMediaInfo[0].szSdpMediaSpropPara); }},
+        {"sprop cut to 256",
+         kHead + "m=video 0 RTP/AVP 96\r\na=fmtp:96 sprop-parameter-sets=" + std::string(400, 'Z') + "\r\n", 0,
+         [](const _stSDP_OUTPUTPARAM& o) {
+             EXPECT_EQ(std::string(256, 'Z'), o.stSdpMediaInfo[0].szSdpMediaSpropPara);
+         }},
         {"white space around equals has no effect", kHead + "m = video 0 RTP/AVP 96\r\nc =IN IP4 1.1.1.1\r\n", 0,
          [](const _stSDP_OUTPUTPARAM& o) {
              EXPECT_EQ(0u, o.unSdpMediaNum);
@@ -233,8 +235,8 @@ TEST(RtspSdpDecode, CameraDescriptions) {
          "b=AS:4096\r\nm=audio 0 RTP/AVP 0\r\ni=Audio Media\r\na=rtpmap:0 PCMU/8000\r\n"
          "a=control:rtsp://192.168.1.64:554/Streaming/Channels/101/trackID=2?transportmode=unicast\r\n"
          "b=AS:64\r\n",
-         2, "rtsp://192.168.1.64:554/Streaming/Channels/101/trackID=1?transportmode=unicast", true,
-         "", SDP_MEDIA_AUDIO_OUT},
+         2, "rtsp://192.168.1.64:554/Streaming/Channels/101/trackID=1?transportmode=unicast", true, "",
+         SDP_MEDIA_AUDIO_OUT},
         {"grid maker with a talk back-channel",
          "v=0\r\no=- 2251938210 2251938210 IN IP4 0.0.0.0\r\ns=Media Server\r\nc=IN IP4 0.0.0.0\r\nt=0 0\r\n"
          "a=control:*\r\na=packetization-supported:DH\r\na=rtppayload-supported:DH\r\na=range:npt=now-\r\n"
@@ -246,7 +248,9 @@ TEST(RtspSdpDecode, CameraDescriptions) {
          "v=0\r\no=- 13436 1 IN IP4 10.1.2.3\r\ns=Session streamed by \"nessyMediaServer\"\r\ni=h264\r\n"
          "t=0 0\r\na=tool:LIVE555 Streaming Media\r\na=type:broadcast\r\na=control:*\r\na=range:npt=0-\r\n"
          "m=video 0 RTP/AVP 96\r\nc=IN IP4 0.0.0.0\r\nb=AS:500\r\na=rtpmap:96 H264/90000\r\n"
-         "a=fmtp:96 packetization-mode=1;profile-level-id=640028;sprop-parameter-sets=Z2QAKKw0yAeAIn5cBbgICAoAAAMAAgAAAwBlHjBlQA==,aO48sA==\r\n"
+         "a=fmtp:96 "
+         "packetization-mode=1;profile-level-id=640028;sprop-parameter-sets=Z2QAKKw0yAeAIn5cBbgICAoAAAMAAgAAAwBlHjBlQA="
+         "=,aO48sA==\r\n"
          "a=control:track1\r\n",
          1, "track1", false, "Z2QAKKw0yAeAIn5cBbgICAoAAAMAAgAAAwBlHjBlQA==,aO48sA==", 0},
     };
@@ -327,9 +331,9 @@ TEST(RtspSdpHelpers, AddrChar2Uint) {
         const char* text;
         uint32_t address;
     } cases[] = {
-        {"192.168.1.10", 0xC0A8010Au}, {"10.1", 0x0A010000u},     {"192.168.2.300", 0xC0A8032Cu},
-        {"1.2.3.4.5", 0x01020304u},    {"1.2.a.4", 0u},           {"", 0u},
-        {"255.255.255.255", 0xFFFFFFFFu}, {"224.2.1.1/127", 0u},  {"::1", 0u},
+        {"192.168.1.10", 0xC0A8010Au},    {"10.1", 0x0A010000u}, {"192.168.2.300", 0xC0A8032Cu},
+        {"1.2.3.4.5", 0x01020304u},       {"1.2.a.4", 0u},       {"", 0u},
+        {"255.255.255.255", 0xFFFFFFFFu}, {"224.2.1.1/127", 0u}, {"::1", 0u},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -388,8 +392,9 @@ TEST(RtspSdpEncode, MediaDescriptions) {
               RtspSdpEncoderAccess::Encode(nullptr, in, 1));
     EXPECT_EQ("m=video 30000 RTP/AVP 99 96\r\na=rtpmap:99 H264/90000\r\na=control:trackID=1\r\n",
               RtspSdpEncoderAccess::EncodeVideo(video, in));
-    EXPECT_EQ("m=audio 30002 RTP/AVP 8 0 120\r\na=rtpmap:8 PCMA/8000\r\na=rtpmap:0 PCMU/8000\r\na=control:trackID=2\r\n",
-              RtspSdpEncoderAccess::Encode(audio, in, 3));
+    EXPECT_EQ(
+        "m=audio 30002 RTP/AVP 8 0 120\r\na=rtpmap:8 PCMA/8000\r\na=rtpmap:0 PCMU/8000\r\na=control:trackID=2\r\n",
+        RtspSdpEncoderAccess::Encode(audio, in, 3));
     in.unTransType = TRANS_TYPE_TCP;
     EXPECT_EQ("m=application 6 TCP vss_rtsp\r\nc=IN IP4 192.168.1.10\r\na=setup:passive\r\na=connection:new\r\n",
               RtspSdpEncoderAccess::Encode(nullptr, in, 1));
@@ -412,8 +417,7 @@ TEST(RtspSdpEncode, DecodesWhatItWrites) {
     const unsigned char video[] = {99};
     const unsigned char audio[] = {8};
     const std::string sdp = "v=0\r\no=- 1 1 IN IP4 10.0.0.1\r\ns=-\r\nt=0 0\r\n" +
-                            RtspSdpEncoderAccess::EncodeVideo(video, in) +
-                            RtspSdpEncoderAccess::Encode(audio, in, 3);
+                            RtspSdpEncoderAccess::EncodeVideo(video, in) + RtspSdpEncoderAccess::Encode(audio, in, 3);
     _stSDP_OUTPUTPARAM out{};
     ASSERT_EQ(0, CRtspSdp().decodeSdp(sdp.c_str(), &out)) << sdp;
     ASSERT_EQ(2u, out.unSdpMediaNum);
