@@ -226,9 +226,8 @@ int COnvifEventParser::ParseWsntTopic(const std::string& msg, std::string& topic
     return 0;
 }
 
-int COnvifEventParser::ParseWsntMessage(const std::string& msg, std::string& outSourceName,
-                                        std::string& outSourceValue, std::string& outDataName,
-                                        std::string& outDataValue) {
+int COnvifEventParser::ParseWsntMessage(const std::string& msg, std::string& outSourceName, std::string& outSourceValue,
+                                        std::string& outDataName, std::string& outDataValue) {
     const size_t sourceBegin = msg.find(kSourceStart);
     const size_t sourceEnd = msg.find(kSourceEnd);
     if (sourceBegin == std::string::npos || sourceEnd == std::string::npos) {
@@ -316,9 +315,9 @@ int COnvifEventParser::SendAlarmInfoMessage(const std::string& strAlarmCode, con
     char* base = block->base();
     std::memset(base, 0, size);
     // Every field of the record is zero-terminated within its size.
-    std::memcpy(base, &stOnvifAlarmInfo, sizeof(stOnvifAlarmInfo.szIP) + sizeof(stOnvifAlarmInfo.szAlarmTime) +
-                                             sizeof(stOnvifAlarmInfo.szAlarmAction) +
-                                             sizeof(stOnvifAlarmInfo.szAlarmToken));
+    std::memcpy(base, &stOnvifAlarmInfo,
+                sizeof(stOnvifAlarmInfo.szIP) + sizeof(stOnvifAlarmInfo.szAlarmTime) +
+                    sizeof(stOnvifAlarmInfo.szAlarmAction) + sizeof(stOnvifAlarmInfo.szAlarmToken));
     base[15] = base[35] = base[67] = base[99] = '\0';
     const uint32_t codeLen = static_cast<uint32_t>(strAlarmCode.size());
     std::memcpy(base + 100, &codeLen, sizeof(codeLen));

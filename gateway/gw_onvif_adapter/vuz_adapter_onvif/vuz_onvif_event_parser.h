@@ -36,6 +36,8 @@ class COnvifEventParser {
 public:
     // `sink` is not owned and must outlive the parser; null: no alarm is handed over.
     explicit COnvifEventParser(IOnvifAlarmSink* sink) : m_pSink(sink) {}
+    // Set before any parse runs.
+    void SetSink(IOnvifAlarmSink* sink) { m_pSink = sink; }
 
     // A whole received request, the connection's source line
     // ("http://<address>:<port>...") in front. 0 when a Notify element was

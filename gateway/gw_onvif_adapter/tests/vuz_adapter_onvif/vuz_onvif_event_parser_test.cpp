@@ -49,8 +49,7 @@ std::string Message(const std::string& topic, const std::string& source, const s
 }
 
 std::string Source(const std::string& value) {
-    return "<tt:Source><tt:SimpleItem Name=\"VideoSourceConfigurationToken\" Value=\"" + value +
-           "\"/></tt:Source>";
+    return "<tt:Source><tt:SimpleItem Name=\"VideoSourceConfigurationToken\" Value=\"" + value + "\"/></tt:Source>";
 }
 std::string Data(const std::string& value) {
     return "<tt:Data><tt:SimpleItem Name=\"State\" Value=\"" + value + "\"/></tt:Data>";
@@ -58,7 +57,8 @@ std::string Data(const std::string& value) {
 
 std::string Request(const std::string& ip, const std::string& body, const std::string& notify = "<wsnt:Notify>",
                     const std::string& close = "</wsnt:Notify>") {
-    return "http://" + ip + ":51000\r\nPOST /onvif_notify_server/ HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+    return "http://" + ip +
+           ":51000\r\nPOST /onvif_notify_server/ HTTP/1.1\r\nHost: 127.0.0.1\r\n"
            "Content-Type: application/soap+xml\r\n\r\n<?xml version=\"1.0\"?><env:Envelope><env:Body>" +
            notify + body + close + "</env:Body></env:Envelope>";
 }
@@ -76,7 +76,9 @@ TEST(OnvifEventParser, PostedNotifications) {
     const std::string longTopic(128, 'T');
     const std::string tooFar(8100, ' ');
     const std::vector<PostCase> cases = {
-        {"motion alarm", Request("192.168.1.64", kMotion), 0,
+        {"motion alarm",
+         Request("192.168.1.64", kMotion),
+         0,
          {{"192.168.1.64", "", "true", "VideoSourceToken", "VideoSource/MotionAlarm"}}},
         {"two messages in order",
          Request("10.0.0.7", kMotion + Message("tns1:Device/Trigger/DigitalInput", Source("DI_1"), Data("false"))),
@@ -84,45 +86,62 @@ TEST(OnvifEventParser, PostedNotifications) {
          {{"10.0.0.7", "", "true", "VideoSourceToken", "VideoSource/MotionAlarm"},
           {"10.0.0.7", "", "false", "DI_1", "Device/Trigger/DigitalInput"}}},
         {"notify with attributes not recognised",
-         Request("10.0.0.7", kMotion, "<wsnt:Notify xmlns:wsnt=\"http://docs.oasis-open.org/wsn/b-2\">"), 1, {}},
+         Request("10.0.0.7", kMotion, "<wsnt:Notify xmlns:wsnt=\"http://docs.oasis-open.org/wsn/b-2\">"),
+         1,
+         {}},
         {"tev6 and tev8 prefixes read as wsnt and tt",
          Request("10.0.0.8",
-                 Message("tns1:RuleEngine/CellMotionDetector/Motion", "<tev8:Source><tev8:SimpleItem Name=\"R\" "
+                 Message("tns1:RuleEngine/CellMotionDetector/Motion",
+                         "<tev8:Source><tev8:SimpleItem Name=\"R\" "
                          "Value=\"tev8a\"/></tev8:Source>",
                          "<tev8:Data><tev8:SimpleItem Name=\"IsMotion\" Value=\"true\"/></tev8:Data>", "tev6", "tev8"),
                  "<tev6:Notify>", "</tev6:Notify>"),
          0,
          {{"10.0.0.8", "", "true", "tta", "RuleEngine/CellMotionDetector/Motion"}}},
-        {"other prefixes not recognised", Request("10.0.0.9", Message("tns1:X/Y", Source("a"), Data("b"), "ns1"),
-                                                  "<ns1:Notify>", "</ns1:Notify>"),
-         1, {}},
+        {"other prefixes not recognised",
+         Request("10.0.0.9", Message("tns1:X/Y", Source("a"), Data("b"), "ns1"), "<ns1:Notify>", "</ns1:Notify>"),
+         1,
+         {}},
         {"message with another prefix skipped",
-         Request("10.0.0.9", Message("tns1:X/Y", Source("a"), Data("b"), "ns1") + kMotion), 0,
+         Request("10.0.0.9", Message("tns1:X/Y", Source("a"), Data("b"), "ns1") + kMotion),
+         0,
          {{"10.0.0.9", "", "true", "VideoSourceToken", "VideoSource/MotionAlarm"}}},
-        {"topic without colon is the whole code", Request("1.2.3.4", Message("Motion", Source("s"), Data("on"))), 0,
+        {"topic without colon is the whole code",
+         Request("1.2.3.4", Message("Motion", Source("s"), Data("on"))),
+         0,
          {{"1.2.3.4", "", "on", "s", "Motion"}}},
-        {"empty topic gives empty code", Request("1.2.3.4", Message("", Source("s"), Data("on"))), 0,
+        {"empty topic gives empty code",
+         Request("1.2.3.4", Message("", Source("s"), Data("on"))),
+         0,
          {{"1.2.3.4", "", "on", "s", ""}}},
-        {"topic of 128 characters gives empty code", Request("1.2.3.4", Message(longTopic, Source("s"), Data("on"))), 0,
+        {"topic of 128 characters gives empty code",
+         Request("1.2.3.4", Message(longTopic, Source("s"), Data("on"))),
+         0,
          {{"1.2.3.4", "", "on", "s", ""}}},
         {"long action and address are cut",
-         Request("1234567890123456789", Message("a:b", Source("s"), Data(std::string(40, 'v')))), 0,
+         Request("1234567890123456789", Message("a:b", Source("s"), Data(std::string(40, 'v')))),
+         0,
          {{"123456789012345", "", std::string(31, 'v'), "s", "b"}}},
         {"first name and first value of a block",
          Request("1.1.1.1", Message("a:b", Source("x"),
                                     "<tt:Data><tt:SimpleItem Name=\"A\" Value=\"1\"/><tt:SimpleItem Name=\"B\" "
                                     "Value=\"2\"/></tt:Data>")),
-         0, {{"1.1.1.1", "", "1", "x", "b"}}},
+         0,
+         {{"1.1.1.1", "", "1", "x", "b"}}},
         {"data block without item gives empty action",
-         Request("1.1.1.1", Message("a:b", Source("x"), "<tt:Data></tt:Data>")), 0, {{"1.1.1.1", "", "", "x", "b"}}},
-        {"missing data block gives empty action", Request("1.1.1.1", Message("a:b", Source("x"), "")), 0,
+         Request("1.1.1.1", Message("a:b", Source("x"), "<tt:Data></tt:Data>")),
+         0,
+         {{"1.1.1.1", "", "", "x", "b"}}},
+        {"missing data block gives empty action",
+         Request("1.1.1.1", Message("a:b", Source("x"), "")),
+         0,
          {{"1.1.1.1", "", "", "x", "b"}}},
         {"missing topic element gives no alarm",
          Request("1.1.1.1", "<wsnt:NotificationMessage><wsnt:Message>" + Source("x") + Data("y") +
                                 "</wsnt:Message></wsnt:NotificationMessage>"),
-         0, {}},
-        {"more than 8096 characters after the topic start gives no alarm",
-         Request("1.1.1.1", kMotion + tooFar), 0, {}},
+         0,
+         {}},
+        {"more than 8096 characters after the topic start gives no alarm", Request("1.1.1.1", kMotion + tooFar), 0, {}},
         {"no source line", "POST / HTTP/1.1\r\n\r\n<wsnt:Notify><wsnt:NotificationMessage></wsnt:Notify>", 1, {}},
         {"no colon after the source line", "http://1.1.1.1", 1, {}},
     };
