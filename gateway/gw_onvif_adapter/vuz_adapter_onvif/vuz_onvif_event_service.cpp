@@ -169,8 +169,8 @@ int COnvifEventReceiveTask::handle_close(ACE_HANDLE, ACE_Reactor_Mask) {
 }
 
 bool COnvifEventReceiveTask::IsRecvTimeout(time_t now) const {
-    return m_uiReceiveTimeout < now && now - m_uiReceiveTimeout >= static_cast<time_t>(
-                                                                     m_service.Settings().connectionTimeoutSec);
+    return m_uiReceiveTimeout < now &&
+           now - m_uiReceiveTimeout >= static_cast<time_t>(m_service.Settings().connectionTimeoutSec);
 }
 
 // ---------------------------------------------------------------- listener
@@ -302,7 +302,8 @@ void COnvifEventListenTask::CloseEventListenPort() {
         m_TimerId = 0;
     }
     if (m_EventListenSocket.get_handle() != ACE_INVALID_HANDLE) {
-        if (running && m_reactor.UnRegistHandle(this, ACE_Event_Handler::ACCEPT_MASK | ACE_Event_Handler::DONT_CALL) != 0) {
+        if (running &&
+            m_reactor.UnRegistHandle(this, ACE_Event_Handler::ACCEPT_MASK | ACE_Event_Handler::DONT_CALL) != 0) {
             KEP_LOGLINE_WARN("Event notification", "Failed to unregist alarm handle to connect manager.");
         }
         m_EventListenSocket.close();
@@ -365,7 +366,9 @@ uint16_t COnvifEventHandleService::GetListenPort() const {
     return m_pEventListenTask ? m_pEventListenTask->LocalPort() : 0;
 }
 
-bool COnvifEventHandleService::IsKnownSource(uint32_t ip) { return m_pSources != nullptr && m_pSources->IsKnownDevice(ip); }
+bool COnvifEventHandleService::IsKnownSource(uint32_t ip) {
+    return m_pSources != nullptr && m_pSources->IsKnownDevice(ip);
+}
 
 int COnvifEventHandleService::OpenService(const std::string& strServerIP, const OnvifEventSettings& settings,
                                           IOnvifAlarmSink* sink, IOnvifEventSources* sources) {
@@ -417,8 +420,7 @@ int COnvifEventHandleService::OpenService(const std::string& strServerIP, const 
     local.sin_addr = addr;
     local.sin_port = htons(settings.port);
     m_pEventListenTask.reset(new (std::nothrow) COnvifEventListenTask(*this, *m_pVuzAlarmReactor));
-    if (!m_pEventListenTask ||
-        m_pEventListenTask->OpenEventListenPort(ACE_INET_Addr(&local, sizeof(local))) != 0) {
+    if (!m_pEventListenTask || m_pEventListenTask->OpenEventListenPort(ACE_INET_Addr(&local, sizeof(local))) != 0) {
         KEP_LOGLINE_WARN("Event notification", "Onvif alarm port handle open fail.");
         CloseService();
         return 1;

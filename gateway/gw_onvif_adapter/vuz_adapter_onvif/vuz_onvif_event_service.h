@@ -44,17 +44,17 @@ public:
 };
 
 struct OnvifEventSettings {
-    uint16_t port = 40001;                 // "ONVIF_EVENT_LISTEN"; 0: the system picks
-    uint32_t maxAlarmRateLimit = 100;      // "MAX_ALARM_RATE_LIMIT": connections accepted per second
-    uint32_t queueSize = 1024;             // "ONVIF_ALARM_Q_SIZE"
-    uint32_t msgTimeoutMs = 2000;          // "ONVIF_MAX_MSG_PROC_TMOUT_MS"
-    uint32_t queueRateCount = 4294967295u; // "ONVIF_MAX_ALARM_Q_RATE_COUNT"
-    uint32_t threads = 1;                  // "ONVIF_MAX_MSG_PROC_THREAD"
-    uint32_t alarmIntervalSec = 60;        // "ONVIF_MAX_ALARM_INTERVAL_SEC"
-    uint32_t maxHeaderBytes = 8192;        // request line and headers
-    uint32_t maxBodyBytes = 8192;          // Content-Length above this is refused
-    uint32_t connectionTimeoutSec = 10;    // age at which the sweep closes a connection
-    uint32_t sweepIntervalSec = 10;        // first sweep after 2 s
+    uint16_t port = 40001;                  // "ONVIF_EVENT_LISTEN"; 0: the system picks
+    uint32_t maxAlarmRateLimit = 100;       // "MAX_ALARM_RATE_LIMIT": connections accepted per second
+    uint32_t queueSize = 1024;              // "ONVIF_ALARM_Q_SIZE"
+    uint32_t msgTimeoutMs = 2000;           // "ONVIF_MAX_MSG_PROC_TMOUT_MS"
+    uint32_t queueRateCount = 4294967295u;  // "ONVIF_MAX_ALARM_Q_RATE_COUNT"
+    uint32_t threads = 1;                   // "ONVIF_MAX_MSG_PROC_THREAD"
+    uint32_t alarmIntervalSec = 60;         // "ONVIF_MAX_ALARM_INTERVAL_SEC"
+    uint32_t maxHeaderBytes = 8192;         // request line and headers
+    uint32_t maxBodyBytes = 8192;           // Content-Length above this is refused
+    uint32_t connectionTimeoutSec = 10;     // age at which the sweep closes a connection
+    uint32_t sweepIntervalSec = 10;         // first sweep after 2 s
 
     // The gateway's configuration items, with the defaults above.
     static OnvifEventSettings FromConfig();
@@ -95,12 +95,12 @@ private:
     ACE_HANDLE m_SockHandle = ACE_INVALID_HANDLE;
     ACE_INET_Addr m_PeerAddr;
     EventReceiveTaskStatus m_enTaskStatus = EventReceiveTask_Init;
-    std::string m_osEventBuff;     // source line, then the request as received
+    std::string m_osEventBuff;  // source line, then the request as received
     size_t m_sourceLineLen = 0;
     bool m_bHeaderDone = false;
     size_t m_iContentLen = 0;
-    size_t m_bodyStart = 0;        // offset of the body in m_osEventBuff
-    time_t m_uiReceiveTimeout = 0; // opening time, whole seconds
+    size_t m_bodyStart = 0;         // offset of the body in m_osEventBuff
+    time_t m_uiReceiveTimeout = 0;  // opening time, whole seconds
 };
 
 // The listening port, its connections and the sweep. Driven by the reactor

@@ -26,12 +26,12 @@ enum {
 };
 
 struct KEP_HTTP_OPTIONS {
-    const char* caFile;          // CA bundle to trust; null: the system's
-    long connectTimeoutSec;      // default 10
-    long totalTimeoutSec;        // whole transfer; default 600
-    long lowSpeedTimeSec;        // give up after this long below 1 byte/s; default 30
-    uint64_t maxDownloadBytes;   // default 256 MiB
-    uint64_t maxUploadBytes;     // default 256 MiB
+    const char* caFile;         // CA bundle to trust; null: the system's
+    long connectTimeoutSec;     // default 10
+    long totalTimeoutSec;       // whole transfer; default 600
+    long lowSpeedTimeSec;       // give up after this long below 1 byte/s; default 30
+    uint64_t maxDownloadBytes;  // default 256 MiB
+    uint64_t maxUploadBytes;    // default 256 MiB
 };
 
 // Fills `options` with the defaults above.

@@ -156,8 +156,7 @@ int KEP_Http_Client_DownloadFileEx(const char* localFile, const char* url, const
     if (!CommonSetup(c.get(), url, user, password, o) ||
         curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, WriteBody) != CURLE_OK ||
         curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &sink) != CURLE_OK ||
-        curl_easy_setopt(c.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxDownloadBytes)) !=
-            CURLE_OK) {
+        curl_easy_setopt(c.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxDownloadBytes)) != CURLE_OK) {
         file.reset();
         unlink(part.c_str());
         return KEP_HTTP_ERR_INTERNAL;

@@ -35,9 +35,7 @@ public:
                   {"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", m_root.path()}) {
         m_port = PortAfter(m_child, " port ");
     }
-    std::string Url(const std::string& name) const {
-        return "http://127.0.0.1:" + std::to_string(m_port) + "/" + name;
-    }
+    std::string Url(const std::string& name) const { return "http://127.0.0.1:" + std::to_string(m_port) + "/" + name; }
     std::string Put(const std::string& name, const std::string& content) const {
         kep::test::writeFile(m_root.file(name), content);
         return Url(name);
@@ -114,8 +112,8 @@ TEST(KepHttpClient, RefusesBadArguments) {
     kep::test::TempDir dir("httparg");
     const std::string target = dir.file("x");
     kep::test::writeFile(target, "data");
-    for (const char* url : {static_cast<const char*>(nullptr), "", "ftp://127.0.0.1/x", "file:///etc/passwd",
-                            "127.0.0.1/x"}) {
+    for (const char* url :
+         {static_cast<const char*>(nullptr), "", "ftp://127.0.0.1/x", "file:///etc/passwd", "127.0.0.1/x"}) {
         SCOPED_TRACE(url == nullptr ? "null" : url);
         EXPECT_EQ(KEP_HTTP_ERR_PARAM, KEP_Http_Client_DownloadFile(target.c_str(), url, nullptr, nullptr));
         EXPECT_EQ(KEP_HTTP_ERR_PARAM, KEP_Http_Client_UploadFile(target.c_str(), url, nullptr, nullptr));

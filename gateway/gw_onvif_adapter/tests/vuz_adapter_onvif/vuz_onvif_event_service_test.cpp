@@ -112,8 +112,9 @@ protected:
     void Post(const std::string& from, const std::string& body, const std::vector<std::string>& extra = {}) {
         const std::string file = m_dir.file("body-" + std::to_string(++m_posts) + ".xml");
         kep::test::writeFile(file, body);
-        std::vector<std::string> argv = {"curl", "-s", "-m", "5", "--interface", from, "-H",
-                                         "Content-Type: application/soap+xml", "--data-binary", "@" + file};
+        std::vector<std::string> argv = {"curl",          "-s",      "-m", "5",
+                                         "--interface",   from,      "-H", "Content-Type: application/soap+xml",
+                                         "--data-binary", "@" + file};
         argv.insert(argv.end(), extra.begin(), extra.end());
         argv.push_back(Url());
         kep::test::runCommand(argv);  // no answer comes: curl reports an empty reply
@@ -199,8 +200,9 @@ TEST_F(EventServiceTest, SlowClientDoesNotBlockOthersAndIsClosed) {
     to.sin_port = htons(m_service.GetListenPort());
     ASSERT_EQ(0, connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof(to)));
     const std::string body = Notify("slow");
-    const std::string head = "POST /onvif_notify_server/ HTTP/1.1\r\nHost: x\r\nContent-Length: " +
-                             std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, 40);
+    const std::string head =
+        "POST /onvif_notify_server/ HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\n\r\n" + body.substr(0, 40);
     ASSERT_EQ(static_cast<ssize_t>(head.size()), send(fd, head.data(), head.size(), 0));
 
     Post("127.0.0.3", Notify("quick"));
