@@ -22,8 +22,6 @@ uint32_t ConfU32(const char* name, const char* def) {
     return static_cast<uint32_t>(std::strtoul(v.c_str(), nullptr, 10));
 }
 
-const char kContentLength[] = "Content-Length:";
-
 }  // namespace
 
 OnvifEventSettings OnvifEventSettings::FromConfig() {
@@ -85,7 +83,7 @@ int COnvifEventReceiveTask::handle_input(ACE_HANDLE) {
         }
         if (n == 0) {
             // The peer closed its side: a request with its header is handed on as it stands.
-            if (m_bHeaderDone) HandOver();
+            if (m_frame.headerDone) HandOver();
             return -1;
         }
         if (errno == EINTR) continue;
@@ -98,37 +96,26 @@ int COnvifEventReceiveTask::handle_input(ACE_HANDLE) {
 
 int COnvifEventReceiveTask::Examine() {
     const OnvifEventSettings& s = m_service.Settings();
-    if (!m_bHeaderDone) {
-        const size_t end = m_osEventBuff.find("\r\n\r\n", m_sourceLineLen);
-        const size_t headerLen = (end == std::string::npos ? m_osEventBuff.size() : end) - m_sourceLineLen;
-        if (headerLen > s.maxHeaderBytes) {
+    switch (OnvifExamineRequest(m_osEventBuff, m_sourceLineLen, s.maxHeaderBytes, s.maxBodyBytes, m_frame)) {
+        case ONVIF_FRAME_MORE:
+            return 0;
+        case ONVIF_FRAME_DONE:
+            m_osEventBuff.resize(m_frame.bodyStart + m_frame.contentLen);  // one request per connection
+            return 1;
+        case ONVIF_FRAME_HEADER_TOO_LONG:
             KEP_LOGLINE_WARN("Event notification", "Header from %s over %u bytes, connection closed.",
                              m_PeerAddr.get_host_addr(), s.maxHeaderBytes);
             return -1;
-        }
-        if (end == std::string::npos) return 0;
-        const std::string header = m_osEventBuff.substr(m_sourceLineLen, end - m_sourceLineLen);
-        const size_t cl = header.find(kContentLength);
-        if (cl == std::string::npos) {
+        case ONVIF_FRAME_NO_LENGTH:
             KEP_LOGLINE_WARN("Event notification", "Request from %s without Content-Length, connection closed.",
                              m_PeerAddr.get_host_addr());
             return -1;
-        }
-        const unsigned long len = std::strtoul(header.c_str() + cl + sizeof(kContentLength) - 1, nullptr, 10);
-        if (len > s.maxBodyBytes) {
-            KEP_LOGLINE_WARN("Event notification", "Body from %s of %lu bytes over the limit %u, connection closed.",
-                             m_PeerAddr.get_host_addr(), len, s.maxBodyBytes);
+        case ONVIF_FRAME_BODY_TOO_LONG:
+        default:
+            KEP_LOGLINE_WARN("Event notification", "Body from %s over the limit %u, connection closed.",
+                             m_PeerAddr.get_host_addr(), s.maxBodyBytes);
             return -1;
-        }
-        m_bHeaderDone = true;
-        m_iContentLen = len;
-        m_bodyStart = end + 4;
     }
-    const size_t have = m_osEventBuff.size() - m_bodyStart;
-    if (have > m_iContentLen) {
-        m_osEventBuff.resize(m_bodyStart + m_iContentLen);  // one request per connection
-    }
-    return have >= m_iContentLen ? 1 : 0;
 }
 
 void COnvifEventReceiveTask::HandOver() {
@@ -163,8 +150,9 @@ void COnvifEventReceiveTask::CloseEventReceiveTask() {
 }
 
 int COnvifEventReceiveTask::handle_close(ACE_HANDLE, ACE_Reactor_Mask) {
-    // The reactor has dropped the registration already.
-    CloseSocket(false);
+    // The loop keeps a registration until it is removed: remove it before the
+    // descriptor is closed and its number reused.
+    CloseSocket(true);
     return 0;
 }
 

@@ -29,6 +29,7 @@
 #include <ace/Time_Value.h>
 
 #include "VuzQfc.h"
+#include "vuz_onvif_event_request.h"
 #include "vuz_onvif_event_parser.h"
 
 class CVuzReactor;
@@ -97,9 +98,7 @@ private:
     EventReceiveTaskStatus m_enTaskStatus = EventReceiveTask_Init;
     std::string m_osEventBuff;  // source line, then the request as received
     size_t m_sourceLineLen = 0;
-    bool m_bHeaderDone = false;
-    size_t m_iContentLen = 0;
-    size_t m_bodyStart = 0;         // offset of the body in m_osEventBuff
+    OnvifNotifyFrame m_frame;
     time_t m_uiReceiveTimeout = 0;  // opening time, whole seconds
 };
 
