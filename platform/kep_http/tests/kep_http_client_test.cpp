@@ -61,6 +61,82 @@ while True:
     c.close()
 )PY";
 
+// Serves one file behind Basic or Digest (no qop) authorisation; prints
+// "auth none" or "auth <scheme>" for every request it gets.
+const char* kAuthServer = R"PY(
+import hashlib, http.server, re, sys
+mode, user, password = sys.argv[1], "admin", "secret"
+realm, nonce = "cam", "abc123"
+def md5(t):
+    return hashlib.md5(t.encode()).hexdigest()
+class H(http.server.BaseHTTPRequestHandler):
+    def log_message(self, *a):
+        pass
+    def do_GET(self):
+        auth = self.headers.get("Authorization")
+        print("auth " + (auth.split(" ")[0] if auth else "none"), flush=True)
+        ok = False
+        if auth and mode == "basic":
+            import base64
+            ok = auth == "Basic " + base64.b64encode(b"admin:secret").decode()
+        elif auth and mode == "digest" and auth.startswith("Digest "):
+            f = dict(re.findall(r'(\w+)="?([^",]*)"?', auth[7:]))
+            ha1 = md5("%s:%s:%s" % (user, realm, password))
+            ha2 = md5("GET:%s" % f.get("uri", ""))
+            ok = f.get("response") == md5("%s:%s:%s" % (ha1, nonce, ha2))
+        if not ok:
+            self.send_response(401)
+            if mode == "basic":
+                self.send_header("WWW-Authenticate", 'Basic realm="%s"' % realm)
+            else:
+                self.send_header("WWW-Authenticate", 'Digest realm="%s", nonce="%s"' % (realm, nonce))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        body = b"firmware-image"
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+s = http.server.HTTPServer(("127.0.0.1", 0), H)
+print("listening %d" % s.server_address[1], flush=True)
+s.serve_forever()
+)PY";
+
+TEST(KepHttpDownload, BasicAndDigestOnlyAfterAChallenge) {
+    kep::test::TempDir dir("httpauth");
+    kep::test::writeFile(dir.file("auth.py"), kAuthServer);
+    for (const char* mode : {"basic", "digest"}) {
+        SCOPED_TRACE(mode);
+        kep::test::ChildProcess peer("/usr/bin/python3", {dir.file("auth.py"), mode});
+        const int port = PortAfter(peer, "listening ");
+        ASSERT_GT(port, 0) << peer.Output();
+        const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/fw.bin";
+        const std::string target = dir.file(std::string(mode) + ".bin");
+        EXPECT_EQ(KEP_HTTP_ERR_STATUS, KEP_Http_Client_DownloadFile(target.c_str(), url.c_str(), nullptr, nullptr));
+        EXPECT_EQ(KEP_HTTP_ERR_STATUS, KEP_Http_Client_DownloadFile(target.c_str(), url.c_str(), "admin", "wrong"));
+        EXPECT_FALSE(Exists(target));
+        ASSERT_EQ(KEP_HTTP_OK, KEP_Http_Client_DownloadFile(target.c_str(), url.c_str(), "admin", "secret"));
+        EXPECT_EQ("firmware-image", kep::test::readFile(target));
+        // Credentials never go out before the peer asks for them.
+        ASSERT_TRUE(kep::test::Eventually(
+            [&] {
+                const std::string& out = peer.Output();
+                size_t n = 0;
+                for (size_t at = out.find("auth "); at != std::string::npos; at = out.find("auth ", at + 1)) ++n;
+                return n >= 5;
+            },
+            10));
+        const std::string out = peer.Output();
+        EXPECT_EQ(0u, out.find("listening"));
+        const size_t second = out.find("auth ", out.find("auth ") + 1);
+        const size_t fourth = out.find("auth ", out.find("auth ", second + 1) + 1);
+        EXPECT_EQ(0, out.compare(out.find("auth "), 9, "auth none")) << out;
+        EXPECT_EQ(0, out.compare(second, 9, "auth none")) << out;  // first try with credentials
+        EXPECT_EQ(0, out.compare(fourth, 9, "auth none")) << out;
+    }
+}
+
 TEST(KepHttpDownload, FileStatusAndLimits) {
     FileServer server;
     kep::test::TempDir dir("httpdl");
