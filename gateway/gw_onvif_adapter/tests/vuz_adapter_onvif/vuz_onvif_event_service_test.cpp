@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "KepErrorCode.h"
+#include "VuzConfigMgr.h"
 #include "kep_process_test_util.h"
 #include "vuz_onvif_event_service.h"
 
@@ -226,6 +227,24 @@ TEST_F(EventServiceTest, OpenNeedsSinkAndSources) {
     const uint16_t port = m_service.GetListenPort();
     EXPECT_EQ(0, m_service.OpenService("127.0.0.1", s, &m_sink, &m_sources));  // open already: unchanged
     EXPECT_EQ(port, m_service.GetListenPort());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OnvifEventSettingsTest, ReadFromTheGatewayConfiguration) {
+    CVuzConfigMgr::Instance()->SetConfValue("ONVIF_EVENT_LISTEN", "40555");
+    CVuzConfigMgr::Instance()->SetConfValue("MAX_ALARM_RATE_LIMIT", "7");
+    CVuzConfigMgr::Instance()->SetConfValue("ONVIF_MAX_MSG_PROC_THREAD", "3");
+    const OnvifEventSettings s = OnvifEventSettings::FromConfig();
+    EXPECT_EQ(40555, s.port);
+    EXPECT_EQ(7u, s.maxAlarmRateLimit);
+    EXPECT_EQ(3u, s.threads);
+    EXPECT_EQ(1024u, s.queueSize);  // absent items keep their defaults
+    EXPECT_EQ(2000u, s.msgTimeoutMs);
+    EXPECT_EQ(4294967295u, s.queueRateCount);
+    EXPECT_EQ(60u, s.alarmIntervalSec);
 }
 
 }  // namespace
