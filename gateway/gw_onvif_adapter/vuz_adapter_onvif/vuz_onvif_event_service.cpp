@@ -392,7 +392,7 @@ int COnvifEventHandleService::OpenService(const std::string& strServerIP, const 
         KEP_LOGLINE_ERROR(KEP_ALLOC_MEMORY_ERROR, "Event notification", "new CVuzReactor(For alarm) failed.");
         m_pVuzAlarmReactor.reset();
         m_pfcAlarmQ.reset();
-        return 1;
+        return KEP_ALLOC_MEMORY_ERROR;
     }
     {
         std::lock_guard<std::mutex> lock(m_rateMutex);

@@ -156,7 +156,9 @@ public:
     // Opens the queue, the reactor and the port on `strServerIP`. `sink` and
     // `sources` are not owned and must outlive the service. 0 opened (also
     // when it was open already); KEP_NULL_POINTER without sink or sources;
-    // 1 when the queue, the reactor or the port cannot be set up.
+    // KEP_ALLOC_MEMORY_ERROR when the reactor cannot start; 1 when the queue
+    // or the port cannot be set up (nothing is left open: a later call may
+    // try again).
     int OpenService(const std::string& strServerIP, const OnvifEventSettings& settings, IOnvifAlarmSink* sink,
                     IOnvifEventSources* sources);
     // Stops the reactor thread, closes the port and every connection, then

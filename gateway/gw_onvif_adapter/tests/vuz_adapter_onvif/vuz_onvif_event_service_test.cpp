@@ -223,6 +223,20 @@ TEST_F(EventServiceTest, OpenNeedsSinkAndSources) {
     s.port = 0;
     EXPECT_EQ(KEP_NULL_POINTER, m_service.OpenService("127.0.0.1", s, nullptr, &m_sources));
     EXPECT_EQ(KEP_NULL_POINTER, m_service.OpenService("127.0.0.1", s, &m_sink, nullptr));
+    // A port in use is a failure, and nothing stays open: the next call may try again.
+    const int busy = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(0, bind(busy, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)));
+    ASSERT_EQ(0, listen(busy, 1));
+    socklen_t len = sizeof(addr);
+    ASSERT_EQ(0, getsockname(busy, reinterpret_cast<sockaddr*>(&addr), &len));
+    s.port = ntohs(addr.sin_port);
+    EXPECT_EQ(1, m_service.OpenService("127.0.0.1", s, &m_sink, &m_sources));
+    EXPECT_EQ(0, m_service.GetListenPort());
+    close(busy);
+    s.port = 0;
     EXPECT_EQ(0, m_service.OpenService("127.0.0.1", s, &m_sink, &m_sources));
     const uint16_t port = m_service.GetListenPort();
     EXPECT_EQ(0, m_service.OpenService("127.0.0.1", s, &m_sink, &m_sources));  // open already: unchanged
