@@ -24,7 +24,8 @@ struct _OnvifAlarmInfo {
 };
 constexpr size_t ONVIF_ALARM_CODE_OFFSET = 104;
 
-// Receiver of the alarm blocks (the SDK object's alarm path).
+// Receiver of the alarm blocks (the SDK object's alarm path). Called on the
+// parsing thread: the alarm queue's workers, or the caller of a pulled parse.
 class IOnvifAlarmSink {
 public:
     virtual ~IOnvifAlarmSink() = default;

@@ -37,6 +37,7 @@ class ACE_Message_Block;
 class COnvifEventHandleService;
 
 // Which peers may deliver notifications (the SDK object's device table).
+// Called on the service's reactor thread.
 class IOnvifEventSources {
 public:
     virtual ~IOnvifEventSources() = default;
