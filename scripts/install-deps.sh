@@ -17,6 +17,7 @@ PACKAGES=(
   libosip2-dev sip-tester
   gsoap libgsoap-dev onvif-tools
   gstreamer1.0-tools
+  libcurl4-openssl-dev
 )
 
 missing=()
