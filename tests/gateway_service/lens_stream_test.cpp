@@ -39,9 +39,26 @@ public:
         kep::test::writeFile(dir.file("in.sdp"), sdp);
         const std::string sdpPath = dir.file("in.sdp");
         m_thread = std::thread([this, sdpPath, frames] {
-            m_rc = kep::test::runCommand({"timeout", "40", "ffmpeg", "-hide_banner", "-loglevel", "error",
-                                          "-protocol_whitelist", "file,udp,rtp", "-i", sdpPath, "-map", "0:v", "-c",
-                                          "copy", "-frames:v", std::to_string(frames), "-f", "h264", "-y", m_out},
+            m_rc = kep::test::runCommand({"timeout",
+                                          "40",
+                                          "ffmpeg",
+                                          "-hide_banner",
+                                          "-loglevel",
+                                          "error",
+                                          "-protocol_whitelist",
+                                          "file,udp,rtp",
+                                          "-i",
+                                          sdpPath,
+                                          "-map",
+                                          "0:v",
+                                          "-c",
+                                          "copy",
+                                          "-frames:v",
+                                          std::to_string(frames),
+                                          "-f",
+                                          "h264",
+                                          "-y",
+                                          m_out},
                                          &m_log);
         });
         // ffmpeg binds the port once it has read the SDP.
@@ -127,7 +144,8 @@ TEST_F(LensStreamTest, UdpStreamIsDecodedByFfmpegAndStopsCleanly) {
     EXPECT_EQ(nullptr, Task(r.serviceId));
     EXPECT_EQ(nullptr, CStreamTaskMgr::Instance().FindLensByStreamID(r.serviceId));
     EXPECT_EQ(0u, lens->SocketCount());
-    EXPECT_EQ(portsBefore, CVuzPortMgr::Instance().FreePortCount(VUZ_MEDIA_SEND_UDP)) << "ports go back with the stream";
+    EXPECT_EQ(portsBefore, CVuzPortMgr::Instance().FreePortCount(VUZ_MEDIA_SEND_UDP))
+        << "ports go back with the stream";
     EXPECT_EQ(-1, devtest::Adapter().playH264(kLensCode, h264.c_str(), 0)) << "no stream runs any more";
     EXPECT_EQ(0u, Run(0x0503, StopBytes(0x0503, r.serviceId, kLensCode)).rspCode) << "a stop for a gone stream is fine";
 }

@@ -237,11 +237,12 @@ protected:
 // With `noise` the pictures are random, so every frame is large.
 inline std::string MakeH264(const kep::test::TempDir& dir, int frames, bool noise = false) {
     const std::string path = dir.file("src.h264");
-    const std::string source = noise ? "nullsrc=size=640x480:rate=25,geq=random(1)*255:128:128"
-                                     : "testsrc=size=320x240:rate=25";
-    kep::test::runCommand({"ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i", source,
-                           "-frames:v", std::to_string(frames), "-pix_fmt", "yuv420p", "-c:v", "libx264", "-bf", "0",
-                           "-f", "h264", "-y", path});
+    const std::string source =
+        noise ? "nullsrc=size=640x480:rate=25,geq=random(1)*255:128:128" : "testsrc=size=320x240:rate=25";
+    kep::test::runCommand({"ffmpeg",   "-hide_banner", "-loglevel", "error",     "-f",
+                           "lavfi",    "-i",           source,      "-frames:v", std::to_string(frames),
+                           "-pix_fmt", "yuv420p",      "-c:v",      "libx264",   "-bf",
+                           "0",        "-f",           "h264",      "-y",        path});
     return path;
 }
 

@@ -21,7 +21,7 @@ struct Transition {
 
 // Walks a task to `state` along the allowed path.
 void MoveTo(CVuzStreamTask& task, _STREAM_TASK_STATE state) {
-    const _STREAM_TASK_STATE path[] = {STREAM_TASK_DEAL_REQ, STREAM_TASK_WAIT_ACK, STREAM_TASK_DEAL_ACK,
+    const _STREAM_TASK_STATE path[] = {STREAM_TASK_DEAL_REQ,       STREAM_TASK_WAIT_ACK,       STREAM_TASK_DEAL_ACK,
                                        STREAM_TASK_WAIT_KEY_FRAME, STREAM_TASK_DEAL_KEY_FRAME, STREAM_TASK_WAIT_BYE};
     if (state == STREAM_TASK_MAX) return;
     if (state == STREAM_TASK_DEAL_BYE) {
@@ -97,7 +97,8 @@ TEST(StreamTaskTest, RegistryKeepsTheFirstChannelAndDeletionUnbindsTheId) {
 
 TEST(StreamTaskTest, ChannelHelpersReadTheirFormats) {
     std::string digits;
-    const char kStart[20] = {'2', '0', '2', '3', '-', '0', '5', '-', '0', '1', ' ', '0', '8', ':', '3', '0', ':', '0', '0'};
+    const char kStart[20] = {'2', '0', '2', '3', '-', '0', '5', '-', '0', '1',
+                             ' ', '0', '8', ':', '3', '0', ':', '0', '0'};
     BP::CLensDevice::GetTimeFromStreamReq(kStart, sizeof(kStart), digits);
     EXPECT_EQ("20230501083000", digits);
     const char kLong[25] = {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '1', '2', '3',

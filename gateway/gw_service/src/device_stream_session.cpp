@@ -203,8 +203,9 @@ int CDeviceStreamSession::HandleStartStreamReq(ACE_Message_Block* pMb, STREAM_RE
                 KEP_LOGLINE_ERROR(result, kStartTitle, "Lens[%s] encode response SDP failed with service id[%s].",
                                   code.c_str(), serviceId.c_str());
             } else if ((result = BuildStartStreamRsp(code, task, sdp, rsp)) != 0) {
-                KEP_LOGLINE_ERROR(result, kStartTitle, "Lens[%s] build start stream response failed with service id[%s].",
-                                  code.c_str(), serviceId.c_str());
+                KEP_LOGLINE_ERROR(result, kStartTitle,
+                                  "Lens[%s] build start stream response failed with service id[%s].", code.c_str(),
+                                  serviceId.c_str());
             } else if ((result = CDeviceMgr::Instance().AddServiceIdAndMuId(
                             serviceId, m_pCmd != nullptr ? m_pCmd->GetNetLinkID() : std::string())) != 0) {
                 KEP_LOGLINE_ERROR(result, kStartTitle, "Lens[%s] add service id[%s] and mu link id failed, error[%d].",
@@ -213,9 +214,10 @@ int CDeviceStreamSession::HandleStartStreamReq(ACE_Message_Block* pMb, STREAM_RE
                        param->m_nMediaTransMode == STREAM_FORWARDING) {
                 result = lens->OpenSocket(const_cast<CStreamParam*>(param));
                 if (result != 0) {
-                    KEP_LOGLINE_ERROR(result, kStartTitle,
-                                      "Real play directly vuz listen port failed, service id[%s], listen port[%u], error[%d], ",
-                                      serviceId.c_str(), param->m_nSrcRtpVideoPort, result);
+                    KEP_LOGLINE_ERROR(
+                        result, kStartTitle,
+                        "Real play directly vuz listen port failed, service id[%s], listen port[%u], error[%d], ",
+                        serviceId.c_str(), param->m_nSrcRtpVideoPort, result);
                 }
             }
             const _STREAM_TASK_STATE state = task->SwitchState(STREAM_TASK_WAIT_ACK);
@@ -302,7 +304,8 @@ void CDeviceStreamSession::PrintStreamRequestInfo(const STREAM_REQUEST_INFO_EXT&
     auto addr = [](uint32_t ip, uint32_t port) { return Ipv4(ip) + ":" + std::to_string(NetWord(port)); };
     line("ServiceID", RecordText(req.chServiceID));
     line("SrcCode", RecordText(req.chSrcCode));
-    line("ServiceType", std::to_string(NetWord(req.nBusinessType)) + " (1 live, 2 record, 5 talk, 6 broadcast, 7 download, 8 playback)");
+    line("ServiceType", std::to_string(NetWord(req.nBusinessType)) +
+                            " (1 live, 2 record, 5 talk, 6 broadcast, 7 download, 8 playback)");
     line("MediaTransMode", std::to_string(NetWord(req.nDirect)) + " (1 direct, 2 through MU)");
     line("DstCast", std::to_string(NetWord(req.nDstCast)) + " (1 unicast, 2 multicast)");
     line("StreamID", std::to_string(NetWord(req.nStreamType)) + " (1 main, 2 sub)");
@@ -316,7 +319,8 @@ void CDeviceStreamSession::PrintStreamRequestInfo(const STREAM_REQUEST_INFO_EXT&
     line("FileName", RecordText(req.chRecordFileName));
     line("TimeSpan", "<" + RecordText(req.TimeSpan.chStartTime) + "> -> <" + RecordText(req.TimeSpan.chEndTime) + ">");
     line("MediaSecurityEnable", std::to_string(NetWord(req.iMediaSecurityEnable)) + " (0 off, 1 on)");
-    line("MediaSecurityAlgorithm", std::to_string(NetWord(req.iMediaSecurityAlgorithm)) + " (0 simple, 1 AES-256, 5 CBC)");
+    line("MediaSecurityAlgorithm",
+         std::to_string(NetWord(req.iMediaSecurityAlgorithm)) + " (0 simple, 1 AES-256, 5 CBC)");
     // The key fields are cipher text here; only their length is logged.
     line("SecurityKeyOfMedia", "<" + std::to_string(RecordText(req.chSecurityKeyOfMedia).size()) + " bytes>");
     line("SecurityKeyOfAudio", "<" + std::to_string(RecordText(req.chSecurityKeyOfAudio).size()) + " bytes>");
@@ -389,7 +393,8 @@ void CDeviceStreamSession::SendTrace(VESK::CXml& xml, const char* description, c
         return;
     }
     std::list<int> ids;
-    if (CMessageTraceMgr::Instance()->CheckTraceIpcID(devId, ids, static_cast<OMU_MESSAGE_TRACE_TYPE>(traceType)) != 0 ||
+    if (CMessageTraceMgr::Instance()->CheckTraceIpcID(devId, ids, static_cast<OMU_MESSAGE_TRACE_TYPE>(traceType)) !=
+            0 ||
         ids.empty()) {
         return;
     }
@@ -428,8 +433,9 @@ int CDeviceStreamSession::HandleStartStreamACK(ACE_Message_Block* pMb) {
     }
     if (lens->TrySwitchTaskState(task, STREAM_TASK_DEAL_ACK) != 0) {
         Release(task);
-        KEP_LOGLINE_ERROR(1, "Handle start stream ack.", "Lens[%s] switch task state to deal ack fail with service id[%s].",
-                          lens->GetLensID().c_str(), serviceId.c_str());
+        KEP_LOGLINE_ERROR(1, "Handle start stream ack.",
+                          "Lens[%s] switch task state to deal ack fail with service id[%s].", lens->GetLensID().c_str(),
+                          serviceId.c_str());
         return KEP_FAIL;
     }
     CStreamParam* param = task->GetStreamParam();
@@ -447,8 +453,9 @@ int CDeviceStreamSession::HandleStartStreamACK(ACE_Message_Block* pMb) {
     const uint32_t business = param->m_nBusinessType;
     const int started = lens->StartStream(param);
     if (started != 0) {
-        KEP_LOGLINE_ERROR(started, "Handle start stream ack.", "Lens[%s] start stream failed with server id[%s], error[%d].",
-                          lens->GetLensID().c_str(), serviceId.c_str(), started);
+        KEP_LOGLINE_ERROR(started, "Handle start stream ack.",
+                          "Lens[%s] start stream failed with server id[%s], error[%d].", lens->GetLensID().c_str(),
+                          serviceId.c_str(), started);
         VUZMonitorMgr& monitor = VUZMonitorMgr::Instance();
         if (business == 1 || business == 2) {
             for (uint32_t metric : {100012u, 100014u, 100022u, 100024u}) monitor.SaveReportToList(lens, metric, 1);
@@ -531,8 +538,9 @@ int CDeviceStreamSession::HandleGetIFrameReq(ACE_Message_Block* pMb) {
     }
     if (lens->TrySwitchTaskState(task, STREAM_TASK_DEAL_KEY_FRAME) != 0) {
         Release(task);
-        KEP_LOGLINE_ERROR(1, "Handle get I frame.", "Lens[%s] switch task state to deal key frame fail with service id[%s].",
-                          code.c_str(), serviceId.c_str());
+        KEP_LOGLINE_ERROR(1, "Handle get I frame.",
+                          "Lens[%s] switch task state to deal key frame fail with service id[%s].", code.c_str(),
+                          serviceId.c_str());
         return KEP_FAIL;
     }
     CStreamParam* param = task->GetStreamParam();
@@ -571,8 +579,8 @@ int CDeviceStreamSession::HandleStreamCtrlReq(ACE_Message_Block* pMb) {
     const std::string serviceId = RecordText(req.chServerID);
     CLensDevice* lens = LensOfStream(serviceId);
     if (lens == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_FIND_LENS_INVALID, "Handle stream control.", "Can not find sub device with service id[%s].",
-                          serviceId.c_str());
+        KEP_LOGLINE_ERROR(KEP_VUZ_FIND_LENS_INVALID, "Handle stream control.",
+                          "Can not find sub device with service id[%s].", serviceId.c_str());
         return KEP_VUZ_FIND_LENS_INVALID;
     }
     STREAM_CONTROL_PARAM control;

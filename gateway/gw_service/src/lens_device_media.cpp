@@ -191,7 +191,8 @@ int CLensDevice::OpenSocket(CStreamParam* param) {
     if (info->protocol == RTP_OVER_TCP && param->m_nRecvStreamMode == 2) {
         rtcp = new (std::nothrow) CRecvRtcpHandle();
         if (rtcp == nullptr) {
-            KEP_LOGLINE_ERROR(KEP_ALLOC_MEMORY_ERROR, "Open socket.", "New malloc failed, LensID[%s]", m_strLensID.c_str());
+            KEP_LOGLINE_ERROR(KEP_ALLOC_MEMORY_ERROR, "Open socket.", "New malloc failed, LensID[%s]",
+                              m_strLensID.c_str());
             return fail(KEP_ALLOC_MEMORY_ERROR);
         }
         rtcp->SetSocketHandle(info->videoSockStream.get_handle());
@@ -228,7 +229,8 @@ int CLensDevice::OpenSocket(CStreamParam* param) {
     if (rtcp != nullptr && (reactor == nullptr || reactor->RegistHandle(rtcp, ACE_Event_Handler::READ_MASK) != 0)) {
         KEP_LOGLINE_ERROR(1, "Open socket.", "RegistHandle(recvRtcp) failed, LensID[%s]", m_strLensID.c_str());
     }
-    if (listen != nullptr && (reactor == nullptr || reactor->RegistHandle(listen, ACE_Event_Handler::ACCEPT_MASK) != 0)) {
+    if (listen != nullptr &&
+        (reactor == nullptr || reactor->RegistHandle(listen, ACE_Event_Handler::ACCEPT_MASK) != 0)) {
         KEP_LOGLINE_ERROR(1, "Open socket.", "RegistHandle(ListenSocket) failed, LensID[%s]", m_strLensID.c_str());
         LensGuard guard(m_socketMapMutex);
         m_mapListenHandle.erase(serviceId);
@@ -361,8 +363,9 @@ bool CLensDevice::IsStreamStarted(int key) {
 
 int CLensDevice::StartStream(CStreamParam* param) {
     if (param == nullptr || m_pAdapterLens == nullptr || !IsOnline()) {
-        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "Start stream.", "Fail to start stream.LensID[%s], pStreamParam[%p], m_pAdapterLens[%p].",
-                          m_strLensID.c_str(), static_cast<void*>(param), static_cast<void*>(m_pAdapterLens));
+        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "Start stream.",
+                          "Fail to start stream.LensID[%s], pStreamParam[%p], m_pAdapterLens[%p].", m_strLensID.c_str(),
+                          static_cast<void*>(param), static_cast<void*>(m_pAdapterLens));
         return KEP_PARA_INVALID;
     }
     if (param->m_nMediaTransMode == STREAM_FORWARDING &&
@@ -434,7 +437,8 @@ void CLensDevice::StopStream(const std::string& serviceId) {
 
 int CLensDevice::StopAdapterStream(CVuzStreamTask* task) {
     if (task == nullptr || m_pAdapterLens == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "Stop adapter stream.", "input param is invalid, LensID[%s]", m_strLensID.c_str());
+        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "Stop adapter stream.", "input param is invalid, LensID[%s]",
+                          m_strLensID.c_str());
         return KEP_PARA_INVALID;
     }
     const std::string serviceId = task->GetServiceID();
@@ -444,14 +448,14 @@ int CLensDevice::StopAdapterStream(CVuzStreamTask* task) {
         return KEP_VUZ_STREAM_HAS_STOPED;
     }
     if (TrySwitchTaskState(task, STREAM_TASK_DEAL_BYE) != 0) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_STOP_REAL_STREAM_ERROR, "Stop adapter stream.", "switch task state to deal bye failed, serviceID=%s",
-                          serviceId.c_str());
+        KEP_LOGLINE_ERROR(KEP_VUZ_STOP_REAL_STREAM_ERROR, "Stop adapter stream.",
+                          "switch task state to deal bye failed, serviceID=%s", serviceId.c_str());
         return KEP_VUZ_STREAM_HAS_STOPED;
     }
     CStreamParam* param = task->GetStreamParam();
     if (param == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_FIND_STREAM_PARAM_ERROR, "Stop adapter stream.", "Can not find stream param by ServiceID[%s].",
-                          serviceId.c_str());
+        KEP_LOGLINE_ERROR(KEP_VUZ_FIND_STREAM_PARAM_ERROR, "Stop adapter stream.",
+                          "Can not find stream param by ServiceID[%s].", serviceId.c_str());
         return KEP_VUZ_FIND_STREAM_PARAM_ERROR;
     }
     const bool audio = IsAudioBusiness(param->m_nBusinessType);
@@ -465,8 +469,8 @@ int CLensDevice::StopAdapterStream(CVuzStreamTask* task) {
     }
     const int result = audio ? StopAudioStream(param) : StopVideoStream(param);
     if (result != 0) {
-        KEP_LOGLINE_ERROR(result, "Stop adapter stream.", "There is someting wrong with device stopping stream, ServerID[%s].",
-                          serviceId.c_str());
+        KEP_LOGLINE_ERROR(result, "Stop adapter stream.",
+                          "There is someting wrong with device stopping stream, ServerID[%s].", serviceId.c_str());
         return KEP_VUZ_WRONG_STOPPING_STREAM_WITH_DEV;
     }
     return 0;
@@ -498,7 +502,8 @@ int CLensDevice::StopVideoStream(CStreamParam* param) {
 
 int CLensDevice::RequestKeyFrame(CStreamParam* param) {
     if (param == nullptr || m_pAdapterLens == nullptr || !IsOnline()) {
-        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "Request key frame.", "%s", "Can not find stream param when request iframe.");
+        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "Request key frame.", "%s",
+                          "Can not find stream param when request iframe.");
         return KEP_PARA_INVALID;
     }
     return m_pAdapterLens->RequestKeyframe(param);
@@ -663,8 +668,8 @@ void CLensDevice::CreateStopSteamInnerMsg(const char* serviceId) {
     ACE_Message_Block* block = new (std::nothrow) ACE_Message_Block(sizeof(req));
     if (block == nullptr || block->base() == nullptr) {
         delete block;
-        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Create stop stream inner message.", "new message block fail lens[%s], serviceID[%s]",
-                          m_strLensID.c_str(), serviceId);
+        KEP_LOGLINE_ERROR(KEP_BP_ERROR, "Create stop stream inner message.",
+                          "new message block fail lens[%s], serviceID[%s]", m_strLensID.c_str(), serviceId);
         return;
     }
     block->copy(reinterpret_cast<const char*>(&req), sizeof(req));
@@ -727,7 +732,8 @@ int CLensDevice::StartAudioStream(CStreamParam* param) {
     }
     if (m_audioThread.joinable()) {
         // One receive thread per channel: a second forwarded audio stream is refused.
-        KEP_LOGLINE_ERROR(1, "Start audio stream.", "Receive audio thread already runs, LensID[%s]", m_strLensID.c_str());
+        KEP_LOGLINE_ERROR(1, "Start audio stream.", "Receive audio thread already runs, LensID[%s]",
+                          m_strLensID.c_str());
         return KEP_FAIL;
     }
     m_bRecvAudioFlag.store(true);

@@ -30,9 +30,7 @@ std::atomic<int> g_switchRetryPauseMs(1000);
 bool IsRecordBusiness(uint32_t type) {
     return type == 7 || type == 8 || type == 27 || type == 28 || type == 31 || type == 33;
 }
-bool AlikeBusiness(uint32_t a, uint32_t b) {
-    return a == b || (a == 1 && b == 2) || (a == 2 && b == 1);
-}
+bool AlikeBusiness(uint32_t a, uint32_t b) { return a == b || (a == 1 && b == 2) || (a == 2 && b == 1); }
 }  // namespace
 
 int StreamTypeAndProtocolKey(uint32_t streamId, uint32_t dstTransProtocol) {
@@ -46,7 +44,8 @@ bool CLensDevice::IsOnline() const { return m_pMainDev != nullptr && m_pMainDev-
 
 int CLensDevice::CheckSpecialCase(CStreamParam* param) {
     if (m_pAdapterLens == nullptr || param == nullptr || !IsOnline()) {
-        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "Check special case.", "Lens[%s] vendor lens is null.", m_strLensID.c_str());
+        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "Check special case.", "Lens[%s] vendor lens is null.",
+                          m_strLensID.c_str());
         return KEP_PARA_INVALID;
     }
     const int result = m_pAdapterLens->CheckSpecialCase(param);
@@ -157,7 +156,8 @@ int CLensDevice::InitStreamParam(const STREAM_REQUEST_INFO_EXT& req, CStreamPara
     }
     if (param->m_nMediaTransMode == STREAM_FORWARDING) {
         if (!AssignPort(param)) {
-            KEP_LOGLINE_ERROR(1, "Init stream param.", "Failed to assign port for receive rtp video/audio stream to MU/CU.[%s]",
+            KEP_LOGLINE_ERROR(1, "Init stream param.",
+                              "Failed to assign port for receive rtp video/audio stream to MU/CU.[%s]",
                               m_strLensID.c_str());
             return KEP_FAIL;
         }
@@ -197,14 +197,15 @@ int CLensDevice::InitStreamParam(const STREAM_REQUEST_INFO_EXT& req, CStreamPara
 
 int CLensDevice::HandleStreamRequest(CVuzStreamTask* task) {
     if (m_pAdapterLens == nullptr || task == nullptr || !IsOnline()) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_VENDOR_LENS_INVALID, "Handle stream request.", "Lens[%s], streamTask[%p], VendorLens[%p].",
-                          m_strLensID.c_str(), static_cast<void*>(task), static_cast<void*>(m_pAdapterLens));
+        KEP_LOGLINE_ERROR(KEP_VUZ_VENDOR_LENS_INVALID, "Handle stream request.",
+                          "Lens[%s], streamTask[%p], VendorLens[%p].", m_strLensID.c_str(), static_cast<void*>(task),
+                          static_cast<void*>(m_pAdapterLens));
         return KEP_VUZ_VENDOR_LENS_INVALID;
     }
     CStreamParam* param = task->GetStreamParam();
     if (param == nullptr) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_FIND_STREAM_PARAM_ERROR, "Handle stream request.", "Can not find stream param by ServerID[%s].",
-                          task->GetServiceID().c_str());
+        KEP_LOGLINE_ERROR(KEP_VUZ_FIND_STREAM_PARAM_ERROR, "Handle stream request.",
+                          "Can not find stream param by ServerID[%s].", task->GetServiceID().c_str());
         return KEP_VUZ_FIND_STREAM_PARAM_ERROR;
     }
     return m_pAdapterLens->NegotiateStreamParam(param);
@@ -230,10 +231,9 @@ void CLensDevice::BuildStreamControlParam(const STREAM_CONTROL_REQUEST& req, STR
     static const struct {
         uint32_t wire;
         VUZ_STREAM_PLAY_RATE rate;
-    } kRates[] = {{0x00010001, NORMAL},     {0x00010002, RATE_2X},    {0x00010004, RATE_4X},
-                  {0x00010008, RATE_8X},    {0x00010010, RATE_16X},   {0x00010020, RATE_32X},
-                  {0x00020002, RATE_1_2X},  {0x00020004, RATE_1_4X},  {0x00020008, RATE_1_8X},
-                  {0x00020010, RATE_1_16X}, {0x00020020, RATE_1_32X}};
+    } kRates[] = {{0x00010001, NORMAL},    {0x00010002, RATE_2X},    {0x00010004, RATE_4X},   {0x00010008, RATE_8X},
+                  {0x00010010, RATE_16X},  {0x00010020, RATE_32X},   {0x00020002, RATE_1_2X}, {0x00020004, RATE_1_4X},
+                  {0x00020008, RATE_1_8X}, {0x00020010, RATE_1_16X}, {0x00020020, RATE_1_32X}};
     const uint32_t rate = NetWord(req.iPlayRate);
     for (const auto& entry : kRates) {
         if (entry.wire == rate) {
@@ -261,7 +261,8 @@ void CLensDevice::BuildStreamControlParam(const STREAM_CONTROL_REQUEST& req, STR
     std::memset(out.chServiceID, 0, sizeof(out.chServiceID));
     std::memcpy(out.chServiceID, serviceId.data(), serviceId.size());
     if (m_strLensID.size() >= sizeof(out.chCameraCode)) {
-        KEP_LOGLINE_ERROR(1, "Build stream control param.", "%s", "strncpy_s stStreamControlParam.chCameraCode failed!");
+        KEP_LOGLINE_ERROR(1, "Build stream control param.", "%s",
+                          "strncpy_s stStreamControlParam.chCameraCode failed!");
         return;
     }
     std::memset(out.chCameraCode, 0, sizeof(out.chCameraCode));
@@ -324,8 +325,8 @@ int CLensDevice::AddStreamTask(const STREAM_REQUEST_INFO_EXT& req, CVuzStreamTas
     CVuzStreamTask* created = new (std::nothrow) CVuzStreamTask();
     if (created == nullptr) {
         delete param;
-        KEP_LOGLINE_ERROR(KEP_VUZ_START_STREAM_ERROR, "Add stream task.", "Create stream task failed, lens=%s,service_id=%s.",
-                          m_strLensID.c_str(), serviceId.c_str());
+        KEP_LOGLINE_ERROR(KEP_VUZ_START_STREAM_ERROR, "Add stream task.",
+                          "Create stream task failed, lens=%s,service_id=%s.", m_strLensID.c_str(), serviceId.c_str());
         return KEP_VUZ_START_STREAM_ERROR;
     }
     if (created->Init(serviceId, param) != 0) {
@@ -355,8 +356,8 @@ int CLensDevice::AddStreamTask(const STREAM_REQUEST_INFO_EXT& req, CVuzStreamTas
         KEP_LOGLINE_ERROR(1, "Add stream task.", "RegistTimer failed,[DeviceId: %s]", m_strLensID.c_str());
     }
     if (created->SwitchState(STREAM_TASK_DEAL_REQ) != STREAM_TASK_DEAL_REQ) {
-        KEP_LOGLINE_ERROR(KEP_VUZ_START_STREAM_ERROR, "Add stream task.", "Stream task switch state failed,[DeviceId: %s]",
-                          m_strLensID.c_str());
+        KEP_LOGLINE_ERROR(KEP_VUZ_START_STREAM_ERROR, "Add stream task.",
+                          "Stream task switch state failed,[DeviceId: %s]", m_strLensID.c_str());
         DelStreamTask(created);
         return KEP_VUZ_START_STREAM_ERROR;
     }
@@ -375,8 +376,8 @@ void CLensDevice::DelStreamTask(CVuzStreamTask* task) {
     }
     const std::string serviceId = task->GetServiceID();
     if (UnbindStreamTask(serviceId) != 0) {
-        KEP_LOGLINE_ERROR(1, "Del stream task.", "lens[%s] unbind stream task failed, service id[%s]", m_strLensID.c_str(),
-                          serviceId.c_str());
+        KEP_LOGLINE_ERROR(1, "Del stream task.", "lens[%s] unbind stream task failed, service id[%s]",
+                          m_strLensID.c_str(), serviceId.c_str());
     }
     const long timer = task->GetTimerID();
     if (timer != -1 && task->GetTaskReactor() != nullptr) {
@@ -403,8 +404,9 @@ int CLensDevice::BindStreamTask(const std::string& serviceId, CVuzStreamTask* ta
     auto it = m_mapStreamTask.find(serviceId);
     if (it != m_mapStreamTask.end()) {
         if (it->second != nullptr) {
-            KEP_LOGLINE_ERROR(1, "Bind stream task.", "Find repeat stream task by service id=%s, current task state[%d]",
-                              serviceId.c_str(), static_cast<int>(it->second->GetCurrentState()));
+            KEP_LOGLINE_ERROR(1, "Bind stream task.",
+                              "Find repeat stream task by service id=%s, current task state[%d]", serviceId.c_str(),
+                              static_cast<int>(it->second->GetCurrentState()));
         } else {
             KEP_LOGLINE_ERROR(1, "Bind stream task.", "Find repeat stream task by service id=%s, current task is null",
                               serviceId.c_str());
@@ -418,7 +420,8 @@ int CLensDevice::BindStreamTask(const std::string& serviceId, CVuzStreamTask* ta
 
 int CLensDevice::UnbindStreamTask(const std::string& serviceId) {
     if (serviceId.empty()) {
-        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "Unbind stream task.", "Input param is invalid, lensID[%s].", m_strLensID.c_str());
+        KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "Unbind stream task.", "Input param is invalid, lensID[%s].",
+                          m_strLensID.c_str());
         return KEP_PARA_INVALID;
     }
     LensGuard guard(m_oTaskMapMutex);

@@ -44,7 +44,8 @@ int CListenHandle::handle_input(ACE_HANDLE /*handle*/) {
     CLensDevice* lens = m_pListenInfo->pObj;
     if (info == nullptr || lens == nullptr) {
         FreeListenInfo();
-        KEP_LOGLINE_ERROR(1, "Listen handle input.", "%s", "Listen info is null or socket info is null or obj is null.");
+        KEP_LOGLINE_ERROR(1, "Listen handle input.", "%s",
+                          "Listen info is null or socket info is null or obj is null.");
         return -1;
     }
     if (info->protocol != RTP_OVER_TCP || info->acceptor.get_handle() == ACE_INVALID_HANDLE ||
