@@ -3,6 +3,7 @@
 
 #include <endian.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -13,8 +14,9 @@
 
 namespace {
 
-time_t g_now = 1000000;
-time_t TestClock() { return g_now; }
+// Read by the suppression manager's timer on its reactor thread too.
+std::atomic<time_t> g_now(1000000);
+time_t TestClock() { return g_now.load(); }
 
 KEP_ALARM_REPORT Alarm(const std::string& type, const std::string& source, bool raised = true) {
     KEP_ALARM_REPORT report;

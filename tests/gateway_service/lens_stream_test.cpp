@@ -440,6 +440,28 @@ TEST_F(LensStreamTest, AcknowledgementAndControlAreRoutedByTheirServiceId) {
     lens->UnitStream(nullptr);
 }
 
+TEST_F(LensStreamTest, MissingAcknowledgementIsReportedOnceAfterItsWait) {
+    BP::OSTime::SetManual(static_cast<int64_t>(1700000000) * 1000000);
+    StartRequest r;
+    r.videoPort = FreeUdpPort();
+    r.audioPort = r.videoPort + 2;
+    ASSERT_EQ(0, Run(0x0501, StartBytes(r)).result);
+    CVuzStreamTask* task = nullptr;  // held: the report stops the stream
+    ASSERT_TRUE(lens->FindStreamTaskAndIncRef(r.serviceId, task));
+    EXPECT_NE(-1, task->GetTimerID()) << "the check runs on the device reactor";
+    // The device reactor's timer runs the check as the clock moves.
+    BP::OSTime::AdvanceSeconds(9);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_NE(-1, task->GetTimerID()) << "9 s are still within the wait";
+    BP::OSTime::AdvanceSeconds(6);
+    EXPECT_TRUE(linktest::WaitFor([&] { return task->GetTimerID() == -1; }, 10))
+        << "reported once: the check timer is gone";
+    EXPECT_EQ(STREAM_TASK_WAIT_ACK, task->GetCurrentState()) << "the report itself changes nothing";
+    lens->UnitStream(nullptr);
+    if (task->DecreaseRef()) delete task;
+    BP::OSTime::SetReal();
+}
+
 TEST_F(LensStreamTest, MediaUnitLinkLossStopsItsStreams) {
     StartRequest r;
     r.videoPort = FreeUdpPort();

@@ -48,7 +48,12 @@ BP::CCmd* StreamCmd(unsigned type, size_t size, size_t offset, const std::string
 class T28181MainDeviceTest : public devtest::MainDeviceFixture {
 protected:
     T28181MainDeviceTest() { gwsvctest::EnsureReactorPool(); }
-    ~T28181MainDeviceTest() override { BP::CDeviceMgr::Instance().FindSubDevByMainDevIDAndUnbind(kCode); }
+    ~T28181MainDeviceTest() override {
+        BP::CDeviceMgr::Instance().FindSubDevByMainDevIDAndUnbind(kCode);
+        // A channel made from its code alone names the main device its code
+        // derives, not kCode: it is removed by its own code.
+        BP::CDeviceMgr::Instance().DelSubDevice(kLens);
+    }
 };
 
 TEST_F(T28181MainDeviceTest, TheLensOfACommandComesFromItsRecordOrItsCameraCode) {

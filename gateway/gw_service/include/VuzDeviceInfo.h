@@ -139,7 +139,7 @@ public:
 
     // Stores the status, then tells the adapter.
     void SetDevStatus(_PU_STATUS enStatus);
-    _PU_STATUS GetDevStatus() const { return m_enPuStatus; }
+    _PU_STATUS GetDevStatus() const { return m_enPuStatus.load(); }
     // A VTSDK device without address, or on the gateway's own SIP ports,
     // registers to the gateway; any other keeps the requested type.
     void SetDevRegType(_DEVICE_REGISTER_TYPE enType);
@@ -199,7 +199,7 @@ protected:
     _DEVICE_REGISTER_TYPE m_enDeviceRegisterType;
     _MAIN_DEVICE_STATUS m_enMainDeviceStatus;
     ACE_Recursive_Thread_Mutex m_MainDeviceStatusMutex;
-    _PU_STATUS m_enPuStatus;
+    std::atomic<_PU_STATUS> m_enPuStatus;  // read without the lock by channels and their media threads
     time_t m_lastCheckTimeout;
     std::atomic<time_t> m_lastLockTime;  // also read by the watchdog (service thread)
     CVuzReactor* m_pReactor;

@@ -51,12 +51,14 @@ int LensDeviceThread::handle_exception(ACE_HANDLE) {
     bool release = false;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
-        --m_pendingNotifies;
-        if (!m_bRunning) {
-            release = m_pendingNotifies == 0;
-        } else if (!m_queue.empty()) {
+        if (m_bRunning && !m_queue.empty()) {
+            // The notification stays counted while its command runs, so a
+            // concurrent Release leaves the worker to this thread.
             cmd = m_queue.front();
             m_queue.pop_front();
+        } else {
+            --m_pendingNotifies;
+            release = !m_bRunning && m_pendingNotifies == 0;
         }
     }
     if (release) {
@@ -70,6 +72,14 @@ int LensDeviceThread::handle_exception(ACE_HANDLE) {
                       m_strDeviceID.c_str());
     const int ret = BP::CDeviceInfo::HandleSessionCmd(cmd, m_strDeviceID);
     delete cmd;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        --m_pendingNotifies;
+        release = !m_bRunning && m_pendingNotifies == 0;
+    }
+    if (release) {
+        delete this;
+    }
     return ret;
 }
 

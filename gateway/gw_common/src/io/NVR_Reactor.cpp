@@ -376,8 +376,15 @@ int NVR_Reactor::handle_events(ACE_Time_Value* max_wait_time) {
 }
 
 int NVR_Reactor::DispatchTimerHandler() {
-    if (m_timerQueue == 0 || m_timerQueue->is_empty()) {
+    if (m_timerQueue == 0) {
         return 0;
+    }
+    {
+        // Other threads schedule and cancel timers under the queue's lock.
+        ACE_GUARD_RETURN(ACE_Recursive_Thread_Mutex, guard, m_timerQueue->mutex(), 0);
+        if (m_timerQueue->is_empty()) {
+            return 0;
+        }
     }
     const ACE_Time_Value now = m_timerQueue->gettimeofday() + m_timerQueue->timer_skew();
     ACE_Timer_Node_Dispatch_Info_T<ACE_Event_Handler*> info;
