@@ -20,13 +20,11 @@
 
 #include <ace/Recursive_Thread_Mutex.h>
 
+#include "ZorvMsgType.h"  // ZORV_PLUGIN_SEND/APPLY_PORTLIST_DATA_REQ: the lease exchange with the main service
+
 // Pool keys and protocol names.
 #define VUZ_MEDIA_SEND_TCP "VUZ_MEDIA_SEND_TCP"
 #define VUZ_MEDIA_SEND_UDP "VUZ_MEDIA_SEND_UDP"
-
-// Message types of the lease exchange with the gateway main service.
-const uint32_t ZORV_PLUGIN_SEND_PORTLIST_DATA_REQ = 0x0BAA;
-const uint32_t ZORV_PLUGIN_APPLY_PORTLIST_DATA_REQ = 0x0BAB;
 
 // A port range of the configuration form.
 struct RangePort {
