@@ -487,20 +487,20 @@ TEST_F(DeviceConfigSessionTest, SerialSetPassesCheckedValuesAndRefusesMalformedO
         "<DataBit>8</DataBit><Parity>2</Parity><StopBit>1</StopBit><SerialName>port-a</SerialName></SerialChanInfo>";
     ASSERT_EQ(0, RunXml(ZORV_CONF_SERIAL_CHAN_REQ, Serial(good)));
     EXPECT_EQ(0u, last.code);
-    EXPECT_EQ(1u, m_dev->serial.SerialMode);
-    EXPECT_EQ(115200u, m_dev->serial.SerialBautRate);
-    EXPECT_EQ(8u, m_dev->serial.SerialDataBit);
-    EXPECT_EQ(2u, m_dev->serial.SerialParity);
-    EXPECT_EQ(1u, m_dev->serial.SerialStopBit);
-    EXPECT_EQ(1u, m_dev->serial.SerialFlowControl);
-    EXPECT_EQ(2u, m_dev->serial.ComNum);
+    EXPECT_EQ(1u, kep::test::Val(m_dev->serial.SerialMode));
+    EXPECT_EQ(115200u, kep::test::Val(m_dev->serial.SerialBautRate));
+    EXPECT_EQ(8u, kep::test::Val(m_dev->serial.SerialDataBit));
+    EXPECT_EQ(2u, kep::test::Val(m_dev->serial.SerialParity));
+    EXPECT_EQ(1u, kep::test::Val(m_dev->serial.SerialStopBit));
+    EXPECT_EQ(1u, kep::test::Val(m_dev->serial.SerialFlowControl));
+    EXPECT_EQ(2u, kep::test::Val(m_dev->serial.ComNum));
     EXPECT_STREQ("2", m_dev->serial.strComCode);
     EXPECT_STREQ("port-a", m_dev->serial.szSerialName);
 
     // Without a type the port is RS-485.
     ASSERT_EQ(0,
               RunXml(ZORV_CONF_SERIAL_CHAN_REQ, Serial("<SerialChanInfo><BaudRate>9600</BaudRate></SerialChanInfo>")));
-    EXPECT_EQ(0u, m_dev->serial.SerialMode);
+    EXPECT_EQ(0u, kep::test::Val(m_dev->serial.SerialMode));
 
     struct Case {
         const char* name;
@@ -577,11 +577,11 @@ std::string TimeXml(const std::string& type, const std::string& ntp, const std::
 TEST_F(DeviceConfigSessionTest, TimeSetAndReadRoundTripThroughTheDevice) {
     ASSERT_EQ(0, RunXml(ZORV_SET_DEV_TIME_CFG_REQ, TimeXml("NTP", "MANUAL", "0", "10.0.0.1", "8", "ON")));
     EXPECT_EQ(0u, last.code);
-    EXPECT_EQ(1, m_dev->time.nTimeType);
-    EXPECT_EQ(1, m_dev->time.nNTPType);
+    EXPECT_EQ(1, kep::test::Val(m_dev->time.nTimeType));
+    EXPECT_EQ(1, kep::test::Val(m_dev->time.nNTPType));
     EXPECT_STREQ("10.0.0.1", m_dev->time.uNTPServerIP);
     EXPECT_STREQ("pool.example", m_dev->time.uNTPDnsName);
-    EXPECT_EQ(8, m_dev->time.nDevTimeZone);
+    EXPECT_EQ(8, kep::test::Val(m_dev->time.nDevTimeZone));
     EXPECT_TRUE(m_dev->time.bDevDSTType);
 
     const std::string read = "<Content><DevCode>" + kDevCode + "</DevCode></Content>";
@@ -654,10 +654,10 @@ TEST_F(DeviceConfigSessionTest, NetworkSetIsAnsweredOnceAndReadsBack) {
     EXPECT_EQ(1, last.count);
     EXPECT_EQ(0u, last.code);
     EXPECT_STREQ("10.0.0.9", m_dev->net.czDevIP);
-    EXPECT_EQ(8000, m_dev->net.nDevPort);
-    EXPECT_EQ(1400u, m_dev->net.nMaxMTU);
+    EXPECT_EQ(8000, kep::test::Val(m_dev->net.nDevPort));
+    EXPECT_EQ(1400u, kep::test::Val(m_dev->net.nMaxMTU));
     EXPECT_TRUE(m_dev->net.bMediaRTSPEnable);
-    EXPECT_EQ(554, m_dev->net.nRTSPPort);
+    EXPECT_EQ(554, kep::test::Val(m_dev->net.nRTSPPort));
     // The device went offline to log in again at its new address.
     EXPECT_EQ(BP::PU_OFFLINE, m_main->GetDevStatus());
     m_main->SetDevStatus(BP::PU_ONLINE);
@@ -709,10 +709,10 @@ TEST_F(DeviceConfigSessionTest, AudioAndWatermarkReachTheChannel) {
     EXPECT_EQ(0u, last.code);
     EXPECT_STREQ("voice", m_adapterLens->audio.strAudioName);
     EXPECT_STREQ("G711U", m_adapterLens->audio.strDataFormat);
-    EXPECT_EQ(8000u, m_adapterLens->audio.uiSampleIngrate);
-    EXPECT_EQ(16u, m_adapterLens->audio.SampleBits);
-    EXPECT_EQ(7u, m_adapterLens->audio.uiVolume);
-    EXPECT_EQ(0u, m_adapterLens->audio.uiPitch);
+    EXPECT_EQ(8000u, kep::test::Val(m_adapterLens->audio.uiSampleIngrate));
+    EXPECT_EQ(16u, kep::test::Val(m_adapterLens->audio.SampleBits));
+    EXPECT_EQ(7u, kep::test::Val(m_adapterLens->audio.uiVolume));
+    EXPECT_EQ(0u, kep::test::Val(m_adapterLens->audio.uiPitch));
 
     struct Case {
         const char* name;
@@ -734,7 +734,7 @@ TEST_F(DeviceConfigSessionTest, AudioAndWatermarkReachTheChannel) {
         m_adapterLens->calls = 0;
         EXPECT_EQ(c.code, RunXml(ZORV_CONF_VOICE_CHAN_REQ, c.xml)) << c.name;
         EXPECT_EQ(static_cast<uint32_t>(c.code), last.code) << c.name;
-        EXPECT_EQ(0, m_adapterLens->calls) << c.name;
+        EXPECT_EQ(0, kep::test::Val(m_adapterLens->calls)) << c.name;
     }
 
     // The read finds the channel by the audio code ending in 0101.
@@ -755,9 +755,9 @@ TEST_F(DeviceConfigSessionTest, AudioAndWatermarkReachTheChannel) {
                                                   enable + "</WatermarkEnable></Content>");
     };
     ASSERT_EQ(0, watermark("2"));
-    EXPECT_EQ(1, m_adapterLens->watermark);
+    EXPECT_EQ(1, kep::test::Val(m_adapterLens->watermark));
     ASSERT_EQ(0, watermark("off"));
-    EXPECT_EQ(0, m_adapterLens->watermark);
+    EXPECT_EQ(0, kep::test::Val(m_adapterLens->watermark));
     m_adapterLens->result = 189108033;
     EXPECT_EQ(189108033, watermark("1"));
     EXPECT_EQ(189108033u, last.code);
@@ -768,7 +768,7 @@ TEST_F(DeviceConfigSessionTest, AudioAndWatermarkReachTheChannel) {
     m_main->SetDevStatus(BP::PU_OFFLINE);
     m_adapterLens->calls = 0;
     EXPECT_EQ(static_cast<int>(KEP_FAIL), watermark("1"));
-    EXPECT_EQ(0, m_adapterLens->calls);
+    EXPECT_EQ(0, kep::test::Val(m_adapterLens->calls));
 }
 
 std::string LogXml(const std::string& from, const std::string& to, const std::string& conds) {
@@ -785,9 +785,9 @@ TEST_F(DeviceConfigSessionTest, LogPageIsCheckedAndAnsweredWithTheDevicesFigures
                               Cond("StartLogDate", "20261201000000") + Cond("EndLogDate", "20261217235959");
     ASSERT_EQ(0, RunXml(ZORV_GET_DEV_LOG_REQ, LogXml("1", "20", conds)));
     EXPECT_EQ(1, last.count);
-    EXPECT_EQ(3u, m_dev->log.nLogType);
-    EXPECT_EQ(1u, m_dev->log.nBeginIndex);
-    EXPECT_EQ(20u, m_dev->log.nEndIndex);
+    EXPECT_EQ(3u, kep::test::Val(m_dev->log.nLogType));
+    EXPECT_EQ(1u, kep::test::Val(m_dev->log.nBeginIndex));
+    EXPECT_EQ(20u, kep::test::Val(m_dev->log.nEndIndex));
     EXPECT_STREQ("20261201000000", m_dev->log.chStartDate);
     EXPECT_EQ("42", At("Content/PageInfo/RealNum"));
     EXPECT_EQ("line one", At("Content/LogInfoList/LogInfo"));
@@ -844,13 +844,13 @@ TEST_F(DeviceConfigSessionTest, LogPageIsCheckedAndAnsweredWithTheDevicesFigures
                             "<Value>20261201000000</Value></QueryCond><QueryCond><Field>"
                             "EndLogDate</Field><Value>20261202000000</Value></QueryCond>"
                             "</PageInfo></Content>"));
-    EXPECT_EQ(9u, m_dev->log.nLogType);
+    EXPECT_EQ(9u, kep::test::Val(m_dev->log.nLogType));
     // An ONVIF device gets its dates as they come; lower-case names are skipped.
     m_main->SetDevProtocolType(DEV_PROTOCOL_TYPE_ONVIF);
     ASSERT_EQ(0, RunXml(ZORV_GET_DEV_LOG_REQ,
                         LogXml("1", "2",
                                Cond("DevCode", kDevCode) + Cond("logtype", "5") + Cond("StartLogDate", "2026-12-01"))));
-    EXPECT_EQ(0u, m_dev->log.nLogType);
+    EXPECT_EQ(0u, kep::test::Val(m_dev->log.nLogType));
     EXPECT_STREQ("2026-12-01", m_dev->log.chStartDate);
 }
 
@@ -932,8 +932,8 @@ TEST_F(DeviceConfigSessionTest, ImportWritesOnlyUnderTheUnitHomeForARegisteredDe
     ASSERT_EQ(
         0, Run(ZORV_IMPORT_DEV_CFG_FILE_REQ, RawBlock(ZORV_IMPORT_DEV_CFG_FILE_REQ, ImportBody(kDevCode, "9", data))));
     EXPECT_EQ(0u, last.code);
-    EXPECT_EQ(m_home + "/var/devcfg/" + kDevCode + ".cfg", m_dev->importPath);
-    EXPECT_EQ(data, m_dev->importBytes);
+    EXPECT_EQ(m_home + "/var/devcfg/" + kDevCode + ".cfg", kep::test::Val(m_dev->importPath));
+    EXPECT_EQ(data, kep::test::Val(m_dev->importBytes));
 
     // A length text that runs past its field is read up to its zero.
     const std::string big(65535, 'x');
@@ -1013,9 +1013,9 @@ TEST_F(DeviceConfigSessionTest, FecSetAndReadListTheModeInForceFirst) {
               last.xml.find("<ReliableTransmission>FEC</ReliableTransmission><DataDropPercent>20</DataDropPercent>"
                             "<ReliableTransmission>NONE</ReliableTransmission>"));
     ASSERT_EQ(0, set("fec", "150"));
-    EXPECT_EQ(NONE, m_adapterLens->fec.eReliableTransmission);
+    EXPECT_EQ(NONE, kep::test::Val(m_adapterLens->fec.eReliableTransmission));
     EXPECT_FALSE(m_adapterLens->fec.bIsEnable);
-    EXPECT_EQ(150u, m_adapterLens->fec.uDataDropPercent);
+    EXPECT_EQ(150u, kep::test::Val(m_adapterLens->fec.uDataDropPercent));
     m_adapterLens->fec.eReliableTransmission = SEC;
     ASSERT_EQ(0, RunXml(ZORV_GET_FEC_PARA_REQ, read));
     EXPECT_NE(std::string::npos, last.xml.find("<ReliableTransmission>NONE</ReliableTransmission><DataDropPercent>0"
@@ -1037,17 +1037,17 @@ TEST_F(DeviceConfigSessionTest, BasicImagingWritesTheFourValuesAndReadsTheRanges
                                                      "</BasicInfo></ImagingInfo></Content>");
     };
     ASSERT_EQ(0, set(kLensCode, "<Saturation>4</Saturation><Hue>x</Hue><Bright>-2</Bright><Contrast>1</Contrast>"));
-    EXPECT_EQ(1, m_adapterLens->image.nVideoContrast);
-    EXPECT_EQ(-2, m_adapterLens->image.nVideoBrightness);
-    EXPECT_EQ(0, m_adapterLens->image.nVideoHue);
-    EXPECT_EQ(4, m_adapterLens->image.nVideoSaturation);
+    EXPECT_EQ(1, kep::test::Val(m_adapterLens->image.nVideoContrast));
+    EXPECT_EQ(-2, kep::test::Val(m_adapterLens->image.nVideoBrightness));
+    EXPECT_EQ(0, kep::test::Val(m_adapterLens->image.nVideoHue));
+    EXPECT_EQ(4, kep::test::Val(m_adapterLens->image.nVideoSaturation));
     EXPECT_STREQ(kDevCode.c_str(), m_adapterLens->image.strDevCode);
     m_adapterLens->calls = 0;
     EXPECT_EQ(static_cast<int>(KEP_XML_INVALID),
               set(kLensCode, "<Hue>1</Hue><Bright>1</Bright><Contrast>1</Contrast>"));
     EXPECT_EQ(static_cast<int>(KEP_FAIL), set(std::string(33, '3'), "<Hue>1</Hue>"));
     EXPECT_EQ(static_cast<int>(KEP_VUZ_FIND_LENS_INVALID), set("34020000001310000199", "<Hue>1</Hue>"));
-    EXPECT_EQ(0, m_adapterLens->calls);
+    EXPECT_EQ(0, kep::test::Val(m_adapterLens->calls));
 
     ASSERT_EQ(0, RunXml(ZORV_GET_BASIC_IMAGING_PARA_REQ, "<Content><VideoInChannelInfo><CameraCode>" + kLensCode +
                                                              "</CameraCode></VideoInChannelInfo></Content>"));
@@ -1150,7 +1150,7 @@ TEST_F(DeviceConfigSessionTest, ExtendedImagingIsCheckedGroupByGroup) {
         m_adapterLens->calls = 0;
         EXPECT_EQ(c.code, RunXml(ZORV_SET_EXTENDED_IMAGING_PARA_REQ, ExtXml(c.groups))) << c.name;
         EXPECT_EQ(static_cast<uint32_t>(c.code), last.code) << c.name;
-        EXPECT_EQ(0, m_adapterLens->calls) << c.name;
+        EXPECT_EQ(0, kep::test::Val(m_adapterLens->calls)) << c.name;
     }
 }
 
@@ -1164,12 +1164,12 @@ TEST_F(DeviceConfigSessionTest, VisualAreaIsKeptAsTextsAndReadBackTrimmed) {
     EXPECT_STREQ("120.5", m_adapterLens->area.sAzimuth);
     EXPECT_STREQ("", m_adapterLens->area.sLZoomRatio);
     EXPECT_STREQ("", m_adapterLens->area.sPitch);
-    EXPECT_EQ(12u, m_adapterLens->area.iHeight);
+    EXPECT_EQ(12u, kep::test::Val(m_adapterLens->area.iHeight));
     m_adapterLens->calls = 0;
     EXPECT_EQ(static_cast<int>(KEP_XML_INVALID), set("<Longitude>" + std::string(16, '1') + "</Longitude>"));
     EXPECT_EQ(static_cast<int>(KEP_XML_INVALID),
               RunXml(ZORV_SET_VISUAL_AREA_INFO_REQ, "<Content><CameraCode>" + kLensCode + "</CameraCode></Content>"));
-    EXPECT_EQ(0, m_adapterLens->calls);
+    EXPECT_EQ(0, kep::test::Val(m_adapterLens->calls));
 
     std::strcpy(m_adapterLens->area.sAzimuth, " 33.5\t");
     ASSERT_EQ(0,
@@ -1290,7 +1290,7 @@ TEST_F(DeviceConfigSessionTest, CameraStreamsAreSetWithDefaultsAndReadBackWithTh
     for (const Case& c : cases) {
         m_adapterLens->calls = 0;
         EXPECT_EQ(c.code, RunXml(ZORV_SET_CAMERA_STREAM_CFG_REQ, c.xml)) << c.name;
-        EXPECT_EQ(0, m_adapterLens->calls) << c.name;
+        EXPECT_EQ(0, kep::test::Val(m_adapterLens->calls)) << c.name;
     }
 
     // The read names the requested codes and answers a bit rate above 32768 as its resolution's default.
@@ -1310,8 +1310,8 @@ TEST_F(DeviceConfigSessionTest, JsonPassThroughSendsTheFirstElementAndEchoesIt) 
                                 "\",\"Extra\":\"kept\",\"Data\":{\"info\":{\"requestUrl\":\"/LAPI/V1.0/x\","
                                 "\"param\":\"{}\"}}}";
     ASSERT_EQ(0, RunJson(ZORV_DEVICE_REQUEST_SEND_REQ, "[" + element + "," + element + ",{}]"));
-    EXPECT_EQ(1, m_adapterLens->calls);
-    EXPECT_EQ("/LAPI/V1.0/x", m_adapterLens->jsonUrl);
+    EXPECT_EQ(1, kep::test::Val(m_adapterLens->calls));
+    EXPECT_EQ("/LAPI/V1.0/x", kep::test::Val(m_adapterLens->jsonUrl));
     Json::Value answer = AnswerJson();
     ASSERT_TRUE(answer.isArray());
     ASSERT_EQ(1u, answer.size());
@@ -1343,7 +1343,7 @@ std::string FuncJson(const std::string& method, const std::string& params, const
 TEST_F(DeviceConfigSessionTest, DeviceFunctionsRunTheirMethodOnTheChannel) {
     ASSERT_EQ(0,
               RunJson(ZORV_DEVICE_FUNC_VUZ_REQ, FuncJson("KEP_PU_StartCalibration", "{\"isCancelCalibration\":true}")));
-    EXPECT_EQ(1, m_adapterLens->calibrationCancel);
+    EXPECT_EQ(1, kep::test::Val(m_adapterLens->calibrationCancel));
     EXPECT_EQ(200, AnswerJson()["ResultCode"].asInt());
     EXPECT_EQ("KEP_PU_StartCalibration", AnswerJson()["Method"].asString());
 
@@ -1351,9 +1351,9 @@ TEST_F(DeviceConfigSessionTest, DeviceFunctionsRunTheirMethodOnTheChannel) {
                          FuncJson("KEP_PU_StartMasterSlaveLocate",
                                   "{\"LocateType\":\"rect\",\"Rect\":{\"Direction\":\"bottomToTop\",\"X\":10,"
                                   "\"Y\":20,\"Width\":100,\"Height\":50}}")));
-    EXPECT_EQ(LOCATE_RECT, m_adapterLens->locate.enType);
-    EXPECT_EQ(DIR_RIGHT_BOTTOM_TO_TOP_LEFT, m_adapterLens->locate.config.stRectLocate.enDirection);
-    EXPECT_EQ(100u, m_adapterLens->locate.config.stRectLocate.stRect.ulWidth);
+    EXPECT_EQ(LOCATE_RECT, kep::test::Val(m_adapterLens->locate.enType));
+    EXPECT_EQ(DIR_RIGHT_BOTTOM_TO_TOP_LEFT, kep::test::Val(m_adapterLens->locate.config.stRectLocate.enDirection));
+    EXPECT_EQ(100u, kep::test::Val(m_adapterLens->locate.config.stRectLocate.stRect.ulWidth));
     EXPECT_EQ(
         static_cast<int>(KEP_PARA_INVALID),
         RunJson(ZORV_DEVICE_FUNC_VUZ_REQ, FuncJson("KEP_PU_StartMasterSlaveLocate", "{\"LocateType\":\"line\"}")));
@@ -1379,7 +1379,7 @@ std::string DeviceConfigXml(const std::string& id, const std::string& extra = "<
 
 TEST_F(DeviceConfigSessionTest, RegistrationSettingsWhiteListsAndCommunities) {
     ASSERT_EQ(0, RunXml(ZORV_DEVICE_CONFIG_REQ, DeviceConfigXml(kLensCode)));
-    EXPECT_EQ(3600, m_adapterLens->deviceConfig.iExpiration);
+    EXPECT_EQ(3600, kep::test::Val(m_adapterLens->deviceConfig.iExpiration));
     EXPECT_EQ("OK", At("Content/Result"));
     EXPECT_EQ("3402000000", At("Content/DomainCode"));
     // Performed but refused by the device: code 0 without content.
@@ -1391,7 +1391,7 @@ TEST_F(DeviceConfigSessionTest, RegistrationSettingsWhiteListsAndCommunities) {
     m_adapterLens->calls = 0;
     EXPECT_EQ(static_cast<int>(KEP_XML_INVALID), RunXml(ZORV_DEVICE_CONFIG_REQ, DeviceConfigXml(std::string(33, '1'))));
     EXPECT_EQ(static_cast<int>(KEP_XML_INVALID), RunXml(ZORV_DEVICE_CONFIG_REQ, DeviceConfigXml(kLensCode, "")));
-    EXPECT_EQ(0, m_adapterLens->calls);
+    EXPECT_EQ(0, kep::test::Val(m_adapterLens->calls));
 
     ASSERT_EQ(0, RunXml(ZORV_CONFIG_DOWNLOAD_REQ, "<Content><DeviceID>" + kLensCode + "</DeviceID></Content>"));
     EXPECT_EQ("120.500000", At("Content/Longitude"));
@@ -1402,7 +1402,7 @@ TEST_F(DeviceConfigSessionTest, RegistrationSettingsWhiteListsAndCommunities) {
     // White-list task: to the camera's main device as JSON text.
     ASSERT_EQ(0, RunJson(ZORV_IPC_TASK_SEND_REQ,
                          "{\"CameraCode\":\"" + kLensCode + "\",\"TaskData\":\"{\\\"list\\\":[1]}\"}"));
-    EXPECT_EQ("{\"list\":[1]}|WhiteListTaskJson", m_dev->jsonTask);
+    EXPECT_EQ("{\"list\":[1]}|WhiteListTaskJson", kep::test::Val(m_dev->jsonTask));
     m_dev->ops.clear();
     for (const std::string& bad : {std::string("{\"CameraCode\":\"") + kLensCode + "\",\"TaskData\":\"\"}",
                                    std::string("{\"CameraCode\":\"") + kLensCode + "\",\"TaskData\":{\"a\":1}}",
@@ -1543,7 +1543,7 @@ TEST_F(DeviceConfigSessionTest, ExternalDomainOsdSetIsAnsweredByItsOwnThread) {
     EXPECT_EQ(kTrans, answers[0].transId);
     {
         std::lock_guard<std::mutex> guard(m_adapterLens->osdMutex);
-        EXPECT_EQ(1, m_adapterLens->osdSets);
+        EXPECT_EQ(1, kep::test::Val(m_adapterLens->osdSets));
         ASSERT_EQ(1u, m_adapterLens->osdSet.osdNameInfoList.size());
         EXPECT_EQ(4, m_adapterLens->osdSet.osdNameInfoList.front().OSDIndex);
     }
@@ -1581,9 +1581,9 @@ TEST_F(DeviceConfigSessionTest, CacheLinkageAndTransparentParameterAreChecked) {
                                                     value + "</CacheRecordEnable></Content>");
     };
     ASSERT_EQ(0, cache("2"));
-    EXPECT_EQ(1, m_dev->cache);
+    EXPECT_EQ(1, kep::test::Val(m_dev->cache));
     ASSERT_EQ(0, cache("x"));
-    EXPECT_EQ(0, m_dev->cache);
+    EXPECT_EQ(0, kep::test::Val(m_dev->cache));
 
     const auto linkage = [&](const std::string& mode, const std::string& size, const std::string& time) {
         return RunXml(ZORV_SET_LINKAGE_SWITCH_REQ,
@@ -1594,11 +1594,11 @@ TEST_F(DeviceConfigSessionTest, CacheLinkageAndTransparentParameterAreChecked) {
                           "</ITrackTime><ManPosSwitch>true</ManPosSwitch></LinkageInfo></Content>");
     };
     ASSERT_EQ(0, linkage("1", "3", "30"));
-    EXPECT_EQ(1, m_dev->track.bEnable);
-    EXPECT_EQ(MODE_TIME_FIXED, m_dev->track.enMode);
-    EXPECT_EQ(OBJECT_SIZE_FIFTH, m_dev->track.enObjectSize);
-    EXPECT_EQ(30, m_dev->track.iTrackTime);
-    EXPECT_EQ(0, m_dev->locate);
+    EXPECT_EQ(1, kep::test::Val(m_dev->track.bEnable));
+    EXPECT_EQ(MODE_TIME_FIXED, kep::test::Val(m_dev->track.enMode));
+    EXPECT_EQ(OBJECT_SIZE_FIFTH, kep::test::Val(m_dev->track.enObjectSize));
+    EXPECT_EQ(30, kep::test::Val(m_dev->track.iTrackTime));
+    EXPECT_EQ(0, kep::test::Val(m_dev->locate));
     m_dev->ops.clear();
     for (const auto& bad :
          {linkage("2", "0", "1"), linkage("0", "4", "1"), linkage("0", "0", "-1"), linkage("x", "0", "1")}) {
@@ -1624,7 +1624,7 @@ TEST_F(DeviceConfigSessionTest, PasswordRequestsNeedTheirElementsAndNeverPassBad
     };
     // Empty cipher texts are empty passwords.
     ASSERT_EQ(0, mod("<DevUser>admin</DevUser><DevPWD></DevPWD>"));
-    EXPECT_EQ("admin", m_dev->user);
+    EXPECT_EQ("admin", kep::test::Val(m_dev->user));
     EXPECT_EQ(1, OpCount("ModPassWord"));
     m_dev->ops.clear();
     EXPECT_EQ(static_cast<int>(KEP_XML_INVALID), mod("<DevUser>admin</DevUser>"));
@@ -1666,8 +1666,8 @@ TEST_F(DeviceConfigSessionTest, PasswordRequestsNeedTheirElementsAndNeverPassBad
     ASSERT_EQ(0, RunJson(ZORV_BATCH_SET_DEV_8021X_REQ, "{\"deviceID\":\"" + kDevCode +
                                                            "\",\"dot1xEnable\":\"1\",\"eapolVersion\":2,"
                                                            "\"userName\":\"u\",\"password\":\"\"}"));
-    EXPECT_EQ(0, m_dev->dot1x.dot1xEnable);
-    EXPECT_EQ(2, m_dev->dot1x.eapolVersion);
+    EXPECT_EQ(0, kep::test::Val(m_dev->dot1x.dot1xEnable));
+    EXPECT_EQ(2, kep::test::Val(m_dev->dot1x.eapolVersion));
     EXPECT_EQ(static_cast<int>(KEP_PARA_INVALID), RunJson(ZORV_BATCH_SET_DEV_8021X_REQ, "null"));
     // 802.1X read: an empty password is sent as the empty text.
     ASSERT_EQ(0, RunJson(ZORV_BATCH_GET_DEV_8021X_REQ, "{\"deviceID\":\"" + kDevCode + "\"}"));
@@ -1697,12 +1697,12 @@ TEST_F(DeviceConfigSessionTest, PasswordsTravelUnderTheTransactionsKey) {
                                                   "</DevCode><DevUser>admin</DevUser>"
                                                   "<DevRegPWD>" +
                                                   cipher("Reg1ster-Pw") + "</DevRegPWD></Content>"));
-    EXPECT_EQ("Reg1ster-Pw", m_dev->regPassword);
-    EXPECT_EQ("", m_dev->newPassword);
+    EXPECT_EQ("Reg1ster-Pw", kep::test::Val(m_dev->regPassword));
+    EXPECT_EQ("", kep::test::Val(m_dev->newPassword));
     // 64 characters fit the record; 65 do not.
     ASSERT_EQ(0, RunXml(ZORV_SET_DEV_PWD_REQ, "<Content><DevCode>" + kDevCode + "</DevCode><DevUser/><DevPWD>" +
                                                   cipher(std::string(64, 'p')) + "</DevPWD></Content>"));
-    EXPECT_EQ(std::string(64, 'p'), m_dev->newPassword);
+    EXPECT_EQ(std::string(64, 'p'), kep::test::Val(m_dev->newPassword));
     m_dev->ops.clear();
     EXPECT_EQ(static_cast<int>(KEP_FAIL),
               RunXml(ZORV_SET_DEV_PWD_REQ, "<Content><DevCode>" + kDevCode + "</DevCode><DevUser/><DevPWD>" +

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "kep_test_util.h"
 #include "Cmd.h"
 #include "KepErrorCode.h"
 #include "VuzDeviceMgr.h"
@@ -177,7 +178,7 @@ TEST_F(DevicePtzSessionTest, ControlNamesTranslateAndOnlyKnownOnesPass) {
     ASSERT_EQ(0, Run(ZORV_PTZ_CONTROL_REQ, Ctrl("PTZ_UP_LEFT", "5", "6")));
     EXPECT_EQ(1, last.count);
     EXPECT_EQ(0u, last.code);
-    EXPECT_EQ(0x1005, m_adapterLens->ctrl.uiOpCode);
+    EXPECT_EQ(0x1005, kep::test::Val(m_adapterLens->ctrl.uiOpCode));
     EXPECT_STREQ("5", m_adapterLens->ctrl.iParam1);
     EXPECT_STREQ("6", m_adapterLens->ctrl.iParam2);
     EXPECT_STREQ(kLensCode.c_str(), m_adapterLens->ctrl.strCamID);
@@ -270,7 +271,7 @@ TEST_F(DevicePtzSessionTest, ZoomDirectionsSwapOnlyForTheTwoFirmwareLines) {
         m_main->SetDevProtocolType(c.protocol);
         m_dev->version = c.version;
         ASSERT_EQ(0, Run(ZORV_PTZ_CONTROL_REQ, Ctrl(c.op, "1", "1"))) << c.version << " " << c.op;
-        EXPECT_EQ(c.code, m_adapterLens->ctrl.uiOpCode) << c.version << " " << c.op;
+        EXPECT_EQ(c.code, kep::test::Val(m_adapterLens->ctrl.uiOpCode)) << c.version << " " << c.op;
     }
 }
 
@@ -293,8 +294,8 @@ TEST_F(DevicePtzSessionTest, UnknownTypesAndGuardInfoAnswersGetNoAnswer) {
     EXPECT_EQ(0, last.count);
     ASSERT_EQ(1, m_adapterLens->Count("GetGuardInfoParam"));
     EXPECT_TRUE(m_adapterLens->guardInfo.bEnabled);
-    EXPECT_EQ(30, m_adapterLens->guardInfo.iWaitTime);
-    EXPECT_EQ(4, m_adapterLens->guardInfo.iPresetIndex);
+    EXPECT_EQ(30, kep::test::Val(m_adapterLens->guardInfo.iWaitTime));
+    EXPECT_EQ(4, kep::test::Val(m_adapterLens->guardInfo.iPresetIndex));
     // An answer with a failure code carries no guard data; one for a missing channel is dropped.
     EXPECT_EQ(KEP_FAIL, Run(ZORV_GET_GUARD_INFO_RSP, guard, 189100001));
     EXPECT_EQ(KEP_FAIL, Run(ZORV_GET_GUARD_INFO_RSP,
@@ -316,16 +317,16 @@ TEST_F(DevicePtzSessionTest, PtzParametersAreSetWithCheckedValuesAndReadBackWith
     ASSERT_EQ(0, Run(ZORV_SET_PTZ_PARA_REQ,
                      PtzPara("<PosNegDirectControl>normal</PosNegDirectControl><Type>2</Type>", "8", "115200")));
     EXPECT_EQ(0u, last.code);
-    EXPECT_EQ(115200u, m_adapterLens->param.uiBaudRate);
-    EXPECT_EQ(8, m_adapterLens->param.byDataBit);
-    EXPECT_EQ(1, m_adapterLens->param.byStopBit);
-    EXPECT_EQ(3, m_adapterLens->param.byDecoderType);
-    EXPECT_EQ(1u, m_adapterLens->param.uiDecoderAddress);
+    EXPECT_EQ(115200u, kep::test::Val(m_adapterLens->param.uiBaudRate));
+    EXPECT_EQ(8, kep::test::Val(m_adapterLens->param.byDataBit));
+    EXPECT_EQ(1, kep::test::Val(m_adapterLens->param.byStopBit));
+    EXPECT_EQ(3, kep::test::Val(m_adapterLens->param.byDecoderType));
+    EXPECT_EQ(1u, kep::test::Val(m_adapterLens->param.uiDecoderAddress));
     EXPECT_STREQ("normal", m_adapterLens->param.cPosNegDirectControl);
-    EXPECT_EQ(DOME, m_adapterLens->param.enPtzType);
+    EXPECT_EQ(DOME, kep::test::Val(m_adapterLens->param.enPtzType));
     // Without Type and direction: a fixed camera with an empty direction.
     ASSERT_EQ(0, Run(ZORV_SET_PTZ_PARA_REQ, PtzPara("")));
-    EXPECT_EQ(FIX, m_adapterLens->param.enPtzType);
+    EXPECT_EQ(FIX, kep::test::Val(m_adapterLens->param.enPtzType));
     EXPECT_STREQ("", m_adapterLens->param.cPosNegDirectControl);
 
     struct Case {
@@ -374,7 +375,7 @@ TEST_F(DevicePtzSessionTest, AutoScanBoundaryAndAbsolutePosition) {
                                  "</CameraCode><AutoScanGroupID>g1</AutoScanGroupID><AutoScanBoundary>left"
                                  "</AutoScanBoundary></Content>";
     ASSERT_EQ(0, Run(ZORV_PTZ_SET_AUTOSCAN_BOUNDARY_REQ, boundary));
-    EXPECT_EQ(0x1024, m_adapterLens->ctrl.uiOpCode);
+    EXPECT_EQ(0x1024, kep::test::Val(m_adapterLens->ctrl.uiOpCode));
     EXPECT_STREQ("g1", m_adapterLens->ctrl.iParam1);
     EXPECT_STREQ("left", m_adapterLens->ctrl.iParam2);
     EXPECT_STREQ("", m_adapterLens->ctrl.strDevID);
@@ -412,9 +413,9 @@ std::string SetPreset(const std::string& index, const std::string& name, const s
 
 TEST_F(DevicePtzSessionTest, PresetsAreSetReadAndDeleted) {
     ASSERT_EQ(0, Run(ZORV_SET_PRESET_REQ, SetPreset("5", "gate", "<FocusSwitch>1</FocusSwitch>")));
-    EXPECT_EQ(5, m_adapterLens->preset.index);
+    EXPECT_EQ(5, kep::test::Val(m_adapterLens->preset.index));
     EXPECT_STREQ("gate", m_adapterLens->preset.name);
-    EXPECT_EQ(1, m_adapterLens->preset.bEnableFoc);
+    EXPECT_EQ(1, kep::test::Val(m_adapterLens->preset.bEnableFoc));
     EXPECT_EQ("5", At("Content/PresetPTZ/Index"));
     EXPECT_EQ("<none>", At("Content/PresetPTZ/PresetToken"));
     EXPECT_EQ("<none>", At("Content/PresetPTZ/Name"));
@@ -471,7 +472,7 @@ TEST_F(DevicePtzSessionTest, PresetsAreSetReadAndDeleted) {
     EXPECT_EQ(static_cast<int>(KEP_VUZ_DEL_PRESET_ERROR), Run(ZORV_DEL_PRESET_REQ, del));
     m_adapterLens->result = 0;
     ASSERT_EQ(0, Run(ZORV_DEL_PRESET_REQ, del));
-    EXPECT_EQ(3, m_adapterLens->delPreset.index);
+    EXPECT_EQ(3, kep::test::Val(m_adapterLens->delPreset.index));
     EXPECT_EQ(static_cast<int>(KEP_XML_INVALID),
               Run(ZORV_DEL_PRESET_REQ, "<Content><PresetPTZ><CameraCode>" + kLensCode +
                                            "</CameraCode><Index>3x</Index></PresetPTZ></Content>"));
@@ -508,7 +509,7 @@ TEST_F(DevicePtzSessionTest, GuardPositionIsSetWithCheckedValuesAndReadOnlyWhenT
         EXPECT_EQ(c.code, Run(ZORV_SET_GUARD_POSITION_REQ, Guard(c.enabled, c.wait, c.index))) << c.name;
         EXPECT_EQ(c.code == 0 ? 1 : 0, m_adapterLens->Count("SetGuardPositionParam")) << c.name;
         if (c.code == 0) {
-            EXPECT_EQ(c.on, m_adapterLens->home.bEnabled) << c.name;
+            EXPECT_EQ(c.on, kep::test::Val(m_adapterLens->home.bEnabled)) << c.name;
         }
     }
     // Channel failures: the two specific codes stay, every other one is the guard error.
@@ -552,21 +553,21 @@ TEST_F(DevicePtzSessionTest, CruiseTracksTakeAtMost32CheckedPoints) {
     for (int i = 1; i <= 40; ++i) forty += Point(std::to_string(i), "10", "5");
     m_adapterLens->tokenToGive = "tour-token";
     ASSERT_EQ(0, Run(ZORV_SET_CRUISE_TRACK_REQ, Cruise("<CruisePointList>" + forty + "</CruisePointList>")));
-    EXPECT_EQ(32u, m_adapterLens->cruise.enCruisePointList[31].uiPresetIndex);
-    EXPECT_EQ(10u, m_adapterLens->cruise.enCruisePointList[31].uiDwellTime);
-    EXPECT_EQ(2u, m_adapterLens->cruise.uiCruiseNO);
-    EXPECT_EQ(TRACK_CRUISE, m_adapterLens->cruise.enCruiseType);
+    EXPECT_EQ(32u, kep::test::Val(m_adapterLens->cruise.enCruisePointList[31].uiPresetIndex));
+    EXPECT_EQ(10u, kep::test::Val(m_adapterLens->cruise.enCruisePointList[31].uiDwellTime));
+    EXPECT_EQ(2u, kep::test::Val(m_adapterLens->cruise.uiCruiseNO));
+    EXPECT_EQ(TRACK_CRUISE, kep::test::Val(m_adapterLens->cruise.enCruiseType));
     EXPECT_EQ("2", At("Content/CruiseNO"));
     EXPECT_EQ("tour-token", At("Content/CruiseToken"));
     // Children are taken by position, whatever their names; no list is an empty list.
     ASSERT_EQ(0, Run(ZORV_SET_CRUISE_TRACK_REQ,
                      Cruise("<CruisePointList><CruisePoint><a>7</a><b>t7</b><c>20</c><d>3</d></CruisePoint>"
                             "</CruisePointList>")));
-    EXPECT_EQ(7u, m_adapterLens->cruise.enCruisePointList[0].uiPresetIndex);
+    EXPECT_EQ(7u, kep::test::Val(m_adapterLens->cruise.enCruisePointList[0].uiPresetIndex));
     EXPECT_STREQ("t7", m_adapterLens->cruise.enCruisePointList[0].strPresetToken);
-    EXPECT_EQ(3u, m_adapterLens->cruise.enCruisePointList[0].uiSpeed);
+    EXPECT_EQ(3u, kep::test::Val(m_adapterLens->cruise.enCruisePointList[0].uiSpeed));
     ASSERT_EQ(0, Run(ZORV_SET_CRUISE_TRACK_REQ, Cruise("")));
-    EXPECT_EQ(0u, m_adapterLens->cruise.enCruisePointList[0].uiPresetIndex);
+    EXPECT_EQ(0u, kep::test::Val(m_adapterLens->cruise.enCruisePointList[0].uiPresetIndex));
 
     struct Case {
         const char* name;
@@ -622,7 +623,7 @@ TEST_F(DevicePtzSessionTest, CruiseTracksTakeAtMost32CheckedPoints) {
     EXPECT_EQ(static_cast<int>(KEP_VUZ_CLEAL_CRUISE_TRACK_ERROR), Run(ZORV_DEL_CRUISE_TRACK_REQ, del));
     m_adapterLens->result = 0;
     ASSERT_EQ(0, Run(ZORV_DEL_CRUISE_TRACK_REQ, del));
-    EXPECT_EQ(3, m_adapterLens->delCruise.nInCruiseIndex);
+    EXPECT_EQ(3, kep::test::Val(m_adapterLens->delCruise.nInCruiseIndex));
     EXPECT_EQ(KEP_FAIL, Run(ZORV_DEL_CRUISE_TRACK_REQ, "<Content><CruiseTrackInfo><CameraCode>" + kLensCode +
                                                            "</CameraCode><DevCode>" + kDevCode +
                                                            "</DevCode><CruiseNO>3</CruiseNO></CruiseTrackInfo>"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kep_test_util.h"
 #include "KepErrorCode.h"
 #include "VuzDeviceRecordSession.h"
 #include "ZorvMsgType.h"
@@ -75,10 +76,10 @@ TEST_F(DeviceRecordSessionTest, StartAndStopReachTheChannelWithACheckedDuration)
     ASSERT_EQ(0, Run(ZORV_START_RECORD_REQ, Camera("<RecordTime>600</RecordTime>")));
     EXPECT_EQ(1, last.count);
     EXPECT_EQ(0u, last.code);
-    EXPECT_EQ(600, m_adapterLens->start.nRecordTime);
-    EXPECT_EQ(0, m_adapterLens->start.nRecordMethod);
+    EXPECT_EQ(600, kep::test::Val(m_adapterLens->start.nRecordTime));
+    EXPECT_EQ(0, kep::test::Val(m_adapterLens->start.nRecordMethod));
     ASSERT_EQ(0, Run(ZORV_STOP_RECORD_REQ, Camera("")));
-    EXPECT_EQ(std::vector<std::string>({"StartPuRecord", "StopPuRecord"}), m_adapterLens->ops);
+    EXPECT_EQ(std::vector<std::string>({"StartPuRecord", "StopPuRecord"}), kep::test::Val(m_adapterLens->ops));
 
     struct Case {
         const char* name;
@@ -117,13 +118,13 @@ TEST_F(DeviceRecordSessionTest, StartAndStopReachTheChannelWithACheckedDuration)
 
 TEST_F(DeviceRecordSessionTest, RecordStreamAndLayeredCoding) {
     ASSERT_EQ(0, Run(ZORV_SET_RECORD_STREAM_REQ, Camera("<StreamID>2</StreamID>")));
-    EXPECT_EQ(2u, m_adapterLens->stream.nStreamType);
+    EXPECT_EQ(2u, kep::test::Val(m_adapterLens->stream.nStreamType));
     EXPECT_STREQ(kLensCode.c_str(), m_adapterLens->stream.chDevId);
     const std::string layer = "<Content><LayerCodeInfo><StreamId>1</StreamId><CameraCode>" + kLensCode +
                               "</CameraCode><LayerCodeEnable>1</LayerCodeEnable></LayerCodeInfo></Content>";
     ASSERT_EQ(0, Run(ZORV_SET_LAYER_CODE_REQ, layer));
-    EXPECT_EQ(1u, m_adapterLens->layer.nStreamType);
-    EXPECT_EQ(1u, m_adapterLens->layer.nLayerCodeEnable);
+    EXPECT_EQ(1u, kep::test::Val(m_adapterLens->layer.nStreamType));
+    EXPECT_EQ(1u, kep::test::Val(m_adapterLens->layer.nLayerCodeEnable));
     EXPECT_STREQ("", m_adapterLens->layer.chDevCode);
 
     struct Case {

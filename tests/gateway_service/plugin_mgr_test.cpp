@@ -114,7 +114,7 @@ TEST(PluginMgrConfig, EntryFieldsAsRead) {
     EXPECT_STREQ("60", info.chKeepAliveTime);
     ASSERT_EQ(0, CPluginMgr::Instance()->GetPluginBaseInfo(4, info));
     EXPECT_FALSE(info.bIsLoadOnStart) << "\"yes\" is taken as 0";
-    EXPECT_EQ(STREAM_REDIRECT, info.enStreamTrans);
+    EXPECT_EQ(STREAM_REDIRECT, kep::test::Val(info.enStreamTrans));
     EXPECT_EQ(BP::enDevice_As_Server, info.enDevRegType) << "\"client\" is not \"Client\"";
     ASSERT_EQ(0, CPluginMgr::Instance()->GetPluginBaseInfo(5, info));
     EXPECT_EQ(BP::enDevice_As_Client, info.enDevRegType);

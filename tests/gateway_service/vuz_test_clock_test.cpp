@@ -51,17 +51,20 @@ TEST(VuzTestClock, OffWithoutItsSettingAndDrivenByTheFileWithIt) {
     unsetenv("KEP_VUZ_TEST_CLOCK_FILE");
     ASSERT_TRUE(BP::OSTime::IsManual());
     const int64_t start = BP::OSTime::Time();
+    Ticks ticks;  // outlives the reactor, which still holds its timer when it closes
     CVuzReactor reactor;
-    Ticks ticks;
     ASSERT_NE(-1, reactor.RegistTimer(&ticks, nullptr, ACE_Time_Value(5), ACE_Time_Value(5)));
     ASSERT_TRUE(gwtest::WaitFor([&] { return Applied(file) == "0"; }, 10));
 
     kep::test::writeFile(file, "12\n");
     ASSERT_TRUE(gwtest::WaitFor([&] { return Applied(file) == "12"; }, 10));
     EXPECT_EQ(start + 12, BP::OSTime::Time());
+    // The last due timer may still be running on the reactor when the step is written.
+    gwtest::WaitFor([&] { return ticks.count.load() >= 2; }, 10);
     EXPECT_EQ(2, ticks.count.load()) << "steps of at most 5 s: the 5 s timer ran at 5 and 10";
     kep::test::writeFile(file, "300\n");
     ASSERT_TRUE(gwtest::WaitFor([&] { return Applied(file) == "300"; }, 20));
+    gwtest::WaitFor([&] { return ticks.count.load() >= 60; }, 10);
     EXPECT_EQ(60, ticks.count.load()) << "every tick of five minutes";
     kep::test::writeFile(file, "100\n");
     BP::StopVuzTestClock();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 inline uint16_t KEP_GetBE16(const void* p) {
     const unsigned char* b = static_cast<const unsigned char*>(p);
@@ -38,4 +39,18 @@ inline void KEP_PutBE64(void* p, uint64_t v) {
     unsigned char* b = static_cast<unsigned char*>(p);
     KEP_PutBE32(b, static_cast<uint32_t>(v >> 32));
     KEP_PutBE32(b + 4, static_cast<uint32_t>(v));
+}
+
+// Host-order copies into and out of a field that may lie unaligned (a member
+// of a packed record): a reference or typed access there is undefined.
+template <typename T>
+inline T KEP_GetHost(const void* p) {
+    T v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+template <typename T>
+inline void KEP_PutHost(void* p, T v) {
+    std::memcpy(p, &v, sizeof(v));
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "KepByteOrder.h"
 #include "KepErrorCode.h"
 #include "KepLogLine.h"
 #include "VuzUtility.h"
@@ -53,7 +54,7 @@ bool IsUrl(const char* text) {
 }
 
 // An optional unsigned number element with an upper bound; absent leaves 0.
-bool ReadBounded(VESK::CXml& xml, const char* path, uint32_t maximum, uint32_t& field) {
+bool ReadBounded(VESK::CXml& xml, const char* path, uint32_t maximum, void* field) {
     const char* value = Text(xml, path);
     if (value == nullptr) {
         return true;
@@ -63,7 +64,7 @@ bool ReadBounded(VESK::CXml& xml, const char* path, uint32_t maximum, uint32_t& 
         KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "Serial parameter out of range.", "%s[%s]", path, value);
         return false;
     }
-    field = number;
+    KEP_PutHost<uint32_t>(field, number);
     return true;
 }
 
@@ -131,11 +132,11 @@ int ParseSerialParamFromXml(VESK::CXml& xml, PU_SERIAL_CONF_STRU& conf) {
         KEP_LOGLINE_ERROR(KEP_PARA_INVALID, "SetPuSerialConfStru", "serial type[%s] is neither RS485 nor RS232", type);
         return KEP_PARA_INVALID;
     }
-    const bool ok = ReadBounded(xml, "Content/SerialChanInfo/BaudRate", 4000000, conf.SerialBautRate) &&
-                    ReadBounded(xml, "Content/SerialChanInfo/DataBit", 8, conf.SerialDataBit) &&
-                    ReadBounded(xml, "Content/SerialChanInfo/Parity", 4, conf.SerialParity) &&
-                    ReadBounded(xml, "Content/SerialChanInfo/StopBit", 2, conf.SerialStopBit) &&
-                    ReadBounded(xml, "Content/SerialChanInfo/FlowControl", 2, conf.SerialFlowControl);
+    const bool ok = ReadBounded(xml, "Content/SerialChanInfo/BaudRate", 4000000, &conf.SerialBautRate) &&
+                    ReadBounded(xml, "Content/SerialChanInfo/DataBit", 8, &conf.SerialDataBit) &&
+                    ReadBounded(xml, "Content/SerialChanInfo/Parity", 4, &conf.SerialParity) &&
+                    ReadBounded(xml, "Content/SerialChanInfo/StopBit", 2, &conf.SerialStopBit) &&
+                    ReadBounded(xml, "Content/SerialChanInfo/FlowControl", 2, &conf.SerialFlowControl);
     return ok ? 0 : KEP_PARA_INVALID;
 }
 
@@ -336,15 +337,15 @@ int ParseAudioParamFromXML(VESK::CXml& xml, VUZ_PU_AUDIO_INFO& info) {
     if (!xml.FindElemEx("Content/VoiceChanInfo/VoiceParam")) {
         return KEP_XML_INVALID;
     }
-    const auto optional = [&xml](const char* path, uint32_t& field) {
+    const auto optional = [&xml](const char* path, void* field) {
         const char* value = Text(xml, path);
         if (value != nullptr) {
-            field = static_cast<uint32_t>(std::atoi(value));
+            KEP_PutHost<uint32_t>(field, static_cast<uint32_t>(std::atoi(value)));
         }
     };
-    optional("Content/VoiceChanInfo/VoiceParam/Pitch", info.uiPitch);
-    optional("Content/VoiceChanInfo/VoiceParam/Volume", info.uiVolume);
-    optional("Content/VoiceChanInfo/VoiceParam/InputType", info.uiInputType);
+    optional("Content/VoiceChanInfo/VoiceParam/Pitch", &info.uiPitch);
+    optional("Content/VoiceChanInfo/VoiceParam/Volume", &info.uiVolume);
+    optional("Content/VoiceChanInfo/VoiceParam/InputType", &info.uiInputType);
     const char* format = Text(xml, "Content/VoiceChanInfo/VoiceParam/DataFormat");
     if (format == nullptr) {
         return KEP_XML_INVALID;
@@ -357,8 +358,8 @@ int ParseAudioParamFromXML(VESK::CXml& xml, VUZ_PU_AUDIO_INFO& info) {
         return KEP_XML_INVALID;
     }
     info.uiSampleIngrate = static_cast<uint64_t>(static_cast<int64_t>(std::atoi(rate)));
-    optional("Content/VoiceChanInfo/VoiceParam/Channel", info.uiChannel);
-    optional("Content/VoiceChanInfo/VoiceParam/Gain", info.uiGain);
+    optional("Content/VoiceChanInfo/VoiceParam/Channel", &info.uiChannel);
+    optional("Content/VoiceChanInfo/VoiceParam/Gain", &info.uiGain);
     const char* bits = Text(xml, "Content/VoiceChanInfo/VoiceParam/SampleBits");
     if (bits == nullptr) {
         return KEP_XML_INVALID;
@@ -391,11 +392,14 @@ int ParseLogQueryFromXml(VESK::CXml& xml, PU_VUZ_LOG_INFO& info) {
     if (from == nullptr || to == nullptr) {
         return KEP_XML_INVALID;
     }
-    if (!ParseUnsignedText(from, info.nBeginIndex) || !ParseUnsignedText(to, info.nEndIndex) ||
-        info.nBeginIndex > info.nEndIndex) {
+    uint32_t begin = 0;
+    uint32_t end = 0;
+    if (!ParseUnsignedText(from, begin) || !ParseUnsignedText(to, end) || begin > end) {
         KEP_LOGLINE_ERROR(KEP_PARA_INVALID, title, "page window FromIndex[%s] ToIndex[%s] is invalid", from, to);
         return KEP_PARA_INVALID;
     }
+    info.nBeginIndex = begin;
+    info.nEndIndex = end;
     if (!xml.FindElemEx("Content/PageInfo/QueryCond")) {
         return 0;
     }
@@ -682,7 +686,7 @@ public:
         }
         return 0;
     }
-    int Number(const char* name, uint32_t maximum, uint32_t& field) {
+    int Number(const char* name, uint32_t maximum, void* field) {
         const char* value = Value(name);
         if (value == nullptr) {
             return KEP_XML_INVALID;
@@ -693,7 +697,7 @@ public:
                               m_group.c_str(), name, value);
             return KEP_PARA_INVALID;
         }
-        field = number;
+        KEP_PutHost<uint32_t>(field, number);
         return 0;
     }
     int Iris(const char* name, float& field) {
@@ -751,7 +755,7 @@ int ParseImageParamFromXml(VESK::CXml& xml, PU_IMAGE_PARAM_CONFIG& conf) {
         if (value == nullptr) {
             return KEP_XML_INVALID;
         }
-        *item.field = std::atoi(value);
+        KEP_PutHost<int32_t>(item.field, std::atoi(value));
     }
     return 0;
 }
@@ -793,7 +797,7 @@ int ParseExtImageParamFromXml(VESK::CXml& xml, PU_EXTENDED_IMAGE_PARAM_CONFIG& c
         ExtGroupReader group(xml, "BacklightInfo");
         conf.bBacklightInfo = true;
         if ((result = group.Mode("BacklightMode", conf.strBacklightMode, sizeof(conf.strBacklightMode))) != 0 ||
-            (result = group.Number("BacklightLevel", kLevelMax, conf.uiBacklightLevel)) != 0) {
+            (result = group.Number("BacklightLevel", kLevelMax, &conf.uiBacklightLevel)) != 0) {
             return result;
         }
     }
@@ -803,12 +807,12 @@ int ParseExtImageParamFromXml(VESK::CXml& xml, PU_EXTENDED_IMAGE_PARAM_CONFIG& c
         if ((result = group.Mode("ExposureMode", conf.strExposureMode, sizeof(conf.strExposureMode))) != 0 ||
             (result = group.Mode("ExposurePriority", conf.strExposurePriority, sizeof(conf.strExposurePriority))) !=
                 0 ||
-            (result = group.Number("Window/X1", kCoordinateMax, conf.uiX1)) != 0 ||
-            (result = group.Number("Window/Y1", kCoordinateMax, conf.uiY1)) != 0 ||
-            (result = group.Number("Window/X2", kCoordinateMax, conf.uiX2)) != 0 ||
-            (result = group.Number("Window/Y2", kCoordinateMax, conf.uiY2)) != 0 ||
-            (result = group.Number("ExposureTime", 0xFFFFFFFFu, conf.uiExposureTime)) != 0 ||
-            (result = group.Number("ExposureGain", kLevelMax, conf.uiExposureGain)) != 0 ||
+            (result = group.Number("Window/X1", kCoordinateMax, &conf.uiX1)) != 0 ||
+            (result = group.Number("Window/Y1", kCoordinateMax, &conf.uiY1)) != 0 ||
+            (result = group.Number("Window/X2", kCoordinateMax, &conf.uiX2)) != 0 ||
+            (result = group.Number("Window/Y2", kCoordinateMax, &conf.uiY2)) != 0 ||
+            (result = group.Number("ExposureTime", 0xFFFFFFFFu, &conf.uiExposureTime)) != 0 ||
+            (result = group.Number("ExposureGain", kLevelMax, &conf.uiExposureGain)) != 0 ||
             (result = group.Iris("ExposureIris", conf.fExposureIris)) != 0) {
             return result;
         }
@@ -822,9 +826,9 @@ int ParseExtImageParamFromXml(VESK::CXml& xml, PU_EXTENDED_IMAGE_PARAM_CONFIG& c
         ExtGroupReader group(xml, "FocusInfo");
         conf.bFocusInfo = true;
         if ((result = group.Mode("FocusMode", conf.strFocusMode, sizeof(conf.strFocusMode))) != 0 ||
-            (result = group.Number("FocusSpeed", kLevelMax, conf.uiFocusSpeed)) != 0 ||
-            (result = group.Number("NearLimit", 0xFFFFFFFFu, conf.uiNearLimit)) != 0 ||
-            (result = group.Number("FarLimit", 0xFFFFFFFFu, conf.uiFarLimit)) != 0) {
+            (result = group.Number("FocusSpeed", kLevelMax, &conf.uiFocusSpeed)) != 0 ||
+            (result = group.Number("NearLimit", 0xFFFFFFFFu, &conf.uiNearLimit)) != 0 ||
+            (result = group.Number("FarLimit", 0xFFFFFFFFu, &conf.uiFarLimit)) != 0) {
             return result;
         }
         if (conf.uiNearLimit > conf.uiFarLimit) {
@@ -844,14 +848,14 @@ int ParseExtImageParamFromXml(VESK::CXml& xml, PU_EXTENDED_IMAGE_PARAM_CONFIG& c
         ExtGroupReader group(xml, "WideDynamic");
         conf.bWideDynamic = true;
         if ((result = group.Mode("WideDynamicMode", conf.strWideDynamicMode, sizeof(conf.strWideDynamicMode))) != 0 ||
-            (result = group.Number("WideDynamicLevel", kLevelMax, conf.uiWideDynamicLevel)) != 0) {
+            (result = group.Number("WideDynamicLevel", kLevelMax, &conf.uiWideDynamicLevel)) != 0) {
             return result;
         }
     }
     if (HasGroup(xml, "Sharpness")) {
         ExtGroupReader group(xml, "Sharpness");
         conf.bSharpness = true;
-        if ((result = group.Number("", kLevelMax, conf.uiSharpness)) != 0) {
+        if ((result = group.Number("", kLevelMax, &conf.uiSharpness)) != 0) {
             return result;
         }
     }
@@ -860,8 +864,8 @@ int ParseExtImageParamFromXml(VESK::CXml& xml, PU_EXTENDED_IMAGE_PARAM_CONFIG& c
         conf.bWhiteBalanceInfo = true;
         if ((result = group.Mode("WhiteBalanceMode", conf.strWhiteBalanceMode, sizeof(conf.strWhiteBalanceMode))) !=
                 0 ||
-            (result = group.Number("CrGain", kLevelMax, conf.uiCrGain)) != 0 ||
-            (result = group.Number("CbGain", kLevelMax, conf.uiCbGain)) != 0) {
+            (result = group.Number("CrGain", kLevelMax, &conf.uiCrGain)) != 0 ||
+            (result = group.Number("CbGain", kLevelMax, &conf.uiCbGain)) != 0) {
             return result;
         }
     }
@@ -870,7 +874,7 @@ int ParseExtImageParamFromXml(VESK::CXml& xml, PU_EXTENDED_IMAGE_PARAM_CONFIG& c
         conf.bStabilizationInfo = true;
         if ((result = group.Mode("StabilizationMode", conf.strStabilizationMode, sizeof(conf.strStabilizationMode))) !=
                 0 ||
-            (result = group.Number("StabilizationLevel", kLevelMax, conf.uiStabilizationLevel)) != 0) {
+            (result = group.Number("StabilizationLevel", kLevelMax, &conf.uiStabilizationLevel)) != 0) {
             return result;
         }
     }
@@ -1112,12 +1116,12 @@ const char* ChildText(VESK::CXml& xml, const char* name, std::string& value) {
 
 int ReadStream(VESK::CXml& xml, _PU_STREAM_PARAM& stream) {
     std::string value;
-    const auto required = [&](const char* name, uint32_t& field) -> int {
+    const auto required = [&](const char* name, void* field) -> int {
         if (ChildText(xml, name, value) == nullptr) {
             KEP_LOGLINE_ERROR(KEP_XML_INVALID, "GetStreamParamFromXML", "Find elem %s fail", name);
             return KEP_XML_INVALID;
         }
-        field = static_cast<uint32_t>(std::atoi(value.c_str()));
+        KEP_PutHost<uint32_t>(field, static_cast<uint32_t>(std::atoi(value.c_str())));
         return 0;
     };
     const auto text = [&](const char* name, char* field, size_t size, bool mandatory) -> int {
@@ -1131,16 +1135,16 @@ int ReadStream(VESK::CXml& xml, _PU_STREAM_PARAM& stream) {
         return 0;
     };
     int result = 0;
-    if ((result = required("StreamType", stream.uiStreamType)) != 0 ||
+    if ((result = required("StreamType", &stream.uiStreamType)) != 0 ||
         (result = text("EncodeMode", stream.szStreamEncodeMode, sizeof(stream.szStreamEncodeMode), true)) != 0) {
         return result;
     }
     stream.nIntelligenceEncode = ChildText(xml, "IntelligenceCode", value) != nullptr ? std::atoi(value.c_str()) : -1;
-    if ((result = required("PicQuality", stream.uiPicQuality)) != 0 ||
+    if ((result = required("PicQuality", &stream.uiPicQuality)) != 0 ||
         (result = text("Resolution", stream.szStreamResolution, sizeof(stream.szStreamResolution), true)) != 0 ||
-        (result = required("BitRate", stream.uiStreamBitRate)) != 0 ||
+        (result = required("BitRate", &stream.uiStreamBitRate)) != 0 ||
         (result = text("BitRateType", stream.szStreamBitRateType, sizeof(stream.szStreamBitRateType), true)) != 0 ||
-        (result = required("FrameRate", stream.uiStreamFrameRate)) != 0) {
+        (result = required("FrameRate", &stream.uiStreamFrameRate)) != 0) {
         return result;
     }
     if (ChildText(xml, "Profile", value) == nullptr) {
@@ -1149,7 +1153,7 @@ int ReadStream(VESK::CXml& xml, _PU_STREAM_PARAM& stream) {
     } else if ((result = text("Profile", stream.szProfile, sizeof(stream.szProfile), false)) != 0) {
         return result;
     }
-    if ((result = required("IframeInterval", stream.uiStreamIFrameInterval)) != 0) {
+    if ((result = required("IframeInterval", &stream.uiStreamIFrameInterval)) != 0) {
         return result;
     }
     stream.uiTransProtocol =
@@ -1283,7 +1287,7 @@ int ParseDeviceConfigXml(VESK::CXml& xml, MSG_DEVICE_CONFIG_REQ& req) {
         if (value == nullptr) {
             return KEP_XML_INVALID;
         }
-        *item.field = std::atoi(value);
+        KEP_PutHost<int32_t>(item.field, std::atoi(value));
     }
     return 0;
 }
