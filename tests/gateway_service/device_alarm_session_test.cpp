@@ -66,8 +66,8 @@ TEST(AlarmSuppressSettings, BodiesAreReadAllOrNothing) {
         VESK::CXml xml;
         ASSERT_TRUE(xml.Parse(c.xml.c_str())) << c.name;
         std::vector<BP::AlarmSuppressInfo> entries;
-        EXPECT_EQ(c.code, BP::ParseSuppressInfo(xml, entries)) << c.name;
-        EXPECT_EQ(c.entries, entries.size()) << c.name;
+        EXPECT_EQ(kep::test::Val(c.code), BP::ParseSuppressInfo(xml, entries)) << c.name;
+        EXPECT_EQ(kep::test::Val(c.entries), entries.size()) << c.name;
     }
 
     struct Value {
@@ -84,8 +84,8 @@ TEST(AlarmSuppressSettings, BodiesAreReadAllOrNothing) {
         std::vector<BP::AlarmSuppressInfo> entries;
         ASSERT_EQ(0, BP::ParseSuppressInfo(xml, entries)) << v.on << "/" << v.time;
         ASSERT_EQ(1u, entries.size());
-        EXPECT_EQ(v.enabled, entries[0].enableSuppress) << v.on;
-        EXPECT_EQ(v.interval, entries[0].interval) << v.time;
+        EXPECT_EQ(kep::test::Val(v.enabled), kep::test::Val(entries[0].enableSuppress)) << v.on;
+        EXPECT_EQ(kep::test::Val(v.interval), kep::test::Val(entries[0].interval)) << v.time;
     }
 }
 
@@ -147,7 +147,7 @@ TEST_F(DeviceAlarmSessionTest, AlarmTypesAreReportedUntilTheControlUnitAcceptsTh
     EXPECT_EQ(KEP_FAIL, Run(ZORV_VUZ_ALALM_TYPE_REPORT_NOTIFY, "", ""));
     ASSERT_EQ(1u, Reports().size());
     EXPECT_EQ(text, Reports()[0].substr(0, text.size()));
-    EXPECT_EQ(0, last.count);
+    EXPECT_EQ(0, kep::test::Val(last.count));
 
     // Accepted: the file keeps its members with the flag cleared, and the next trigger sends nothing.
     EXPECT_EQ(0, Run(ZORV_ADD_VUZ_ALARM_TYPE_REPORT_RSP, "", "SCU#0001"));
@@ -191,15 +191,15 @@ TEST_F(DeviceAlarmSessionTest, ARefusedReportIsTriggeredAgain) {
 TEST_F(DeviceAlarmSessionTest, ControlUnitSettingsSetTheSuppressionWindowsSeenOnAdapterAlarms) {
     // Injected at start-up: not answered, the gateway asks the control unit.
     EXPECT_EQ(0, Run(ZORV_ALARM_CONTRON_REQ, "", ""));
-    EXPECT_EQ(0, last.count);
+    EXPECT_EQ(0, kep::test::Val(last.count));
     EXPECT_EQ(1u, linktest::OfType(sent, ZORV_ALARM_CONTRON_REQ).size());
 
     CAlarmSuppressMgr& mgr = CAlarmSuppressMgr::Instance();
     const std::string body = Settings(Entry("1", "600", "<AlarmType>ALARM_TYPE_DISK_ERROR</AlarmType>") +
                                       Entry("0", "30", "<AlarmType>ALARM_TYPE_FAN</AlarmType>"));
     EXPECT_EQ(0, Run(ZORV_ALARM_CONTRON_REQ, body));
-    EXPECT_EQ(1, last.count);
-    EXPECT_EQ(0u, last.code);
+    EXPECT_EQ(1, kep::test::Val(last.count));
+    EXPECT_EQ(0u, kep::test::Val(last.code));
     EXPECT_TRUE(mgr.IsSuppressEnabled("ALARM_TYPE_DISK_ERROR"));
     EXPECT_EQ(600, mgr.GetSuppressInterval("ALARM_TYPE_DISK_ERROR"));
     EXPECT_FALSE(mgr.IsSuppressEnabled("ALARM_TYPE_FAN"));
@@ -221,14 +221,15 @@ TEST_F(DeviceAlarmSessionTest, ControlUnitSettingsSetTheSuppressionWindowsSeenOn
         report.bAction = true;
         CPluginMgr::AdapterAlarmMessageCallback(report);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_EQ(a.sent, linktest::OfType(linktest::SendCapture::Instance().Take(), 0x0C00).size()) << a.type;
+        EXPECT_EQ(kep::test::Val(a.sent), linktest::OfType(linktest::SendCapture::Instance().Take(), 0x0C00).size())
+            << a.type;
     }
 
     // A refused body changes nothing, also for its valid first entry.
     const std::string refused = Settings(Entry("0", "1", "<AlarmType>ALARM_TYPE_DISK_ERROR</AlarmType>") +
                                          "<AlarmInfo><IsAlarmControl>1</IsAlarmControl></AlarmInfo>");
     EXPECT_EQ(KEP_FAIL, Run(ZORV_ALARM_CONTRON_REQ, refused));
-    EXPECT_EQ(1u, last.code);
+    EXPECT_EQ(1u, kep::test::Val(last.code));
     EXPECT_TRUE(mgr.IsSuppressEnabled("ALARM_TYPE_DISK_ERROR"));
     EXPECT_EQ(600, mgr.GetSuppressInterval("ALARM_TYPE_DISK_ERROR"));
     EXPECT_EQ(static_cast<int>(KEP_XML_INVALID), Run(ZORV_ALARM_CONTRON_REQ, "<Content>"));
@@ -236,7 +237,7 @@ TEST_F(DeviceAlarmSessionTest, ControlUnitSettingsSetTheSuppressionWindowsSeenOn
     // The control unit's answer to the gateway's question applies the same way, unanswered.
     EXPECT_EQ(KEP_FAIL,
               Run(ZORV_ALARM_CONTRON_RSP, Settings(Entry("1", "120", "<AlarmType>ALARM_TYPE_FAN</AlarmType>"))));
-    EXPECT_EQ(0, last.count);
+    EXPECT_EQ(0, kep::test::Val(last.count));
     EXPECT_TRUE(mgr.IsSuppressEnabled("ALARM_TYPE_FAN"));
     EXPECT_EQ(120, mgr.GetSuppressInterval("ALARM_TYPE_FAN"));
 }
@@ -245,8 +246,8 @@ TEST_F(DeviceAlarmSessionTest, ChannelAlarmRequestsAreAnsweredAsNotSupported) {
     const std::string body = "<Content><CameraCode>" + sesstest::kLensCode + "</CameraCode></Content>";
     for (unsigned type : {ZORV_SET_MOTION_DETECTION_ALARM_REQ, ZORV_GUARD_SET_REQ, ZORV_GET_ALARM_IN_INFO_REQ}) {
         EXPECT_EQ(static_cast<int>(KEP_NOT_SUPPORT_MSG), Run(type, body)) << type;
-        EXPECT_EQ(1, last.count) << type;
-        EXPECT_EQ(KEP_NOT_SUPPORT_MSG, last.code) << type;
+        EXPECT_EQ(1, kep::test::Val(last.count)) << type;
+        EXPECT_EQ(KEP_NOT_SUPPORT_MSG, kep::test::Val(last.code)) << type;
     }
 }
 

@@ -486,7 +486,7 @@ TEST_F(DeviceConfigSessionTest, SerialSetPassesCheckedValuesAndRefusesMalformedO
         "<SerialChanInfo><FlowControl>1</FlowControl><SerialType>RS232</SerialType><BaudRate>115200</BaudRate>"
         "<DataBit>8</DataBit><Parity>2</Parity><StopBit>1</StopBit><SerialName>port-a</SerialName></SerialChanInfo>";
     ASSERT_EQ(0, RunXml(ZORV_CONF_SERIAL_CHAN_REQ, Serial(good)));
-    EXPECT_EQ(0u, last.code);
+    EXPECT_EQ(0u, kep::test::Val(last.code));
     EXPECT_EQ(1u, kep::test::Val(m_dev->serial.SerialMode));
     EXPECT_EQ(115200u, kep::test::Val(m_dev->serial.SerialBautRate));
     EXPECT_EQ(8u, kep::test::Val(m_dev->serial.SerialDataBit));
@@ -531,9 +531,9 @@ TEST_F(DeviceConfigSessionTest, SerialSetPassesCheckedValuesAndRefusesMalformedO
     };
     for (const Case& c : refused) {
         m_dev->ops.clear();
-        EXPECT_EQ(c.code, RunXml(ZORV_CONF_SERIAL_CHAN_REQ, c.xml)) << c.name;
-        EXPECT_EQ(static_cast<uint32_t>(c.code), last.code) << c.name;
-        EXPECT_EQ(1, last.count) << c.name;
+        EXPECT_EQ(kep::test::Val(c.code), RunXml(ZORV_CONF_SERIAL_CHAN_REQ, c.xml)) << c.name;
+        EXPECT_EQ(static_cast<uint32_t>(c.code), kep::test::Val(last.code)) << c.name;
+        EXPECT_EQ(1, kep::test::Val(last.count)) << c.name;
         EXPECT_EQ(0, OpCount("SetSerialInfo")) << c.name;
     }
 }
@@ -542,8 +542,8 @@ TEST_F(DeviceConfigSessionTest, SerialReadAnswersOnceWithTheRequestedCodes) {
     const std::string read = "<Content><SerialPortInfo><SerialPort>3</SerialPort><DevCode>" + kDevCode +
                              "</DevCode></SerialPortInfo></Content>";
     ASSERT_EQ(0, RunXml(ZORV_GET_SERIAL_INFO_REQ, read));
-    EXPECT_EQ(1, last.count);
-    EXPECT_EQ(0u, last.code);
+    EXPECT_EQ(1, kep::test::Val(last.count));
+    EXPECT_EQ(0u, kep::test::Val(last.code));
     EXPECT_EQ("3", At("Content/SerialPort"));
     EXPECT_EQ(kDevCode, At("Content/DevCode"));
     EXPECT_EQ("", At("Content/SerialChanInfo/SerialName"));
@@ -554,16 +554,16 @@ TEST_F(DeviceConfigSessionTest, SerialReadAnswersOnceWithTheRequestedCodes) {
     EXPECT_EQ(static_cast<int>(KEP_VUZ_VENDOR_DEV_INVALID), RunXml(ZORV_GET_SERIAL_INFO_REQ,
                                                                    "<Content><SerialPortInfo><SerialPort>3</SerialPort>"
                                                                    "</SerialPortInfo></Content>"));
-    EXPECT_EQ(KEP_VUZ_VENDOR_DEV_INVALID, last.code);
+    EXPECT_EQ(KEP_VUZ_VENDOR_DEV_INVALID, kep::test::Val(last.code));
     EXPECT_EQ(static_cast<int>(KEP_XML_INVALID),
               RunXml(ZORV_GET_SERIAL_INFO_REQ,
                      "<Content><SerialPortInfo><DevCode>" + kDevCode + "</DevCode></SerialPortInfo></Content>"));
-    EXPECT_EQ(1, last.count);
+    EXPECT_EQ(1, kep::test::Val(last.count));
     // An adapter failure is answered with its code.
     m_dev->result = 189108099;
     EXPECT_EQ(189108099, RunXml(ZORV_GET_SERIAL_INFO_REQ, read));
-    EXPECT_EQ(189108099u, last.code);
-    EXPECT_EQ(1, last.count);
+    EXPECT_EQ(189108099u, kep::test::Val(last.code));
+    EXPECT_EQ(1, kep::test::Val(last.count));
 }
 
 std::string TimeXml(const std::string& type, const std::string& ntp, const std::string& ipType,
@@ -576,7 +576,7 @@ std::string TimeXml(const std::string& type, const std::string& ntp, const std::
 
 TEST_F(DeviceConfigSessionTest, TimeSetAndReadRoundTripThroughTheDevice) {
     ASSERT_EQ(0, RunXml(ZORV_SET_DEV_TIME_CFG_REQ, TimeXml("NTP", "MANUAL", "0", "10.0.0.1", "8", "ON")));
-    EXPECT_EQ(0u, last.code);
+    EXPECT_EQ(0u, kep::test::Val(last.code));
     EXPECT_EQ(1, kep::test::Val(m_dev->time.nTimeType));
     EXPECT_EQ(1, kep::test::Val(m_dev->time.nNTPType));
     EXPECT_STREQ("10.0.0.1", m_dev->time.uNTPServerIP);
@@ -586,7 +586,7 @@ TEST_F(DeviceConfigSessionTest, TimeSetAndReadRoundTripThroughTheDevice) {
 
     const std::string read = "<Content><DevCode>" + kDevCode + "</DevCode></Content>";
     ASSERT_EQ(0, RunXml(ZORV_GET_DEV_TIME_CFG_REQ, read));
-    EXPECT_EQ(1, last.count);
+    EXPECT_EQ(1, kep::test::Val(last.count));
     EXPECT_EQ("NTP", At("Content/TimeInfo/TimeType"));
     EXPECT_EQ("MANUAL", At("Content/TimeInfo/NTPType"));
     EXPECT_EQ("10.0.0.1", At("Content/TimeInfo/NTPServerIP"));
@@ -603,7 +603,7 @@ TEST_F(DeviceConfigSessionTest, TimeSetAndReadRoundTripThroughTheDevice) {
     // A device failure on a read is answered 1.
     m_dev->result = 189108099;
     EXPECT_EQ(static_cast<int>(KEP_FAIL), RunXml(ZORV_GET_DEV_TIME_CFG_REQ, read));
-    EXPECT_EQ(static_cast<uint32_t>(KEP_FAIL), last.code);
+    EXPECT_EQ(static_cast<uint32_t>(KEP_FAIL), kep::test::Val(last.code));
 }
 
 TEST_F(DeviceConfigSessionTest, TimeSetRefusesBadValues) {
@@ -629,8 +629,8 @@ TEST_F(DeviceConfigSessionTest, TimeSetRefusesBadValues) {
     };
     for (const Case& c : cases) {
         m_dev->ops.clear();
-        EXPECT_EQ(c.code, RunXml(ZORV_SET_DEV_TIME_CFG_REQ, c.xml)) << c.name;
-        EXPECT_EQ(static_cast<uint32_t>(c.code), last.code) << c.name;
+        EXPECT_EQ(kep::test::Val(c.code), RunXml(ZORV_SET_DEV_TIME_CFG_REQ, c.xml)) << c.name;
+        EXPECT_EQ(static_cast<uint32_t>(c.code), kep::test::Val(last.code)) << c.name;
         EXPECT_EQ(0, OpCount("SetTimePara")) << c.name;
     }
 }
@@ -643,16 +643,16 @@ std::string NetXml(const std::string& ip, const std::string& extra = "<MaxMTU>15
 TEST_F(DeviceConfigSessionTest, NetworkSetIsAnsweredOnceAndReadsBack) {
     // A device not yet running takes the new address for its next log-in; the session answers.
     ASSERT_EQ(0, RunXml(ZORV_SET_DEV_NET_CFG_REQ, NetXml("10.0.0.8")));
-    EXPECT_EQ(1, last.count);
-    EXPECT_EQ(0u, last.code);
+    EXPECT_EQ(1, kep::test::Val(last.count));
+    EXPECT_EQ(0u, kep::test::Val(last.code));
     EXPECT_EQ("10.0.0.8", m_main->GetDevIP());
     EXPECT_EQ(0, OpCount("SetNetPara"));
     // A running device gets the settings through its adapter; the main device answers, once.
     m_main->SetMainDeviceStatus(BP::enMainDeviceStatus_Running);
     ASSERT_EQ(0, RunXml(ZORV_SET_DEV_NET_CFG_REQ,
                         NetXml("10.0.0.9", "<MaxMTU>1400</MaxMTU><RTSPEnable>1</RTSPEnable><RTSPPort>554</RTSPPort>")));
-    EXPECT_EQ(1, last.count);
-    EXPECT_EQ(0u, last.code);
+    EXPECT_EQ(1, kep::test::Val(last.count));
+    EXPECT_EQ(0u, kep::test::Val(last.code));
     EXPECT_STREQ("10.0.0.9", m_dev->net.czDevIP);
     EXPECT_EQ(8000, kep::test::Val(m_dev->net.nDevPort));
     EXPECT_EQ(1400u, kep::test::Val(m_dev->net.nMaxMTU));
@@ -665,7 +665,7 @@ TEST_F(DeviceConfigSessionTest, NetworkSetIsAnsweredOnceAndReadsBack) {
     m_dev->net.nDevPort = 0xFFFF;
     const std::string read = "<Content><DevCode>" + kDevCode + "</DevCode></Content>";
     ASSERT_EQ(0, RunXml(ZORV_GET_DEV_NET_CFG_REQ, read));
-    EXPECT_EQ(1, last.count);
+    EXPECT_EQ(1, kep::test::Val(last.count));
     EXPECT_EQ("10.0.0.9", At("Content/NetInfo/DevIP"));
     EXPECT_EQ("", At("Content/NetInfo/DevPort"));
     EXPECT_EQ("1400", At("Content/NetInfo/MaxMTU"));
@@ -685,15 +685,15 @@ TEST_F(DeviceConfigSessionTest, NetworkSetIsAnsweredOnceAndReadsBack) {
     };
     for (const Case& c : cases) {
         m_dev->ops.clear();
-        EXPECT_EQ(c.code, RunXml(ZORV_SET_DEV_NET_CFG_REQ, c.xml)) << c.name;
-        EXPECT_EQ(1, last.count) << c.name;
-        EXPECT_EQ(static_cast<uint32_t>(c.code), last.code) << c.name;
+        EXPECT_EQ(kep::test::Val(c.code), RunXml(ZORV_SET_DEV_NET_CFG_REQ, c.xml)) << c.name;
+        EXPECT_EQ(1, kep::test::Val(last.count)) << c.name;
+        EXPECT_EQ(static_cast<uint32_t>(c.code), kep::test::Val(last.code)) << c.name;
         EXPECT_EQ(0, OpCount("SetNetPara")) << c.name;
     }
     // A device failure on a read is answered 1, not with the device's code.
     m_dev->result = 189108099;
     EXPECT_EQ(static_cast<int>(KEP_FAIL), RunXml(ZORV_GET_DEV_NET_CFG_REQ, read));
-    EXPECT_EQ(static_cast<uint32_t>(KEP_FAIL), last.code);
+    EXPECT_EQ(static_cast<uint32_t>(KEP_FAIL), kep::test::Val(last.code));
 }
 
 std::string AudioXml(const std::string& code, const std::string& name, const std::string& params) {
@@ -706,7 +706,7 @@ TEST_F(DeviceConfigSessionTest, AudioAndWatermarkReachTheChannel) {
         "<DataFormat>G711U</DataFormat><SampleIngrate>8000</SampleIngrate>"
         "<SampleBits>16</SampleBits>";
     ASSERT_EQ(0, RunXml(ZORV_CONF_VOICE_CHAN_REQ, AudioXml(kLensCode, "voice", required + "<Volume>7</Volume>")));
-    EXPECT_EQ(0u, last.code);
+    EXPECT_EQ(0u, kep::test::Val(last.code));
     EXPECT_STREQ("voice", m_adapterLens->audio.strAudioName);
     EXPECT_STREQ("G711U", m_adapterLens->audio.strDataFormat);
     EXPECT_EQ(8000u, kep::test::Val(m_adapterLens->audio.uiSampleIngrate));
@@ -732,8 +732,8 @@ TEST_F(DeviceConfigSessionTest, AudioAndWatermarkReachTheChannel) {
     };
     for (const Case& c : cases) {
         m_adapterLens->calls = 0;
-        EXPECT_EQ(c.code, RunXml(ZORV_CONF_VOICE_CHAN_REQ, c.xml)) << c.name;
-        EXPECT_EQ(static_cast<uint32_t>(c.code), last.code) << c.name;
+        EXPECT_EQ(kep::test::Val(c.code), RunXml(ZORV_CONF_VOICE_CHAN_REQ, c.xml)) << c.name;
+        EXPECT_EQ(static_cast<uint32_t>(c.code), kep::test::Val(last.code)) << c.name;
         EXPECT_EQ(0, kep::test::Val(m_adapterLens->calls)) << c.name;
     }
 
@@ -742,7 +742,7 @@ TEST_F(DeviceConfigSessionTest, AudioAndWatermarkReachTheChannel) {
         "<Content><AudioChannelInfo><AudioCode>34020000001310001234</AudioCode>"
         "</AudioChannelInfo></Content>";
     ASSERT_EQ(0, RunXml(ZORV_GET_VOICE_INFO_REQ, read));
-    EXPECT_EQ(1, last.count);
+    EXPECT_EQ(1, kep::test::Val(last.count));
     EXPECT_EQ("8", At("Content/VoiceChanInfo/VoiceParam/SampleIngrate"));
     EXPECT_EQ("64", At("Content/VoiceChanInfo/VoiceParam/SampleBits"));
     EXPECT_EQ("", At("Content/DevCode"));
@@ -760,7 +760,7 @@ TEST_F(DeviceConfigSessionTest, AudioAndWatermarkReachTheChannel) {
     EXPECT_EQ(0, kep::test::Val(m_adapterLens->watermark));
     m_adapterLens->result = 189108033;
     EXPECT_EQ(189108033, watermark("1"));
-    EXPECT_EQ(189108033u, last.code);
+    EXPECT_EQ(189108033u, kep::test::Val(last.code));
     EXPECT_EQ(static_cast<int>(KEP_XML_INVALID),
               RunXml(ZORV_SET_WATERMARK_REQ, "<Content><CameraCode>" + kLensCode + "</CameraCode></Content>"));
 
@@ -784,7 +784,7 @@ TEST_F(DeviceConfigSessionTest, LogPageIsCheckedAndAnsweredWithTheDevicesFigures
     const std::string conds = Cond("DevCode", kDevCode) + Cond("LogType", "3") +
                               Cond("StartLogDate", "20261201000000") + Cond("EndLogDate", "20261217235959");
     ASSERT_EQ(0, RunXml(ZORV_GET_DEV_LOG_REQ, LogXml("1", "20", conds)));
-    EXPECT_EQ(1, last.count);
+    EXPECT_EQ(1, kep::test::Val(last.count));
     EXPECT_EQ(3u, kep::test::Val(m_dev->log.nLogType));
     EXPECT_EQ(1u, kep::test::Val(m_dev->log.nBeginIndex));
     EXPECT_EQ(20u, kep::test::Val(m_dev->log.nEndIndex));
@@ -830,8 +830,8 @@ TEST_F(DeviceConfigSessionTest, LogPageIsCheckedAndAnsweredWithTheDevicesFigures
     };
     for (const Case& c : cases) {
         m_dev->ops.clear();
-        EXPECT_EQ(c.code, RunXml(ZORV_GET_DEV_LOG_REQ, c.xml)) << c.name;
-        EXPECT_EQ(static_cast<uint32_t>(c.code), last.code) << c.name;
+        EXPECT_EQ(kep::test::Val(c.code), RunXml(ZORV_GET_DEV_LOG_REQ, c.xml)) << c.name;
+        EXPECT_EQ(static_cast<uint32_t>(c.code), kep::test::Val(last.code)) << c.name;
         EXPECT_EQ(0, OpCount("GetPuLogInfo")) << c.name;
     }
     // Conditions written as QueryCond siblings that hold their Field directly are read the same way.
@@ -871,8 +871,8 @@ std::string UpgradeXml(const std::map<std::string, std::string>& over) {
 
 TEST_F(DeviceConfigSessionTest, UpgradeChecksSizePathNameAndAddress) {
     ASSERT_EQ(0, RunXml(ZORV_DEV_UPGRADE_REQ, UpgradeXml({{"VersionNo", std::string(100, 'v')}})));
-    EXPECT_EQ(1, last.count);
-    EXPECT_EQ(0u, last.code);
+    EXPECT_EQ(1, kep::test::Val(last.count));
+    EXPECT_EQ(0u, kep::test::Val(last.code));
     EXPECT_EQ(kDevCode, At("Content/DeviceCode"));
     EXPECT_STREQ("ipc_v2.bin", m_dev->upgrade.chFileName);
     EXPECT_STREQ("1048576", m_dev->upgrade.chFileSize);
@@ -904,19 +904,19 @@ TEST_F(DeviceConfigSessionTest, UpgradeChecksSizePathNameAndAddress) {
     for (const Case& c : cases) {
         m_dev->ops.clear();
         EXPECT_EQ(0, RunXml(ZORV_DEV_UPGRADE_REQ, UpgradeXml(c.over)) == 0 ? 1 : 0) << c.name;
-        EXPECT_EQ(static_cast<uint32_t>(c.code), last.code) << c.name;
-        EXPECT_EQ("", last.xml) << c.name;
+        EXPECT_EQ(static_cast<uint32_t>(c.code), kep::test::Val(last.code)) << c.name;
+        EXPECT_EQ("", kep::test::Val(last.xml)) << c.name;
         EXPECT_EQ(0, OpCount("Upgrade")) << c.name;
     }
     // An empty URL is allowed (the file lies on the path); a failing adapter is answered with the device code.
     m_dev->result = 7;
     EXPECT_EQ(0, RunXml(ZORV_DEV_UPGRADE_REQ, UpgradeXml({{"URL", ""}})));
-    EXPECT_EQ(static_cast<uint32_t>(KEP_VUZ_DEV_UPDATE_ERROR), last.code);
+    EXPECT_EQ(static_cast<uint32_t>(KEP_VUZ_DEV_UPDATE_ERROR), kep::test::Val(last.code));
     EXPECT_EQ(kDevCode, At("Content/DeviceCode"));
     // An offline device is refused by the main device, the answer still names it.
     m_main->SetDevStatus(BP::PU_OFFLINE);
     EXPECT_EQ(0, RunXml(ZORV_DEV_UPGRADE_REQ, UpgradeXml({})));
-    EXPECT_EQ(static_cast<uint32_t>(KEP_VUZ_VENDOR_DEV_INVALID), last.code);
+    EXPECT_EQ(static_cast<uint32_t>(KEP_VUZ_VENDOR_DEV_INVALID), kep::test::Val(last.code));
     EXPECT_EQ(kDevCode, At("Content/DeviceCode"));
 }
 
@@ -931,7 +931,7 @@ TEST_F(DeviceConfigSessionTest, ImportWritesOnlyUnderTheUnitHomeForARegisteredDe
     const std::string data = "config=1\n";
     ASSERT_EQ(
         0, Run(ZORV_IMPORT_DEV_CFG_FILE_REQ, RawBlock(ZORV_IMPORT_DEV_CFG_FILE_REQ, ImportBody(kDevCode, "9", data))));
-    EXPECT_EQ(0u, last.code);
+    EXPECT_EQ(0u, kep::test::Val(last.code));
     EXPECT_EQ(m_home + "/var/devcfg/" + kDevCode + ".cfg", kep::test::Val(m_dev->importPath));
     EXPECT_EQ(data, kep::test::Val(m_dev->importBytes));
 
@@ -960,8 +960,10 @@ TEST_F(DeviceConfigSessionTest, ImportWritesOnlyUnderTheUnitHomeForARegisteredDe
     };
     for (const Case& c : cases) {
         m_dev->ops.clear();
-        EXPECT_EQ(c.code, Run(ZORV_IMPORT_DEV_CFG_FILE_REQ, RawBlock(ZORV_IMPORT_DEV_CFG_FILE_REQ, c.body))) << c.name;
-        EXPECT_EQ(static_cast<uint32_t>(c.code), last.code) << c.name;
+        EXPECT_EQ(kep::test::Val(c.code),
+                  Run(ZORV_IMPORT_DEV_CFG_FILE_REQ, RawBlock(ZORV_IMPORT_DEV_CFG_FILE_REQ, c.body)))
+            << c.name;
+        EXPECT_EQ(static_cast<uint32_t>(c.code), kep::test::Val(last.code)) << c.name;
         EXPECT_EQ(0, OpCount("SetDevCfg")) << c.name;
     }
     struct stat info;
@@ -974,21 +976,21 @@ TEST_F(DeviceConfigSessionTest, ExportSendsTheFileThenThePlainAnswerAndDeletesIt
     m_dev->exportPath = file;
     const std::string request = "<Content><DevCode>" + kDevCode + "</DevCode></Content>";
     ASSERT_EQ(0, RunXml(ZORV_EXPORT_DEV_CFG_FILE_REQ, request));
-    ASSERT_EQ(2, last.count);
+    ASSERT_EQ(2, kep::test::Val(last.count));
     const linktest::Seen& binary = all.front();
     EXPECT_EQ(0u, binary.Header().uiRspCode);
     EXPECT_EQ(4u, binary.U16(116));
     EXPECT_EQ(17u, binary.U32(118));
     EXPECT_EQ(std::string("\x01\x02 device config", 17), binary.At(122, 17));
-    EXPECT_EQ(0u, last.code);
+    EXPECT_EQ(0u, kep::test::Val(last.code));
     struct stat info;
     EXPECT_NE(0, ::stat(file.c_str(), &info));
 
     // No file named: the open fails.
     m_dev->exportPath.clear();
     EXPECT_EQ(static_cast<int>(KEP_ALLOC_MEMORY_ERROR), RunXml(ZORV_EXPORT_DEV_CFG_FILE_REQ, request));
-    EXPECT_EQ(1, last.count);
-    EXPECT_EQ(static_cast<uint32_t>(KEP_ALLOC_MEMORY_ERROR), last.code);
+    EXPECT_EQ(1, kep::test::Val(last.count));
+    EXPECT_EQ(static_cast<uint32_t>(KEP_ALLOC_MEMORY_ERROR), kep::test::Val(last.code));
     // A device failure gives 1; an empty code is refused.
     m_dev->result = 189108099;
     EXPECT_EQ(static_cast<int>(KEP_FAIL), RunXml(ZORV_EXPORT_DEV_CFG_FILE_REQ, request));
@@ -1008,7 +1010,7 @@ TEST_F(DeviceConfigSessionTest, FecSetAndReadListTheModeInForceFirst) {
     ASSERT_EQ(0, set("FEC", "20"));
     EXPECT_TRUE(m_adapterLens->fec.bIsEnable);
     ASSERT_EQ(0, RunXml(ZORV_GET_FEC_PARA_REQ, read));
-    EXPECT_EQ(1, last.count);
+    EXPECT_EQ(1, kep::test::Val(last.count));
     EXPECT_NE(std::string::npos,
               last.xml.find("<ReliableTransmission>FEC</ReliableTransmission><DataDropPercent>20</DataDropPercent>"
                             "<ReliableTransmission>NONE</ReliableTransmission>"));
@@ -1022,7 +1024,7 @@ TEST_F(DeviceConfigSessionTest, FecSetAndReadListTheModeInForceFirst) {
                                                "</DataDropPercent><ReliableTransmission>SEC</ReliableTransmission>"));
     m_adapterLens->fec.eReliableTransmission = static_cast<RELIABLE_TRANSMISSION_TYPE>(9);
     EXPECT_EQ(static_cast<int>(KEP_VUZ_FIND_LENS_INVALID), RunXml(ZORV_GET_FEC_PARA_REQ, read));
-    EXPECT_EQ("", last.xml);
+    EXPECT_EQ("", kep::test::Val(last.xml));
     EXPECT_EQ(static_cast<int>(KEP_XML_INVALID), set("FEC", ""));
     EXPECT_EQ(static_cast<int>(KEP_VUZ_FIND_LENS_INVALID),
               RunXml(ZORV_GET_FEC_PARA_REQ,
@@ -1051,7 +1053,7 @@ TEST_F(DeviceConfigSessionTest, BasicImagingWritesTheFourValuesAndReadsTheRanges
 
     ASSERT_EQ(0, RunXml(ZORV_GET_BASIC_IMAGING_PARA_REQ, "<Content><VideoInChannelInfo><CameraCode>" + kLensCode +
                                                              "</CameraCode></VideoInChannelInfo></Content>"));
-    EXPECT_EQ(1, last.count);
+    EXPECT_EQ(1, kep::test::Val(last.count));
     EXPECT_EQ("40", At("Content/ImagingInfo/BasicInfo/Hue"));
     EXPECT_EQ("0", At("Content/ImagingOption/HueMin"));
     EXPECT_EQ("100", At("Content/ImagingOption/HueMax"));
@@ -1082,22 +1084,22 @@ TEST_F(DeviceConfigSessionTest, ExtendedImagingIsCheckedGroupByGroup) {
     ASSERT_EQ(0, RunXml(ZORV_SET_EXTENDED_IMAGING_PARA_REQ, ExtXml(all)));
     const PU_EXTENDED_IMAGE_PARAM_CONFIG& ext = m_adapterLens->ext;
     EXPECT_TRUE(ext.bBacklightInfo);
-    EXPECT_EQ(7u, ext.uiBacklightLevel);
+    EXPECT_EQ(7u, kep::test::Val(ext.uiBacklightLevel));
     EXPECT_TRUE(ext.bExposureInfo);
-    EXPECT_EQ(640u, ext.uiX2);
+    EXPECT_EQ(640u, kep::test::Val(ext.uiX2));
     EXPECT_FLOAT_EQ(2.8f, ext.fExposureIris);
     EXPECT_TRUE(ext.bFocusInfo);
-    EXPECT_EQ(900u, ext.uiFarLimit);
+    EXPECT_EQ(900u, kep::test::Val(ext.uiFarLimit));
     EXPECT_STREQ("AUTO", ext.strIrCutFilter);
-    EXPECT_EQ(60u, ext.uiSharpness);
-    EXPECT_EQ(30u, ext.uiCbGain);
+    EXPECT_EQ(60u, kep::test::Val(ext.uiSharpness));
+    EXPECT_EQ(30u, kep::test::Val(ext.uiCbGain));
     EXPECT_FALSE(ext.bWideDynamic);
     EXPECT_FALSE(ext.bStabilizationInfo);
 
     // The read answers the groups present, in the fixed order; the iris as a whole number.
     ASSERT_EQ(0, RunXml(ZORV_GET_EXTENDED_IMAGING_PARA_REQ, "<Content><VideoInChannelInfo><CameraCode>" + kLensCode +
                                                                 "</CameraCode></VideoInChannelInfo></Content>"));
-    EXPECT_EQ(1, last.count);
+    EXPECT_EQ(1, kep::test::Val(last.count));
     EXPECT_EQ("2", At("Content/ImagingInfo/ExposureInfo/ExposureIris"));
     EXPECT_EQ(kDevCode, At("Content/DevCode"));
     EXPECT_LT(last.xml.find("<BacklightInfo>"), last.xml.find("<ExposureInfo>"));
@@ -1148,8 +1150,8 @@ TEST_F(DeviceConfigSessionTest, ExtendedImagingIsCheckedGroupByGroup) {
     };
     for (const Case& c : cases) {
         m_adapterLens->calls = 0;
-        EXPECT_EQ(c.code, RunXml(ZORV_SET_EXTENDED_IMAGING_PARA_REQ, ExtXml(c.groups))) << c.name;
-        EXPECT_EQ(static_cast<uint32_t>(c.code), last.code) << c.name;
+        EXPECT_EQ(kep::test::Val(c.code), RunXml(ZORV_SET_EXTENDED_IMAGING_PARA_REQ, ExtXml(c.groups))) << c.name;
+        EXPECT_EQ(static_cast<uint32_t>(c.code), kep::test::Val(last.code)) << c.name;
         EXPECT_EQ(0, kep::test::Val(m_adapterLens->calls)) << c.name;
     }
 }
@@ -1174,7 +1176,7 @@ TEST_F(DeviceConfigSessionTest, VisualAreaIsKeptAsTextsAndReadBackTrimmed) {
     std::strcpy(m_adapterLens->area.sAzimuth, " 33.5\t");
     ASSERT_EQ(0,
               RunXml(ZORV_GET_VISUAL_AREA_INFO_REQ, "<Content><CameraCode>" + kLensCode + "</CameraCode></Content>"));
-    EXPECT_EQ(0u, last.code);
+    EXPECT_EQ(0u, kep::test::Val(last.code));
     EXPECT_EQ("33.5", At("Content/VisualAreaInfo/Azimuth"));
     // A code that names no channel is answered with empty values.
     ASSERT_EQ(
@@ -1184,14 +1186,14 @@ TEST_F(DeviceConfigSessionTest, VisualAreaIsKeptAsTextsAndReadBackTrimmed) {
     // An empty code is refused without content.
     EXPECT_EQ(static_cast<int>(KEP_XML_INVALID),
               RunXml(ZORV_GET_VISUAL_AREA_INFO_REQ, "<Content><CameraCode></CameraCode></Content>"));
-    EXPECT_EQ("", last.xml);
+    EXPECT_EQ("", kep::test::Val(last.xml));
 }
 
 TEST_F(DeviceConfigSessionTest, EncodingCapabilitiesListStreamsCodecsAndResolutions) {
     const std::string request =
         "<Content><VideoInChannelInfo><CameraCode>" + kLensCode + "</CameraCode></VideoInChannelInfo></Content>";
     ASSERT_EQ(0, RunXml(ZORV_GET_CAMERA_ENCODE_CAPABILITIES_REQ, request));
-    EXPECT_EQ(1, last.count);
+    EXPECT_EQ(1, kep::test::Val(last.count));
     EXPECT_NE(std::string::npos, last.xml.find("<StreamInfoList/>")) << last.xml;
 
     VIDEO_ENCODE_OPTIONS& encode = m_adapterLens->encode;
@@ -1230,7 +1232,7 @@ TEST_F(DeviceConfigSessionTest, EncodingCapabilitiesListStreamsCodecsAndResoluti
                      "<Content><VideoInChannelInfo><CameraCode>"
                      "34020000001310000199</CameraCode></VideoInChannelInfo>"
                      "</Content>"));
-    EXPECT_EQ(1, last.count);
+    EXPECT_EQ(1, kep::test::Val(last.count));
 }
 
 std::string StreamInfo(const std::string& resolution = "1920*1080", const std::string& extra = "") {
@@ -1250,23 +1252,23 @@ TEST_F(DeviceConfigSessionTest, CameraStreamsAreSetWithDefaultsAndReadBackWithTh
     ASSERT_EQ(0, RunXml(ZORV_SET_CAMERA_STREAM_CFG_REQ, StreamXml("2", StreamInfo())));
     const PU_CAMERA_STREAM_CONFIG& set = m_adapterLens->stream;
     EXPECT_STREQ("PAL", set.strVideoFormat);
-    EXPECT_EQ(-1, set.nVariableBitRate);
-    EXPECT_EQ(-1, set.nVariableFrameRate);
-    EXPECT_EQ(2, set.nStreamNum);
+    EXPECT_EQ(-1, kep::test::Val(set.nVariableBitRate));
+    EXPECT_EQ(-1, kep::test::Val(set.nVariableFrameRate));
+    EXPECT_EQ(2, kep::test::Val(set.nStreamNum));
     for (int i = 0; i < 2; ++i) {
         EXPECT_STREQ("1920*1080", set.stVideoStreamParam[i].szStreamResolution) << i;
         EXPECT_STREQ("BP", set.stVideoStreamParam[i].szProfile) << i;
-        EXPECT_EQ(1u, set.stVideoStreamParam[i].uiTransProtocol) << i;
-        EXPECT_EQ(-1, set.stVideoStreamParam[i].nIntelligenceEncode) << i;
-        EXPECT_EQ(50u, set.stVideoStreamParam[i].uiStreamIFrameInterval) << i;
+        EXPECT_EQ(1u, kep::test::Val(set.stVideoStreamParam[i].uiTransProtocol)) << i;
+        EXPECT_EQ(-1, kep::test::Val(set.stVideoStreamParam[i].nIntelligenceEncode)) << i;
+        EXPECT_EQ(50u, kep::test::Val(set.stVideoStreamParam[i].uiStreamIFrameInterval)) << i;
     }
     ASSERT_EQ(0, RunXml(ZORV_SET_CAMERA_STREAM_CFG_REQ,
                         StreamXml("1", StreamInfo("1280*720", "<Profile>HP</Profile><PktProtocol>2</PktProtocol>"),
                                   "<VideoFormat></VideoFormat><VariableBitRate>1</VariableBitRate>")));
     EXPECT_STREQ("", set.strVideoFormat);
-    EXPECT_EQ(1, set.nVariableBitRate);
+    EXPECT_EQ(1, kep::test::Val(set.nVariableBitRate));
     EXPECT_STREQ("HP", set.stVideoStreamParam[0].szProfile);
-    EXPECT_EQ(2u, set.stVideoStreamParam[0].uiPktProtocol);
+    EXPECT_EQ(2u, kep::test::Val(set.stVideoStreamParam[0].uiPktProtocol));
 
     struct Case {
         const char* name;
@@ -1289,7 +1291,7 @@ TEST_F(DeviceConfigSessionTest, CameraStreamsAreSetWithDefaultsAndReadBackWithTh
     };
     for (const Case& c : cases) {
         m_adapterLens->calls = 0;
-        EXPECT_EQ(c.code, RunXml(ZORV_SET_CAMERA_STREAM_CFG_REQ, c.xml)) << c.name;
+        EXPECT_EQ(kep::test::Val(c.code), RunXml(ZORV_SET_CAMERA_STREAM_CFG_REQ, c.xml)) << c.name;
         EXPECT_EQ(0, kep::test::Val(m_adapterLens->calls)) << c.name;
     }
 
@@ -1386,7 +1388,7 @@ TEST_F(DeviceConfigSessionTest, RegistrationSettingsWhiteListsAndCommunities) {
     m_adapterLens->deviceConfigResult = 1;
     ASSERT_EQ(0, RunXml(ZORV_DEVICE_CONFIG_REQ, DeviceConfigXml(kLensCode)));
     EXPECT_TRUE(last.sent);
-    EXPECT_EQ("", last.xml);
+    EXPECT_EQ("", kep::test::Val(last.xml));
     m_adapterLens->deviceConfigResult = 0;
     m_adapterLens->calls = 0;
     EXPECT_EQ(static_cast<int>(KEP_XML_INVALID), RunXml(ZORV_DEVICE_CONFIG_REQ, DeviceConfigXml(std::string(33, '1'))));
@@ -1488,7 +1490,7 @@ TEST_F(DeviceConfigSessionTest, OsdBodiesAreReadInBothFormsAndAnswered) {
     };
     for (const Case& c : cases) {
         PU_OSD_CONF_STRU refused{};
-        EXPECT_EQ(c.code, build(c.xml, c.area, refused)) << c.name;
+        EXPECT_EQ(kep::test::Val(c.code), build(c.xml, c.area, refused)) << c.name;
     }
     PU_OSD_CONF_STRU ex{};
     ASSERT_EQ(0, build("<Content><CameraCode>" + kLensCode +
@@ -1496,7 +1498,7 @@ TEST_F(DeviceConfigSessionTest, OsdBodiesAreReadInBothFormsAndAnswered) {
                            "<OSDEffect>3</OSDEffect><OSDNum>2</OSDNum></OSDCtlInfo>" +
                            OsdArea(1) + OsdArea(2) + "</OSDParaInfo></Content>",
                        2, ex));
-    EXPECT_EQ(2, ex.OSDNum);
+    EXPECT_EQ(2, kep::test::Val(ex.OSDNum));
     ASSERT_EQ(2u, ex.osdNameInfoList.size());
     EXPECT_EQ(2, ex.osdNameInfoList.back().OSDIndex);
 
@@ -1518,7 +1520,7 @@ TEST_F(DeviceConfigSessionTest, OsdBodiesAreReadInBothFormsAndAnswered) {
     EXPECT_EQ("3", At("Content/OSDParaInfo/OSDCtlInfo/OSDSize"));
     EXPECT_EQ(static_cast<int>(KEP_FAIL), RunXml(ZORV_EXDOMAIN_GET_OSD_PARA_REQ,
                                                  "<Content><CameraCode>34020000001310000199</CameraCode></Content>"));
-    EXPECT_EQ(1, last.count);
+    EXPECT_EQ(1, kep::test::Val(last.count));
 }
 
 TEST_F(DeviceConfigSessionTest, ExternalDomainOsdSetIsAnsweredByItsOwnThread) {
@@ -1540,7 +1542,7 @@ TEST_F(DeviceConfigSessionTest, ExternalDomainOsdSetIsAnsweredByItsOwnThread) {
         10));
     ASSERT_EQ(1u, answers.size());
     EXPECT_EQ(0u, answers[0].Header().uiRspCode);
-    EXPECT_EQ(kTrans, answers[0].transId);
+    EXPECT_EQ(kTrans, kep::test::Val(answers[0].transId));
     {
         std::lock_guard<std::mutex> guard(m_adapterLens->osdMutex);
         EXPECT_EQ(1, kep::test::Val(m_adapterLens->osdSets));
@@ -1568,11 +1570,11 @@ TEST_F(DeviceConfigSessionTest, ExternalDomainOsdSetIsAnsweredByItsOwnThread) {
     // Refusals are answered at once.
     EXPECT_EQ(static_cast<int>(KEP_XML_INVALID),
               RunXml(ZORV_EXDOMAIN_SET_OSD_PARA_REQ, "<Content><CameraCode></CameraCode></Content>"));
-    EXPECT_EQ(static_cast<uint32_t>(KEP_XML_INVALID), last.code);
+    EXPECT_EQ(static_cast<uint32_t>(KEP_XML_INVALID), kep::test::Val(last.code));
     EXPECT_EQ(static_cast<int>(KEP_FAIL),
               RunXml(ZORV_EXDOMAIN_SET_OSD_PARA_REQ,
                      "<Content><CameraCode>34020000001310000199</CameraCode><OSDParaInfo/></Content>"));
-    EXPECT_EQ(static_cast<uint32_t>(KEP_FAIL), last.code);
+    EXPECT_EQ(static_cast<uint32_t>(KEP_FAIL), kep::test::Val(last.code));
 }
 
 TEST_F(DeviceConfigSessionTest, CacheLinkageAndTransparentParameterAreChecked) {
@@ -1615,7 +1617,7 @@ TEST_F(DeviceConfigSessionTest, CacheLinkageAndTransparentParameterAreChecked) {
         EXPECT_EQ(0, trans(accepted)) << accepted;
     }
     EXPECT_EQ(static_cast<int>(KEP_VUZ_DEV_UN_SUPPORT), trans("0x82"));
-    EXPECT_EQ(static_cast<uint32_t>(KEP_VUZ_DEV_UN_SUPPORT), last.code);
+    EXPECT_EQ(static_cast<uint32_t>(KEP_VUZ_DEV_UN_SUPPORT), kep::test::Val(last.code));
 }
 
 TEST_F(DeviceConfigSessionTest, PasswordRequestsNeedTheirElementsAndNeverPassBadCipherText) {
@@ -1656,9 +1658,9 @@ TEST_F(DeviceConfigSessionTest, PasswordRequestsNeedTheirElementsAndNeverPassBad
     };
     for (const Case& c : webCases) {
         m_dev->ops.clear();
-        EXPECT_EQ(c.code, RunJson(ZORV_BATCH_MOD_DEV_WEB_PWD_REQ, c.json)) << c.name;
-        EXPECT_EQ(static_cast<uint32_t>(c.code), last.code) << c.name;
-        EXPECT_EQ(c.code, AnswerJson()["resultCode"].asInt()) << c.name;
+        EXPECT_EQ(kep::test::Val(c.code), RunJson(ZORV_BATCH_MOD_DEV_WEB_PWD_REQ, c.json)) << c.name;
+        EXPECT_EQ(static_cast<uint32_t>(c.code), kep::test::Val(last.code)) << c.name;
+        EXPECT_EQ(kep::test::Val(c.code), AnswerJson()["resultCode"].asInt()) << c.name;
         EXPECT_EQ(0, OpCount("ModWebPassWord")) << c.name;
     }
 
@@ -1772,14 +1774,14 @@ TEST_F(DeviceConfigSessionTest, DispatchAnswersByFormAndLeavesUnknownTypesUnansw
     {
         std::lock_guard<std::mutex> guard(m_calls.mutex);
         ASSERT_EQ(1u, m_calls.creates.size());
-        EXPECT_EQ(9100, m_calls.creates[0].peerPort);
+        EXPECT_EQ(9100, kep::test::Val(m_calls.creates[0].peerPort));
     }
     // A configuration this gateway does not carry out is refused, not left waiting.
     EXPECT_EQ(static_cast<int>(KEP_NOT_SUPPORT_MSG), RunXml(ZORV_SET_OSD_PARA_REQ, "<Content><X/></Content>"));
-    EXPECT_EQ(static_cast<uint32_t>(KEP_NOT_SUPPORT_MSG), last.code);
+    EXPECT_EQ(static_cast<uint32_t>(KEP_NOT_SUPPORT_MSG), kep::test::Val(last.code));
     // A root without a child and a missing block.
     EXPECT_EQ(static_cast<int>(KEP_XML_INVALID), RunXml(ZORV_SET_DEV_TIME_CFG_REQ, "<Content/>"));
-    EXPECT_EQ(1, last.count);
+    EXPECT_EQ(1, kep::test::Val(last.count));
     // A command without a message cannot be answered.
     EXPECT_EQ(static_cast<int>(KEP_PARA_INVALID), Run(ZORV_SET_DEV_TIME_CFG_REQ, nullptr));
     EXPECT_FALSE(last.sent);

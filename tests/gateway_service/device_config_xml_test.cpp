@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "kep_test_util.h"
 #include "KepErrorCode.h"
 #include "VuzDeviceConfigXml.h"
 
@@ -25,9 +26,9 @@ TEST(DeviceConfigXml, UnsignedTextAcceptsOnlyPlainDecimalsThatFit) {
     };
     for (const Case& c : cases) {
         uint32_t value = 0;
-        EXPECT_EQ(c.ok, BP::ParseUnsignedText(c.text, value)) << c.text;
+        EXPECT_EQ(kep::test::Val(c.ok), BP::ParseUnsignedText(c.text, value)) << c.text;
         if (c.ok) {
-            EXPECT_EQ(c.value, value) << c.text;
+            EXPECT_EQ(kep::test::Val(c.value), value) << c.text;
         }
     }
     uint32_t value = 0;
@@ -45,7 +46,7 @@ TEST(DeviceConfigXml, LogDatesAreFourteenDigitsOfARealTime) {
         {"20261217240000", false},  {"20261217236000", false}, {"20261217235960", false}, {"", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.ok, BP::IsLogDate(c.text)) << c.text;
+        EXPECT_EQ(kep::test::Val(c.ok), BP::IsLogDate(c.text)) << c.text;
     }
 }
 
@@ -81,10 +82,10 @@ TEST(DeviceConfigXml, ImportBodyStaysInsideItsFieldsAndTheMessage) {
         const unsigned char* data = nullptr;
         uint32_t length = 0;
         const unsigned char* bytes = reinterpret_cast<const unsigned char*>(c.body.data());
-        EXPECT_EQ(c.code, BP::ParseDevCfgImport(bytes, c.body.size(), code, data, length)) << c.name;
+        EXPECT_EQ(kep::test::Val(c.code), BP::ParseDevCfgImport(bytes, c.body.size(), code, data, length)) << c.name;
         if (c.code == 0) {
-            EXPECT_EQ(c.devCode, code) << c.name;
-            EXPECT_EQ(c.data, std::string(reinterpret_cast<const char*>(data), length)) << c.name;
+            EXPECT_EQ(kep::test::Val(c.devCode), code) << c.name;
+            EXPECT_EQ(kep::test::Val(c.data), std::string(reinterpret_cast<const char*>(data), length)) << c.name;
         }
     }
     // The length text is read up to its zero, never past 255 characters.

@@ -62,8 +62,8 @@ TEST(DeviceManageXml, SearchRangesAreCheckedEntryByEntry) {
         VESK::CXml xml;
         ASSERT_TRUE(xml.Parse(c.body.c_str())) << c.name;
         CDiscoveryDeviceInfo task;
-        EXPECT_EQ(c.result, CDeviceManageSession::ReadSearchIpRanges(xml, &task, "T1")) << c.name;
-        EXPECT_EQ(c.ranges, task.DiscDevIpRangeList.size()) << c.name;
+        EXPECT_EQ(kep::test::Val(c.result), CDeviceManageSession::ReadSearchIpRanges(xml, &task, "T1")) << c.name;
+        EXPECT_EQ(kep::test::Val(c.ranges), task.DiscDevIpRangeList.size()) << c.name;
     }
     VESK::CXml xml;
     ASSERT_TRUE(xml.Parse(SearchXml("<IPList>" + Range("127.0.0.1", "127.0.0.20", "8000") + "</IPList>").c_str()));
@@ -81,7 +81,7 @@ TEST(DeviceManageXml, PortTextsAreWholeNumbersOfOneTo65535) {
     } cases[] = {{"1", true},   {"65535", true}, {"65536", false}, {"0", false},     {"", false},
                  {"-5", false}, {"80 ", false},  {"0080", true},   {nullptr, false}, {"99999999999999999999", false}};
     for (const auto& c : cases) {
-        EXPECT_EQ(c.valid, BP::IsValidPortText(c.text)) << (c.text != nullptr ? c.text : "(null)");
+        EXPECT_EQ(kep::test::Val(c.valid), BP::IsValidPortText(c.text)) << (c.text != nullptr ? c.text : "(null)");
     }
 }
 
@@ -105,10 +105,10 @@ TEST(DeviceManageXml, RoleAnswerNeedsAnAddressOnlyForTheFloatRole) {
         ASSERT_TRUE(xml.Parse(c.body));
         int type = -1;
         std::string floatIp = "unset";
-        EXPECT_EQ(c.result, BP::ParseFloatGateWayParamFromXML(xml, type, floatIp)) << c.body;
-        EXPECT_EQ(c.type, type) << c.body;
+        EXPECT_EQ(kep::test::Val(c.result), BP::ParseFloatGateWayParamFromXML(xml, type, floatIp)) << c.body;
+        EXPECT_EQ(kep::test::Val(c.type), type) << c.body;
         if (c.result == 0) {
-            EXPECT_EQ(c.floatIp, floatIp) << c.body;
+            EXPECT_EQ(kep::test::Val(c.floatIp), floatIp) << c.body;
         }
     }
 }
@@ -169,14 +169,14 @@ TEST(DeviceManageXml, DeviceTreeGoesIntoThreeLevelMaps) {
     };
     for (const Case& c : cases) {
         Tree tree;
-        EXPECT_EQ(c.result, tree.Read(c.list)) << c.name;
-        EXPECT_EQ(c.one, tree.Keys(0)) << c.name;
-        EXPECT_EQ(c.two, tree.Keys(1)) << c.name;
-        EXPECT_EQ(c.three, tree.Keys(2)) << c.name;
+        EXPECT_EQ(kep::test::Val(c.result), tree.Read(c.list)) << c.name;
+        EXPECT_EQ(kep::test::Val(c.one), tree.Keys(0)) << c.name;
+        EXPECT_EQ(kep::test::Val(c.two), tree.Keys(1)) << c.name;
+        EXPECT_EQ(kep::test::Val(c.three), tree.Keys(2)) << c.name;
     }
     Tree later;
     ASSERT_EQ(0, later.Read(Dev("A", "a") + Dev("A-again", "a")));
-    EXPECT_EQ("A-again", later.levels[0]["a"]->strDevCode);
+    EXPECT_EQ("A-again", kep::test::Val(later.levels[0]["a"]->strDevCode));
 }
 
 TEST(DeviceManageXml, ShortDeviceRepeatsItsLastChild) {
@@ -185,9 +185,9 @@ TEST(DeviceManageXml, ShortDeviceRepeatsItsLastChild) {
                            "<UniqueCode>u</UniqueCode></ExternDevInfo>"));
     ASSERT_EQ(1u, tree.levels[0].size());
     const CExtDevInfo& dev = *tree.levels[0]["u"];
-    EXPECT_EQ("u", dev.strLocation);
-    EXPECT_EQ("u", dev.strDevDesc);
-    EXPECT_EQ("u", dev.strParentDevCode);
+    EXPECT_EQ("u", kep::test::Val(dev.strLocation));
+    EXPECT_EQ("u", kep::test::Val(dev.strDevDesc));
+    EXPECT_EQ("u", kep::test::Val(dev.strParentDevCode));
 }
 
 TEST(DeviceManageXml, ReportNestsEachEntryUnderEveryParentItBelongsTo) {
@@ -248,9 +248,9 @@ TEST(DeviceManageXml, OneDeviceBodyNeedsEveryElementButAcceptsEmptyText) {
     std::string sys;
     ASSERT_EQ(0, CDeviceManageSession::ReadExtDevBody(xml, &dev, sys));
     EXPECT_EQ("S", sys);
-    EXPECT_EQ("D", dev.strDevCode);
-    EXPECT_EQ("", dev.strDevDesc);
-    EXPECT_EQ("p", dev.strParentDevCode);
+    EXPECT_EQ("D", kep::test::Val(dev.strDevCode));
+    EXPECT_EQ("", kep::test::Val(dev.strDevDesc));
+    EXPECT_EQ("p", kep::test::Val(dev.strParentDevCode));
     std::string missing = full;
     missing.erase(missing.find("<Location>"), std::string("<Location>l</Location>").size());
     VESK::CXml bad;

@@ -171,13 +171,13 @@ TEST_F(DevicePtzSessionTest, ControlNamesTranslateAndOnlyKnownOnesPass) {
                           {"", 1},
                           {"PTZ_AUTOSCAN", 1}};
     for (const Case& c : cases) {
-        EXPECT_EQ(c.code, BP::TransPtzCtrlCode(c.name)) << c.name;
+        EXPECT_EQ(kep::test::Val(c.code), BP::TransPtzCtrlCode(c.name)) << c.name;
     }
     EXPECT_EQ(1, BP::TransPtzCtrlCode(nullptr));
 
     ASSERT_EQ(0, Run(ZORV_PTZ_CONTROL_REQ, Ctrl("PTZ_UP_LEFT", "5", "6")));
-    EXPECT_EQ(1, last.count);
-    EXPECT_EQ(0u, last.code);
+    EXPECT_EQ(1, kep::test::Val(last.count));
+    EXPECT_EQ(0u, kep::test::Val(last.code));
     EXPECT_EQ(0x1005, kep::test::Val(m_adapterLens->ctrl.uiOpCode));
     EXPECT_STREQ("5", m_adapterLens->ctrl.iParam1);
     EXPECT_STREQ("6", m_adapterLens->ctrl.iParam2);
@@ -187,7 +187,7 @@ TEST_F(DevicePtzSessionTest, ControlNamesTranslateAndOnlyKnownOnesPass) {
     // The adapter's own refusal is answered with its code.
     m_adapterLens->result = 189108099;
     EXPECT_EQ(189108099, Run(ZORV_PTZ_CONTROL_REQ, Ctrl("PTZ_STOP", "1", "1")));
-    EXPECT_EQ(189108099u, last.code);
+    EXPECT_EQ(189108099u, kep::test::Val(last.code));
 }
 
 TEST_F(DevicePtzSessionTest, ControlParametersAreCheckedByTheDevicesProtocol) {
@@ -210,8 +210,8 @@ TEST_F(DevicePtzSessionTest, ControlParametersAreCheckedByTheDevicesProtocol) {
     for (const Case& c : cases) {
         m_main->SetDevProtocolType(c.protocol);
         m_adapterLens->ops.clear();
-        EXPECT_EQ(c.code, Run(ZORV_PTZ_CONTROL_REQ, Ctrl("PTZ_LEFT", c.p1, c.p2))) << c.name;
-        EXPECT_EQ(static_cast<uint32_t>(c.code), last.code) << c.name;
+        EXPECT_EQ(kep::test::Val(c.code), Run(ZORV_PTZ_CONTROL_REQ, Ctrl("PTZ_LEFT", c.p1, c.p2))) << c.name;
+        EXPECT_EQ(static_cast<uint32_t>(c.code), kep::test::Val(last.code)) << c.name;
         EXPECT_EQ(c.code == 0 ? 1 : 0, m_adapterLens->Count("PtzControlReq")) << c.name;
     }
 }
@@ -238,9 +238,9 @@ TEST_F(DevicePtzSessionTest, ControlRequestsThatAreRefusedNeverReachTheAdapter) 
     };
     for (const Case& c : cases) {
         m_adapterLens->ops.clear();
-        EXPECT_EQ(c.code, Run(ZORV_PTZ_CONTROL_REQ, c.xml)) << c.name;
-        EXPECT_EQ(static_cast<uint32_t>(c.code), last.code) << c.name;
-        EXPECT_EQ(1, last.count) << c.name;
+        EXPECT_EQ(kep::test::Val(c.code), Run(ZORV_PTZ_CONTROL_REQ, c.xml)) << c.name;
+        EXPECT_EQ(static_cast<uint32_t>(c.code), kep::test::Val(last.code)) << c.name;
+        EXPECT_EQ(1, kep::test::Val(last.count)) << c.name;
         EXPECT_TRUE(m_adapterLens->ops.empty()) << c.name;
     }
     // An offline device or a channel without main device is refused by the channel guard.
@@ -271,7 +271,7 @@ TEST_F(DevicePtzSessionTest, ZoomDirectionsSwapOnlyForTheTwoFirmwareLines) {
         m_main->SetDevProtocolType(c.protocol);
         m_dev->version = c.version;
         ASSERT_EQ(0, Run(ZORV_PTZ_CONTROL_REQ, Ctrl(c.op, "1", "1"))) << c.version << " " << c.op;
-        EXPECT_EQ(c.code, kep::test::Val(m_adapterLens->ctrl.uiOpCode)) << c.version << " " << c.op;
+        EXPECT_EQ(kep::test::Val(c.code), kep::test::Val(m_adapterLens->ctrl.uiOpCode)) << c.version << " " << c.op;
     }
 }
 
@@ -291,7 +291,7 @@ TEST_F(DevicePtzSessionTest, UnknownTypesAndGuardInfoAnswersGetNoAnswer) {
                               "</DevCode><Enabled>True</Enabled><WaitTime>30</WaitTime><PresetIndex>4</PresetIndex>"
                               "</GuardPositionPara></Content>";
     EXPECT_EQ(KEP_FAIL, Run(ZORV_GET_GUARD_INFO_RSP, guard));
-    EXPECT_EQ(0, last.count);
+    EXPECT_EQ(0, kep::test::Val(last.count));
     ASSERT_EQ(1, m_adapterLens->Count("GetGuardInfoParam"));
     EXPECT_TRUE(m_adapterLens->guardInfo.bEnabled);
     EXPECT_EQ(30, kep::test::Val(m_adapterLens->guardInfo.iWaitTime));
@@ -316,7 +316,7 @@ std::string PtzPara(const std::string& extra, const std::string& dataBit = "8", 
 TEST_F(DevicePtzSessionTest, PtzParametersAreSetWithCheckedValuesAndReadBackWithoutSerialSettings) {
     ASSERT_EQ(0, Run(ZORV_SET_PTZ_PARA_REQ,
                      PtzPara("<PosNegDirectControl>normal</PosNegDirectControl><Type>2</Type>", "8", "115200")));
-    EXPECT_EQ(0u, last.code);
+    EXPECT_EQ(0u, kep::test::Val(last.code));
     EXPECT_EQ(115200u, kep::test::Val(m_adapterLens->param.uiBaudRate));
     EXPECT_EQ(8, kep::test::Val(m_adapterLens->param.byDataBit));
     EXPECT_EQ(1, kep::test::Val(m_adapterLens->param.byStopBit));
@@ -352,8 +352,8 @@ TEST_F(DevicePtzSessionTest, PtzParametersAreSetWithCheckedValuesAndReadBackWith
     };
     for (const Case& c : refused) {
         m_adapterLens->ops.clear();
-        EXPECT_EQ(c.code, Run(ZORV_SET_PTZ_PARA_REQ, c.xml)) << c.name;
-        EXPECT_EQ(static_cast<uint32_t>(c.code), last.code) << c.name;
+        EXPECT_EQ(kep::test::Val(c.code), Run(ZORV_SET_PTZ_PARA_REQ, c.xml)) << c.name;
+        EXPECT_EQ(static_cast<uint32_t>(c.code), kep::test::Val(last.code)) << c.name;
         EXPECT_EQ(0, m_adapterLens->Count("SetPtzParamReq")) << c.name;
     }
 
@@ -381,8 +381,8 @@ TEST_F(DevicePtzSessionTest, AutoScanBoundaryAndAbsolutePosition) {
     EXPECT_STREQ("", m_adapterLens->ctrl.strDevID);
     m_adapterLens->result = 189108099;
     EXPECT_EQ(189108099, Run(ZORV_PTZ_SET_AUTOSCAN_BOUNDARY_REQ, boundary));
-    EXPECT_EQ(1, last.count);
-    EXPECT_EQ("", last.xml);
+    EXPECT_EQ(1, kep::test::Val(last.count));
+    EXPECT_EQ("", kep::test::Val(last.xml));
     EXPECT_EQ(static_cast<int>(KEP_XML_INVALID),
               Run(ZORV_PTZ_SET_AUTOSCAN_BOUNDARY_REQ, "<Content><CameraCode>" + kLensCode + "</CameraCode></Content>"));
 
@@ -400,7 +400,7 @@ TEST_F(DevicePtzSessionTest, AutoScanBoundaryAndAbsolutePosition) {
     // Any channel failure, also a device that went offline, is the position error, without body.
     m_main->SetDevStatus(BP::PU_OFFLINE);
     EXPECT_EQ(static_cast<int>(KEP_VUZ_GET_ABS_POSITION_ERROR), Run(ZORV_GET_PTZ_ABS_POSITION_REQ, abs));
-    EXPECT_EQ("", last.xml);
+    EXPECT_EQ("", kep::test::Val(last.xml));
     m_main->SetDevStatus(BP::PU_ONLINE);
     m_adapterLens->result = 2;
     EXPECT_EQ(static_cast<int>(KEP_VUZ_GET_ABS_POSITION_ERROR), Run(ZORV_GET_PTZ_ABS_POSITION_REQ, abs));
@@ -439,7 +439,7 @@ TEST_F(DevicePtzSessionTest, PresetsAreSetReadAndDeleted) {
     for (const Case& c : refused) {
         m_adapterLens->ops.clear();
         EXPECT_EQ(static_cast<int>(KEP_XML_INVALID), Run(ZORV_SET_PRESET_REQ, c.xml)) << c.name;
-        EXPECT_EQ(KEP_XML_INVALID, last.code) << c.name;
+        EXPECT_EQ(KEP_XML_INVALID, kep::test::Val(last.code)) << c.name;
         EXPECT_EQ(0, m_adapterLens->Count("SetPresetParam")) << c.name;
     }
 
@@ -506,10 +506,11 @@ TEST_F(DevicePtzSessionTest, GuardPositionIsSetWithCheckedValuesAndReadOnlyWhenT
     };
     for (const Case& c : cases) {
         m_adapterLens->ops.clear();
-        EXPECT_EQ(c.code, Run(ZORV_SET_GUARD_POSITION_REQ, Guard(c.enabled, c.wait, c.index))) << c.name;
+        EXPECT_EQ(kep::test::Val(c.code), Run(ZORV_SET_GUARD_POSITION_REQ, Guard(c.enabled, c.wait, c.index)))
+            << c.name;
         EXPECT_EQ(c.code == 0 ? 1 : 0, m_adapterLens->Count("SetGuardPositionParam")) << c.name;
         if (c.code == 0) {
-            EXPECT_EQ(c.on, kep::test::Val(m_adapterLens->home.bEnabled)) << c.name;
+            EXPECT_EQ(kep::test::Val(c.on), kep::test::Val(m_adapterLens->home.bEnabled)) << c.name;
         }
     }
     // Channel failures: the two specific codes stay, every other one is the guard error.
@@ -523,9 +524,9 @@ TEST_F(DevicePtzSessionTest, GuardPositionIsSetWithCheckedValuesAndReadOnlyWhenT
     const std::string read = "<Content><VideoInChannelInfo><CameraCode>" + kLensCode + "</CameraCode><DevCode>" +
                              kDevCode + "</DevCode></VideoInChannelInfo></Content>";
     ASSERT_EQ(0, Run(ZORV_GET_GUARD_POSITION_REQ, read));
-    EXPECT_EQ(1, last.count);
-    EXPECT_EQ(0u, last.code);
-    EXPECT_EQ("", last.xml);
+    EXPECT_EQ(1, kep::test::Val(last.count));
+    EXPECT_EQ(0u, kep::test::Val(last.code));
+    EXPECT_EQ("", kep::test::Val(last.xml));
     m_adapterLens->homeRead.bEnabled = true;
     m_adapterLens->homeRead.iWaitTime = 45;
     m_adapterLens->homeRead.iPresetIndex = 6;
@@ -586,7 +587,7 @@ TEST_F(DevicePtzSessionTest, CruiseTracksTakeAtMost32CheckedPoints) {
     for (const Case& c : refused) {
         m_adapterLens->ops.clear();
         EXPECT_EQ(static_cast<int>(KEP_XML_INVALID), Run(ZORV_SET_CRUISE_TRACK_REQ, c.xml)) << c.name;
-        EXPECT_EQ(KEP_XML_INVALID, last.code) << c.name;
+        EXPECT_EQ(KEP_XML_INVALID, kep::test::Val(last.code)) << c.name;
         EXPECT_EQ(0, m_adapterLens->Count("SetCruiseTrackReq")) << c.name;
     }
 
@@ -615,7 +616,7 @@ TEST_F(DevicePtzSessionTest, CruiseTracksTakeAtMost32CheckedPoints) {
     EXPECT_EQ("60", At("Content/CruiseTrack/CruiseTrackList/CruiseTrackInfo/CruisePointList/CruisePoint[1]/DwellTime"));
     m_adapterLens->result = 189108099;
     EXPECT_EQ(static_cast<int>(KEP_VUZ_GET_CRUISE_TRACK_ERROR), Run(ZORV_GET_CRUISE_TRACK_REQ, read));
-    EXPECT_EQ("", last.xml);
+    EXPECT_EQ("", kep::test::Val(last.xml));
 
     const std::string del = "<Content><CruiseTrackInfo><CameraCode>" + kLensCode + "</CameraCode><DevCode>" + kDevCode +
                             "</DevCode><CruiseNO>3</CruiseNO><CruiseToken>t</CruiseToken>"
@@ -628,7 +629,7 @@ TEST_F(DevicePtzSessionTest, CruiseTracksTakeAtMost32CheckedPoints) {
                                                            "</CameraCode><DevCode>" + kDevCode +
                                                            "</DevCode><CruiseNO>3</CruiseNO></CruiseTrackInfo>"
                                                            "</Content>"));
-    EXPECT_EQ(1, last.count);
+    EXPECT_EQ(1, kep::test::Val(last.count));
 }
 
 }  // namespace

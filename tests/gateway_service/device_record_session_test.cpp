@@ -74,8 +74,8 @@ std::string Camera(const std::string& extra, const std::string& camera = kLensCo
 
 TEST_F(DeviceRecordSessionTest, StartAndStopReachTheChannelWithACheckedDuration) {
     ASSERT_EQ(0, Run(ZORV_START_RECORD_REQ, Camera("<RecordTime>600</RecordTime>")));
-    EXPECT_EQ(1, last.count);
-    EXPECT_EQ(0u, last.code);
+    EXPECT_EQ(1, kep::test::Val(last.count));
+    EXPECT_EQ(0u, kep::test::Val(last.code));
     EXPECT_EQ(600, kep::test::Val(m_adapterLens->start.nRecordTime));
     EXPECT_EQ(0, kep::test::Val(m_adapterLens->start.nRecordMethod));
     ASSERT_EQ(0, Run(ZORV_STOP_RECORD_REQ, Camera("")));
@@ -102,9 +102,9 @@ TEST_F(DeviceRecordSessionTest, StartAndStopReachTheChannelWithACheckedDuration)
     };
     for (const Case& c : refused) {
         m_adapterLens->ops.clear();
-        EXPECT_EQ(c.code, Run(c.type, c.xml)) << c.name;
-        EXPECT_EQ(static_cast<uint32_t>(c.code), last.code) << c.name;
-        EXPECT_EQ(1, last.count) << c.name;
+        EXPECT_EQ(kep::test::Val(c.code), Run(c.type, c.xml)) << c.name;
+        EXPECT_EQ(static_cast<uint32_t>(c.code), kep::test::Val(last.code)) << c.name;
+        EXPECT_EQ(1, kep::test::Val(last.count)) << c.name;
         EXPECT_TRUE(m_adapterLens->ops.empty()) << c.name;
     }
     // An offline device refuses with 1; the adapter's own failure code passes unchanged.
@@ -113,7 +113,7 @@ TEST_F(DeviceRecordSessionTest, StartAndStopReachTheChannelWithACheckedDuration)
     m_main->SetDevStatus(BP::PU_ONLINE);
     m_adapterLens->result = 189108099;
     EXPECT_EQ(189108099, Run(ZORV_START_RECORD_REQ, Camera("<RecordTime>5</RecordTime>")));
-    EXPECT_EQ(189108099u, last.code);
+    EXPECT_EQ(189108099u, kep::test::Val(last.code));
 }
 
 TEST_F(DeviceRecordSessionTest, RecordStreamAndLayeredCoding) {
@@ -151,45 +151,45 @@ TEST_F(DeviceRecordSessionTest, RecordStreamAndLayeredCoding) {
     };
     for (const Case& c : refused) {
         m_adapterLens->ops.clear();
-        EXPECT_EQ(c.code, Run(c.type, c.xml)) << c.name;
-        EXPECT_EQ(static_cast<uint32_t>(c.code), last.code) << c.name;
-        EXPECT_EQ("", last.xml) << c.name;
+        EXPECT_EQ(kep::test::Val(c.code), Run(c.type, c.xml)) << c.name;
+        EXPECT_EQ(static_cast<uint32_t>(c.code), kep::test::Val(last.code)) << c.name;
+        EXPECT_EQ("", kep::test::Val(last.xml)) << c.name;
         EXPECT_TRUE(m_adapterLens->ops.empty()) << c.name;
     }
     // A 32-character code is taken; an offline device refuses with the channel code.
     m_main->SetDevStatus(BP::PU_OFFLINE);
     EXPECT_EQ(static_cast<int>(KEP_VUZ_VENDOR_LENS_INVALID), Run(ZORV_SET_LAYER_CODE_REQ, layer));
-    EXPECT_EQ("", last.xml);
+    EXPECT_EQ("", kep::test::Val(last.xml));
 }
 
 TEST_F(DeviceRecordSessionTest, RecordStateIsAnsweredExactlyOnce) {
     ASSERT_EQ(0, Run(ZORV_GET_RECORD_TASK_REQ, Camera("")));
-    EXPECT_EQ(1, last.count);
-    EXPECT_EQ(0u, last.code);
+    EXPECT_EQ(1, kep::test::Val(last.count));
+    EXPECT_EQ(0u, kep::test::Val(last.code));
     EXPECT_EQ(kLensCode, At("Content/CameraCode"));
     EXPECT_EQ("3", At("Content/RecordMethod"));
     EXPECT_EQ("RUNNING", At("Content/RecordState"));
     m_adapterLens->result = 189108099;
     EXPECT_EQ(189108099, Run(ZORV_GET_RECORD_TASK_REQ, Camera("")));
-    EXPECT_EQ(1, last.count);
-    EXPECT_EQ(189108099u, last.code);
+    EXPECT_EQ(1, kep::test::Val(last.count));
+    EXPECT_EQ(189108099u, kep::test::Val(last.code));
     EXPECT_EQ(static_cast<int>(KEP_VUZ_FIND_LENS_INVALID),
               Run(ZORV_GET_RECORD_TASK_REQ, Camera("", "34020000001310000199")));
-    EXPECT_EQ(1, last.count);
+    EXPECT_EQ(1, kep::test::Val(last.count));
 }
 
 TEST_F(DeviceRecordSessionTest, TypesNotServedAreAnsweredAsUnsupportedAndAnswersDropped) {
     // A type of the list that this session does not carry out: not supported, once.
     EXPECT_EQ(static_cast<int>(KEP_NOT_SUPPORT_MSG), Run(ZORV_ADD_RECORD_PLAN_REQ, Camera("")));
-    EXPECT_EQ(1, last.count);
-    EXPECT_EQ(KEP_NOT_SUPPORT_MSG, last.code);
+    EXPECT_EQ(1, kep::test::Val(last.count));
+    EXPECT_EQ(KEP_NOT_SUPPORT_MSG, kep::test::Val(last.code));
     // The state request type of the list that is not routed, and the upload-complete answer: nothing sent.
     EXPECT_EQ(KEP_FAIL, Run(ZORV_GET_RECORD_STATE_REQ, Camera("")));
-    EXPECT_EQ(0, last.count);
+    EXPECT_EQ(0, kep::test::Val(last.count));
     EXPECT_EQ(KEP_FAIL, Run(ZORV_IMAGE_UPLOAD_COMPLETE_RSP, Camera("")));
-    EXPECT_EQ(0, last.count);
+    EXPECT_EQ(0, kep::test::Val(last.count));
     EXPECT_EQ(KEP_FAIL, Run(ZORV_GET_FILE_UPLOAD_URL_RSP, Camera("")));
-    EXPECT_EQ(0, last.count);
+    EXPECT_EQ(0, kep::test::Val(last.count));
     EXPECT_TRUE(m_adapterLens->ops.empty());
 }
 

@@ -79,7 +79,7 @@ TEST(PluginCallbacks, DeviceNoticesRunOnTheDevicesReactor) {
     ADAPTER_COMMON_MESSAGE area = Notice(20, "UNKNOWN-DEVICE");
     area.m_pExtend = new stVisualAreaInfo();
     CPluginMgr::AdapterCommonMessageCallback(area);
-    EXPECT_EQ(nullptr, area.m_pExtend);
+    EXPECT_EQ(nullptr, kep::test::Val(area.m_pExtend));
     EXPECT_EQ(2u, device->GetSdkExceptionCount());
     (void)CVuzClockSync::Settle();
     BP::CDeviceMgr::Instance().Uninit();
@@ -116,7 +116,7 @@ TEST(PluginCallbacks, AControlUnitLinkLearnsTheGatewayType) {
         CPluginMgr::AdapterCommonMessageCallback(open);
         std::vector<gwtest::SendCapture::Sent> sent = capture.Take();
         ASSERT_EQ(1u, sent.size()) << step.what;
-        EXPECT_EQ(0x0E29u, sent[0].type) << step.what;
+        EXPECT_EQ(0x0E29u, kep::test::Val(sent[0].type)) << step.what;
         VESK::CXml xml;
         ASSERT_TRUE(xml.Parse(SentText(sent[0]).c_str())) << step.what;
         EXPECT_STREQ(step.type, xml.GetElemValueEx("Content/CGInfo/Type")) << step.what;
@@ -153,9 +153,9 @@ TEST(PluginCallbacks, AlarmTimesAndSwitches) {
         std::strncpy(report.cOccurTime, "19990101000000", sizeof(report.cOccurTime) - 1);
         bool drop = !c.drop;
         CPluginMgr::AdapterAlarmMessageCallbackAux(report, drop);
-        EXPECT_EQ(c.drop, drop) << c.what;
+        EXPECT_EQ(kep::test::Val(c.drop), drop) << c.what;
         EXPECT_EQ(14u, std::strlen(report.cReportTime)) << c.what;
-        EXPECT_EQ(c.occurKept, std::string("19990101000000") == report.cOccurTime) << c.what;
+        EXPECT_EQ(kep::test::Val(c.occurKept), std::string("19990101000000") == report.cOccurTime) << c.what;
     }
     CVuzConfigMgr::Instance()->SetConfValue("DI_ALARM_SWITCH", "0");
     KEP_ALARM_REPORT di;
@@ -202,7 +202,7 @@ TEST(PluginCallbacks, DiscoveredDevicesBody) {
         for (size_t at = text.find("<DevInfo>"); at != std::string::npos; at = text.find("<DevInfo>", at + 1)) {
             ++count;
         }
-        EXPECT_EQ(c.devices, count) << c.what << "\n" << text;
+        EXPECT_EQ(kep::test::Val(c.devices), count) << c.what << "\n" << text;
         if (c.devices == 2) {
             EXPECT_NE(std::string::npos,
                       text.find("<DevProtocolType>ONVIF</DevProtocolType><DevIP>127.0.0.1</DevIP><DevPort>80</DevPort>"
@@ -301,13 +301,13 @@ TEST(PluginCallbacks, DiscoveryAndMediaStatusNoticesLeaveAsRequests) {
     CPluginMgr::AdapterMedisStatusMessageCallback("SERVICE-9", "34020000001320000051");
     std::vector<gwtest::SendCapture::Sent> sent = capture.Take();
     ASSERT_EQ(2u, sent.size());
-    EXPECT_EQ(0x0165u, sent[0].type);
-    EXPECT_EQ("DISC0000000000000000000000000001", sent[0].transId) << "the discovery's own transaction";
+    EXPECT_EQ(0x0165u, kep::test::Val(sent[0].type));
+    EXPECT_EQ("DISC0000000000000000000000000001", kep::test::Val(sent[0].transId)) << "the discovery's own transaction";
     VESK::CXml discovery;
     ASSERT_TRUE(discovery.Parse(SentText(sent[0]).c_str()));
     EXPECT_STREQ("50", discovery.GetElemValueEx("Content/Percent"));
     EXPECT_STREQ("SERVER-2", discovery.GetElemValueEx("Content/ServerCode"));
-    EXPECT_EQ(0x0514u, sent[1].type);
+    EXPECT_EQ(0x0514u, kep::test::Val(sent[1].type));
     EXPECT_EQ(32u, sent[1].transId.size()) << "a new transaction number";
     VESK::CXml status;
     ASSERT_TRUE(status.Parse(SentText(sent[1]).c_str()));

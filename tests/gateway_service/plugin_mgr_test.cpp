@@ -89,8 +89,8 @@ TEST(PluginMgrConfig, PluginListEntriesAndTheirChecks) {
     for (const Case& c : cases) {
         PlugHome home;
         home.WritePluginList(c.xml);
-        EXPECT_EQ(c.result, CPluginMgr::Instance()->ParseVuzPluginCfg()) << c.what;
-        EXPECT_EQ(c.configured, CPluginMgr::Instance()->GetConfiguredCount()) << c.what;
+        EXPECT_EQ(kep::test::Val(c.result), CPluginMgr::Instance()->ParseVuzPluginCfg()) << c.what;
+        EXPECT_EQ(kep::test::Val(c.configured), CPluginMgr::Instance()->GetConfiguredCount()) << c.what;
     }
     PlugHome none;
     EXPECT_EQ(1, CPluginMgr::Instance()->ParseVuzPluginCfg()) << "no file";
@@ -115,10 +115,10 @@ TEST(PluginMgrConfig, EntryFieldsAsRead) {
     ASSERT_EQ(0, CPluginMgr::Instance()->GetPluginBaseInfo(4, info));
     EXPECT_FALSE(info.bIsLoadOnStart) << "\"yes\" is taken as 0";
     EXPECT_EQ(STREAM_REDIRECT, kep::test::Val(info.enStreamTrans));
-    EXPECT_EQ(BP::enDevice_As_Server, info.enDevRegType) << "\"client\" is not \"Client\"";
+    EXPECT_EQ(BP::enDevice_As_Server, kep::test::Val(info.enDevRegType)) << "\"client\" is not \"Client\"";
     ASSERT_EQ(0, CPluginMgr::Instance()->GetPluginBaseInfo(5, info));
-    EXPECT_EQ(BP::enDevice_As_Client, info.enDevRegType);
-    EXPECT_EQ(STREAM_FORWARDING, info.enStreamTrans);
+    EXPECT_EQ(BP::enDevice_As_Client, kep::test::Val(info.enDevRegType));
+    EXPECT_EQ(STREAM_FORWARDING, kep::test::Val(info.enStreamTrans));
     EXPECT_EQ(1, CPluginMgr::Instance()->GetPluginBaseInfo(2, info));
     EXPECT_TRUE(CPluginMgr::Instance()->IsPluginTypeValid(4));
     EXPECT_FALSE(CPluginMgr::Instance()->IsPluginTypeValid(2));
@@ -145,8 +145,8 @@ TEST(PluginMgrConfig, ModuleInformation) {
         PlugHome home;
         home.WriteModuleInfo(c.xml);
         std::string id = "old";
-        EXPECT_EQ(c.result, CPluginMgr::Instance()->ParseModuleInfoCfg(id)) << c.what;
-        EXPECT_EQ(c.id, id) << c.what;
+        EXPECT_EQ(kep::test::Val(c.result), CPluginMgr::Instance()->ParseModuleInfoCfg(id)) << c.what;
+        EXPECT_EQ(kep::test::Val(c.id), id) << c.what;
     }
     PlugHome none;
     std::string id = "old";
@@ -161,8 +161,9 @@ TEST(PluginMgrConfig, ProtocolNamesAndNumbers) {
     const Case cases[] = {{"QUORV", 0},  {"ONVIF", 1}, {"VTSDK", 2},  {"HIKSDK", 3},
                           {"T28181", 4}, {"DHSDK", 5}, {"GB35114", 9}};
     for (const Case& c : cases) {
-        EXPECT_EQ(c.number, CPluginMgr::ConvertDevProtocolType(std::string(c.name))) << c.name;
-        EXPECT_EQ(c.name, CPluginMgr::ConvertDevProtocolType(static_cast<enDevProtocolType>(c.number))) << c.name;
+        EXPECT_EQ(kep::test::Val(c.number), CPluginMgr::ConvertDevProtocolType(std::string(c.name))) << c.name;
+        EXPECT_EQ(kep::test::Val(c.name), CPluginMgr::ConvertDevProtocolType(static_cast<enDevProtocolType>(c.number)))
+            << c.name;
     }
     EXPECT_EQ(DEV_PROTOCOL_TYPE_MAX, CPluginMgr::ConvertDevProtocolType(std::string("onvif")));
     EXPECT_EQ(DEV_PROTOCOL_TYPE_MAX, CPluginMgr::ConvertDevProtocolType(std::string("")));
@@ -222,8 +223,8 @@ TEST(PluginMgrMessages, RegistrationReportAndRestartReachTheMainService) {
     const char* bodies[] = {"{\"pluginID\":\"\"}\n", "{\"pluginID\":\"GW-7\"}\n", "{\"pluginID\":\"GW-7\"}\n",
                             "{\"pluginID\":\"GW-7\"}\n"};
     for (size_t i = 0; i < sent.size(); ++i) {
-        EXPECT_EQ(types[i], sent[i].type) << i;
-        EXPECT_EQ("VUZ#0001", sent[i].linkId) << i;
+        EXPECT_EQ(types[i], kep::test::Val(sent[i].type)) << i;
+        EXPECT_EQ("VUZ#0001", kep::test::Val(sent[i].linkId)) << i;
         EXPECT_EQ(bodies[i], JsonBody(sent[i])) << i;
         EXPECT_EQ(32u, sent[i].transId.size()) << "a new transaction number";
     }
@@ -234,7 +235,7 @@ TEST(PluginMgrMessages, RegistrationReportAndRestartReachTheMainService) {
     EXPECT_EQ(0, CPluginMgr::Instance()->SendRebootPluginMsg());
     sent = capture.Take();
     ASSERT_EQ(1u, sent.size());
-    EXPECT_EQ(0xFFF9u, sent[0].type);
+    EXPECT_EQ(0xFFF9u, kep::test::Val(sent[0].type));
 
     PlugHome withoutModuleInfo;
     EXPECT_EQ(1, CPluginMgr::Instance()->RegisterPlugin());
@@ -336,7 +337,7 @@ TEST_F(Admission, RefusedDevicesStayWithTheCaller) {
         if (!c.withReactor) {
             device->SetReactor(nullptr);
         }
-        EXPECT_EQ(c.result, BP::CDeviceMgr::Instance().HandleAddMainDevice(device, "")) << c.what;
+        EXPECT_EQ(kep::test::Val(c.result), BP::CDeviceMgr::Instance().HandleAddMainDevice(device, "")) << c.what;
         if (c.result != 0) {
             EXPECT_EQ(nullptr, BP::CDeviceMgr::Instance().FindMainDevice(code)) << c.what;
             delete device;
@@ -417,7 +418,7 @@ TEST(PluginMgrMessages, TheServiceReportsRunningWhenMoreThanFourSecondsPassed) {
         for (const gwtest::SendCapture::Sent& sent : capture.Take()) {
             reports += sent.type == 0x0FBE ? 1 : 0;
         }
-        EXPECT_EQ(step.reports, reports) << "after " << step.seconds << " s more";
+        EXPECT_EQ(kep::test::Val(step.reports), reports) << "after " << step.seconds << " s more";
     }
     BP::OSTime::SetReal();
 }

@@ -700,7 +700,7 @@ public:
         KEP_PutHost<uint32_t>(field, number);
         return 0;
     }
-    int Iris(const char* name, float& field) {
+    int Iris(const char* name, void* field) {
         const char* value = Value(name);
         if (value == nullptr) {
             return KEP_XML_INVALID;
@@ -713,7 +713,7 @@ public:
                               m_group.c_str(), name, value);
             return KEP_PARA_INVALID;
         }
-        field = static_cast<float>(number);
+        KEP_PutHost<float>(field, static_cast<float>(number));
         return 0;
     }
 
@@ -813,7 +813,7 @@ int ParseExtImageParamFromXml(VESK::CXml& xml, PU_EXTENDED_IMAGE_PARAM_CONFIG& c
             (result = group.Number("Window/Y2", kCoordinateMax, &conf.uiY2)) != 0 ||
             (result = group.Number("ExposureTime", 0xFFFFFFFFu, &conf.uiExposureTime)) != 0 ||
             (result = group.Number("ExposureGain", kLevelMax, &conf.uiExposureGain)) != 0 ||
-            (result = group.Iris("ExposureIris", conf.fExposureIris)) != 0) {
+            (result = group.Iris("ExposureIris", &conf.fExposureIris)) != 0) {
             return result;
         }
         if (conf.uiX1 > conf.uiX2 || conf.uiY1 > conf.uiY2) {
