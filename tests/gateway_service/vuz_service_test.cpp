@@ -11,6 +11,7 @@
 
 #include "BPOSTime.h"
 #include "Cmd.h"
+#include "VuzClockSync.h"
 #include "VuzDevReactorMgr.h"
 #include "VuzDeviceMgr.h"
 #include "VuzMainDevice.h"
@@ -88,6 +89,10 @@ protected:
         ASSERT_NE(nullptr, CVuzDevReactorMgr::Instance().ScheduleReactor(kBoundLens));
     }
     void TearDown() override {
+        // The commands queued on the reactors run to their end before the
+        // registry and the process go.
+        (void)CVuzClockSync::Settle();
+        (void)CVuzClockSync::Settle();
         for (const char* id : {kMain, kBoundLens, "COMMON_MESSAGE", "DEV-J"}) {
             CVuzDevReactorMgr::Instance().FindAndReleaseReactor(id);
         }
