@@ -11,6 +11,7 @@
 #include "VuzDevicePtzSession.h"
 #include "VuzDeviceRecordSession.h"
 #include "VuzDeviceSessions.h"
+#include "VuzDeviceStreamSession.h"
 #include "VuzOmuSession.h"
 
 TEST(VuzDeviceSessionCmd, EachTypeRunsInItsSessionClass) {

@@ -36,10 +36,10 @@ public:
 };
 
 // Stream commands of the media unit; its time-out is 8 s.
-class CDeviceStreamSession : public CVuzSessionBase {
+class CReactorStreamSession : public CVuzSessionBase {
 public:
     virtual int HandleCmd(CCmd* pCmd);
-    virtual const char* GetSessionName() const { return "CDeviceStreamSession"; }
+    virtual const char* GetSessionName() const { return "CReactorStreamSession"; }
 };
 
 // Alarm commands.

@@ -12,7 +12,7 @@ enum enVuzSessionKind {
     VUZ_SESSION_NONE = 0,    // in no list: the command has no handler on a reactor
     VUZ_SESSION_MANAGE = 1,  // BP::CDeviceManageSession
     VUZ_SESSION_CONFIG = 2,  // BP::CDeviceConfigSession
-    VUZ_SESSION_STREAM = 3,  // BP::CDeviceStreamSession
+    VUZ_SESSION_STREAM = 3,  // BP::CReactorStreamSession
     VUZ_SESSION_ALARM = 4,   // BP::CDeviceAlarmSession
     VUZ_SESSION_OMU = 5,     // BP::CVuzOmuSession
     VUZ_SESSION_PTZ = 6,     // BP::CDevicePtzSession

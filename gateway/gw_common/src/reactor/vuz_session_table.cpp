@@ -90,7 +90,7 @@ const unsigned short kTypesConfig[] = {
     ZORV_BATCH_GET_DEV_8021X_REQ,             // 0x014F
 };
 
-// BP::CDeviceStreamSession
+// BP::CReactorStreamSession
 const unsigned short kTypesStream[] = {
     ZORV_START_STREAM_REQ,  // 0x0501
     ZORV_START_STREAM_ACK,  // 0x0502
@@ -260,7 +260,7 @@ BP::CVuzSessionBase* NewVuzSession(enVuzSessionKind kind) {
             session = new (std::nothrow) BP::CDeviceConfigSession();
             break;
         case VUZ_SESSION_STREAM:
-            session = new (std::nothrow) BP::CDeviceStreamSession();
+            session = new (std::nothrow) BP::CReactorStreamSession();
             break;
         case VUZ_SESSION_ALARM:
             session = new (std::nothrow) BP::CDeviceAlarmSession();

@@ -14,7 +14,7 @@ int CReactorBoundSession::HandleCmd(CCmd* pCmd) { return HandleUnsupportedCmd(pC
 
 int CDeviceConfigSession::HandleCmd(CCmd* pCmd) { return HandleUnsupportedCmd(pCmd); }
 
-int CDeviceStreamSession::HandleCmd(CCmd* pCmd) {
+int CReactorStreamSession::HandleCmd(CCmd* pCmd) {
     SetTimeout(STREAM_SESSION_TIMEOUT);
     return HandleUnsupportedCmd(pCmd);
 }

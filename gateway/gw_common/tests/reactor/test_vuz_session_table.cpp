@@ -45,7 +45,7 @@ const char* KindClassName(enVuzSessionKind kind) {
         case VUZ_SESSION_CONFIG:
             return typeid(BP::CDeviceConfigSession).name();
         case VUZ_SESSION_STREAM:
-            return typeid(BP::CDeviceStreamSession).name();
+            return typeid(BP::CReactorStreamSession).name();
         case VUZ_SESSION_ALARM:
             return typeid(BP::CDeviceAlarmSession).name();
         case VUZ_SESSION_OMU:
@@ -192,7 +192,7 @@ TEST(VuzSessions, UnservedCommandsAreCompletedWithNotSupported) {
         EXPECT_EQ(static_cast<int>(KEP_PARA_INVALID), session->HandleCmd(nullptr));
         session.reset();
     }
-    BP::CDeviceStreamSession stream;
+    BP::CReactorStreamSession stream;
     CmdSpec shape;
     shape.type = ZORV_START_STREAM_REQ;
     std::unique_ptr<BP::CCmd> cmd(MakeCmd(shape));
