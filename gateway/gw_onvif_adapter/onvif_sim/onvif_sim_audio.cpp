@@ -129,15 +129,15 @@ int __trt__GetAudioEncoderConfigurationOptions(struct soap* soap, _trt__GetAudio
     if (rc != SOAP_OK) {
         return rc;
     }
-    std::string spec = Sim(soap).Value("aud.options");
-    if (spec.empty()) {
+    std::string fields = Sim(soap).Value("aud.options");
+    if (fields.empty()) {
         return SOAP_OK;
     }
     out.Options = soap_new_tt__AudioEncoderConfigurationOptions(soap);
     size_t pos = 0;
-    while (pos <= spec.size()) {
-        size_t end = spec.find(';', pos);
-        std::string entry = spec.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+    while (pos <= fields.size()) {
+        size_t end = fields.find(';', pos);
+        std::string entry = fields.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
         size_t c1 = entry.find(':');
         size_t c2 = c1 == std::string::npos ? std::string::npos : entry.find(':', c1 + 1);
         std::string enc = entry.substr(0, c1);

@@ -32,8 +32,8 @@ float* Float(struct soap* soap, const std::string& text) {
     return p;
 }
 
-tt__OSDColor* Colour(struct soap* soap, const std::string& spec) {
-    std::vector<std::string> v = Split(spec, ',');
+tt__OSDColor* Colour(struct soap* soap, const std::string& fields) {
+    std::vector<std::string> v = Split(fields, ',');
     if (v.size() < 3) {
         return nullptr;
     }

@@ -33,8 +33,8 @@ std::vector<std::string> Split(const std::string& text, char sep) {
     }
 }
 
-tt__FindEventResult* MakeResult(struct soap* soap, const std::string& spec) {
-    std::vector<std::string> f = Split(spec, ',');
+tt__FindEventResult* MakeResult(struct soap* soap, const std::string& fields) {
+    std::vector<std::string> f = Split(fields, ',');
     auto* r = soap_new_tt__FindEventResult(soap);
     r->RecordingToken = f.size() > 0 ? f[0] : "";
     r->TrackToken = f.size() > 1 ? f[1] : "";
@@ -152,12 +152,12 @@ int __tse__GetEventSearchResults(struct soap* soap, _tse__GetEventSearchResults*
         out.ResultList->SearchState = tt__SearchState__Completed;
         return SOAP_OK;
     }
-    const std::string& spec = pages[static_cast<size_t>(page)];
-    size_t bar = spec.find('|');
-    std::string state = spec.substr(0, bar);
+    const std::string& fields = pages[static_cast<size_t>(page)];
+    size_t bar = fields.find('|');
+    std::string state = fields.substr(0, bar);
     out.ResultList->SearchState = state == "Searching" ? tt__SearchState__Searching : tt__SearchState__Completed;
     if (bar != std::string::npos) {
-        for (const auto& r : Split(spec.substr(bar + 1), ';')) {
+        for (const auto& r : Split(fields.substr(bar + 1), ';')) {
             out.ResultList->Result.push_back(MakeResult(soap, r));
         }
     }

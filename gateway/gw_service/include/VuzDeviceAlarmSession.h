@@ -4,7 +4,7 @@
 // alarm type), which go into the alarm suppression manager. The channel and
 // device alarm requests of the alarm list are answered with
 // KEP_NOT_SUPPORT_MSG: this gateway does not carry them out yet.
-// Installed over the gateway-common placeholder (VUZ_SESSION_ALARM).
+// Replaces the reactor's default session of this kind (VUZ_SESSION_ALARM).
 // Ownership: nothing is kept but the process-wide re-send counter.
 // Thread: the common-message reactor thread; no locks of its own.
 // Results: 0 or an enKepError code: KEP_PARA_INVALID 2 (no block), KEP_FAIL 1

@@ -4,7 +4,7 @@
 // 0x9000, same link and transaction) in the request's answer form. One
 // session serves one command inside HandleCmd; every answer leaves before it
 // returns.
-// Installed over the gateway-common placeholder (VUZ_SESSION_CONFIG).
+// Replaces the reactor's default session of this kind (VUZ_SESSION_CONFIG).
 // Ownership: nothing is kept; records are zeroed per request and plain
 // passwords live only in wiped work buffers.
 // Thread: the reactor thread of the target device; no locks of its own.

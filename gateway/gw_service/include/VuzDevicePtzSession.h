@@ -4,7 +4,7 @@
 // channel's adapter object, and the control unit's answer to the gateway's
 // guard-information query. One session serves one command inside HandleCmd
 // and answers it (request type + 0x9000) with the handler's result.
-// Installed over the gateway-common placeholder (VUZ_SESSION_PTZ).
+// Replaces the reactor's default session of this kind (VUZ_SESSION_PTZ).
 // Ownership: nothing is kept; records live for one request.
 // Thread: the reactor thread of the target device; no locks of its own.
 // Numbers in requests are decimal integers checked against their field's

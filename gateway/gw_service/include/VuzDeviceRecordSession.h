@@ -5,7 +5,7 @@
 // rule. Types of the recording list that this gateway does not serve yet
 // (plans, record lists, snapshots) are answered with KEP_NOT_SUPPORT_MSG;
 // the upload-address answer is dropped.
-// Installed over the gateway-common placeholder (VUZ_SESSION_RECORD).
+// Replaces the reactor's default session of this kind (VUZ_SESSION_RECORD).
 // Ownership: nothing is kept; records live for one request.
 // Thread: the reactor thread of the target device; no locks of its own.
 // Numbers are decimal integers checked against their field's range before

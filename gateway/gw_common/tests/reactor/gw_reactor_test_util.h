@@ -53,7 +53,7 @@ inline ACE_Message_Block* MakeZorvBlock(unsigned type, unsigned seqId, const std
     return block;
 }
 
-struct CmdSpec {
+struct CmdFields {
     unsigned type = 0;
     std::string linkId = "SCU#0001";
     int elemType = 0;
@@ -64,7 +64,7 @@ struct CmdSpec {
 };
 
 // A command as the gateway service would hand it over (the caller owns it).
-inline BP::CCmd* MakeCmd(const CmdSpec& shape) {
+inline BP::CCmd* MakeCmd(const CmdFields& shape) {
     BP::CCmd* cmd = new BP::CCmd();
     cmd->SetReqID(shape.type);
     cmd->SetNetLinkID(shape.linkId);

@@ -36,7 +36,7 @@ protected:
     void TearDown() override { m_gate.Open(); }
 
     int PushType(unsigned type, const std::string& dev, time_t timestamp = 0, const std::string& trans = "T") {
-        CmdSpec shape;
+        CmdFields shape;
         shape.type = type;
         shape.timestamp = timestamp;
         shape.transId = trans;
@@ -76,21 +76,21 @@ TEST_F(VuzHeldReactor, FullQueueRefusesAllButStopStreamAndDeviceExceptionsAndKee
     const Case cases[] = {
         {"plain request",
          [] {
-             CmdSpec s;
+             CmdFields s;
              s.type = ZORV_GET_DEV_NET_CFG_REQ;
              return MakeCmd(s);
          },
          1},
         {"deletion",
          [] {
-             CmdSpec s;
+             CmdFields s;
              s.type = ZORV_DEL_MAIN_DEV_REQ;
              return MakeCmd(s);
          },
          1},
         {"response",
          [] {
-             CmdSpec s;
+             CmdFields s;
              s.type = ZORV_DEV_STATUS_REPORT_RSP;
              return MakeCmd(s);
          },
@@ -98,7 +98,7 @@ TEST_F(VuzHeldReactor, FullQueueRefusesAllButStopStreamAndDeviceExceptionsAndKee
         {"adapter event of another kind", [] { return MakeExceptionCmd(2, "DEV1"); }, 1},
         {"adapter event without record",
          [] {
-             CmdSpec s;
+             CmdFields s;
              s.type = EXCEPTION_MSG;
              s.withBlock = false;
              return MakeCmd(s);
@@ -107,7 +107,7 @@ TEST_F(VuzHeldReactor, FullQueueRefusesAllButStopStreamAndDeviceExceptionsAndKee
         {"adapter event cut short", [] { return MakeExceptionCmd(1, "DEV1", 1); }, 1},
         {"stop stream",
          [] {
-             CmdSpec s;
+             CmdFields s;
              s.type = ZORV_STOP_STREAM_REQ;
              return MakeCmd(s);
          },
@@ -304,7 +304,7 @@ protected:
 
     int PushReq(unsigned type, const std::string& dev, const std::string& trans, unsigned seq = 7,
                 const std::string& link = "SCU#0001") {
-        CmdSpec shape;
+        CmdFields shape;
         shape.type = type;
         shape.elemType = kElem;
         shape.transId = trans;
@@ -341,7 +341,7 @@ TEST_F(VuzRunningReactor, UnservedRequestsAreAnsweredNotSupportedAndOtherCommand
     ASSERT_EQ(0, PushReq(ZORV_START_STREAM_REQ, "D1", "TRANS-7", 42, "MU#0001"));
     {
         // Answers without a whole header are handled with an empty response device.
-        CmdSpec shape;
+        CmdFields shape;
         shape.type = ZORV_DEV_STATUS_REPORT_RSP;
         shape.withBlock = false;
         ASSERT_EQ(0, Push(m_reactor, MakeCmd(shape), "D1"));
@@ -440,7 +440,7 @@ TEST(VuzReactorPool, RequestsOfManyDevicesRunInOrderPerDevice) {
             ASSERT_NE(nullptr, reactor);
             if (round == 0) reactorOf[dev] = reactor;
             ASSERT_EQ(reactorOf[dev], reactor) << "a bound device keeps its reactor";
-            CmdSpec shape;
+            CmdFields shape;
             shape.type = (round % 2 == 0) ? ZORV_GET_DEV_NET_CFG_REQ : ZORV_PTZ_CONTROL_REQ;
             shape.elemType = kElem;
             shape.transId = dev + ":" + std::to_string(round);
@@ -488,7 +488,7 @@ TEST(VuzReactorLifecycle, QueuedCommandsAreFreedWhenTheReactorGoes) {
         LoopGate gate;
         ASSERT_TRUE(gate.Close(reactor));
         for (int i = 0; i < 10; ++i) {
-            CmdSpec shape;
+            CmdFields shape;
             shape.type = ZORV_GET_DEV_NET_CFG_REQ;
             ASSERT_EQ(0, Push(reactor, MakeCmd(shape), "D"));
         }
@@ -504,7 +504,7 @@ TEST(VuzReactorLifecycle, CommandsWithoutCommandOrLoopAreRefused) {
     EXPECT_EQ(1, reactor.PushMessage(empty));
     reactor.UnInit();
     EXPECT_FALSE(reactor.IsRunning());
-    CmdSpec shape;
+    CmdFields shape;
     shape.type = ZORV_GET_DEV_NET_CFG_REQ;
     EXPECT_EQ(1, Push(reactor, MakeCmd(shape), "D"));
     EXPECT_EQ(0u, reactor.GetQueueSize());

@@ -171,7 +171,7 @@ TEST(VuzSessions, UnservedCommandsAreCompletedWithNotSupported) {
     for (int k = VUZ_SESSION_MANAGE; k <= VUZ_SESSION_RECORD; ++k) {
         const enVuzSessionKind kind = static_cast<enVuzSessionKind>(k);
         const unsigned type = GetVuzSessionTypes(kind)[0];
-        CmdSpec shape;
+        CmdFields shape;
         shape.type = type;
         shape.elemType = kElem;
         shape.transId = "TS";
@@ -193,7 +193,7 @@ TEST(VuzSessions, UnservedCommandsAreCompletedWithNotSupported) {
         session.reset();
     }
     BP::CReactorStreamSession stream;
-    CmdSpec shape;
+    CmdFields shape;
     shape.type = ZORV_START_STREAM_REQ;
     std::unique_ptr<BP::CCmd> cmd(MakeCmd(shape));
     stream.HandleCmd(cmd.get());

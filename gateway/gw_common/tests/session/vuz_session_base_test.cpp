@@ -35,11 +35,11 @@ ACE_Message_Block* XmlBlock(const std::string& xml) {
 TEST(VuzSessionBase, TimeOutIsAnsweredOnceWithTheTimeOutCode) {
     gwtest::SendCapture& capture = gwtest::SendCapture::ForElement(40105);
     capture.Take();
-    gwtest::CmdSpec spec;
-    spec.type = 0x0130;
-    spec.transId = "TRANS-TIMEOUT";
-    spec.seqId = 77;
-    std::unique_ptr<BP::CCmd> cmd(gwtest::MakeCmd(spec));
+    gwtest::CmdFields fields;
+    fields.type = 0x0130;
+    fields.transId = "TRANS-TIMEOUT";
+    fields.seqId = 77;
+    std::unique_ptr<BP::CCmd> cmd(gwtest::MakeCmd(fields));
     PlainSession session;
     session.SetCmd(cmd.get());
     EXPECT_EQ("TRANS-TIMEOUT", session.GetTransID());
@@ -114,9 +114,9 @@ TEST(VuzSessionBase, RequestsNamingAChannelAndItsDevice) {
 }
 
 TEST(VuzSessionBase, TransitFieldsAreDecryptedIntoClearedBuffersOnly) {
-    gwtest::CmdSpec spec;
-    spec.transId = "TRANS-WITHOUT-KEY";
-    std::unique_ptr<BP::CCmd> cmd(gwtest::MakeCmd(spec));
+    gwtest::CmdFields fields;
+    fields.transId = "TRANS-WITHOUT-KEY";
+    std::unique_ptr<BP::CCmd> cmd(gwtest::MakeCmd(fields));
     PlainSession session;
     session.SetCmd(cmd.get());
 
